@@ -1,0 +1,55 @@
+// The main CPU's dispatch: a frame of a program that keeps the opcode tables,
+// the bus and the scheduler busy, with rendering and sound off.
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+#include "common/cpu.h"
+#include "tools/headless_host.h"
+
+namespace
+{
+
+std::vector<uint8_t> MakeLoopImage(const std::vector<uint8_t>& loop)
+{
+  std::vector<uint8_t> image(0x8000, 0xEA);
+  std::memcpy(image.data(), loop.data(), loop.size());
+  uint8_t* header = image.data() + 0x7FC0;
+  std::memcpy(header, "VELMOR BENCH         ", 21);
+  header[0x15] = 0x20;
+  header[0x17] = 0x05;
+  header[0x19] = 0x01;
+  header[0x1C] = 0xFF;
+  header[0x1D] = 0xFF;
+  image[0x7FFC] = 0x00;
+  image[0x7FFD] = 0x80;
+  return image;
+}
+
+void RunFrames(benchmark::State& state, const std::vector<uint8_t>& loop)
+{
+  HeadlessOptions options;
+  options.sound = false;
+  options.render = false;
+  HeadlessStart(options);
+  std::vector<uint8_t> image = MakeLoopImage(loop);
+  HeadlessLoadCartridgeImage(image.data(), image.size(), "bench.sfc");
+  for (auto _ : state)
+    RunCpuFrame();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+// Native mode, 16-bit: LDA $7E0000,X / ADC #1 / STA $7E0000,X / INX / INX / BRA.
+void BM_CpuArithmeticLoop(benchmark::State& state)
+{
+  RunFrames(state, {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0x00, 0x00,       // CLC XCE REP #$30 LDX #0
+                    0xBF, 0x00, 0x00, 0x7E, 0x69, 0x01, 0x00,       // LDA $7E0000,X ADC #1
+                    0x9F, 0x00, 0x00, 0x7E, 0xE8, 0xE8, 0x80, 0xF3}); // STA $7E0000,X INX INX BRA
+}
+BENCHMARK(BM_CpuArithmeticLoop)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,25 @@
+# Every dependency comes from a Debian package; a missing one stops the
+# configuration with the package to install.
+find_package(ZLIB)
+if(NOT ZLIB_FOUND)
+  message(FATAL_ERROR "zlib not found: apt-get install zlib1g-dev")
+endif()
+
+if(VELMOR_BUILD_TESTS)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest not found: apt-get install libgtest-dev libgmock-dev")
+  endif()
+  find_program(CA65 ca65)
+  find_program(LD65 ld65)
+  if(NOT CA65 OR NOT LD65)
+    message(FATAL_ERROR "ca65/ld65 not found: apt-get install cc65")
+  endif()
+endif()
+
+if(VELMOR_BUILD_BENCH)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "Google Benchmark not found: apt-get install libbenchmark-dev")
+  endif()
+endif()

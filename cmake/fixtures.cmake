@@ -1,0 +1,29 @@
+# Fixture ROMs: 65816 programs under tests/roms/, assembled and linked with
+# ca65/ld65 at build time.  No built image is kept in the repository.
+set(VELMOR_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/roms)
+file(MAKE_DIRECTORY ${VELMOR_FIXTURE_DIR})
+add_custom_target(fixture-roms ALL)
+
+# velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc])
+function(velmor_add_fixture_rom name)
+  cmake_parse_arguments(ARG "" "CONFIG;EXT" "" ${ARGN})
+  if(NOT ARG_CONFIG)
+    set(ARG_CONFIG lorom.cfg)
+  endif()
+  if(NOT ARG_EXT)
+    set(ARG_EXT .sfc)
+  endif()
+  set(src ${CMAKE_SOURCE_DIR}/tests/roms/${name}.s)
+  set(obj ${VELMOR_FIXTURE_DIR}/${name}.o)
+  set(out ${VELMOR_FIXTURE_DIR}/${name}${ARG_EXT})
+  set(cfg ${CMAKE_SOURCE_DIR}/tests/roms/${ARG_CONFIG})
+  file(GLOB incs ${CMAKE_SOURCE_DIR}/tests/roms/*.inc)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CA65} --cpu 65816 -I ${CMAKE_SOURCE_DIR}/tests/roms -o ${obj} ${src}
+    COMMAND ${LD65} -C ${cfg} -o ${out} ${obj}
+    DEPENDS ${src} ${cfg} ${incs}
+    COMMENT "Assembling fixture ${name}${ARG_EXT}"
+    VERBATIM)
+  add_custom_target(fixture-${name} DEPENDS ${out})
+  add_dependencies(fixture-roms fixture-${name})
+endfunction()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+// General DMA and H-blank DMA over the eight channels.
+
+struct DmaChannel
+{
+  uint8_t ReverseTransfer;   // $43x0 bit 7: B bus to A bus
+  uint8_t AAddressFixed;     // $43x0 bit 3
+  uint8_t AAddressDecrement; // $43x0 bit 4
+  uint8_t TransferMode;      // $43x0 bits 0-2
+  uint8_t ABank;             // $43x4
+  uint16_t AAddress;         // $43x2/$43x3
+  uint16_t HdmaTableAddress; // $43x8/$43x9
+  uint8_t BAddress;          // $43x1 (port $2100 + value)
+  uint16_t TransferBytes;    // $43x5/$43x6; 0 means 65536
+  uint8_t HdmaIndirect;      // $43x0 bit 6
+  uint16_t IndirectAddress;  // $43x5/$43x6 as HDMA data address
+  uint8_t IndirectBank;      // $43x7
+  uint8_t HdmaSingleTransfer;
+  uint8_t LineCount;
+  uint8_t HdmaFirstLine;
+};
+
+extern DmaChannel g_Dma[8];
+
+// Bit n set while HDMA channel n runs this frame.
+extern uint8_t HdmaActiveChannels;
+
+void ResetDma();
+void RunDmaChannel(int channel);
+void StartHdmaFrame();
+// Runs one line's HDMA transfers; returns the mask without the channels that
+// ended in this line.
+uint8_t RunHdmaLine(uint8_t mask);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The front-end callbacks: the only way the core reaches the front end.  The
+// windowed front end (win/), the headless host (tools/) and the test support
+// each implement all of them.
+
+// Frame pacing: called once per emulated frame after the end of the frame.
+void PaceFrame();
+
+// Generates the sound samples due up to the current line (per-line mixing).
+void MixSamplesForScanline();
+
+// Sound device hook called by InitSoundOutput; opens nothing.
+bool AcceptSoundDeviceOpen(int mode, bool stereo, int block_size);
+
+// Display.
+bool SelectRenderTarget();
+bool PresentFrame(int width, int height, bool sixteen_bit);
+void UploadDisplayPalette();
+
+// Files and messages.  The returned names live in static buffers that the
+// next call overwrites.
+const char* BuildPerRomFileName(const char* extension);
+const char* BuildNextSpcDumpName();
+void ShowCoreMessage(int kind, int number, const char* text);
+void SaveSramFile();
+
+// Input.
+uint32_t ReadPadWord(int pad);
+bool ReadHostMousePosition(int mouse, int32_t* x, int32_t* y, uint32_t* buttons);
+bool ReadLightGunPosition(int32_t* x, int32_t* y, uint32_t* buttons);
+uint32_t ReadJustifierButtons();
+void MergeLightGunButtons(uint32_t* gun_word);

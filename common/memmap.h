@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The cartridge memory object: the console's memories and the 4 KB-block map
+// through which the 24-bit address space of the main CPU reaches them.
+//
+// A map entry describes one 4 KB block (block number = address bits 12-23,
+// sixteen blocks to a bank).  An entry below BLOCK_KIND_COUNT is a
+// MemoryBlockKind and the access goes to that kind's handler; any other entry
+// is a host address pre-biased so that entry + (address & 0xFFFF) is the byte.
+// A bank mapped linearly therefore has the same entry in all sixteen blocks.
+//
+// Every host buffer that the map can point into is allocated with guard bytes
+// in front of and behind it: the program counter is a host pointer that walks
+// on through host memory without consulting the map (up to a full bank from
+// the block's base), so a program running off the end of its area reads guard
+// bytes instead of foreign memory.
+
+using MapEntry = uintptr_t;
+
+enum MemoryBlockKind : uint8_t
+{
+  BLOCK_PPU_REGS = 0,
+  BLOCK_CPU_REGS = 1,
+  BLOCK_DSP_CHIP = 2,
+  BLOCK_SRAM_LOROM = 3,
+  BLOCK_SRAM_HIROM = 4,
+  BLOCK_UNMAPPED = 5,
+  BLOCK_SPARE_6 = 6,
+  BLOCK_C4_REGS = 7,
+  BLOCK_BWRAM = 8,
+  BLOCK_BWRAM_BITMAP = 9,
+  BLOCK_BWRAM_WINDOW_BITMAP = 10,
+  BLOCK_SPARE_11 = 11,
+  BLOCK_SPC7110_ROM = 12,
+  BLOCK_SPC7110_PORT = 13,
+  BLOCK_SRAM_READ_ONLY = 14,
+  BLOCK_OBC1 = 15,
+  BLOCK_SETA_DSP = 16,
+  BLOCK_ST018 = 17,
+  BLOCK_KIND_COUNT = 18,
+};
+
+constexpr uint32_t MAP_BLOCK_COUNT = 4096;
+constexpr uint32_t BLOCK_SHIFT = 12;
+
+constexpr size_t MAX_ROM_SIZE = 8 * 1024 * 1024;
+constexpr size_t IO_REGISTER_IMAGE_SIZE = 0x8000;
+constexpr size_t WORK_RAM_SIZE = 0x20000;
+constexpr size_t VIDEO_RAM_SIZE = 0x10000;
+constexpr size_t SAVE_RAM_SIZE = 0x80000;
+constexpr size_t EXPANSION_RAM_SIZE = 0x2000;
+constexpr size_t BSX_BIOS_SIZE = 0x100000;
+constexpr size_t BSX_PSRAM_SIZE = 0x80000;
+constexpr size_t SUFAMI_BIOS_SIZE = 0x40000;
+// The ROM block: the I/O register image, then room for the largest image plus
+// one copier header while loading.
+constexpr size_t ROM_BLOCK_SIZE = IO_REGISTER_IMAGE_SIZE + MAX_ROM_SIZE + 0x200;
+// The co-processors use the image from 4 MB on as scratch (Super FX tables, C4
+// tables and RAM), so their ROMs must fit in the first 4 MB.
+constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
+constexpr size_t C4_RAM_OFFSET = COPROCESSOR_SCRATCH_OFFSET + 0x10000;
+
+inline bool IsMapKind(MapEntry entry)
+{
+  return entry < BLOCK_KIND_COUNT;
+}
+
+// Host base that maps block `block` onto host memory starting at `host`.
+inline MapEntry MapBaseFor(const uint8_t* host, uint32_t block)
+{
+  return reinterpret_cast<uintptr_t>(host) - ((block << BLOCK_SHIFT) & 0xFFFF);
+}
+
+inline uint8_t* HostAddress(MapEntry entry, uint32_t address)
+{
+  return reinterpret_cast<uint8_t*>(entry + (address & 0xFFFF));
+}
+
+class CMemory
+{
+public:
+  uint8_t* WorkRam;
+  uint8_t* RomImage; // 32 KB into the ROM block, right after the I/O register image
+  uint8_t* VideoRam;
+  uint8_t* SaveRam;
+  uint8_t* BwRamWindow; // not owned: the main CPU's SA-1 BW-RAM window (kind 8)
+  uint8_t* IoRegisterImagePointer;
+  uint8_t* C4Ram; // not owned: RomImage + 4 MB + 64 KB
+
+  uint8_t IsHiRom;
+  uint8_t IsLoRom;
+  uint16_t SaveRamMask;   // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
+  uint8_t SaveRamSizeCode; // bytes = 1024 << code; 0 = none
+
+  MapEntry ReadMap[MAP_BLOCK_COUNT];
+  MapEntry WriteMap[MAP_BLOCK_COUNT];
+  uint8_t SpeedMap[MAP_BLOCK_COUNT]; // master cycles per access: 8 slow, 6 fast
+  uint8_t BlockIsRam[MAP_BLOCK_COUNT];
+  uint8_t BlockIsRom[MAP_BLOCK_COUNT];
+
+  char RomName[23];  // header title, NUL-terminated
+  char RomId[5];     // 4-character game code, NUL-terminated
+  char CompanyId[3]; // 2-character maker code, NUL-terminated
+  uint8_t MapModeByte;
+  uint8_t CartridgeTypeByte;
+  uint8_t RomSizeByte;
+  uint32_t FramesPerSecond;
+  uint32_t CopierHeaderCount;
+  uint32_t LoadedRomSize; // bytes loaded, rounded down to a multiple of 8 KB
+  uint32_t HeaderChecksum;
+  uint32_t HeaderComplement;
+
+  uint8_t* Sdd1PackIndex;
+  uint8_t* Sdd1PackData;
+  uint32_t Sdd1PackEntries;
+  uint32_t Sdd1UsageLogEntries;
+
+  char RomFileName[260]; // full path of the loaded image (its first part)
+
+  uint8_t* BsxBiosBuffer;    // 1 MB
+  uint8_t* BsxPsramBuffer;   // 512 KB
+  uint8_t* SufamiBiosBuffer; // 256 KB
+
+  // Allocation (start-up and shut-down).
+  bool AllocateMemory();
+  void FreeMemory();
+  void FreeSdd1Pack();
+
+  // Helpers shared by the map builders.
+  void MapWorkRamAndSram();
+  void BuildWriteMap();
+  void BuildSpeedMap();
+  void ApplyFastRomSpeed();
+
+  // Loading and set-up.
+  bool LoadCartridgeFile(const char* path);
+  // Loads an image held in memory, as if read from a plain file named `name`.
+  bool LoadCartridgeImage(const uint8_t* data, size_t size, const char* name);
+  void SetUpRom();
+  void ApplyRomFixes();
+  void RetryInterleavedRom();
+
+  // Battery save RAM.
+  bool ReadSaveRamFile(const char* path);
+  bool WriteSaveRamFile(const char* path);
+
+  void SwitchSpc7110SaveRamWindow(uint8_t value);
+
+private:
+  // Raw allocations behind the guarded buffers above.
+  uint8_t* work_ram_alloc = nullptr;
+  uint8_t* save_ram_alloc = nullptr;
+  uint8_t* video_ram_alloc = nullptr;
+  uint8_t* rom_block_alloc = nullptr;
+  uint8_t* bsx_bios_alloc = nullptr;
+  uint8_t* bsx_psram_alloc = nullptr;
+  uint8_t* sufami_bios_alloc = nullptr;
+};
+
+extern CMemory g_Memory;
+
+// 8 KB that some LoROM layouts map at $6000-$7FFF; cleared at every load.
+extern uint8_t* ExpansionRam;
+
+// The four pointers through which the co-processors reach cartridge memory.
+struct CoprocessorHostPointers
+{
+  uint8_t* SaveRam;
+  uint8_t* Rom;
+  uint8_t* IoRegisters;
+  uint8_t* Scratch;
+};
+extern CoprocessorHostPointers g_CoprocessorPointers;
+
+// The I/O register image: the last byte written to every address $0000-$7FFF
+// of the register pages.
+inline uint8_t* IoRegisterImage()
+{
+  return g_Memory.IoRegisterImagePointer;
+}
+
+// Fill bytes armed by every cartridge load and changed by title fixes.
+extern uint8_t WorkRamFillByte;
+extern uint8_t SaveRamFillByte;
+extern uint8_t SoundRamFillByte;

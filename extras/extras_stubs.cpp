@@ -1,0 +1,7 @@
+// The per-title extras are not built yet: their per-frame steps do nothing.
+#include "extras/extras.h"
+
+CdAudioState g_CdAudio;
+
+void CddaAutoPlayFrame() {}
+void GameCodeFrame() {}

@@ -1,0 +1,155 @@
+#include "tests/support/machine.h"
+
+#include <algorithm>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/headless_host.h"
+
+std::vector<uint8_t> MakeLoRomImage(size_t size, uint8_t fill, const char* title)
+{
+  std::vector<uint8_t> image(size, fill);
+  uint8_t* header = image.data() + 0x7FC0;
+  std::memset(header, ' ', 21);
+  std::memcpy(header, title, std::min<size_t>(std::strlen(title), 21));
+  header[0x15] = 0x20; // LoROM, slow
+  header[0x16] = 0x00; // ROM only
+  uint8_t size_code = 0;
+  while ((1024u << size_code) < size)
+    size_code++;
+  header[0x17] = size_code;
+  header[0x18] = 0x00; // no save RAM
+  header[0x19] = 0x01; // North America
+  header[0x1A] = 0x33;
+  header[0x1B] = 0x00;
+  // Native and emulation vectors all point at $8000.
+  for (int vector = 0x24; vector < 0x40; vector += 2)
+  {
+    header[vector] = 0x00;
+    header[vector + 1] = 0x80;
+  }
+  FixHeaderChecksum(image, 0x7FC0);
+  return image;
+}
+
+void PutLoRomCode(std::vector<uint8_t>& image, uint32_t offset, const std::vector<uint8_t>& code)
+{
+  std::memcpy(image.data() + offset, code.data(), code.size());
+  FixHeaderChecksum(image, 0x7FC0);
+}
+
+void FixHeaderChecksum(std::vector<uint8_t>& image, uint32_t header_offset)
+{
+  uint8_t* header = image.data() + header_offset;
+  header[0x1C] = 0xFF;
+  header[0x1D] = 0xFF;
+  header[0x1E] = 0x00;
+  header[0x1F] = 0x00;
+  uint32_t sum = 0;
+  for (uint8_t byte : image)
+    sum += byte;
+  uint16_t checksum = static_cast<uint16_t>(sum);
+  uint16_t complement = static_cast<uint16_t>(~checksum);
+  header[0x1C] = static_cast<uint8_t>(complement);
+  header[0x1D] = static_cast<uint8_t>(complement >> 8);
+  header[0x1E] = static_cast<uint8_t>(checksum);
+  header[0x1F] = static_cast<uint8_t>(checksum >> 8);
+}
+
+void StartTestMachine(bool sound)
+{
+  HeadlessOptions options;
+  options.sound = sound;
+  ASSERT_TRUE(HeadlessStart(options));
+}
+
+bool LoadTestImage(const std::vector<uint8_t>& image, const char* name)
+{
+  return HeadlessLoadCartridgeImage(image.data(), image.size(), name);
+}
+
+std::string FixturePath(const std::string& file)
+{
+  return std::string(VELMOR_FIXTURE_DIR) + "/" + file;
+}
+
+std::string MakeTempFolder()
+{
+  static std::atomic<int> counter{0};
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+  for (char& c : name)
+  {
+    if (c == '/')
+      c = '_';
+  }
+  char pattern[512];
+  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(),
+                static_cast<int>(getpid()), counter++);
+  char* made = mkdtemp(pattern);
+  return made ? std::string(made) : std::string("/tmp");
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data)
+{
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+ProcessResult RunVelmorRun(const std::vector<std::string>& args)
+{
+  ProcessResult result;
+  std::string folder = MakeTempFolder();
+  std::string out_path = folder + "/stdout", err_path = folder + "/stderr";
+  pid_t pid = fork();
+  if (pid == 0)
+  {
+    std::FILE* out = std::freopen(out_path.c_str(), "w", stdout);
+    std::FILE* err = std::freopen(err_path.c_str(), "w", stderr);
+    (void)out;
+    (void)err;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(VELMOR_RUN_PATH));
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VELMOR_RUN_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto bytes = ReadFileBytes(out_path);
+  result.out.assign(bytes.begin(), bytes.end());
+  bytes = ReadFileBytes(err_path);
+  result.err.assign(bytes.begin(), bytes.end());
+  return result;
+}
+
+bool ReadPpm(const std::string& path, PpmImage* image)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max_value = 0;
+  in >> magic >> image->width >> image->height >> max_value;
+  if (!in || magic != "P6" || max_value != 255)
+    return false;
+  in.get();
+  image->rgb.resize(static_cast<size_t>(image->width) * image->height * 3);
+  in.read(reinterpret_cast<char*>(image->rgb.data()), static_cast<std::streamsize>(image->rgb.size()));
+  return static_cast<bool>(in);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Test support: cartridge images built in memory, the machine driven
+// in-process through the headless host, and the runner driven as a process.
+
+// A LoROM image of `size` bytes filled with `fill`, with a valid header at
+// $7FC0 (title, map mode $20, checksum) and every vector pointing at $8000.
+std::vector<uint8_t> MakeLoRomImage(size_t size = 0x8000, uint8_t fill = 0xEA,
+                                    const char* title = "VELMOR TEST");
+// Copies `code` into a LoROM image at CPU address $00:8000 + offset.
+void PutLoRomCode(std::vector<uint8_t>& image, uint32_t offset, const std::vector<uint8_t>& code);
+// Recomputes the header checksum and complement of a LoROM or HiROM image.
+void FixHeaderChecksum(std::vector<uint8_t>& image, uint32_t header_offset);
+
+// Starts the machine once per process (sound off unless asked) and loads an
+// image; fails the calling test on error.
+void StartTestMachine(bool sound = false);
+bool LoadTestImage(const std::vector<uint8_t>& image, const char* name = "test.sfc");
+
+std::string FixturePath(const std::string& file);
+// A fresh, empty folder for the calling test's files.
+std::string MakeTempFolder();
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
+
+struct ProcessResult
+{
+  int status = -1; // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+ProcessResult RunVelmorRun(const std::vector<std::string>& args);
+
+// A 24-bit picture read back from a PPM file.
+struct PpmImage
+{
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t Pixel(int x, int y) const
+  {
+    size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+};
+bool ReadPpm(const std::string& path, PpmImage* image);

@@ -1,0 +1,29 @@
+include(GoogleTest)
+
+# One test executable per top-level folder; CTest lists every case by name.
+add_library(velmor_test_support STATIC tests/support/machine.cpp)
+target_link_libraries(velmor_test_support PUBLIC velmor_headless GTest::gtest)
+target_compile_definitions(velmor_test_support PUBLIC
+  VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
+  VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
+
+add_executable(common-tests)
+target_link_libraries(common-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(common-tests fixture-roms velmor-run)
+include(tests/common/core.cmake)
+include(tests/common/cpu.cmake)
+include(tests/common/cart.cmake)
+include(tests/common/io.cmake)
+include(tests/common/render.cmake)
+include(tests/common/sound.cmake)
+gtest_discover_tests(common-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+add_executable(tools-tests)
+target_link_libraries(tools-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(tools-tests fixture-roms velmor-run)
+include(tests/tools/tools.cmake)
+gtest_discover_tests(tools-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# The core and the portable libraries never reach into the front end.
+add_test(NAME layering.core-includes-no-front-end
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/check-includes.sh ${CMAKE_SOURCE_DIR})

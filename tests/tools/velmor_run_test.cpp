@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "common/memmap.h"
+#include "tests/support/machine.h"
+
+namespace
+{
+
+TEST(VelmorRunTest, RunsAFixtureAndReportsItsSpeed)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "10", "--wram", folder + "/wram.bin",
+                                    "--vram", folder + "/vram.bin", "--sram", folder + "/sram.bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("10 frames"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("emulated frames per second"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFileBytes(folder + "/wram.bin").size(), WORK_RAM_SIZE);
+  EXPECT_EQ(ReadFileBytes(folder + "/vram.bin").size(), VIDEO_RAM_SIZE);
+  EXPECT_EQ(ReadFileBytes(folder + "/sram.bin").size(), 0u); // the fixture has no save RAM
+}
+
+TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
+{
+  std::string folder = MakeTempFolder();
+  WriteFileBytes(folder + "/tiny.sfc", std::vector<uint8_t>(100, 0xFF));
+  WriteFileBytes(folder + "/bad-input.txt", {'B', ' ', 'Q', '\n'});
+  struct Case
+  {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{folder + "/missing.sfc"}, 1, "cannot load"},
+      {{folder + "/tiny.sfc"}, 1, "cannot load"},
+      {{FixturePath("smoke.sfc"), "--input", folder + "/bad-input.txt"}, 1, "unknown button"},
+      {{FixturePath("smoke.sfc"), "--input", folder + "/none.txt"}, 1, "cannot read input"},
+      {{FixturePath("smoke.sfc"), "--frames", "ten"}, 2, "whole number"},
+      {{FixturePath("smoke.sfc"), "--bogus"}, 2, "unknown option"},
+      {{}, 2, "usage"},
+  };
+  for (const Case& c : cases)
+  {
+    ProcessResult run = RunVelmorRun(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+TEST(VelmorRunTest, ParsesPadScripts)
+{
+  std::string folder = MakeTempFolder();
+  std::string script = "B Y Start Right\n\nA X L R Select Up Down Left\n";
+  WriteFileBytes(folder + "/input.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  ProcessResult run = RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "3", "--input", folder + "/input.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+} // namespace

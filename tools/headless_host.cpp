@@ -1,0 +1,419 @@
+#include "tools/headless_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "common/apu.h"
+#include "common/cpu.h"
+#include "common/gfx.h"
+#include "common/host.h"
+#include "common/memmap.h"
+#include "common/movie.h"
+#include "common/ppu.h"
+#include "common/settings.h"
+#include "common/units.h"
+
+namespace
+{
+
+struct HeadlessHost
+{
+  bool started = false;
+  HeadlessOptions options;
+  std::vector<uint8_t> screen;     // main and sub screen, 478 rows of 1024 bytes each
+  std::vector<uint8_t> depth;      // main and sub depth, 478 rows of 512 bytes each
+  CapturedFrame frame;
+  std::vector<int16_t> audio;
+  std::vector<uint16_t> pad_script;
+  uint64_t frames_run = 0;
+  std::string last_message;
+  std::vector<std::string> messages;
+  char name_buffer[260];
+  char spc_name_buffer[260];
+};
+
+HeadlessHost host;
+
+constexpr uint32_t SCREEN_PITCH = 1024;
+constexpr uint32_t DEPTH_PITCH = 512;
+constexpr size_t SCREEN_BYTES = SCREEN_BUFFER_ROWS * SCREEN_PITCH;
+constexpr size_t DEPTH_BYTES = SCREEN_BUFFER_ROWS * DEPTH_PITCH;
+
+// The headless screen uses the RGB555 layout: red in bits 10-14.
+constexpr int HEADLESS_PIXEL_FORMAT = 1;
+
+void PointRendererAtBuffers()
+{
+  g_Gfx.mainScreen = host.screen.data();
+  g_Gfx.subScreen = host.screen.data() + SCREEN_BYTES;
+  g_Gfx.linePitch = SCREEN_PITCH;
+  g_Gfx.rowPitch = SCREEN_PITCH;
+  g_Gfx.subScreenOffset = static_cast<int32_t>(SCREEN_BYTES / 2);
+}
+
+const char* SplitBaseName(const char* path, std::string* folder)
+{
+  const char* slash = std::strrchr(path, '/');
+  const char* back = std::strrchr(path, '\\');
+  if (back && (!slash || back > slash))
+    slash = back;
+  const char* base = slash ? slash + 1 : path;
+  if (folder)
+    folder->assign(path, static_cast<size_t>(base - path));
+  return base;
+}
+
+std::string BaseNameWithoutExtension(const char* path)
+{
+  std::string base = SplitBaseName(path, nullptr);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot != 0)
+    base.erase(dot);
+  return base;
+}
+
+bool FileExists(const std::string& path)
+{
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+bool HeadlessStart(const HeadlessOptions& options)
+{
+  host.options = options;
+  if (host.started)
+    return true;
+  SetCoreSettingDefaults();
+  g_Settings.APUEnabled = options.sound ? 1 : 0;
+  g_Settings.SoundPlaybackRate = static_cast<uint32_t>(options.sound_rate);
+  g_Settings.SoundStereo = 1;
+  g_Settings.SoundSixteenBit = 1;
+  if (!g_Memory.AllocateMemory())
+    return false;
+  host.screen.assign(2 * SCREEN_BYTES, 0);
+  host.depth.assign(2 * DEPTH_BYTES, 0);
+  PointRendererAtBuffers();
+  SelectPixelFormat(HEADLESS_PIXEL_FORMAT);
+  if (!InitPictureRenderer())
+    return false;
+  SelectRenderTarget();
+  if (!AllocateSoundMemory())
+    return false;
+  host.started = true;
+  return true;
+}
+
+void HeadlessShutdown()
+{
+  if (!host.started)
+    return;
+  FreePictureRenderer();
+  g_Memory.FreeMemory();
+  FreeSoundMemory();
+  host.started = false;
+}
+
+bool HeadlessLoadCartridge(const char* path)
+{
+  host.last_message.clear();
+  if (!g_Memory.LoadCartridgeFile(path))
+  {
+    if (host.last_message.empty())
+      host.last_message = "cannot load the cartridge image";
+    return false;
+  }
+  g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
+  g_PpuInt.renderThisFrame = host.options.render;
+  return true;
+}
+
+bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* name)
+{
+  host.last_message.clear();
+  if (!g_Memory.LoadCartridgeImage(data, size, name))
+  {
+    if (host.last_message.empty())
+      host.last_message = "cannot load the cartridge image";
+    return false;
+  }
+  g_PpuInt.renderThisFrame = host.options.render;
+  return true;
+}
+
+void HeadlessRunFrames(int frames)
+{
+  for (int i = 0; i < frames; i++)
+    RunCpuFrame();
+}
+
+uint64_t HeadlessFramesRun()
+{
+  return host.frames_run;
+}
+
+void HeadlessSetPadScript(std::vector<uint16_t> words)
+{
+  host.pad_script = std::move(words);
+}
+
+bool ParsePadLine(const std::string& line, uint16_t* word)
+{
+  static const struct
+  {
+    const char* name;
+    uint16_t bit;
+  } BUTTONS[] = {
+      {"B", 0x8000},    {"Y", 0x4000},     {"Select", 0x2000}, {"Start", 0x1000},
+      {"Up", 0x0800},   {"Down", 0x0400},  {"Left", 0x0200},   {"Right", 0x0100},
+      {"A", 0x0080},    {"X", 0x0040},     {"L", 0x0020},      {"R", 0x0010},
+  };
+  *word = 0;
+  size_t pos = 0;
+  while (pos < line.size())
+  {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',' || line[pos] == '\r'))
+      pos++;
+    size_t end = pos;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' && line[end] != '\r')
+      end++;
+    if (end == pos)
+      break;
+    std::string name = line.substr(pos, end - pos);
+    bool found = false;
+    for (const auto& button : BUTTONS)
+    {
+      if (name == button.name)
+      {
+        *word |= button.bit;
+        found = true;
+      }
+    }
+    if (!found)
+      return false;
+    pos = end;
+  }
+  return true;
+}
+
+const CapturedFrame& HeadlessLastFrame()
+{
+  return host.frame;
+}
+
+std::vector<int16_t>& HeadlessAudio()
+{
+  return host.audio;
+}
+
+int HeadlessAudioRate()
+{
+  return host.options.sound_rate;
+}
+
+const std::string& HeadlessLastMessage()
+{
+  return host.last_message;
+}
+
+const std::vector<std::string>& HeadlessMessages()
+{
+  return host.messages;
+}
+
+bool WriteBinaryFile(const char* path, const void* data, size_t size)
+{
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file)
+    return false;
+  bool ok = std::fwrite(data, 1, size, file) == size;
+  return (std::fclose(file) == 0) && ok;
+}
+
+bool WritePpmFile(const char* path, const CapturedFrame& frame)
+{
+  std::string data = "P6\n" + std::to_string(frame.width) + " " + std::to_string(frame.height) + "\n255\n";
+  data.append(reinterpret_cast<const char*>(frame.rgb.data()), frame.rgb.size());
+  return WriteBinaryFile(path, data.data(), data.size());
+}
+
+bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate)
+{
+  auto put32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+      s.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto put16 = [](std::string& s, uint16_t v) {
+    s.push_back(static_cast<char>(v));
+    s.push_back(static_cast<char>(v >> 8));
+  };
+  uint32_t bytes = static_cast<uint32_t>(stereo.size() * 2);
+  std::string data = "RIFF";
+  put32(data, 36 + bytes);
+  data += "WAVEfmt ";
+  put32(data, 16);
+  put16(data, 1); // PCM
+  put16(data, 2); // stereo
+  put32(data, static_cast<uint32_t>(rate));
+  put32(data, static_cast<uint32_t>(rate) * 4);
+  put16(data, 4);
+  put16(data, 16);
+  data += "data";
+  put32(data, bytes);
+  for (int16_t sample : stereo)
+    put16(data, static_cast<uint16_t>(sample));
+  return WriteBinaryFile(path, data.data(), data.size());
+}
+
+// ---------------------------------------------------------------------------
+// The front-end callbacks.
+
+void PaceFrame()
+{
+  host.frames_run++;
+  // Virtual time: never wait, draw every frame unless rendering is off.
+  g_PpuInt.renderThisFrame = host.options.render;
+}
+
+void MixSamplesForScanline() {}
+
+bool AcceptSoundDeviceOpen(int, bool, int)
+{
+  return true;
+}
+
+bool SelectRenderTarget()
+{
+  PointRendererAtBuffers();
+  g_Gfx.mainDepth = host.depth.data();
+  g_Gfx.subDepth = host.depth.data() + DEPTH_BYTES;
+  if (!g_Settings.RenderSixteenBit)
+  {
+    // 8-bit rendering: the sub screen lies in the second half of the first buffer.
+    g_Gfx.linePitch = g_Gfx.rowPitch = DEPTH_PITCH;
+    g_Gfx.subScreen = host.screen.data() + SCREEN_BYTES / 2;
+  }
+  g_Gfx.rowPitchCopy = g_Gfx.rowPitch;
+  return true;
+}
+
+bool PresentFrame(int width, int height, bool sixteen_bit)
+{
+  CapturedFrame& frame = host.frame;
+  frame.width = width;
+  frame.height = height;
+  frame.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  if (RENDERER_BUILT)
+  {
+    for (int y = 0; y < height; y++)
+    {
+      const uint8_t* row = g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch;
+      uint8_t* out = frame.rgb.data() + static_cast<size_t>(y) * width * 3;
+      for (int x = 0; x < width; x++)
+      {
+        uint32_t r, g, b;
+        if (sixteen_bit)
+        {
+          uint16_t pixel;
+          std::memcpy(&pixel, row + 2 * x, 2);
+          r = (pixel >> 10) & 31;
+          g = (pixel >> 5) & 31;
+          b = pixel & 31;
+        }
+        else
+        {
+          // 8-bit screens hold palette indices.
+          uint16_t colour = g_Ppu.Palette[row[x]];
+          r = colour & 31;
+          g = (colour >> 5) & 31;
+          b = (colour >> 10) & 31;
+        }
+        out[3 * x] = static_cast<uint8_t>((r << 3) | (r >> 2));
+        out[3 * x + 1] = static_cast<uint8_t>((g << 3) | (g >> 2));
+        out[3 * x + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
+      }
+    }
+  }
+  frame.number++;
+  return true;
+}
+
+void UploadDisplayPalette() {}
+
+const char* BuildPerRomFileName(const char* extension)
+{
+  std::string folder;
+  SplitBaseName(g_Memory.RomFileName, &folder);
+  if (!host.options.save_folder.empty())
+    folder = host.options.save_folder + "/";
+  std::string name = folder + BaseNameWithoutExtension(g_Memory.RomFileName) + extension;
+  std::snprintf(host.name_buffer, sizeof(host.name_buffer), "%s", name.c_str());
+  return host.name_buffer;
+}
+
+const char* BuildNextSpcDumpName()
+{
+  std::string folder;
+  SplitBaseName(g_Memory.RomFileName, &folder);
+  std::string base = folder + BaseNameWithoutExtension(g_Memory.RomFileName) + "_";
+  char number[8];
+  for (int i = 0; i <= 999; i++)
+  {
+    std::snprintf(number, sizeof(number), "%03d", i);
+    std::string candidate = base + number + ".spc";
+    if (!FileExists(candidate) || i == 999)
+    {
+      std::snprintf(host.spc_name_buffer, sizeof(host.spc_name_buffer), "%s", candidate.c_str());
+      break;
+    }
+  }
+  return host.spc_name_buffer;
+}
+
+void ShowCoreMessage(int, int, const char* text)
+{
+  host.last_message = text;
+  host.messages.push_back(text);
+  ShowInfoMessage(text);
+}
+
+void SaveSramFile()
+{
+  g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+}
+
+uint32_t ReadPadWord(int pad)
+{
+  if (pad < 0 || pad > 4)
+    return 0;
+  if (pad != 0)
+    return 0x80000000u;
+  uint16_t word = 0;
+  if (host.frames_run < host.pad_script.size())
+    word = host.pad_script[host.frames_run];
+  return 0x80000000u | word;
+}
+
+bool ReadHostMousePosition(int, int32_t*, int32_t*, uint32_t*)
+{
+  return false;
+}
+
+bool ReadLightGunPosition(int32_t* x, int32_t* y, uint32_t* buttons)
+{
+  *x = 0;
+  *y = 0;
+  *buttons = 0;
+  return true;
+}
+
+uint32_t ReadJustifierButtons()
+{
+  return 0;
+}
+
+void MergeLightGunButtons(uint32_t*) {}

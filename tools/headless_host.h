@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The headless host: serves every front-end callback without window, display
+// or sound device.  Frames are captured as 24-bit pictures, sound as 16-bit
+// stereo samples, input comes from a script of pad words, and time is virtual
+// (PaceFrame never waits).  The runner, the tests and the benchmarks drive the
+// machine through it.
+
+struct CapturedFrame
+{
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb; // width * height * 3 bytes, red first
+  uint64_t number = 0;      // frames presented so far
+};
+
+struct HeadlessOptions
+{
+  bool sound = true;      // emulate and capture sound
+  int sound_rate = 32000; // Hz of the captured stream
+  bool render = true;     // draw every frame (off: draw nothing, as a skipped frame)
+  std::string save_folder; // empty: files go beside the ROM
+};
+
+// Allocates the machine once per process; later calls only apply the options.
+bool HeadlessStart(const HeadlessOptions& options = {});
+void HeadlessShutdown();
+
+// Loads a cartridge as the front end's Open command does (save RAM read after
+// the load).  Returns false, leaving the message in HeadlessLastMessage(),
+// when the file cannot be used.
+bool HeadlessLoadCartridge(const char* path);
+bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* name);
+
+void HeadlessRunFrames(int frames);
+uint64_t HeadlessFramesRun();
+
+// Pad 1's script: one word of joypad bits per frame (bit 15 B ... bit 4 R);
+// frames past the end press nothing.
+void HeadlessSetPadScript(std::vector<uint16_t> words);
+// Parses one line of button names ("B Y Start Right"); false on a bad name.
+bool ParsePadLine(const std::string& line, uint16_t* word);
+
+const CapturedFrame& HeadlessLastFrame();
+std::vector<int16_t>& HeadlessAudio(); // interleaved stereo at sound_rate
+int HeadlessAudioRate();
+const std::string& HeadlessLastMessage();
+const std::vector<std::string>& HeadlessMessages();
+
+bool WritePpmFile(const char* path, const CapturedFrame& frame);
+bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate);
+bool WriteBinaryFile(const char* path, const void* data, size_t size);

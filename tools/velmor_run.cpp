@@ -1,0 +1,181 @@
+// velmor-run: the headless runner.  Loads a cartridge, runs it for a number of
+// frames with scripted pad input, writes the requested dumps of the final
+// state and prints one closing line with the frames run and the emulated
+// frames per second.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/memmap.h"
+#include "common/units.h"
+#include "tools/headless_host.h"
+
+namespace
+{
+
+void PrintUsage()
+{
+  std::fprintf(stderr,
+               "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
+               "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
+               "                  [--no-render]\n");
+}
+
+bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
+{
+  std::ifstream in(path);
+  if (!in)
+  {
+    std::fprintf(stderr, "velmor-run: cannot read input script \"%s\"\n", path);
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line))
+  {
+    number++;
+    uint16_t word;
+    if (!ParsePadLine(line, &word))
+    {
+      std::fprintf(stderr, "velmor-run: %s:%d: unknown button name in \"%s\"\n", path, number, line.c_str());
+      return false;
+    }
+    words->push_back(word);
+  }
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const char* rom = nullptr;
+  long frames = 60;
+  const char* vram_path = nullptr;
+  const char* wram_path = nullptr;
+  const char* sram_path = nullptr;
+  const char* frame_path = nullptr;
+  const char* audio_path = nullptr;
+  const char* input_path = nullptr;
+  HeadlessOptions options;
+
+  for (int i = 1; i < argc; i++)
+  {
+    const char* arg = argv[i];
+    auto value = [&](const char** out) {
+      if (i + 1 >= argc)
+      {
+        std::fprintf(stderr, "velmor-run: %s needs a value\n", arg);
+        std::exit(2);
+      }
+      *out = argv[++i];
+    };
+    if (!std::strcmp(arg, "--frames"))
+    {
+      const char* text;
+      value(&text);
+      char* end;
+      frames = std::strtol(text, &end, 10);
+      if (*end || frames < 0)
+      {
+        std::fprintf(stderr, "velmor-run: --frames takes a whole number, not \"%s\"\n", text);
+        return 2;
+      }
+    }
+    else if (!std::strcmp(arg, "--vram"))
+      value(&vram_path);
+    else if (!std::strcmp(arg, "--wram"))
+      value(&wram_path);
+    else if (!std::strcmp(arg, "--sram"))
+      value(&sram_path);
+    else if (!std::strcmp(arg, "--frame"))
+      value(&frame_path);
+    else if (!std::strcmp(arg, "--audio"))
+      value(&audio_path);
+    else if (!std::strcmp(arg, "--input"))
+      value(&input_path);
+    else if (!std::strcmp(arg, "--no-sound"))
+      options.sound = false;
+    else if (!std::strcmp(arg, "--no-render"))
+      options.render = false;
+    else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))
+    {
+      PrintUsage();
+      return 0;
+    }
+    else if (arg[0] == '-' && arg[1] == '-')
+    {
+      std::fprintf(stderr, "velmor-run: unknown option %s\n", arg);
+      PrintUsage();
+      return 2;
+    }
+    else if (!rom)
+      rom = arg;
+    else
+    {
+      std::fprintf(stderr, "velmor-run: more than one ROM given (%s)\n", arg);
+      return 2;
+    }
+  }
+  if (!rom)
+  {
+    PrintUsage();
+    return 2;
+  }
+  if (frame_path && !RENDERER_BUILT)
+    std::fprintf(stderr, "velmor-run: the picture renderer is not built yet; %s will be blank\n", frame_path);
+  if (audio_path && !SOUND_BUILT)
+    std::fprintf(stderr, "velmor-run: the sound unit is not built yet; %s will be silent\n", audio_path);
+
+  std::vector<uint16_t> script;
+  if (input_path && !ReadInputScript(input_path, &script))
+    return 1;
+
+  if (!HeadlessStart(options))
+  {
+    std::fprintf(stderr, "velmor-run: cannot allocate the emulated machine's memory\n");
+    return 1;
+  }
+  if (!HeadlessLoadCartridge(rom))
+  {
+    std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
+    return 1;
+  }
+  HeadlessSetPadScript(std::move(script));
+
+  auto start = std::chrono::steady_clock::now();
+  HeadlessRunFrames(static_cast<int>(frames));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  bool ok = true;
+  auto dump = [&](const char* path, const void* data, size_t size, const char* what) {
+    if (path && !WriteBinaryFile(path, data, size))
+    {
+      std::fprintf(stderr, "velmor-run: cannot write the %s dump to \"%s\"\n", what, path);
+      ok = false;
+    }
+  };
+  dump(vram_path, g_Memory.VideoRam, VIDEO_RAM_SIZE, "video RAM");
+  dump(wram_path, g_Memory.WorkRam, WORK_RAM_SIZE, "work RAM");
+  size_t sram_size = g_Memory.SaveRamMask ? static_cast<size_t>(g_Memory.SaveRamMask) + 1 : 0;
+  dump(sram_path, g_Memory.SaveRam, sram_size, "save RAM");
+  if (frame_path && !WritePpmFile(frame_path, HeadlessLastFrame()))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the frame to \"%s\"\n", frame_path);
+    ok = false;
+  }
+  if (audio_path && !WriteWavFile(audio_path, HeadlessAudio(), HeadlessAudioRate()))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the sound to \"%s\"\n", audio_path);
+    ok = false;
+  }
+
+  double fps = seconds > 0 ? frames / seconds : 0.0;
+  std::printf("velmor-run: %ld frames, %.1f emulated frames per second\n", frames, fps);
+  HeadlessShutdown();
+  return ok ? 0 : 1;
+}
