@@ -4,6 +4,7 @@ target_sources(velmor_core PRIVATE
   common/bus.cpp
   common/cpuexec.cpp
   common/memmap.cpp
+  common/pixform.cpp
   common/reset.cpp
   common/settings.cpp
 )

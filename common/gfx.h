@@ -51,5 +51,3 @@ void RenderPendingScanlines();
 void ShowInfoMessage(const char* text);
 void ResetTileRasterisers();
 void DisplayChangeHook();
-// Selects the renderer's 16-bit pixel layout (0-5); 0 for an unknown one.
-int SelectPixelFormat(int format);

@@ -1,5 +1,6 @@
 // Placeholder renderer until the picture unit lands: frames are presented
 // blank and the per-frame hooks run.
+#include <cstdlib>
 #include <cstring>
 
 #include "common/cheats.h"
@@ -54,14 +55,37 @@ void ShowInfoMessage(const char* text)
 
 void ResetTileRasterisers() {}
 void DisplayChangeHook() {}
-int SelectPixelFormat(int format)
-{
-  return format >= 0 && format <= 5;
-}
 
 bool AllocateTileCaches()
 {
-  return true;
+  bool ok = true;
+  for (int n = 0; n < TILE_CACHE_COUNT; n++)
+  {
+    if (!g_PpuInt.tileCachePixels[n])
+      g_PpuInt.tileCachePixels[n] = static_cast<uint8_t*>(std::calloc(TILE_SLOTS[n], 64));
+    if (!g_PpuInt.tileCacheState[n])
+      g_PpuInt.tileCacheState[n] = static_cast<uint8_t*>(std::calloc(TILE_SLOTS[n], 1));
+    ok = ok && g_PpuInt.tileCachePixels[n] && g_PpuInt.tileCacheState[n];
+  }
+  return ok;
 }
-void FreeTileCaches() {}
-void InvalidateTileCaches() {}
+
+void FreeTileCaches()
+{
+  for (int n = 0; n < TILE_CACHE_COUNT; n++)
+  {
+    std::free(g_PpuInt.tileCachePixels[n]);
+    std::free(g_PpuInt.tileCacheState[n]);
+    g_PpuInt.tileCachePixels[n] = nullptr;
+    g_PpuInt.tileCacheState[n] = nullptr;
+  }
+}
+
+void InvalidateTileCaches()
+{
+  for (int n = 0; n < TILE_CACHE_COUNT; n++)
+  {
+    if (g_PpuInt.tileCacheState[n])
+      std::memset(g_PpuInt.tileCacheState[n], TILE_STALE, TILE_SLOTS[n]);
+  }
+}

@@ -127,6 +127,8 @@ struct PpuInternalState
   uint32_t previousLine; // first line not yet drawn
   uint32_t currentLine;  // one past the last line whose registers are latched
   uint16_t VramReadLatch;
+  uint8_t* tileCachePixels[3]; // decoded tiles of the 2-, 4- and 8-bit caches
+  uint8_t* tileCacheState[3];  // one state byte per slot
 };
 
 extern PpuRegisters g_Ppu;

@@ -12,6 +12,7 @@
 #include "common/host.h"
 #include "common/memmap.h"
 #include "common/movie.h"
+#include "common/pixform.h"
 #include "common/ppu.h"
 #include "common/settings.h"
 #include "common/units.h"
