@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The sound CPU (SPC700): its registers, its saved state and its run-time
@@ -68,3 +69,40 @@ void UnpackSoundCpuRegisters();
 // The main CPU's side of the four ports ($2140-$217F).
 void WriteSoundPortFromCpu(uint16_t address, uint8_t value);
 uint8_t ReadSoundPortFromCpu(uint16_t address);
+
+// The output format and mixing control shared by the sound unit and the front
+// end.  The front end mixes either per scan line on the emulation thread or
+// from its streaming refill on the timer thread, never both at once.
+struct SoundOutputState
+{
+  uint32_t VoiceEnableMask; // voices the mixers process
+  int32_t PlaybackRate;     // Hz; 0 until the front end sets a format
+  int32_t BlockSize;        // bytes of one output block (front end)
+  uint32_t NoiseState;
+  std::atomic<uint8_t> Muted; // 1 = output silence; read and written by both threads
+  int32_t Stereo;
+  uint8_t SixteenBit;
+  int32_t MixPosition;            // values already produced into the current block (front end)
+  uint32_t LineSampleAccumulator; // 16.16 per-line sample accumulator (front end)
+  uint32_t LineSampleStep;        // 16.16 output values per scan line
+};
+
+extern SoundOutputState g_SoundOut;
+
+// The most values one MixSoundBlock call may produce.
+constexpr int SOUND_MIX_CHUNK = 16384;
+
+// Mixes n output values (interleaved in stereo) into buffer + byte_offset in
+// the current output format.
+void MixSoundBlock(void* buffer, int n, int byte_offset);
+bool InitSoundOutput(int mode, bool stereo, int block_size);
+// Sets the mute flag and returns its previous value.
+bool SetSoundMuted(bool muted);
+void SetSoundPlaybackRate(int rate);
+void RestoreSoundDspState();
+
+// SPC sound files.  LoadSpcFile returns 0 on success, 1 when the file cannot
+// be opened or read.
+int LoadSpcFile(const char* path);
+void RunSpcPlayerFrame();
+bool WriteSpcDumpFile(const char* path, bool stay_muted);
