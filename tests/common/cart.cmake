@@ -1,1 +1,6 @@
 # Tests of the cart unit.
+target_sources(common-tests PRIVATE
+  tests/common/cart_images.cpp
+  tests/common/memmaps_test.cpp
+  tests/common/romsetup_test.cpp
+)
