@@ -63,11 +63,12 @@ struct StagedImage
 
 // A part's copier header goes when the part is 512 bytes longer than a whole
 // number of 8 KB units, or always when forced; a forced header on a part
-// shorter than 512 bytes takes the whole part.
-size_t StripCopierHeader(uint8_t* part, size_t size, uint32_t* header_count)
+// shorter than 512 bytes takes the whole part.  The size rule looks at the
+// whole part (`file_size`), also when only its start fitted into the image.
+size_t StripCopierHeader(uint8_t* part, size_t size, size_t file_size, uint32_t* header_count)
 {
   const EmulatorSettings& s = g_Settings;
-  if ((size % ROM_SIZE_UNIT == COPIER_HEADER_SIZE && !s.ForceNoHeader) || s.ForceHeader)
+  if ((file_size % ROM_SIZE_UNIT == COPIER_HEADER_SIZE && !s.ForceNoHeader) || s.ForceHeader)
   {
     size_t removed = std::min(size, COPIER_HEADER_SIZE);
     std::memmove(part, part + removed, size - removed);
@@ -84,19 +85,29 @@ enum class PartRead
   BAD_DATA, // a read error, corrupt or truncated gzip data
 };
 
-// Reads up to `room` bytes of one part; gzip streams are unpacked, any other
-// file is read as it stands.
-PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* size)
+// Reads up to `room` bytes of one part into `dest` and counts the part's
+// whole size; gzip streams are unpacked, any other file is read as it stands.
+PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* size, size_t* file_size)
 {
   *size = 0;
+  *file_size = 0;
   gzFile file = gzopen(name.c_str(), "rb");
   if (!file)
     return PartRead::CANNOT_OPEN;
   bool bad = false;
-  while (*size < room)
+  std::vector<uint8_t> overflow;
+  for (;;)
   {
-    unsigned chunk = static_cast<unsigned>(std::min<size_t>(room - *size, 1u << 24));
-    int got = gzread(file, dest + *size, chunk);
+    uint8_t* target = dest + *size;
+    size_t want = room - *size;
+    if (want == 0)
+    {
+      // The image is full: the rest of the part is only counted.
+      overflow.resize(1 << 16);
+      target = overflow.data();
+      want = overflow.size();
+    }
+    int got = gzread(file, target, static_cast<unsigned>(std::min<size_t>(want, 1u << 24)));
     if (got < 0)
     {
       bad = true;
@@ -104,7 +115,9 @@ PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* s
     }
     if (got == 0)
       break;
-    *size += static_cast<size_t>(got);
+    if (target != overflow.data())
+      *size += static_cast<size_t>(got);
+    *file_size += static_cast<size_t>(got);
   }
   int error = Z_OK;
   gzerror(file, &error);
@@ -164,7 +177,9 @@ bool StageImageFile(const char* path, StagedImage* staged)
   for (bool first = true;; first = false)
   {
     size_t size = 0;
-    PartRead result = ReadPart(name, staged->bytes.data() + position, ROM_IMAGE_ROOM - position, &size);
+    size_t file_size = 0;
+    PartRead result =
+        ReadPart(name, staged->bytes.data() + position, ROM_IMAGE_ROOM - position, &size, &file_size);
     if (result == PartRead::CANNOT_OPEN)
     {
       if (first)
@@ -184,7 +199,7 @@ bool StageImageFile(const char* path, StagedImage* staged)
       ReportLoadFailure("ROM file %s is empty", path);
       return false;
     }
-    position += StripCopierHeader(staged->bytes.data() + position, size, &staged->header_count);
+    position += StripCopierHeader(staged->bytes.data() + position, size, file_size, &staged->header_count);
     if (position >= ROM_IMAGE_ROOM)
       break;
     name = NextPartName(name);
@@ -197,15 +212,15 @@ bool StageImageFile(const char* path, StagedImage* staged)
 
 bool StageImageMemory(const uint8_t* data, size_t size, const char* name, StagedImage* staged)
 {
-  size = std::min(size, ROM_IMAGE_ROOM);
   if (!data || size == 0)
   {
     ReportLoadFailure("ROM file %s is empty", name);
     return false;
   }
-  staged->bytes.assign(data, data + size);
+  size_t kept = std::min(size, ROM_IMAGE_ROOM);
+  staged->bytes.assign(data, data + kept);
   staged->header_count = 0;
-  staged->bytes.resize(StripCopierHeader(staged->bytes.data(), size, &staged->header_count));
+  staged->bytes.resize(StripCopierHeader(staged->bytes.data(), kept, size, &staged->header_count));
   return true;
 }
 
@@ -534,7 +549,8 @@ void ShowHeaderResult(uint32_t header_count)
 }
 
 // Everything of a load after the parts are read.
-bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+// What every load starts from, once its image has been read.
+void PrepareLoad(CMemory& m)
 {
   if (UnloadSpc7110PackInMemory)
     UnloadSpc7110PackInMemory();
@@ -547,6 +563,11 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
   std::memset(ExpansionRam, 0, EXPANSION_RAM_SIZE);
   g_Cpu.InterleaveRetried = 0;
   m.LoadedRomSize = 0;
+}
+
+bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+{
+  EmulatorSettings& s = g_Settings;
   bool retried = false;
   LayoutChoice choice;
 
@@ -555,6 +576,8 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
     int32_t total = 0;
     if (!FillRomImage(m, source, &total))
       return false;
+    if (!retried)
+      PrepareLoad(m);
     std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
     ShowHeaderResult(m.CopierHeaderCount);
     // Nothing of an earlier image may show through a gap a patch leaves.
