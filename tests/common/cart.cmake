@@ -4,4 +4,6 @@ target_sources(common-tests PRIVATE
   tests/common/loader_test.cpp
   tests/common/memmaps_test.cpp
   tests/common/romsetup_test.cpp
+  tests/common/sram_test.cpp
+  tests/common/titlefix_test.cpp
 )
