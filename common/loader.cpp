@@ -32,7 +32,7 @@ namespace
 
 constexpr uint32_t KB = 1024;
 constexpr uint32_t MB = 1024 * 1024;
-constexpr uint32_t ROM_SIZE_UNIT = 0x2000; // images are whole multiples of 8 KB
+constexpr uint32_t ROM_SIZE_UNIT = 0x2000;   // images are whole multiples of 8 KB
 constexpr uint32_t ROM_BLOCK_BYTES = 0x8000; // the unit of the interleave permutations
 constexpr uint32_t MAX_PERMUTED_BLOCKS = ROM_IMAGE_ROOM / ROM_BLOCK_BYTES;
 
@@ -157,8 +157,9 @@ std::string NextPartName(const std::string& name)
   size_t base_length = dot - name_start;
   const char* base = name.c_str() + name_start;
   if ((base_length == 7 || base_length == 8) && std::tolower(static_cast<unsigned char>(base[0])) == 's' &&
-      std::tolower(static_cast<unsigned char>(base[1])) == 'f' && IsAsciiDigit(base[2]) && IsAsciiDigit(base[3]) &&
-      IsAsciiDigit(base[4]) && IsAsciiDigit(base[5]) && IsAsciiLetter(base[base_length - 1]))
+      std::tolower(static_cast<unsigned char>(base[1])) == 'f' && IsAsciiDigit(base[2]) &&
+      IsAsciiDigit(base[3]) && IsAsciiDigit(base[4]) && IsAsciiDigit(base[5]) &&
+      IsAsciiLetter(base[base_length - 1]))
   {
     next[name_start + base_length - 1]++;
     return next;
@@ -384,7 +385,8 @@ void FixSplitExtendedImage(CMemory& m)
 {
   uint8_t* rom = m.RomImage;
   if (m.LoadedRomSize == 5 * MB && std::memcmp(rom + 4 * MB + 0xFFC0, "DAIKAIJYUMONOGATARI2", 20) == 0 &&
-      std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) == 0 && std::memcmp(rom + 4 * MB + 0xFFB0, rom + 0xFFB0, 48) != 0)
+      std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) == 0 &&
+      std::memcmp(rom + 4 * MB + 0xFFB0, rom + 0xFFB0, 48) != 0)
     std::rotate(rom, rom + 4 * MB, rom + 5 * MB);
 }
 
@@ -438,8 +440,9 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
   }
 
   // Titles whose headers mislead the rules above.
-  if (TitleBegins(hi_title, "\x82y\x82\x8F\x82\x8F\x82\xC1\x82\xC6\x96\x83\x90\x9D\x81I") || // Ｚｏｏっと麻雀！
-      TitleBegins(hi_title, "Zoo\x82\xC1\x82\xC6\x96\x83\x90\x9D!IVT"))                     // Zooっと麻雀!IVT
+  if (TitleBegins(hi_title,
+                  "\x82y\x82\x8F\x82\x8F\x82\xC1\x82\xC6\x96\x83\x90\x9D\x81I") || // Ｚｏｏっと麻雀！
+      TitleBegins(hi_title, "Zoo\x82\xC1\x82\xC6\x96\x83\x90\x9D!IVT"))            // Zooっと麻雀!IVT
     SetHiRom(m);
   if (TitleBegins(lo_title, "MEY Fun with Numbers"))
     std::memset(m.RomImage + 0x87FC0, 0, 32);

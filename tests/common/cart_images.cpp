@@ -142,7 +142,8 @@ bool CartTest::LoadFile(const std::string& path)
 std::vector<std::string> CartTest::Messages() const
 {
   const auto& all = HeadlessMessages();
-  return std::vector<std::string>(all.begin() + static_cast<long>(std::min(first_message_, all.size())), all.end());
+  return std::vector<std::string>(all.begin() + static_cast<long>(std::min(first_message_, all.size())),
+                                  all.end());
 }
 
 bool CartTest::MessageShown(const std::string& text) const

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 // Cartridge images for the loader, set-up and map tests: a pseudo-random
 // payload with an internal header written where the test wants it.

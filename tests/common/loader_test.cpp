@@ -235,8 +235,10 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
   } cases[] = {
       {Path("missing.sfc"), "Cannot open ROM file " + Path("missing.sfc")},
       {folder_, "ROM file " + folder_ + " is damaged (read error or corrupt gzip data)"},
-      {Path("truncated.gz"), "ROM file " + Path("truncated.gz") + " is damaged (read error or corrupt gzip data)"},
-      {Path("corrupt.gz"), "ROM file " + Path("corrupt.gz") + " is damaged (read error or corrupt gzip data)"},
+      {Path("truncated.gz"),
+       "ROM file " + Path("truncated.gz") + " is damaged (read error or corrupt gzip data)"},
+      {Path("corrupt.gz"),
+       "ROM file " + Path("corrupt.gz") + " is damaged (read error or corrupt gzip data)"},
       {Path("empty.sfc"), "ROM file " + Path("empty.sfc") + " is empty"},
       {Path("tiny.sfc"), "ROM file " + Path("tiny.sfc") + " is too small to be a cartridge image"},
       {Path("game.zip"), "Zip archives are not supported yet: cannot load " + Path("game.zip")},
@@ -312,7 +314,8 @@ TEST_F(LoaderTest, LyingHeaderIsReadAgainUnconverted)
   ASSERT_TRUE(Load(image));
   auto messages = Messages();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "ROM lied about its type! Trying again."), 1);
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), "ROM image is in interleaved format - converting..."), 1);
+  EXPECT_EQ(
+      std::count(messages.begin(), messages.end(), "ROM image is in interleaved format - converting..."), 1);
   EXPECT_EQ(g_Memory.IsLoRom, 1);
   EXPECT_TRUE(SameBytes(g_Memory.RomImage, image.data(), image.size()));
 }
@@ -400,8 +403,10 @@ TEST_F(LoaderTest, TitleDrivenLayoutFixes)
   EXPECT_EQ(g_Memory.IsLoRom, 1);
   for (size_t i : {0u, 7u, 15u})
   {
-    EXPECT_TRUE(SameBytes(g_Memory.RomImage + i * 32 * KB, file.data() + (2 * i + 1) * 32 * KB, 32 * KB)) << i;
-    EXPECT_TRUE(SameBytes(g_Memory.RomImage + (16 + i) * 32 * KB, file.data() + 2 * i * 32 * KB, 32 * KB)) << i;
+    EXPECT_TRUE(SameBytes(g_Memory.RomImage + i * 32 * KB, file.data() + (2 * i + 1) * 32 * KB, 32 * KB))
+        << i;
+    EXPECT_TRUE(SameBytes(g_Memory.RomImage + (16 + i) * 32 * KB, file.data() + 2 * i * 32 * KB, 32 * KB))
+        << i;
   }
   EXPECT_EQ(g_Memory.RomImage[1 * MB], 0); // the working copy is cleared
 }

@@ -62,8 +62,7 @@ void ExpectMap(const MapEntry* map, const MapCase* cases, size_t count, const ch
   }
 }
 
-template <size_t N>
-void ExpectReadMap(const MapCase (&cases)[N], const char* layout)
+template <size_t N> void ExpectReadMap(const MapCase (&cases)[N], const char* layout)
 {
   ExpectMap(g_Memory.ReadMap, cases, N, layout);
 }
@@ -84,27 +83,27 @@ void ExpectWriteMapFollowsFlags()
 class MemoryLayoutTest : public CartTest
 {
 protected:
-  void LoadCart(size_t size, const HeaderSpec& spec)
-  {
-    ASSERT_TRUE(Load(MakeCartImage(size, spec)));
-  }
+  void LoadCart(size_t size, const HeaderSpec& spec) { ASSERT_TRUE(Load(MakeCartImage(size, spec))); }
 };
 
 TEST_F(MemoryLayoutTest, StandardLoRom)
 {
   LoadCart(1 * MB, HeaderSpec{});
   const MapCase cases[] = {
-      {0x000000, Area::WRAM, 0x0000}, {0x001FFF, Area::WRAM, 0x1FFF},  {0x3F1234, Area::WRAM, 0x1234},
-      {0x002000, Area::KIND, BLOCK_PPU_REGS}, {0x003FFF, Area::KIND, BLOCK_PPU_REGS},
-      {0x004000, Area::KIND, BLOCK_CPU_REGS}, {0x005FFF, Area::KIND, BLOCK_CPU_REGS},
-      {0x006000, Area::XRAM, 0x0000}, {0x3F7FFF, Area::XRAM, 0x1FFF}, {0x806000, Area::XRAM, 0x0000},
-      {0x008000, Area::ROM, 0x000000}, {0x00FFFF, Area::ROM, 0x007FFF}, {0x018000, Area::ROM, 0x008000},
-      {0x3FC000, Area::ROM, 0x1FC000}, {0x808000, Area::ROM, 0x000000}, {0xBF8000, Area::ROM, 0x1F8000},
+      {0x000000, Area::WRAM, 0x0000},           {0x001FFF, Area::WRAM, 0x1FFF},
+      {0x3F1234, Area::WRAM, 0x1234},           {0x002000, Area::KIND, BLOCK_PPU_REGS},
+      {0x003FFF, Area::KIND, BLOCK_PPU_REGS},   {0x004000, Area::KIND, BLOCK_CPU_REGS},
+      {0x005FFF, Area::KIND, BLOCK_CPU_REGS},   {0x006000, Area::XRAM, 0x0000},
+      {0x3F7FFF, Area::XRAM, 0x1FFF},           {0x806000, Area::XRAM, 0x0000},
+      {0x008000, Area::ROM, 0x000000},          {0x00FFFF, Area::ROM, 0x007FFF},
+      {0x018000, Area::ROM, 0x008000},          {0x3FC000, Area::ROM, 0x1FC000},
+      {0x808000, Area::ROM, 0x000000},          {0xBF8000, Area::ROM, 0x1F8000},
       {0x400000, Area::ROM, 0x000000}, // lower half: L3
       {0x408000, Area::ROM, 0x200000}, // upper half: L
-      {0x6F0000, Area::ROM, 0x178000}, {0x780000, Area::ROM, 0x1C0000}, {0xC00000, Area::ROM, 0x000000},
-      {0xFF8000, Area::ROM, 0x3F8000}, {0x700000, Area::KIND, BLOCK_SRAM_LOROM},
-      {0x77FFFF, Area::KIND, BLOCK_SRAM_LOROM}, {0x7E0000, Area::WRAM, 0x00000}, {0x7FFFFF, Area::WRAM, 0x1FFFF},
+      {0x6F0000, Area::ROM, 0x178000},          {0x780000, Area::ROM, 0x1C0000},
+      {0xC00000, Area::ROM, 0x000000},          {0xFF8000, Area::ROM, 0x3F8000},
+      {0x700000, Area::KIND, BLOCK_SRAM_LOROM}, {0x77FFFF, Area::KIND, BLOCK_SRAM_LOROM},
+      {0x7E0000, Area::WRAM, 0x00000},          {0x7FFFFF, Area::WRAM, 0x1FFFF},
   };
   ExpectReadMap(cases, "LoROM");
   ExpectWriteMapFollowsFlags();
@@ -157,9 +156,10 @@ TEST_F(MemoryLayoutTest, StandardHiRomWrapsBanksAtTheImageSize)
   ASSERT_TRUE(g_Memory.IsHiRom);
   const MapCase cases[] = {
       {0xF00000, Area::ROM, 0x000000}, // (0x30 << 16) mod 3 MB
-      {0xC10000, Area::ROM, 0x010000}, {0xEF1234, Area::ROM, 0x2F1234}, {0x400000, Area::ROM, 0x000000},
-      {0x7D0000, Area::ROM, 0x0D0000}, {0x008000, Area::ROM, 0x008000}, {0x2FFFFF, Area::ROM, 0x2FFFFF},
-      {0x3F8000, Area::ROM, 0x0F8000}, {0x206000, Area::KIND, BLOCK_UNMAPPED},
+      {0xC10000, Area::ROM, 0x010000},          {0xEF1234, Area::ROM, 0x2F1234},
+      {0x400000, Area::ROM, 0x000000},          {0x7D0000, Area::ROM, 0x0D0000},
+      {0x008000, Area::ROM, 0x008000},          {0x2FFFFF, Area::ROM, 0x2FFFFF},
+      {0x3F8000, Area::ROM, 0x0F8000},          {0x206000, Area::KIND, BLOCK_UNMAPPED},
       {0x306000, Area::KIND, BLOCK_SRAM_HIROM}, {0xBF7000, Area::KIND, BLOCK_SRAM_HIROM},
       {0x700000, Area::KIND, BLOCK_SRAM_LOROM}, {0x7E0000, Area::WRAM, 0},
   };
@@ -175,10 +175,14 @@ TEST_F(MemoryLayoutTest, ExtendedHiRomReadsFromFourMegabytes)
   spec.map_mode = 0x25;
   LoadCart(6 * MB, spec);
   const MapCase cases[] = {
-      {0x008000, Area::ROM, 4 * MB + 0x8000}, {0x808000, Area::ROM, 4 * MB + 0x8000},
-      {0xC00000, Area::ROM, 0},               {0x600000, Area::ROM, 0}, // 6 MB mod 6 MB
-      {0x5F0000, Area::ROM, 0x5F0000}, {0x3F8000, Area::ROM, 0x1F8000}, // (0x3F0000 + 4 MB) mod 6 MB
-      {0x306000, Area::KIND, BLOCK_SRAM_HIROM}, {0x006000, Area::KIND, BLOCK_UNMAPPED},
+      {0x008000, Area::ROM, 4 * MB + 0x8000},
+      {0x808000, Area::ROM, 4 * MB + 0x8000},
+      {0xC00000, Area::ROM, 0},
+      {0x600000, Area::ROM, 0}, // 6 MB mod 6 MB
+      {0x5F0000, Area::ROM, 0x5F0000},
+      {0x3F8000, Area::ROM, 0x1F8000}, // (0x3F0000 + 4 MB) mod 6 MB
+      {0x306000, Area::KIND, BLOCK_SRAM_HIROM},
+      {0x006000, Area::KIND, BLOCK_UNMAPPED},
       {0xFF0000, Area::ROM, 0x3F0000},
   };
   ExpectReadMap(cases, "extended HiROM");
@@ -247,7 +251,7 @@ TEST_F(MemoryLayoutTest, SuperFxDoublesTheImageAndMapsItsRam)
   spec.type = 0x13;
   LoadCart(1 * MB, spec);
   const MapCase cases[] = {
-      {0x006000, Area::SRAM, 0},      {0x807FFF, Area::SRAM, 0x1FFF}, {0x700000, Area::SRAM, 0},
+      {0x006000, Area::SRAM, 0},       {0x807FFF, Area::SRAM, 0x1FFF}, {0x700000, Area::SRAM, 0},
       {0x710000, Area::SRAM, 0x10000}, {0x400000, Area::ROM, 0},       {0x5F0000, Area::ROM, 0xF0000},
       {0x008000, Area::ROM, 0},        {0x7E0000, Area::WRAM, 0},
   };
@@ -255,7 +259,8 @@ TEST_F(MemoryLayoutTest, SuperFxDoublesTheImageAndMapsItsRam)
   ExpectWriteMapFollowsFlags();
   for (uint32_t k : {0u, 5u, 31u})
   {
-    EXPECT_EQ(std::memcmp(g_Memory.RomImage + 2 * MB + 64 * KB * k, g_Memory.RomImage + 32 * KB * k, 32 * KB), 0);
+    EXPECT_EQ(std::memcmp(g_Memory.RomImage + 2 * MB + 64 * KB * k, g_Memory.RomImage + 32 * KB * k, 32 * KB),
+              0);
     EXPECT_EQ(std::memcmp(g_Memory.RomImage + 2 * MB + 64 * KB * k + 32 * KB, g_Memory.RomImage + 32 * KB * k,
                           32 * KB),
               0);
@@ -269,19 +274,28 @@ TEST_F(MemoryLayoutTest, Sa1MapsBwRamAndItsOwnView)
   spec.type = 0x35;
   LoadCart(2 * MB, spec);
   const MapCase cases[] = {
-      {0x401234, Area::SRAM, 0x01234}, {0x421234, Area::SRAM, 0x01234}, // the same byte
-      {0x411234, Area::SRAM, 0x11234}, {0x7D0000, Area::SRAM, 0x10000},
-      {0x003000, Area::IOIMG, 0x3000}, {0x803FFF, Area::IOIMG, 0x3FFF},
-      {0x006000, Area::KIND, BLOCK_BWRAM}, {0x002000, Area::KIND, BLOCK_PPU_REGS},
-      {0x008000, Area::ROM, 0},         {0x818000, Area::ROM, 0x8000},
-      {0xC00000, Area::ROM, 0},         {0xDF0000, Area::ROM, 0x1F0000},
+      {0x401234, Area::SRAM, 0x01234},
+      {0x421234, Area::SRAM, 0x01234}, // the same byte
+      {0x411234, Area::SRAM, 0x11234},
+      {0x7D0000, Area::SRAM, 0x10000},
+      {0x003000, Area::IOIMG, 0x3000},
+      {0x803FFF, Area::IOIMG, 0x3FFF},
+      {0x006000, Area::KIND, BLOCK_BWRAM},
+      {0x002000, Area::KIND, BLOCK_PPU_REGS},
+      {0x008000, Area::ROM, 0},
+      {0x818000, Area::ROM, 0x8000},
+      {0xC00000, Area::ROM, 0},
+      {0xDF0000, Area::ROM, 0x1F0000},
       {0x7E0000, Area::WRAM, 0},
   };
   ExpectReadMap(cases, "SA-1");
   const MapCase sa1_cases[] = {
-      {0x000000, Area::IOIMG, 0x3000},          {0x800FFF, Area::IOIMG, 0x3FFF},
-      {0x001000, Area::KIND, BLOCK_UNMAPPED},   {0x600000, Area::KIND, BLOCK_BWRAM_BITMAP},
-      {0x6FFFFF, Area::KIND, BLOCK_BWRAM_BITMAP}, {0x008000, Area::ROM, 0},
+      {0x000000, Area::IOIMG, 0x3000},
+      {0x800FFF, Area::IOIMG, 0x3FFF},
+      {0x001000, Area::KIND, BLOCK_UNMAPPED},
+      {0x600000, Area::KIND, BLOCK_BWRAM_BITMAP},
+      {0x6FFFFF, Area::KIND, BLOCK_BWRAM_BITMAP},
+      {0x008000, Area::ROM, 0},
       {0x401234, Area::SRAM, 0x1234},
   };
   ExpectMap(g_Sa1Map.ReadMap, sa1_cases, std::size(sa1_cases), "SA-1's own read map");
@@ -297,10 +311,14 @@ TEST_F(MemoryLayoutTest, Spc7110AndItsSaveRamWindow)
   spec.sram_code = 3;
   LoadCart(2 * MB, spec);
   const MapCase cases[] = {
-      {0x500000, Area::KIND, BLOCK_SPC7110_PORT}, {0xD00000, Area::KIND, BLOCK_SPC7110_ROM},
-      {0xFFFFFF, Area::KIND, BLOCK_SPC7110_ROM},  {0x006000, Area::KIND, BLOCK_SRAM_HIROM},
-      {0x306000, Area::KIND, BLOCK_SRAM_HIROM},   {0x806000, Area::KIND, BLOCK_UNMAPPED},
-      {0xC10000, Area::ROM, 0x10000},            {0x008000, Area::ROM, 0x8000},
+      {0x500000, Area::KIND, BLOCK_SPC7110_PORT},
+      {0xD00000, Area::KIND, BLOCK_SPC7110_ROM},
+      {0xFFFFFF, Area::KIND, BLOCK_SPC7110_ROM},
+      {0x006000, Area::KIND, BLOCK_SRAM_HIROM},
+      {0x306000, Area::KIND, BLOCK_SRAM_HIROM},
+      {0x806000, Area::KIND, BLOCK_UNMAPPED},
+      {0xC10000, Area::ROM, 0x10000},
+      {0x008000, Area::ROM, 0x8000},
   };
   ExpectReadMap(cases, "SPC7110");
   EXPECT_EQ(g_Memory.WriteMap[0x500], MapEntry{BLOCK_UNMAPPED});
@@ -329,10 +347,14 @@ TEST_F(MemoryLayoutTest, SufamiTurboAdapter)
   EXPECT_EQ(g_Memory.SaveRamSizeCode, 3);
   EXPECT_STREQ(g_Memory.DescribeContents(), "ROM+SFMTURBO");
   const MapCase cases[] = {
-      {0x600000, Area::KIND, BLOCK_SRAM_LOROM}, {0x67FFFF, Area::KIND, BLOCK_SRAM_LOROM},
-      {0x400000, Area::ROM, 0x200000},          {0x408000, Area::ROM, 0x200000},
-      {0x700000, Area::ROM, 0x380000},          {0x006000, Area::KIND, BLOCK_UNMAPPED},
-      {0x008000, Area::ROM, 0},                 {0x7F0000, Area::WRAM, 0x10000},
+      {0x600000, Area::KIND, BLOCK_SRAM_LOROM},
+      {0x67FFFF, Area::KIND, BLOCK_SRAM_LOROM},
+      {0x400000, Area::ROM, 0x200000},
+      {0x408000, Area::ROM, 0x200000},
+      {0x700000, Area::ROM, 0x380000},
+      {0x006000, Area::KIND, BLOCK_UNMAPPED},
+      {0x008000, Area::ROM, 0},
+      {0x7F0000, Area::WRAM, 0x10000},
   };
   ExpectReadMap(cases, "Sufami Turbo");
   ExpectWriteMapFollowsFlags();
@@ -356,8 +378,7 @@ TEST_F(MemoryLayoutTest, TitleSelectedLoRomVariants)
         {0x73FFFF, Area::SRAM, 0x18000 + 0xFFFF},
         {0x740000, Area::ROM, 0x3A0000},
         {0x006000, Area::KIND, BLOCK_UNMAPPED}}},
-      {"RPG-TCOOL 2",
-       {{0x808000, Area::ROM, 0}, {0x700000, Area::SRAM, 0}, {0xC00000, Area::ROM, 0x200000}}},
+      {"RPG-TCOOL 2", {{0x808000, Area::ROM, 0}, {0x700000, Area::SRAM, 0}, {0xC00000, Area::ROM, 0x200000}}},
       {"DEZAEMON  ",
        {{0x402000, Area::KIND, BLOCK_PPU_REGS},
         {0x408000, Area::ROM, 0},
@@ -390,10 +411,11 @@ TEST_F(MemoryLayoutTest, SatellaviewLayouts)
   image[0x7FD4] = 0;
   ASSERT_TRUE(Load(image));
   const MapCase lo_cases[] = {
-      {0x105000, Area::SRAM, 0x0000}, {0x175FFF, Area::SRAM, 0x7FFF}, {0x185000, Area::KIND, BLOCK_CPU_REGS},
-      {0x700000, Area::SRAM, 0x10000}, {0x76FFFF, Area::SRAM, 0x7FFFF}, {0x770000, Area::ROM, 0x77 * 0x8000},
-      {0x778000, Area::ROM, 0x77 * 0x8000}, {0x400000, Area::ROM, 0x200000}, {0xC08000, Area::ROM, 0x200000},
-      {0x008000, Area::ROM, 0},
+      {0x105000, Area::SRAM, 0x0000},         {0x175FFF, Area::SRAM, 0x7FFF},
+      {0x185000, Area::KIND, BLOCK_CPU_REGS}, {0x700000, Area::SRAM, 0x10000},
+      {0x76FFFF, Area::SRAM, 0x7FFFF},        {0x770000, Area::ROM, 0x77 * 0x8000},
+      {0x778000, Area::ROM, 0x77 * 0x8000},   {0x400000, Area::ROM, 0x200000},
+      {0xC08000, Area::ROM, 0x200000},        {0x008000, Area::ROM, 0},
   };
   ExpectReadMap(lo_cases, "Satellaview LoROM");
   // Bank $77 is writable: RAM, not ROM.
@@ -409,8 +431,8 @@ TEST_F(MemoryLayoutTest, SatellaviewLayouts)
   ASSERT_TRUE(Load(image));
   ASSERT_TRUE(g_Memory.IsHiRom);
   const MapCase hi_cases[] = {
-      {0x770000, Area::ROM, 0x370000}, {0x008000, Area::ROM, 0x8000},  {0x3F6000, Area::KIND, BLOCK_UNMAPPED},
-      {0xC10000, Area::ROM, 0x10000},  {0x105000, Area::SRAM, 0},      {0x700000, Area::SRAM, 0x10000},
+      {0x770000, Area::ROM, 0x370000}, {0x008000, Area::ROM, 0x8000}, {0x3F6000, Area::KIND, BLOCK_UNMAPPED},
+      {0xC10000, Area::ROM, 0x10000},  {0x105000, Area::SRAM, 0},     {0x700000, Area::SRAM, 0x10000},
   };
   ExpectReadMap(hi_cases, "Satellaview HiROM");
   ExpectWriteMapFollowsFlags();

@@ -28,11 +28,13 @@ TEST_F(RomSetupTest, HeaderScoresFollowEachRule)
   } cases[] = {
       {"valid", [](HeaderSpec&) {}, 8},
       {"bad checksum", [](HeaderSpec& h) { h.checksum = false; }, 6},
-      {"no extended header", [](HeaderSpec& h) { h.extended = false; }, 5}, // -2, and the zero codes are unprintable
+      {"no extended header", [](HeaderSpec& h) { h.extended = false; },
+       5}, // -2, and the zero codes are unprintable
       {"map mode A", [](HeaderSpec& h) { h.map_mode = 0x2A; }, 6},
       {"reset vector below $8000", [](HeaderSpec& h) { h.reset = 0x7FFF; }, 4},
       {"ROM size of 64 Mbit", [](HeaderSpec& h) { h.rom_size = 0x0D; }, 7},
-      {"ROM size byte 6", [](HeaderSpec& h) { h.rom_size = 0x06; }, 8}, // shift count (6-7) mod 32 = 31: negative
+      {"ROM size byte 6", [](HeaderSpec& h) { h.rom_size = 0x06; },
+       8}, // shift count (6-7) mod 32 = 31: negative
       {"ROM size byte 0", [](HeaderSpec& h) { h.rom_size = 0x00; }, 7}, // shift count 25
       {"unprintable title", [](HeaderSpec& h) { h.title = "BAD\x81TITLE"; }, 7},
   };
@@ -78,31 +80,86 @@ TEST_F(RomSetupTest, ChipsAndSaveRamComeFromTheHeader)
     uint8_t code;
     const char* contents;
   } cases[] = {
-      {"Super FX", 0x7FC0, 0x20, 0x13, 0x0A, 0, "VELMOR FX", 1 * MB, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 16,
-       "ROM+SuperFX"},
-      {"SA-1", 0x7FC0, 0x23, 0x35, 0x0A, 3, "VELMOR SA1", 1 * MB, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x1FFF, 3,
-       "ROM+RAM+BAT+SA-1"},
-      {"not SA-1: low nibble 1", 0x7FC0, 0x23, 0x31, 0x0A, 0, "VELMOR SA1", 1 * MB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-       0, "ROM+RAM"},
-      {"C4 with ST-018", 0x7FC0, 0x20, 0xF3, 0x0A, 0, "MEGAMAN X2", 1 * MB, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0x0FFF, 2,
-       "ROM+ST-018"},
-      {"ST-010", 0x7FC0, 0x20, 0xF6, 0x0A, 0, "VELMOR SETA", 1 * MB, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x0FFF, 2,
-       "ROM+ST-010"},
-      {"ST-011", 0x7FC0, 0x20, 0xF6, 0x09, 0, "VELMOR SETA", 1 * MB, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x0FFF, 2,
-       "ROM+ST-011"},
-      {"DSP-1", 0x7FC0, 0x20, 0x03, 0x0A, 0, "VELMOR DSP", 1 * MB, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, "ROM+DSP1"},
-      {"DSP-1 HiROM", 0xFFC0, 0x21, 0x05, 0x0B, 1, "VELMOR DSP", 2 * MB, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x07FF, 1,
+      {"Super FX", 0x7FC0, 0x20, 0x13, 0x0A, 0, "VELMOR FX", 1 * MB, 1,  0,
+       0,          0,      0,    0,    0,    0, 0,           0xFFFF, 16, "ROM+SuperFX"},
+      {"SA-1", 0x7FC0, 0x23, 0x35, 0x0A,   3, "VELMOR SA1",      1 * MB, 0, 1, 0, 0, 0,
+       0,      0,      0,    0,    0x1FFF, 3, "ROM+RAM+BAT+SA-1"},
+      {"not SA-1: low nibble 1",
+       0x7FC0,
+       0x23,
+       0x31,
+       0x0A,
+       0,
+       "VELMOR SA1",
+       1 * MB,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       "ROM+RAM"},
+      {"C4 with ST-018", 0x7FC0, 0x20,        0xF3, 0x0A, 0, "MEGAMAN X2", 1 * MB, 0, 0, 1, 3, 0, 0, 0, 0, 0,
+       0x0FFF,           2,      "ROM+ST-018"},
+      {"ST-010", 0x7FC0, 0x20, 0xF6, 0x0A, 0, "VELMOR SETA", 1 * MB, 0,           0, 0,
+       1,        0,      0,    0,    0,    0, 0x0FFF,        2,      "ROM+ST-010"},
+      {"ST-011", 0x7FC0, 0x20, 0xF6, 0x09, 0, "VELMOR SETA", 1 * MB, 0,           0, 0,
+       2,        0,      0,    0,    0,    0, 0x0FFF,        2,      "ROM+ST-011"},
+      {"DSP-1", 0x7FC0, 0x20, 0x03, 0x0A, 0, "VELMOR DSP", 1 * MB, 0, 0, 0, 0, 1,
+       0,       0,      0,    0,    0,    0, "ROM+DSP1"},
+      {"DSP-1 HiROM",
+       0xFFC0,
+       0x21,
+       0x05,
+       0x0B,
+       1,
+       "VELMOR DSP",
+       2 * MB,
+       0,
+       0,
+       0,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       0x07FF,
+       1,
        "ROM+RAM+BAT+DSP1"},
-      {"OBC1", 0x7FC0, 0x20, 0x25, 0x0A, 3, "VELMOR OBC", 1 * MB, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x1FFF, 3,
-       "ROM+RAM+BAT+OBC1"},
-      {"S-DD1", 0xFFC0, 0x22, 0x43, 0x0B, 0, "VELMOR SDD1", 2 * MB, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
-       "ROM+S-DD1"},
-      {"SPC7110 with clock", 0xFFC0, 0x3A, 0xF9, 0x0B, 3, "VELMOR 7110", 2 * MB, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-       0x1FFF, 3, "ROM+SPC7110+RTC"},
-      {"SPC7110", 0xFFC0, 0x3A, 0xF5, 0x0B, 3, "VELMOR 7110", 2 * MB, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x1FFF, 3,
-       "ROM+RAM+BAT+SPC7110"},
-      {"battery RAM", 0x7FC0, 0x20, 0x02, 0x0A, 5, "VELMOR RAM", 1 * MB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 5,
-       "ROM+RAM+BAT"},
+      {"OBC1", 0x7FC0, 0x20, 0x25, 0x0A,   3, "VELMOR OBC",      1 * MB, 0, 0, 0, 0, 0,
+       0,      1,      0,    0,    0x1FFF, 3, "ROM+RAM+BAT+OBC1"},
+      {"S-DD1", 0xFFC0, 0x22, 0x43, 0x0B, 0, "VELMOR SDD1", 2 * MB, 0, 0, 0, 0, 0,
+       1,       0,      0,    0,    0,    0, "ROM+S-DD1"},
+      {"SPC7110 with clock",
+       0xFFC0,
+       0x3A,
+       0xF9,
+       0x0B,
+       3,
+       "VELMOR 7110",
+       2 * MB,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1,
+       1,
+       0x1FFF,
+       3,
+       "ROM+SPC7110+RTC"},
+      {"SPC7110", 0xFFC0, 0x3A, 0xF5, 0x0B,   3, "VELMOR 7110",        2 * MB, 0, 0, 0, 0, 0,
+       0,         0,      1,    0,    0x1FFF, 3, "ROM+RAM+BAT+SPC7110"},
+      {"battery RAM", 0x7FC0, 0x20,         0x02, 0x0A, 5, "VELMOR RAM", 1 * MB, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+       0x7FFF,        5,      "ROM+RAM+BAT"},
   };
   for (const Case& c : cases)
   {
@@ -166,9 +223,9 @@ TEST_F(RomSetupTest, RegionByteAndForcedRegion)
     uint8_t force_pal, force_ntsc;
     uint8_t pal;
   } cases[] = {
-      {0x00, 0x00, 0, 0, 0}, {0x01, 0x00, 0, 0, 0}, {0x02, 0x00, 0, 0, 1}, {0x0C, 0x00, 0, 0, 1},
-      {0x0D, 0x00, 0, 0, 0}, // region 13 is NTSC
-      {0x0D, 0xF6, 0, 0, 1}, // ... but not on a Seta LoROM cartridge
+      {0x00, 0x00, 0, 0, 0}, {0x01, 0x00, 0, 0, 0}, {0x02, 0x00, 0, 0, 1},
+      {0x0C, 0x00, 0, 0, 1}, {0x0D, 0x00, 0, 0, 0}, // region 13 is NTSC
+      {0x0D, 0xF6, 0, 0, 1},                        // ... but not on a Seta LoROM cartridge
       {0x01, 0x00, 1, 0, 1}, {0x02, 0x00, 0, 1, 0}, {0x02, 0x00, 1, 1, 0}, // NTSC wins over PAL
   };
   for (const Case& c : cases)
@@ -196,9 +253,9 @@ TEST_F(RomSetupTest, SaveRamSizeCodesAreClippedToTheBuffer)
     uint32_t bytes;
     const char* text;
   } cases[] = {
-      {0, 0x0000, 0, "0Kb"},          {1, 0x07FF, 2048, "2Kb"},           {3, 0x1FFF, 8192, "8Kb"},
-      {5, 0x7FFF, 32768, "32Kb"},     {6, 0xFFFF, 65536, "64Kb"},         {9, 0xFFFF, 0x80000, "64Kb"},
-      {16, 0xFFFF, 0x80000, "64Kb"},  {17, 0xFFFF, 0x80000, "Corrupt"},   {0xFF, 0xFFFF, 0x80000, "Corrupt"},
+      {0, 0x0000, 0, "0Kb"},         {1, 0x07FF, 2048, "2Kb"},         {3, 0x1FFF, 8192, "8Kb"},
+      {5, 0x7FFF, 32768, "32Kb"},    {6, 0xFFFF, 65536, "64Kb"},       {9, 0xFFFF, 0x80000, "64Kb"},
+      {16, 0xFFFF, 0x80000, "64Kb"}, {17, 0xFFFF, 0x80000, "Corrupt"}, {0xFF, 0xFFFF, 0x80000, "Corrupt"},
   };
   std::string folder = MakeTempFolder();
   for (const Case& c : cases)
@@ -232,9 +289,11 @@ TEST_F(RomSetupTest, InformationLineDescribesTheCartridge)
     const char* line;
   } cases[] = {
       {HeaderSpec{}, 1 * MB,
-       "\"VELMOR CART\" [checksum ok] LoROM, 8Mbits, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: AVLE "
+       "\"VELMOR CART\" [checksum ok] LoROM, 8Mbits, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: "
+       "AVLE "
        "Company: 01"},
-      {[] {
+      {[]
+       {
          HeaderSpec h;
          h.title = "BATTERY GAME";
          h.type = 0x02;
@@ -247,9 +306,11 @@ TEST_F(RomSetupTest, InformationLineDescribesTheCartridge)
          return h;
        }(),
        1 * MB,
-       "\"BATTERY GAME\" [bad checksum] LoROM, 8Mbits, Type: ROM+RAM+BAT, Mode: 20, TV: PAL, S-RAM: 8Kb, ROMId: AB9P "
+       "\"BATTERY GAME\" [bad checksum] LoROM, 8Mbits, Type: ROM+RAM+BAT, Mode: 20, TV: PAL, S-RAM: 8Kb, "
+       "ROMId: AB9P "
        "Company: 7Q"},
-      {[] {
+      {[]
+       {
          HeaderSpec h;
          h.header = 0xFFC0;
          h.map_mode = 0x21;
@@ -258,19 +319,23 @@ TEST_F(RomSetupTest, InformationLineDescribesTheCartridge)
          return h;
        }(),
        2 * MB,
-       "\"HIROM ?@TITLE\" [checksum ok] HiROM, 16Mbits, Type: ROM only, Mode: 21, TV: NTSC, S-RAM: 0Kb, ROMId: AVLE "
+       "\"HIROM ?@TITLE\" [checksum ok] HiROM, 16Mbits, Type: ROM only, Mode: 21, TV: NTSC, S-RAM: 0Kb, "
+       "ROMId: AVLE "
        "Company: 01"},
-      {[] {
+      {[]
+       {
          HeaderSpec h;
          h.rom_size = 0x05;
          return h;
        }(),
        1 * MB,
-       "\"VELMOR CART\" [checksum ok] LoROM, Corrupt, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: AVLE "
+       "\"VELMOR CART\" [checksum ok] LoROM, Corrupt, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: "
+       "AVLE "
        "Company: 01"},
       // 3 MB: the last megabyte counts twice in the checksum.
       {HeaderSpec{}, 3 * MB,
-       "\"VELMOR CART\" [checksum ok] LoROM, 8Mbits, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: AVLE "
+       "\"VELMOR CART\" [checksum ok] LoROM, 8Mbits, Type: ROM only, Mode: 20, TV: NTSC, S-RAM: 0Kb, ROMId: "
+       "AVLE "
        "Company: 01"},
   };
   for (const Case& c : cases)
@@ -312,7 +377,9 @@ TEST(RomTextHelpers, PrintableCheckAndCopy)
   EXPECT_FALSE(CMemory::CheckAllPrintable(text + 4, 1));
   EXPECT_TRUE(CMemory::CheckAllPrintable(text + 3, 0));
   EXPECT_TRUE(CMemory::CheckAllPrintable(text + 3, -1));
-  EXPECT_STREQ(CMemory::MakePrintableCopy("A\x01" "B\xB1\x7F"), "A?B??");
+  EXPECT_STREQ(CMemory::MakePrintableCopy("A\x01"
+                                          "B\xB1\x7F"),
+               "A?B??");
   std::string long_text(300, 'x');
   EXPECT_EQ(std::string(CMemory::MakePrintableCopy(long_text.c_str())), long_text);
   EXPECT_EQ(CMemory::MakePrintableCopy(nullptr), nullptr);

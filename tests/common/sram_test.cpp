@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "common/memmap.h"
 #include "common/settings.h"
@@ -82,11 +83,14 @@ TEST_F(SaveRamFileTest, FileLengthsTellHeaderAndClockState)
   } cases[] = {
       {"plain", body, 0},
       {"512-byte header", WithCopierHeader(body), 512},
-      {"clock state behind", [&] {
+      {"clock state behind",
+       [&]
+       {
          auto f = body;
          f.resize(8 * KB + 25, 0x77);
          return f;
-       }(), 0},
+       }(),
+       0},
   };
   for (const Case& c : cases)
   {
@@ -112,12 +116,10 @@ TEST_F(SaveRamFileTest, SizesOfTheWrittenFile)
     bool written;
     size_t size;
   } cases[] = {
-      {0, 0x02, false, 0},       // no save RAM: nothing written
-      {1, 0x02, true, 2 * KB},
-      {7, 0x02, true, 128 * KB},
+      {0, 0x02, false, 0}, // no save RAM: nothing written
+      {1, 0x02, true, 2 * KB},      {7, 0x02, true, 128 * KB},
       {7, 0x55, true, 128 * KB}, // S-RTC: the clock state falls off the 128 KB end
-      {3, 0x55, true, 8 * KB + 25},
-      {9, 0x02, true, 128 * KB}, // 512 KB: cut at 128 KB
+      {3, 0x55, true, 8 * KB + 25}, {9, 0x02, true, 128 * KB}, // 512 KB: cut at 128 KB
   };
   for (const Case& c : cases)
   {
@@ -226,8 +228,14 @@ protected:
   }
   static std::vector<uint8_t> Run(uint32_t offset, uint16_t count, uint8_t value)
   {
-    return {static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
-            0, 0, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count), value};
+    return {static_cast<uint8_t>(offset >> 16),
+            static_cast<uint8_t>(offset >> 8),
+            static_cast<uint8_t>(offset),
+            0,
+            0,
+            static_cast<uint8_t>(count >> 8),
+            static_cast<uint8_t>(count),
+            value};
   }
   // Loads `image` as game.sfc with `patch` as game.ips beside it.
   void LoadPatched(const std::vector<uint8_t>& image, const std::vector<uint8_t>& patch)
@@ -259,8 +267,8 @@ TEST_F(IpsPatchTest, OffsetsCountTheRemovedCopierHeader)
   // A record at file offset 0x8200 lands at image offset 0x8000; one that
   // starts inside the removed header keeps only its bytes past it.
   LoadPatched(WithCopierHeader(image),
-              Patch({Data(0x8200, {0xAB}), Data(0x1F0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
-                                                         18, 19, 20, 21, 22, 23})}));
+              Patch({Data(0x8200, {0xAB}), Data(0x1F0, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                        12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})}));
   EXPECT_EQ(g_Memory.RomImage[0x8000], 0xAB);
   for (int i = 0; i < 8; i++)
     EXPECT_EQ(g_Memory.RomImage[i], 16 + i) << i;
@@ -325,6 +333,35 @@ TEST(IpsNumbers, BigEndianReads)
   EXPECT_EQ(ReadBigEndianFromFile(file, 3), 0x454F46);
   EXPECT_EQ(ReadBigEndianFromFile(file, 3), -1); // two bytes left
   std::fclose(file);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SaveRamRunner, RunnerLoadsTheSaveBesideTheGame)
+{
+  // The whole path through the headless runner: a gzip'ed, headered image
+  // with 8 KB of save RAM, and its ".srm" beside it.
+  std::string folder = MakeTempFolder();
+  HeaderSpec spec;
+  spec.type = 0x02;
+  spec.sram_code = 3;
+  auto image = WithCopierHeader(MakeCartImage(256 * KB, spec, 51));
+  gzFile file = gzopen((folder + "/game.smc").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(gzwrite(file, image.data(), static_cast<unsigned>(image.size())), static_cast<int>(image.size()));
+  ASSERT_EQ(gzclose(file), Z_OK);
+  std::vector<uint8_t> save(8 * KB);
+  for (size_t i = 0; i < save.size(); i++)
+    save[i] = static_cast<uint8_t>(i ^ (i >> 8));
+  ASSERT_TRUE(WriteFileBytes(folder + "/game.srm", save));
+
+  ProcessResult run =
+      RunVelmorRun({folder + "/game.smc", "--frames", "1", "--no-sound", "--sram", folder + "/dump.bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(folder + "/dump.bin"), save);
 }
 
 } // namespace

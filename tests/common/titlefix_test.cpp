@@ -1,5 +1,3 @@
-#include "common/titlefix.h"
-
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include "common/cpu.h"
 #include "common/memmap.h"
 #include "common/settings.h"
+#include "common/titlefix.h"
 #include "tests/common/cart_images.h"
 
 namespace
@@ -76,7 +75,7 @@ TEST_F(TitleFixTest, LineLengthFollowsTheCyclesPercentage)
   } cases[] = {
       {100, "VELMOR CART", "AVLE", 1368, 1024, 14},
       {150, "VELMOR CART", "AVLE", 2052, 1536, 14},
-      {50, "VELMOR CART", "AWVP", 684, 512, 30},  // the rule's length needs 100 %, the ratio does not
+      {50, "VELMOR CART", "AWVP", 684, 512, 30}, // the rule's length needs 100 %, the ratio does not
       {100, "VELMOR CART", "AWVJ", 1915, 1433, 30},
       {100, "VELMOR CART", "ASRJ", 1299, 972, 14},
       {150, "VELMOR CART", "ASRJ", 2052, 1536, 14},
