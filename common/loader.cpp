@@ -35,6 +35,7 @@ constexpr uint32_t MB = 1024 * 1024;
 constexpr uint32_t ROM_SIZE_UNIT = 0x2000;   // images are whole multiples of 8 KB
 constexpr uint32_t ROM_BLOCK_BYTES = 0x8000; // the unit of the interleave permutations
 constexpr uint32_t MAX_PERMUTED_BLOCKS = ROM_IMAGE_ROOM / ROM_BLOCK_BYTES;
+constexpr size_t PART_COUNT_LIMIT = 64 * 1024 * 1024; // bytes of a part counted at most
 
 // ShowCoreMessage numbers of the cartridge code (kind 3).
 constexpr int MESSAGE_KIND = 3;
@@ -102,7 +103,13 @@ PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* s
     size_t want = room - *size;
     if (want == 0)
     {
-      // The image is full: the rest of the part is only counted.
+      // The image is full: the rest of the part is only counted, up to a
+      // limit that no cartridge part comes near (a device file never ends).
+      if (*file_size >= PART_COUNT_LIMIT)
+      {
+        *file_size = 0; // unknown: no copier header by size
+        break;
+      }
       overflow.resize(1 << 16);
       target = overflow.data();
       want = overflow.size();
