@@ -1,6 +1,8 @@
 // 65c816 branches, jumps, calls and returns, and the instructions that stop
 // or trap the processor: BRK, COP, RTI, WAI, STP, WDM.
+#include "common/apu.h"
 #include "common/cpu_ops.h"
+#include "common/settings.h"
 
 namespace CpuOps
 {
@@ -36,16 +38,103 @@ template <Condition CONDITION> inline bool ConditionHolds()
   return false;
 }
 
+// Runs the sound CPU up to the next event after the main CPU has skipped
+// there, at least one instruction.  While it runs CpuRunning is 0, which lets
+// the sound CPU's own idle check end the catch-up by moving both counters.
+inline void RunSoundCpuToNextEvent()
+{
+  if (!g_SoundCtx.Running)
+    return;
+  g_CpuInt.CpuRunning = 0;
+  do
+    StepSoundCpu();
+  while (g_SoundCpu.Cycles < g_Cpu.NextEvent);
+  g_CpuInt.CpuRunning = 1;
+}
+
+// Jumps the cycle count to the next event.  An instruction that has already
+// run past the event keeps its cycles: time never goes backwards.
+inline void SkipToNextEvent()
+{
+  if (g_Cpu.Cycles < g_Cpu.NextEvent)
+    g_Cpu.Cycles = g_Cpu.NextEvent;
+  RunSoundCpuToNextEvent();
+}
+
+// The idle-loop skip, after a taken branch.  A loop whose only bus access is
+// a read of RAM or a polled status register, and that branches back onto
+// that read, cannot change anything before the next event, so the time up
+// to the event is skipped.  IdleCounter counts the events since the last
+// skip: after a skip the event sets it to 1, the next pass runs normally and
+// takes it to 0, the pass after that skips again.
+inline void TestIdleLoop()
+{
+  if (!g_Settings.IdleLoopSkip || g_Cpu.IdleAddress != g_Cpu.PcPointer)
+    return;
+  if (g_Cpu.IdleCounter == 0 && !(g_Cpu.Flags & (CPU_FLAG_NMI | CPU_FLAG_IRQ)))
+  {
+    g_Cpu.IdleAddress = nullptr;
+    SkipToNextEvent();
+  }
+  else if (g_Cpu.IdleCounter >= 3)
+  {
+    g_Cpu.IdleCounter = 1;
+  }
+  else
+  {
+    g_Cpu.IdleCounter--; // from 0 it wraps; the next refusal makes it 1
+  }
+}
+
+// The branch skip: after a read of the sound ports while the sound CPU is
+// not emulated, the next conditional branch is forced out of what is most
+// likely a wait for the sound CPU, by the user's chosen method.  Returns
+// true when the branch is finished.
+template <Condition CONDITION> inline bool SkipSoundWaitBranch(uint16_t current, uint16_t target)
+{
+  g_Cpu.BranchSkip = 0;
+  constexpr bool IS_BEQ = CONDITION == Condition::ZERO;
+  constexpr bool IS_BNE_BMI_BPL =
+      CONDITION == Condition::NOT_ZERO || CONDITION == Condition::MINUS || CONDITION == Condition::PLUS;
+  bool backward = current > target;
+  switch (g_Settings.SoundSkipMethod)
+  {
+    case 0: return backward;
+    case 1:
+      if (IS_BEQ)
+        g_Cpu.PcPointer = g_Cpu.PcBase + target;
+      return IS_BEQ || IS_BNE_BMI_BPL;
+    case 3:
+      if (!IS_BEQ && !IS_BNE_BMI_BPL)
+        return false;
+      if (backward)
+        return true;
+      // Forward: the branch ends at its target whether or not it is taken.
+      g_Cpu.PcPointer = g_Cpu.PcBase + target;
+      return false;
+    default: return false;
+  }
+}
+
 // Short branches stay in the block the PC was resolved in: the target is a
 // 16-bit offset from PcBase, with no map lookup and no change of MemSpeed.
+// BCC and BCS take no part in the idle-loop skip.
 template <Condition CONDITION> inline void Branch()
 {
   int8_t offset = static_cast<int8_t>(FetchByte());
-  uint16_t target = static_cast<uint16_t>(CurrentPc() + offset);
+  uint16_t current = CurrentPc();
+  uint16_t target = static_cast<uint16_t>(current + offset);
+  if (g_Cpu.BranchSkip) [[unlikely]]
+  {
+    if (SkipSoundWaitBranch<CONDITION>(current, target))
+      return;
+  }
   if (!ConditionHolds<CONDITION>())
     return;
   ChargeInternal(1);
   g_Cpu.PcPointer = g_Cpu.PcBase + target;
+  if constexpr (CONDITION != Condition::CARRY_CLEAR && CONDITION != Condition::CARRY_SET)
+    TestIdleLoop();
 }
 
 inline void JumpTo(uint32_t address)
@@ -240,12 +329,16 @@ void COP()
 }
 
 // WAI executes again and again (the PC stays on its opcode) until an
-// interrupt moves the PC past it.
+// interrupt moves the PC past it.  With the idle-loop skip each execution
+// jumps to the next event, since nothing but an event can end the wait.
 void WAI()
 {
   g_Cpu.WaitingForInterrupt = 1;
   g_Cpu.PcPointer--;
-  ChargeInternal(2);
+  if (g_Settings.IdleLoopSkip)
+    SkipToNextEvent();
+  else
+    ChargeInternal(2);
 }
 
 // STP halts the CPU on its own opcode; interrupts are still taken and

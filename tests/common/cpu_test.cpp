@@ -1,10 +1,12 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/apu.h"
 #include "common/bus.h"
 #include "common/cpu.h"
 #include "common/memmap.h"
@@ -734,6 +736,267 @@ TEST(CpuFixture, ComputesItsResultsAndCountsFrames)
     std::vector<uint8_t> got(wram.begin() + e.offset, wram.begin() + e.offset + e.bytes.size());
     EXPECT_EQ(got, e.bytes) << e.what;
   }
+}
+
+// ---- Idle-loop skipping and the branch skip.
+
+class CpuIdleSkipTest : public CpuOpcodeTest
+{
+protected:
+  // Starts a loop at $7F:8000 with the next event, an H-blank start, ahead.
+  void StartLoop(const std::vector<uint8_t>& code, uint16_t p, uint8_t skip_setting)
+  {
+    Prepare({"loop", code, {.p = p, .x = 0x0005}, {}, {}, {}, 0});
+    g_Settings.IdleLoopSkip = skip_setting;
+    g_Cpu.Line = 10;
+    g_Cpu.EventKind = EVENT_HBLANK_START;
+    g_Cpu.NextEvent = g_Settings.HBlankStartCycle;
+    g_Cpu.IdleCounter = 0;
+  }
+
+  // Runs one pass of the loop; true when it ended in a skip to the event.
+  bool RunPass(int instructions)
+  {
+    uint8_t kind = g_Cpu.EventKind;
+    for (int i = 0; i < instructions; i++)
+      StepCpuInstruction();
+    return g_Cpu.EventKind != kind;
+  }
+
+  void TearDown() override
+  {
+    g_Settings.IdleLoopSkip = 0;
+    g_Settings.SoundSkipMethod = 0;
+    g_Cpu.Flags = 0;
+  }
+};
+
+// LDA $7E0010 / Bxx back onto the LDA.
+std::vector<uint8_t> PollLoop(uint8_t branch)
+{
+  return {0xAF, 0x10, 0x00, 0x7E, branch, 0xFA};
+}
+
+TEST_F(CpuIdleSkipTest, OnlyLoopsThatPollRamAndBranchBackSkip)
+{
+  struct Row
+  {
+    const char* name;
+    std::vector<uint8_t> code;
+    int instructions; // one pass
+    uint8_t value;    // at $7E0010
+    uint16_t p;
+    uint8_t skip_setting;
+    uint32_t pending; // CpuEventFlag bits
+    bool skips;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"BEQ on a RAM flag", PollLoop(0xF0), 2, 0x00, N8, 1, 0, true},
+      {"BNE on a RAM flag", PollLoop(0xD0), 2, 0x01, N8, 1, 0, true},
+      {"BMI on a RAM flag", PollLoop(0x30), 2, 0x80, N8, 1, 0, true},
+      {"BPL on a RAM flag", PollLoop(0x10), 2, 0x00, N8, 1, 0, true},
+      {"BVC on a RAM flag", PollLoop(0x50), 2, 0x00, N8, 1, 0, true},
+      {"BVS on a RAM flag", PollLoop(0x70), 2, 0x00, N8 | V, 1, 0, true},
+      {"16-bit BEQ on a RAM word", {0xAF, 0x10, 0x00, 0x7E, 0xF0, 0xFA}, 2, 0x00, N16, 1, 0, true},
+      {"skip switched off", PollLoop(0xF0), 2, 0x00, N8, 0, 0, false},
+      {"BCC never skips", PollLoop(0x90), 2, 0x00, N8, 1, 0, false},
+      {"BCS never skips", PollLoop(0xB0), 2, 0x00, N8 | C, 1, 0, false},
+      {"BRA never skips", PollLoop(0x80), 2, 0x00, N8, 1, 0, false},
+      {"polling ROM", {0xAF, 0x00, 0x80, 0x00, 0xD0, 0xFA}, 2, 0x00, N8, 1, 0, false},
+      {"a loop that counts", {0xAF, 0x10, 0x00, 0x7E, 0xCA, 0xD0, 0xF9}, 3, 0x00, N8, 1, 0, false},
+      {"a loop that writes", {0xAF, 0x10, 0x00, 0x7E, 0x8F, 0x20, 0x00, 0x7E, 0xF0, 0xF6}, 3, 0x00, N8, 1, 0, false},
+      {"NMI pending", PollLoop(0xF0), 2, 0x00, N8, 1, CPU_FLAG_NMI, false},
+      {"IRQ pending", PollLoop(0xF0), 2, 0x00, N8 | I, 1, CPU_FLAG_IRQ, false},
+  };
+  // clang-format on
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    StartLoop(row.code, row.p, row.skip_setting);
+    *HostByte(0x7E0010) = row.value;
+    g_Cpu.Flags = row.pending;
+    g_Cpu.NmiCountdown = 1000;
+    g_Cpu.IrqDelay = 1000;
+    g_Cpu.IrqSources = row.pending & CPU_FLAG_IRQ ? IRQ_SOURCE_HTIMER : 0;
+    int32_t next_event = g_Cpu.NextEvent;
+    EXPECT_EQ(RunPass(row.instructions), row.skips);
+    if (row.skips)
+    {
+      EXPECT_EQ(g_Cpu.Cycles, next_event); // an H-blank start moves no cycles
+      EXPECT_EQ(g_Cpu.IdleAddress, nullptr);
+      EXPECT_EQ(g_Cpu.IdleCounter, 1u); // the event counted itself
+    }
+    EXPECT_EQ(g_Cpu.PcPointer - g_Cpu.PcBase, 0x8000); // back at the loop start either way
+  }
+}
+
+TEST_F(CpuIdleSkipTest, EverySecondPassSkipsAfterASkip)
+{
+  StartLoop(PollLoop(0xF0), N8, 1);
+  std::vector<bool> skips;
+  for (int pass = 0; pass < 6; pass++)
+    skips.push_back(RunPass(2));
+  EXPECT_EQ(skips, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST_F(CpuIdleSkipTest, RefusalsBringTheCounterBackToOne)
+{
+  struct Row
+  {
+    uint32_t before;
+    bool nmi_pending;
+    uint32_t after;
+  } rows[] = {
+      {5, false, 1}, {3, false, 1},         {2, false, 1},
+      {1, false, 0}, {0, true, 0xFFFFFFFF}, {0xFFFFFFFF, true, 1},
+  };
+  for (const Row& row : rows)
+  {
+    StartLoop(PollLoop(0xF0), N8, 1);
+    g_Cpu.IdleCounter = row.before;
+    g_Cpu.Flags = row.nmi_pending ? uint32_t{CPU_FLAG_NMI} : 0u;
+    g_Cpu.NmiCountdown = 1000;
+    EXPECT_FALSE(RunPass(2));
+    EXPECT_EQ(g_Cpu.IdleCounter, row.after) << "from " << row.before;
+  }
+}
+
+TEST_F(CpuIdleSkipTest, WaiSkipsToEveryEventUntilAnInterrupt)
+{
+  StartLoop({0xCB}, N8, 1);
+  g_Cpu.IdleCounter = 5;
+  g_Cpu.Flags = CPU_FLAG_NMI; // neither the counter nor a pending interrupt holds WAI back
+  g_Cpu.NmiCountdown = 1000;
+  int32_t next_event = g_Cpu.NextEvent;
+  EXPECT_TRUE(RunPass(1));
+  EXPECT_EQ(g_Cpu.Cycles, next_event);
+  EXPECT_TRUE(RunPass(1));
+  EXPECT_EQ(g_Cpu.WaitingForInterrupt, 1);
+  EXPECT_EQ(g_Cpu.PcPointer - g_Cpu.PcBase, 0x8000);
+
+  StartLoop({0xCB}, N8, 0);
+  EXPECT_FALSE(RunPass(1));
+  EXPECT_EQ(g_Cpu.Cycles, 8 + 12);
+}
+
+TEST_F(CpuIdleSkipTest, TheSoundCpuIsRunAheadToTheEvent)
+{
+  for (bool wai : {false, true})
+  {
+    StartLoop(wai ? std::vector<uint8_t>{0xCB} : PollLoop(0xF0), N8, 1);
+    g_SoundCtx.Running = 1;
+    g_SoundCpu.Cycles = 0;
+    int32_t next_event = g_Cpu.NextEvent;
+    EXPECT_TRUE(RunPass(wai ? 1 : 2));
+    EXPECT_GE(g_SoundCpu.Cycles, next_event);
+    EXPECT_EQ(g_CpuInt.CpuRunning, 1);
+    g_SoundCtx.Running = 0;
+    g_SoundCpu.Cycles = 0;
+  }
+}
+
+TEST_F(CpuIdleSkipTest, BranchSkipForcesTheNextConditionalBranch)
+{
+  // Forward branches go to $8012, backward ones to $7FFE.
+  struct Row
+  {
+    const char* name;
+    uint8_t method;
+    std::vector<uint8_t> code;
+    uint16_t p;
+    uint16_t pc;
+    int32_t cycles;
+    uint8_t branch_skip_after;
+  } rows[] = {
+      {"method 0: a backward BNE falls through", 0, {0xD0, 0xFC}, N8, 0x8002, 16, 0},
+      {"method 0: a forward BNE is normal", 0, {0xD0, 0x10}, N8, 0x8012, 22, 0},
+      {"method 0: a backward BCS falls through", 0, {0xB0, 0xFC}, N8 | C, 0x8002, 16, 0},
+      {"method 0: a forward BEQ not taken", 0, {0xF0, 0x10}, N8, 0x8002, 16, 0},
+      {"method 1: BEQ jumps without the internal cycle", 1, {0xF0, 0x10}, N8, 0x8012, 16, 0},
+      {"method 1: a backward BEQ jumps too", 1, {0xF0, 0xFC}, N8, 0x7FFE, 16, 0},
+      {"method 1: BNE falls through", 1, {0xD0, 0x10}, N8, 0x8002, 16, 0},
+      {"method 1: BMI falls through", 1, {0x30, 0x10}, N8 | N, 0x8002, 16, 0},
+      {"method 1: BCC is normal", 1, {0x90, 0x10}, N8, 0x8012, 22, 0},
+      {"method 3: a backward BNE falls through", 3, {0xD0, 0xFC}, N8, 0x8002, 16, 0},
+      {"method 3: a forward BNE not taken ends at its target", 3, {0xD0, 0x10}, N8 | Z, 0x8012, 16, 0},
+      {"method 3: a forward BPL taken", 3, {0x10, 0x10}, N8, 0x8012, 22, 0},
+      {"method 3: BVC is normal", 3, {0x50, 0xFC}, N8, 0x7FFE, 22, 0},
+      {"method 2: everything is normal", 2, {0xD0, 0xFC}, N8, 0x7FFE, 22, 0},
+      {"BRA takes no part", 0, {0x80, 0xFC}, N8, 0x7FFE, 22, 1},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Prepare({"branch", row.code, {.p = row.p}, {}, {}, {}, 0});
+    g_Settings.SoundSkipMethod = row.method;
+    g_Cpu.BranchSkip = 1;
+    StepCpuInstruction();
+    EXPECT_EQ(g_Cpu.PcPointer - g_Cpu.PcBase, row.pc);
+    EXPECT_EQ(g_Cpu.Cycles, row.cycles);
+    EXPECT_EQ(g_Cpu.BranchSkip, row.branch_skip_after);
+  }
+}
+
+// The whole machine: a program that waits for every NMI computes the same
+// with the skip on and off, and gets there much faster with it on.
+struct IdleRun
+{
+  std::vector<uint8_t> wram;
+  double fps = 0;
+};
+
+IdleRun RunIdleFixture(int frames, bool skip)
+{
+  std::string folder = MakeTempFolder();
+  std::vector<std::string> args = {FixturePath("cpu_idle.sfc"),
+                                   "--frames",
+                                   std::to_string(frames),
+                                   "--wram",
+                                   folder + "/wram.bin",
+                                   "--no-render",
+                                   "--no-sound"};
+  if (!skip)
+    args.push_back("--no-idle-skip");
+  ProcessResult run = RunVelmorRun(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  IdleRun result;
+  result.wram = ReadFileBytes(folder + "/wram.bin");
+  size_t comma = run.out.find(", ");
+  if (comma != std::string::npos)
+    result.fps = std::atof(run.out.c_str() + comma + 2);
+  return result;
+}
+
+TEST(CpuIdleFixture, SameResultsWithAndWithoutTheSkip)
+{
+  const int frames = 120;
+  IdleRun on = RunIdleFixture(frames, true);
+  IdleRun off = RunIdleFixture(frames, false);
+  ASSERT_EQ(on.wram.size(), WORK_RAM_SIZE);
+  EXPECT_TRUE(on.wram == off.wram);
+  uint16_t checksum = 0;
+  for (int k = 1; k <= frames; k++)
+    checksum = static_cast<uint16_t>(3 * checksum + k);
+  uint16_t counted = static_cast<uint16_t>(200 * frames);
+  auto word = [](uint16_t value) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  };
+  std::vector<uint8_t> expected;
+  for (uint16_t value : {uint16_t{0}, uint16_t{frames}, uint16_t{frames}, checksum, counted})
+  {
+    std::vector<uint8_t> bytes = word(value);
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(std::vector<uint8_t>(on.wram.begin(), on.wram.begin() + 10), expected);
+}
+
+TEST(CpuIdleFixture, TheSkipRunsAtLeastTwiceAsFast)
+{
+  IdleRun on = RunIdleFixture(1500, true);
+  IdleRun off = RunIdleFixture(1500, false);
+  ASSERT_GT(off.fps, 0);
+  EXPECT_GE(on.fps, 2 * off.fps) << on.fps << " against " << off.fps;
 }
 
 } // namespace
