@@ -6,6 +6,8 @@
 Sa1State g_Sa1;
 BsxBroadcastState g_BsxBroadcast;
 void (*UnloadSpc7110PackInMemory)() = nullptr;
+Sdd1UsageLogEntry g_Sdd1UsageLog[SDD1_USAGE_LOG_CAPACITY];
+Spc7110DmaPort g_Spc7110Dma = {0, 1, 0, 0, nullptr};
 
 namespace
 {
