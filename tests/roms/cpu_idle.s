@@ -1,7 +1,8 @@
 ; Idle-loop skipping on the whole machine: the program waits for every NMI,
 ; first in a tight polling loop (LDA of a RAM flag, BEQ back onto it), from
-; the 30th frame on with WAI, and after each NMI does a little work, part of
-; it a counting loop that is never skipped.  Run for N frames with the skip
+; the 30th frame on with WAI, from the 60th on by polling the V-blank flag
+; of $4210 (BPL back onto the read) before the RAM flag; after each NMI it
+; does a little work, part of it a counting loop that is never skipped.  Run for N frames with the skip
 ; on and off, work RAM must be the same, and the skip run must be faster.
 ; Expected in work RAM ($7E:xxxx) after N frames:
 ;   $0000     the NMI flag, cleared by the main loop: 0
@@ -38,6 +39,8 @@ Main:
     rep #$20
     .a16
     lda $04
+    cmp #60
+    bcs WaitForVBlank
     cmp #30
     sep #$20
     .a8
@@ -50,6 +53,14 @@ WaitWithWai:
     wai
     lda $00
     beq WaitWithWai
+    bra Frame
+WaitForVBlank:
+    sep #$20
+    .a8
+@status:
+    lda $4210
+    bpl @status
+    bra Poll
 Frame:
     stz $00
     rep #$20
