@@ -20,7 +20,10 @@
 // it works on is a template parameter (true: 16 bits), so no handler tests M
 // or X at run time; the four opcode tables hold the instantiations.
 
-constexpr int32_t INTERNAL_CYCLE = 6;
+namespace CpuOps
+{
+
+constexpr int32_t INTERNAL_CYCLE = 6; // master cycles of one internal operation
 
 // Addressing modes of the data instructions, in assembler notation.
 enum class Mode : uint8_t
@@ -43,9 +46,6 @@ enum class Mode : uint8_t
   SR,    // d,s
   SRIY,  // (d,s),y
 };
-
-namespace CpuOps
-{
 
 // ---- Operand fetch: straight from PcPointer, at the PC block's speed.
 
@@ -453,5 +453,5 @@ template <bool WIDE> void MVP();
   template void CpuOps::NAME<false>();                                                                       \
   template void CpuOps::NAME<true>();
 #define CPU_OPS_INSTANTIATE_MODE(NAME, MODE)                                                                 \
-  template void CpuOps::NAME<false, Mode::MODE>();                                                           \
-  template void CpuOps::NAME<true, Mode::MODE>();
+  template void CpuOps::NAME<false, CpuOps::Mode::MODE>();                                                   \
+  template void CpuOps::NAME<true, CpuOps::Mode::MODE>();
