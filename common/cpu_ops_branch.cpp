@@ -330,12 +330,15 @@ void COP()
 
 // WAI executes again and again (the PC stays on its opcode) until an
 // interrupt moves the PC past it.  With the idle-loop skip each execution
-// jumps to the next event, since nothing but an event can end the wait.
+// jumps to the next event, since nothing but an event can end the wait;
+// once an interrupt is pending its delay counts WAI executions, so those run
+// at their normal cost and the interrupt is entered as early as without the
+// skip, not several events late.
 void WAI()
 {
   g_Cpu.WaitingForInterrupt = 1;
   g_Cpu.PcPointer--;
-  if (g_Settings.IdleLoopSkip)
+  if (g_Settings.IdleLoopSkip && !(g_Cpu.Flags & (CPU_FLAG_NMI | CPU_FLAG_IRQ)))
     SkipToNextEvent();
   else
     ChargeInternal(2);

@@ -863,18 +863,30 @@ TEST_F(CpuIdleSkipTest, RefusalsBringTheCounterBackToOne)
   }
 }
 
-TEST_F(CpuIdleSkipTest, WaiSkipsToEveryEventUntilAnInterrupt)
+TEST_F(CpuIdleSkipTest, WaiSkipsToEveryEventUntilAnInterruptIsPending)
 {
   StartLoop({0xCB}, N8, 1);
-  g_Cpu.IdleCounter = 5;
-  g_Cpu.Flags = CPU_FLAG_NMI; // neither the counter nor a pending interrupt holds WAI back
-  g_Cpu.NmiCountdown = 1000;
+  g_Cpu.IdleCounter = 5; // the counter does not hold WAI back
   int32_t next_event = g_Cpu.NextEvent;
   EXPECT_TRUE(RunPass(1));
   EXPECT_EQ(g_Cpu.Cycles, next_event);
   EXPECT_TRUE(RunPass(1));
   EXPECT_EQ(g_Cpu.WaitingForInterrupt, 1);
   EXPECT_EQ(g_Cpu.PcPointer - g_Cpu.PcBase, 0x8000);
+
+  // A pending NMI counts its delay in WAI executions at their normal cost.
+  StartLoop({0xCB}, N8, 1);
+  g_Cpu.Flags = CPU_FLAG_NMI;
+  g_Cpu.NmiCountdown = 4;
+  uint16_t s = g_Reg.S;
+  for (int i = 0; i < 3; i++)
+    EXPECT_FALSE(RunPass(1));
+  EXPECT_EQ(g_Cpu.Cycles, 3 * (8 + 12));
+  StepCpuInstruction(); // the NMI leaves WAI and is entered
+  EXPECT_EQ(g_Cpu.WaitingForInterrupt, 0);
+  EXPECT_EQ(g_Reg.S, static_cast<uint16_t>(s - 4));
+  EXPECT_EQ(*HostByte(0x0001FE), 0x80); // return address: past the WAI
+  EXPECT_EQ(*HostByte(0x0001FD), 0x01);
 
   StartLoop({0xCB}, N8, 0);
   EXPECT_FALSE(RunPass(1));
