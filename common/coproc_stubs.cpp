@@ -7,6 +7,8 @@ Sa1State g_Sa1;
 Sa1MemoryMap g_Sa1Map;
 BsxBroadcastState g_BsxBroadcast;
 void (*UnloadSpc7110PackInMemory)() = nullptr;
+Sdd1UsageLogEntry g_Sdd1UsageLog[SDD1_USAGE_LOG_CAPACITY];
+Spc7110DmaPort g_Spc7110Dma = {0, 1, 0, 0, nullptr};
 
 namespace
 {

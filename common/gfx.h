@@ -50,4 +50,7 @@ void RenderPendingScanlines();
 // Shows a message on the emulated screen for INFO_MESSAGE_FRAMES frames.
 void ShowInfoMessage(const char* text);
 void ResetTileRasterisers();
+// Clears the renderer's own per-machine state that ResetPpu cannot reach
+// through the records (the two clip-span sets); called by ResetPpu.
+void ResetRendererState();
 void DisplayChangeHook();

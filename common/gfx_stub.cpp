@@ -54,6 +54,7 @@ void ShowInfoMessage(const char* text)
 }
 
 void ResetTileRasterisers() {}
+void ResetRendererState() {}
 void DisplayChangeHook() {}
 
 bool AllocateTileCaches()

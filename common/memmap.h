@@ -121,6 +121,7 @@ public:
 
   uint8_t* Sdd1PackIndex;
   uint8_t* Sdd1PackData;
+  uint32_t Sdd1PackDataSize; // bytes at Sdd1PackData
   uint32_t Sdd1PackEntries;
   uint32_t Sdd1UsageLogEntries;
 

@@ -1,5 +1,4 @@
-# The PPU register port and the picture renderer.
+# The picture renderer.
 target_sources(velmor_core PRIVATE
   common/gfx_stub.cpp
-  common/ppu_stub.cpp
 )
