@@ -9,3 +9,7 @@ target_sources(common-tests PRIVATE
 target_sources(common-tests PRIVATE
   tests/common/hdma_test.cpp
 )
+target_sources(common-tests PRIVATE
+  tests/common/controls_test.cpp
+  tests/common/pixform_test.cpp
+)
