@@ -19,6 +19,15 @@ struct Sa1State
 };
 extern Sa1State g_Sa1;
 
+// The SA-1's own read and write maps: 4096 entries encoded as CMemory's maps,
+// built from the main maps by the SA-1 layout.
+struct Sa1MemoryMap
+{
+  uintptr_t ReadMap[4096];
+  uintptr_t WriteMap[4096];
+};
+extern Sa1MemoryMap g_Sa1Map;
+
 constexpr int SA1_INSTRUCTIONS_PER_STEP = 3;
 
 void RunSa1Step();
@@ -55,6 +64,16 @@ struct CoprocessorHandlerPair
 };
 extern CoprocessorHandlerPair DspHandlerPair;
 extern CoprocessorHandlerPair SetaHandlerPair;
+
+// The routine pairs the set-up installs in the two handler pairs above.
+void Dsp1WriteByte(uint8_t value, uint32_t address);
+uint8_t Dsp1ReadByte(uint32_t address);
+void Dsp2WriteByte(uint8_t value, uint32_t address);
+uint8_t Dsp2ReadByte(uint32_t address);
+void St010WriteByte(uint8_t value, uint32_t address);
+uint8_t St010ReadByte(uint32_t address);
+void St011WriteByte(uint8_t value, uint32_t address);
+uint8_t St011ReadByte(uint32_t address);
 
 // Resets run by the machine resets.
 void ResetSpc7110();

@@ -125,10 +125,20 @@ void HeadlessShutdown()
   host.started = false;
 }
 
+// The forced load options of the Open dialog act on one load only.
+static void ClearForcedLoadOptions()
+{
+  EmulatorSettings& s = g_Settings;
+  s.ForceLoROM = s.ForceHiROM = s.ForceNotInterleaved = s.ForceInterleaved2 = s.ForceInterleaved = 0;
+  s.ForceNTSC = s.ForcePAL = s.ForceNoHeader = s.ForceHeader = 0;
+}
+
 bool HeadlessLoadCartridge(const char* path)
 {
   host.last_message.clear();
-  if (!g_Memory.LoadCartridgeFile(path))
+  bool loaded = g_Memory.LoadCartridgeFile(path);
+  ClearForcedLoadOptions();
+  if (!loaded)
   {
     if (host.last_message.empty())
       host.last_message = "cannot load the cartridge image";
@@ -142,7 +152,9 @@ bool HeadlessLoadCartridge(const char* path)
 bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* name)
 {
   host.last_message.clear();
-  if (!g_Memory.LoadCartridgeImage(data, size, name))
+  bool loaded = g_Memory.LoadCartridgeImage(data, size, name);
+  ClearForcedLoadOptions();
+  if (!loaded)
   {
     if (host.last_message.empty())
       host.last_message = "cannot load the cartridge image";
