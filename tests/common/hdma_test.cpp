@@ -241,7 +241,8 @@ TEST_F(HdmaTest, DataCrossingIntoAnotherBlockIsResolvedAgain)
 
 TEST_F(HdmaTest, DataAddressInUnmappedSpaceEndsTheChannel)
 {
-  // Indirect data at $00:6000, which this layout leaves unmapped.
+  // Indirect data at $00:6000, in a block left unmapped.
+  g_Memory.ReadMap[0x006] = BLOCK_UNMAPPED;
   PutTable(0x0900, {0x81, 0x00, 0x60, 0x00});
   SetChannel(5, 0x40, 0x80, 0x000900, 0x00);
   StartFrame(0x20);
