@@ -29,6 +29,12 @@ struct HeadlessHost
   CapturedFrame frame;
   std::vector<int16_t> audio;
   std::vector<uint16_t> pad_script;
+  bool mouse_set = false;
+  int32_t mouse_x = 0, mouse_y = 0;
+  uint32_t mouse_buttons = 0;
+  int32_t gun_x = 0, gun_y = 0;
+  uint32_t gun_buttons = 0;
+  uint32_t justifier_buttons = 0;
   uint64_t frames_run = 0;
   std::string last_message;
   std::vector<std::string> messages;
@@ -172,6 +178,26 @@ uint64_t HeadlessFramesRun()
 void HeadlessSetPadScript(std::vector<uint16_t> words)
 {
   host.pad_script = std::move(words);
+}
+
+void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons)
+{
+  host.mouse_set = true;
+  host.mouse_x = x;
+  host.mouse_y = y;
+  host.mouse_buttons = buttons;
+}
+
+void HeadlessSetLightGun(int32_t x, int32_t y, uint32_t buttons)
+{
+  host.gun_x = x;
+  host.gun_y = y;
+  host.gun_buttons = buttons;
+}
+
+void HeadlessSetJustifierButtons(uint32_t buttons)
+{
+  host.justifier_buttons = buttons;
 }
 
 bool ParsePadLine(const std::string& line, uint16_t* word)
@@ -411,22 +437,33 @@ uint32_t ReadPadWord(int pad)
   return 0x80000000u | word;
 }
 
-bool ReadHostMousePosition(int, int32_t*, int32_t*, uint32_t*)
+bool ReadHostMousePosition(int mouse, int32_t* x, int32_t* y, uint32_t* buttons)
 {
-  return false;
+  if (mouse != 0 || !host.mouse_set)
+    return false;
+  *x = host.mouse_x;
+  *y = host.mouse_y;
+  *buttons = host.mouse_buttons;
+  return true;
 }
 
 bool ReadLightGunPosition(int32_t* x, int32_t* y, uint32_t* buttons)
 {
-  *x = 0;
-  *y = 0;
-  *buttons = 0;
+  *x = host.gun_x;
+  *y = host.gun_y;
+  *buttons = host.gun_buttons;
   return true;
 }
 
 uint32_t ReadJustifierButtons()
 {
-  return 0;
+  return host.justifier_buttons;
 }
 
-void MergeLightGunButtons(uint32_t*) {}
+void MergeLightGunButtons(uint32_t* gun_word)
+{
+  if (host.gun_buttons & 3)
+    *gun_word |= 1;
+  if (host.gun_buttons & 4)
+    *gun_word |= 4;
+}
