@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 
 #include "common/apu.h"
@@ -40,6 +41,10 @@ struct HeadlessHost
   std::vector<std::string> messages;
   char name_buffer[260];
   char spc_name_buffer[260];
+  bool fixed_clock = false;
+  int clock_hours = 0;
+  int clock_minutes = 0;
+  int clock_seconds = 0;
 };
 
 HeadlessHost host;
@@ -466,4 +471,34 @@ void MergeLightGunButtons(uint32_t* gun_word)
     *gun_word |= 1;
   if (host.gun_buttons & 4)
     *gun_word |= 4;
+}
+
+void GetLocalClock(int* hours, int* minutes, int* seconds)
+{
+  if (host.fixed_clock)
+  {
+    *hours = host.clock_hours;
+    *minutes = host.clock_minutes;
+    *seconds = host.clock_seconds;
+    return;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  *hours = local.tm_hour;
+  *minutes = local.tm_min;
+  *seconds = local.tm_sec;
+}
+
+void HeadlessSetLocalClock(int hours, int minutes, int seconds)
+{
+  host.fixed_clock = true;
+  host.clock_hours = hours;
+  host.clock_minutes = minutes;
+  host.clock_seconds = seconds;
+}
+
+void HeadlessUseRealClock()
+{
+  host.fixed_clock = false;
 }
