@@ -73,6 +73,10 @@ public:
       if (pump_cost_)
         AdvanceTime(pump_cost_);
       RunStep();
+      // A script that never finishes still ends: after this many frames the
+      // user closes the window.
+      if (++pumps_ == PUMP_LIMIT && MainWindowHandle())
+        HostCloseRequested();
       return;
     }
     if (RunStep())
@@ -164,9 +168,11 @@ public:
   std::vector<uint8_t> played_;
   uint32_t idle_ms_ = 0;
   int closes_ = 0;
+  uint64_t pumps_ = 0;
 
 private:
   static constexpr uint32_t IDLE_LIMIT = 600000;
+  static constexpr uint64_t PUMP_LIMIT = 200000;
 
   bool RunStep()
   {

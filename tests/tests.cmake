@@ -27,3 +27,10 @@ gtest_discover_tests(tools-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 # The core and the portable libraries never reach into the front end.
 add_test(NAME layering.core-includes-no-front-end
   COMMAND ${CMAKE_SOURCE_DIR}/tools/check-includes.sh ${CMAKE_SOURCE_DIR})
+
+if(VELMOR_BUILD_FRONTEND)
+  add_executable(platform-tests)
+  target_link_libraries(platform-tests PRIVATE velmor_platform GTest::gtest_main)
+  include(tests/platform/platform.cmake)
+  gtest_discover_tests(platform-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endif()
