@@ -16,6 +16,7 @@
 #include "common/ppu.h"
 #include "common/settings.h"
 #include "platform/app.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/surface.h"
@@ -539,6 +540,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   // Start-up cannot go on without a window (no display).
   if (!g_FrontEnd.MainWindow)
   {
+    if (!CurrentHost() || !CurrentHost()->HasDisplay())
+      std::fprintf(stderr, "velmor: no display to open the window on (DISPLAY or WAYLAND_DISPLAY)\n");
     MessageBoxA(nullptr, FrontEndMessageText(0), "Velmor - DirectX", MB_ICONERROR);
     ShutDownFrontEnd();
     return 0;

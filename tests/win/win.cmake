@@ -2,6 +2,7 @@
 target_sources(win-tests PRIVATE
   tests/platform/support.cpp
   tests/win/desktop_smoke_test.cpp
+  tests/win/display_test.cpp
   tests/win/files_test.cpp
   tests/win/frames_test.cpp
   tests/win/harness.cpp
