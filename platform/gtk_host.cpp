@@ -286,7 +286,8 @@ public:
     // Without a window manager (a bare X server) nothing ever makes a window
     // active; the program's window is then the only one the user sees.
     GdkScreen* screen = gtk_widget_get_screen(window_);
-    if (GDK_IS_X11_SCREEN(screen) && g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
+    if (GDK_IS_X11_SCREEN(screen) &&
+        g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
       return true;
 #endif
     return false;
@@ -298,9 +299,9 @@ public:
                           : (flags & MB_ICONQUESTION) ? GTK_MESSAGE_QUESTION
                                                       : GTK_MESSAGE_INFO;
     bool ok_cancel = (flags & 0xF) == MB_OKCANCEL;
-    GtkWidget* dialog =
-        gtk_message_dialog_new(window_ ? GTK_WINDOW(window_) : nullptr, GTK_DIALOG_MODAL, type,
-                               ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", UiText(text).c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(window_ ? GTK_WINDOW(window_) : nullptr, GTK_DIALOG_MODAL,
+                                               type, ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                                               UiText(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), UiText(caption).c_str());
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
@@ -328,20 +329,41 @@ public:
       g_main_context_iteration(nullptr, FALSE);
   }
 
-  void Wake() override { g_main_context_wakeup(nullptr); }
+  void Wake() override
+  {
+    g_main_context_wakeup(nullptr);
+  }
 
   bool OpenAudio(const AudioFormat& format, AudioPull pull, void* context) override
   {
     return sdl_.OpenAudio(format, pull, context);
   }
-  void PauseAudio(bool paused) override { sdl_.PauseAudio(paused); }
-  void CloseAudio() override { sdl_.CloseAudio(); }
-  bool InitJoysticks() override { return sdl_.InitJoysticks(); }
-  int JoystickCount() override { return sdl_.JoystickCount(); }
-  bool ReadJoystick(int index, JoystickState* state) override { return sdl_.ReadJoystick(index, state); }
+  void PauseAudio(bool paused) override
+  {
+    sdl_.PauseAudio(paused);
+  }
+  void CloseAudio() override
+  {
+    sdl_.CloseAudio();
+  }
+  bool InitJoysticks() override
+  {
+    return sdl_.InitJoysticks();
+  }
+  int JoystickCount() override
+  {
+    return sdl_.JoystickCount();
+  }
+  bool ReadJoystick(int index, JoystickState* state) override
+  {
+    return sdl_.ReadJoystick(index, state);
+  }
 
 private:
-  static gboolean OnWaitTimeout(gpointer) { return G_SOURCE_REMOVE; }
+  static gboolean OnWaitTimeout(gpointer)
+  {
+    return G_SOURCE_REMOVE;
+  }
 
   static bool IsX11()
   {

@@ -36,7 +36,7 @@ struct JoystickState
   int axis_count = 0;
   int32_t axes[8] = {}; // -32768..32767
   int hat_count = 0;
-  int hats[4] = {};     // bit 0 up, 1 right, 2 down, 3 left
+  int hats[4] = {}; // bit 0 up, 1 right, 2 down, 3 left
   int button_count = 0;
   uint32_t buttons = 0; // bit n = button n
 };

@@ -31,7 +31,6 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using HRESULT = int32_t;
 
-
 struct HWND__;
 using HWND = HWND__*;
 struct HMENU__;

@@ -60,8 +60,8 @@ struct Model
   uintptr_t next_drop = 0xD0001;
 
   bool cursor_hidden = false;
-  POINT cursor_virtual{};   // client position the layer reports
-  POINT cursor_real{};      // last real client position from the host
+  POINT cursor_virtual{}; // client position the layer reports
+  POINT cursor_real{};    // last real client position from the host
   bool cursor_known = false;
 
   int mouse_buttons = 0;
@@ -756,8 +756,12 @@ void DragFinish(HDROP drop)
   M().drops.erase(reinterpret_cast<uintptr_t>(drop));
 }
 
-void SetUnhandledExceptionFilter(void*) {}
-void InitCommonControls() {}
+void SetUnhandledExceptionFilter(void*)
+{
+}
+void InitCommonControls()
+{
+}
 
 HWND MainWindowHandle()
 {

@@ -2,21 +2,27 @@
 
 #include "common/movie.h"
 
-void UpdateMenuChecks(plat::HMENU, plat::HMENU) {}
+void UpdateMenuChecks(plat::HMENU, plat::HMENU)
+{
+}
 
 bool ChooseRomFile(plat::HWND, char*, char*, const char*)
 {
   return false;
 }
 
-void ShowSettingsSheet(plat::HWND) {}
+void ShowSettingsSheet(plat::HWND)
+{
+}
 
 bool InitDirectInputJoysticks()
 {
   return false;
 }
 
-void ShutDownDirectInput() {}
+void ShutDownDirectInput()
+{
+}
 
 void StopMovie()
 {
@@ -24,19 +30,33 @@ void StopMovie()
   g_Movie.Playing = 0;
 }
 
-void BuildMovieFileSuffixes() {}
-void GameCodeCommand(int) {}
-void ResetSpecialCartridgeState() {}
-void CdAudioRequestOpen() {}
-void CdAudioRequestStop() {}
-void CdAudioRequestClose() {}
+void BuildMovieFileSuffixes()
+{
+}
+void GameCodeCommand(int)
+{
+}
+void ResetSpecialCartridgeState()
+{
+}
+void CdAudioRequestOpen()
+{
+}
+void CdAudioRequestStop()
+{
+}
+void CdAudioRequestClose()
+{
+}
 
 bool CpuHasMmx()
 {
   return false;
 }
 
-void SetScalerPixelFormat(int) {}
+void SetScalerPixelFormat(int)
+{
+}
 
 int EnableImeForWindow(plat::HWND, int)
 {
@@ -44,4 +64,6 @@ int EnableImeForWindow(plat::HWND, int)
   return 1;
 }
 
-void HandleMenuCommand(plat::HWND, unsigned, plat::LPARAM) {}
+void HandleMenuCommand(plat::HWND, unsigned, plat::LPARAM)
+{
+}

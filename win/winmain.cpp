@@ -215,7 +215,8 @@ void OnMouseButton(uint32_t bit, bool down)
     else
     {
       SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-      if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused && !g_SpcPlayerActive)
+      if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused &&
+          !g_SpcPlayerActive)
         StartTimedEvent("EraseMouseCursor", 1000);
     }
     g_FrontEnd.MouseButtons |= bit;
@@ -293,7 +294,8 @@ uint8_t* SubDepthBuffer()
 void CountEmulatedFrame()
 {
   g_frames_emulated++;
-  if (g_CommandLine.QuitAfterFrames > 0 && g_frames_emulated == static_cast<uint64_t>(g_CommandLine.QuitAfterFrames))
+  if (g_CommandLine.QuitAfterFrames > 0 &&
+      g_frames_emulated == static_cast<uint64_t>(g_CommandLine.QuitAfterFrames))
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
 }
 
@@ -421,8 +423,8 @@ bool CreateMainWindow(HINSTANCE instance)
   g_Options.WindowWidth = width;
   g_Options.WindowHeight = height;
 
-  g_FrontEnd.MainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WINDOWED_STYLE, x, y, width,
-                                          height, nullptr, nullptr, instance, nullptr);
+  g_FrontEnd.MainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WINDOWED_STYLE, x, y,
+                                          width, height, nullptr, nullptr, instance, nullptr);
   if (!g_FrontEnd.MainWindow)
   {
     UnregisterClassA(MAIN_WINDOW_CLASS, instance);
@@ -449,8 +451,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       InitCommonControls();
       if (g_Options.DoubleRendering)
       {
-        g_FrontEnd.DisplayFilterKind =
-            g_Settings.RenderSixteenBit ? g_FrontEnd.DoubleRenderingModes16 : g_FrontEnd.DoubleRenderingModes8;
+        g_FrontEnd.DisplayFilterKind = g_Settings.RenderSixteenBit ? g_FrontEnd.DoubleRenderingModes16
+                                                                   : g_FrontEnd.DoubleRenderingModes8;
         g_Settings.HiResInEffect = g_FrontEnd.hires;
       }
       DragAcceptFiles(window, TRUE);
@@ -461,9 +463,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.SystemMenu);
       return DefWindowProcA(window, message, wParam, lParam);
 
-    case WM_PAINT:
-      OnFirstPaint(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT: OnFirstPaint(window); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_CLOSE:
       SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
@@ -476,9 +476,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       DestroyWindow(window);
       return 0;
 
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_DROPFILES: OnDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
 
@@ -601,7 +599,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   g_core_ready = true;
   HACCEL accelerators = LoadAcceleratorsA(instance, 106);
   if (g_CommandLine.QuitAfterSeconds > 0)
-    SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000, nullptr);
+    SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000,
+             nullptr);
 
   MSG msg{};
   const RunStateFlags& run = g_FrontEnd.RunState;

@@ -19,8 +19,8 @@ std::string TempFolder()
       c = '_';
   }
   char pattern[512];
-  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(), static_cast<int>(getpid()),
-                counter++);
+  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(),
+                static_cast<int>(getpid()), counter++);
   char* made = mkdtemp(pattern);
   return made ? std::string(made) : std::string("/tmp");
 }

@@ -34,13 +34,15 @@ struct Shown
 
 std::function<bool()> Capture(Shown* shown)
 {
-  return Do([shown] {
-    shown->frame = HeadlessPresentedFrame();
-    shown->fullscreen = HeadlessFullscreen();
-    shown->depth = g_FrontEnd.DisplayDepth;
-    shown->direct = g_Presentation.DirectRendering;
-    GetClientRect(MainWindowHandle(), &shown->client);
-  });
+  return Do(
+      [shown]
+      {
+        shown->frame = HeadlessPresentedFrame();
+        shown->fullscreen = HeadlessFullscreen();
+        shown->depth = g_FrontEnd.DisplayDepth;
+        shown->direct = g_Presentation.DirectRendering;
+        GetClientRect(MainWindowHandle(), &shown->client);
+      });
 }
 
 TEST_F(DisplayTest, TheWindowShowsThePictureCentredInTheClientArea)
@@ -66,9 +68,10 @@ TEST_F(DisplayTest, DoubledAndScanlinePicturesFillTheLargerWindow)
   } cases[] = {{2, false}, {3, true}, {8, false}}; // TV mode doubles until its scaler exists
   for (const Case& c : cases)
   {
-    WriteText(Ini(), "[graphics]\nDoubleRendering=1\nDoubleRenderingModes16=" + std::to_string(c.filter) +
-                         "\n[gui]\nWindowRectLeft=0\nWindowRectTop=0\nWindowRectRight=512\nWindowRectBottom=500\n"
-                         "[option]\nRevID=69\n");
+    WriteText(Ini(),
+              "[graphics]\nDoubleRendering=1\nDoubleRenderingModes16=" + std::to_string(c.filter) +
+                  "\n[gui]\nWindowRectLeft=0\nWindowRectTop=0\nWindowRectRight=512\nWindowRectBottom=500\n"
+                  "[option]\nRevID=69\n");
     Shown shown;
     Run({FixturePath("backdrop.sfc")}, {WaitFrames(10), Capture(&shown)});
     ASSERT_EQ(shown.frame.width, 512) << c.filter;

@@ -92,7 +92,8 @@ size_t FileSize(const std::string& path)
 std::function<bool()> WaitFrames(uint64_t frames)
 {
   auto target = std::make_shared<uint64_t>(UINT64_MAX);
-  return [target, frames] {
+  return [target, frames]
+  {
     if (*target == UINT64_MAX)
       *target = FramesEmulated() + frames;
     return FramesEmulated() >= *target;
@@ -102,7 +103,8 @@ std::function<bool()> WaitFrames(uint64_t frames)
 std::function<bool()> WaitMs(uint32_t ms)
 {
   auto start = std::make_shared<int64_t>(-1);
-  return [start, ms] {
+  return [start, ms]
+  {
     if (*start < 0)
       *start = plat::timeGetTime();
     return plat::timeGetTime() - static_cast<uint32_t>(*start) >= ms;
@@ -111,7 +113,8 @@ std::function<bool()> WaitMs(uint32_t ms)
 
 std::function<bool()> Do(std::function<void()> action)
 {
-  return [action] {
+  return [action]
+  {
     action();
     return true;
   };

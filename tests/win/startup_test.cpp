@@ -29,13 +29,15 @@ TEST_F(StartUpTest, WithoutAnIniFileTheDefaultWindowOpensAndNothingRuns)
   std::string title;
   uint8_t stopped = 0;
   uint64_t frames = 99;
-  int code = Run({}, {WaitMs(1000), Do([&] {
-                        GetClientRect(MainWindowHandle(), &client);
-                        GetWindowRect(MainWindowHandle(), &outer);
-                        title = GetWindowTitle(MainWindowHandle());
-                        stopped = g_FrontEnd.RunState.Stopped;
-                        frames = FramesEmulated();
-                      })});
+  int code = Run({}, {WaitMs(1000), Do(
+                                        [&]
+                                        {
+                                          GetClientRect(MainWindowHandle(), &client);
+                                          GetWindowRect(MainWindowHandle(), &outer);
+                                          title = GetWindowTitle(MainWindowHandle());
+                                          stopped = g_FrontEnd.RunState.Stopped;
+                                          frames = FramesEmulated();
+                                        })});
   EXPECT_EQ(code, 0);
   EXPECT_EQ(client.right, 256);
   EXPECT_EQ(client.bottom, 239);
@@ -76,17 +78,23 @@ TEST_F(StartUpTest, ACommandLineGameOpensAtTheFirstPaintOnlyOnce)
   uint64_t frames_between = 0;
   auto nmis = [] { return static_cast<uint16_t>(g_Memory.WorkRam[2] | (g_Memory.WorkRam[3] << 8)); };
   Run({FixturePath("smoke.sfc")},
-      {Do([&] { stopped_at_first_step = g_FrontEnd.RunState.Stopped; }), WaitFrames(30), Do([&] {
-         nmis_before = nmis();
-         frames_between = FramesEmulated();
-         // Later paints must not open the game again.
-         InvalidateRect(MainWindowHandle(), nullptr, TRUE);
-       }),
-       WaitFrames(30), Do([&] {
-         nmis_after = nmis();
-         first_byte = g_Memory.WorkRam[0];
-         frames_between = FramesEmulated() - frames_between;
-       })});
+      {Do([&] { stopped_at_first_step = g_FrontEnd.RunState.Stopped; }), WaitFrames(30),
+       Do(
+           [&]
+           {
+             nmis_before = nmis();
+             frames_between = FramesEmulated();
+             // Later paints must not open the game again.
+             InvalidateRect(MainWindowHandle(), nullptr, TRUE);
+           }),
+       WaitFrames(30),
+       Do(
+           [&]
+           {
+             nmis_after = nmis();
+             first_byte = g_Memory.WorkRam[0];
+             frames_between = FramesEmulated() - frames_between;
+           })});
   EXPECT_EQ(stopped_at_first_step, 0);
   EXPECT_EQ(EmulationStep, RunCpuFrame);
   EXPECT_GE(nmis_before, 25);
@@ -148,9 +156,9 @@ TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
 TEST_F(StartUpTest, WithoutAFrameTimerTheProgramWarnsAndRunsUnpaced)
 {
   uint32_t start = 0, elapsed = 1;
-  auto steps = std::vector<std::function<bool()>>{
-      WaitFrames(1), Do([&] { start = timeGetTime(); }), WaitFrames(60),
-      Do([&] { elapsed = timeGetTime() - start; })};
+  auto steps =
+      std::vector<std::function<bool()>>{WaitFrames(1), Do([&] { start = timeGetTime(); }), WaitFrames(60),
+                                         Do([&] { elapsed = timeGetTime() - start; })};
   StartHeadless();
   std::vector<std::string> argv{folder + "/velmor.exe", FixturePath("smoke.sfc")};
   SetProgramArguments(argv);
@@ -159,7 +167,8 @@ TEST_F(StartUpTest, WithoutAFrameTimerTheProgramWarnsAndRunsUnpaced)
   FailNextTimerStart();
   WinMain(GetModuleHandleA(nullptr), nullptr, "", 1);
   ASSERT_FALSE(ShownMessageBoxes().empty());
-  EXPECT_EQ(ShownMessageBoxes()[0].rfind("Velmor - Frame Timer: The frame timer failed to initialize", 0), 0u);
+  EXPECT_EQ(ShownMessageBoxes()[0].rfind("Velmor - Frame Timer: The frame timer failed to initialize", 0),
+            0u);
   EXPECT_EQ(elapsed, 0u); // no waiting at all on the virtual clock
 }
 
@@ -186,13 +195,15 @@ TEST_F(StartUpTest, TheJapaneseInterfaceNeedsAJapaneseSystem)
     uint8_t ui = 9;
     bool has_101 = false;
     std::string label;
-    Run({}, {Do([&] {
-          ui = g_FrontEnd.UiLanguage;
-          HMENU option = GetSubMenu(g_FrontEnd.MainMenu, 1);
-          const MenuItem* item = FindMenuItem(option, 101);
-          has_101 = item && MenuObjectOf(option)->items[5].id == 101;
-          label = item ? item->label : "";
-        })});
+    Run({}, {Do(
+                [&]
+                {
+                  ui = g_FrontEnd.UiLanguage;
+                  HMENU option = GetSubMenu(g_FrontEnd.MainMenu, 1);
+                  const MenuItem* item = FindMenuItem(option, 101);
+                  has_101 = item && MenuObjectOf(option)->items[5].id == 101;
+                  label = item ? item->label : "";
+                })});
     EXPECT_EQ(ui, c.ui) << c.system;
     EXPECT_EQ(has_101, c.item_101) << c.system;
     if (c.item_101)
@@ -209,10 +220,10 @@ TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
     int left, top, right, bottom;
     RECT expected;
   } cases[] = {
-      {100, 50, 612, 550, {100, 50, 612, 550}},   // kept as saved
-      {-600, 50, 40, 550, {640, 270, 1280, 770}}, // right edge below 50: centred, saved size
-      {100, -10, 612, 490, {704, 270, 1216, 770}}, // above the work area
-      {100, 50, 200, 60, {100, 50, 356, 311}},    // too small: widened to preset 0 by the reader
+      {100, 50, 612, 550, {100, 50, 612, 550}},     // kept as saved
+      {-600, 50, 40, 550, {640, 270, 1280, 770}},   // right edge below 50: centred, saved size
+      {100, -10, 612, 490, {704, 270, 1216, 770}},  // above the work area
+      {100, 50, 200, 60, {100, 50, 356, 311}},      // too small: widened to preset 0 by the reader
       {1900, 50, 2412, 550, {704, 270, 1216, 770}}, // left beyond the work area's right - 50
   };
   for (const Case& c : cases)
