@@ -6,4 +6,8 @@ target_sources(common-tests PRIVATE
   tests/common/bglayers_test.cpp
   tests/common/sprites_test.cpp
   tests/common/gfx_test.cpp
+  tests/common/clipwin_test.cpp
+  tests/common/tilerast_math_test.cpp
+  tests/common/mode7_test.cpp
+  tests/common/screentext_test.cpp
 )
