@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/apu.h"
 #include "common/memmap.h"
 #include "common/units.h"
 #include "tools/headless_host.h"
@@ -22,7 +23,8 @@ void PrintUsage()
   std::fprintf(stderr,
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-               "                  [--no-render]\n");
+               "                  [--no-render] [--spc FILE.spc]\n"
+               "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
@@ -61,6 +63,7 @@ int main(int argc, char** argv)
   const char* frame_path = nullptr;
   const char* audio_path = nullptr;
   const char* input_path = nullptr;
+  const char* spc_path = nullptr;
   HeadlessOptions options;
 
   for (int i = 1; i < argc; i++)
@@ -98,6 +101,8 @@ int main(int argc, char** argv)
       value(&audio_path);
     else if (!std::strcmp(arg, "--input"))
       value(&input_path);
+    else if (!std::strcmp(arg, "--spc"))
+      value(&spc_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -171,6 +176,11 @@ int main(int argc, char** argv)
   if (audio_path && !WriteWavFile(audio_path, HeadlessAudio(), HeadlessAudioRate()))
   {
     std::fprintf(stderr, "velmor-run: cannot write the sound to \"%s\"\n", audio_path);
+    ok = false;
+  }
+  if (spc_path && !WriteSpcDumpFile(spc_path, false))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the SPC dump to \"%s\"\n", spc_path);
     ok = false;
   }
 
