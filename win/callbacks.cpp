@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "common/gfx.h"
@@ -166,4 +167,14 @@ void ShowCoreMessage(int, int, const char* text)
 void SaveSramFile()
 {
   g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+}
+
+void GetLocalClock(int* hours, int* minutes, int* seconds)
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  *hours = local.tm_hour;
+  *minutes = local.tm_min;
+  *seconds = local.tm_sec;
 }
