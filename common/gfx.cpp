@@ -349,3 +349,9 @@ void ShowInfoMessage(const char* text)
   g_Gfx.infoMessage = info_message_text;
   g_Gfx.infoMessageFrames = INFO_MESSAGE_FRAMES;
 }
+
+void ResetRendererState()
+{
+  std::memset(&g_PpuInt.mainClipSet, 0, sizeof(g_PpuInt.mainClipSet));
+  std::memset(&g_PpuInt.subClipSet, 0, sizeof(g_PpuInt.subClipSet));
+}

@@ -116,4 +116,7 @@ void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t d
 // text is copied, so the caller's buffer need not outlive the call.
 void ShowInfoMessage(const char* text);
 void ResetTileRasterisers();
+// Clears the renderer's own per-machine state that ResetPpu cannot reach
+// through the records (the two clip-span sets); called by ResetPpu.
+void ResetRendererState();
 void DisplayChangeHook();

@@ -1,6 +1,5 @@
-# The PPU register port and the picture renderer.
+# The picture renderer.
 target_sources(velmor_core PRIVATE
-  common/ppu_stub.cpp
   common/gfx.cpp
   common/tile.cpp
   common/tilerast.cpp

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/apu.h"
 #include "common/memmap.h"
+#include "common/settings.h"
 #include "common/units.h"
 #include "tools/headless_host.h"
 
@@ -22,7 +24,8 @@ void PrintUsage()
   std::fprintf(stderr,
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-               "                  [--no-render]\n");
+               "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
+               "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
@@ -61,12 +64,15 @@ int main(int argc, char** argv)
   const char* frame_path = nullptr;
   const char* audio_path = nullptr;
   const char* input_path = nullptr;
+  const char* spc_path = nullptr;
   HeadlessOptions options;
+  bool idle_skip = true;
 
   for (int i = 1; i < argc; i++)
   {
     const char* arg = argv[i];
-    auto value = [&](const char** out) {
+    auto value = [&](const char** out)
+    {
       if (i + 1 >= argc)
       {
         std::fprintf(stderr, "velmor-run: %s needs a value\n", arg);
@@ -98,10 +104,14 @@ int main(int argc, char** argv)
       value(&audio_path);
     else if (!std::strcmp(arg, "--input"))
       value(&input_path);
+    else if (!std::strcmp(arg, "--spc"))
+      value(&spc_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
       options.render = false;
+    else if (!std::strcmp(arg, "--no-idle-skip"))
+      idle_skip = false;
     else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))
     {
       PrintUsage();
@@ -140,6 +150,9 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "velmor-run: cannot allocate the emulated machine's memory\n");
     return 1;
   }
+  // The cartridge set-up takes the idle-loop skip from this setting.
+  if (!idle_skip)
+    g_Settings.IdleLoopSkipSetting = 0;
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
@@ -152,7 +165,8 @@ int main(int argc, char** argv)
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   bool ok = true;
-  auto dump = [&](const char* path, const void* data, size_t size, const char* what) {
+  auto dump = [&](const char* path, const void* data, size_t size, const char* what)
+  {
     if (path && !WriteBinaryFile(path, data, size))
     {
       std::fprintf(stderr, "velmor-run: cannot write the %s dump to \"%s\"\n", what, path);
@@ -171,6 +185,11 @@ int main(int argc, char** argv)
   if (audio_path && !WriteWavFile(audio_path, HeadlessAudio(), HeadlessAudioRate()))
   {
     std::fprintf(stderr, "velmor-run: cannot write the sound to \"%s\"\n", audio_path);
+    ok = false;
+  }
+  if (spc_path && !WriteSpcDumpFile(spc_path, false))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the SPC dump to \"%s\"\n", spc_path);
     ok = false;
   }
 

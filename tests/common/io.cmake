@@ -1,1 +1,15 @@
 # Tests of the io unit.
+target_sources(common-tests PRIVATE
+  tests/common/ppu_test.cpp
+)
+target_sources(common-tests PRIVATE
+  tests/common/cpuio_test.cpp
+  tests/common/dma_test.cpp
+)
+target_sources(common-tests PRIVATE
+  tests/common/hdma_test.cpp
+)
+target_sources(common-tests PRIVATE
+  tests/common/controls_test.cpp
+  tests/common/pixform_test.cpp
+)
