@@ -201,9 +201,13 @@ TEST_F(ClipWindowTest, AlwaysAndNeverSettings)
     for (int slot = 0; slot < CLIP_SLOT_COUNT; slot++)
     {
       if (c.main_empty)
+      {
         EXPECT_EQ(Covered(g_PpuInt.mainClipSet, slot), Pixels()) << int{c.control} << " slot " << slot;
+      }
       if (c.sub_empty)
+      {
         EXPECT_EQ(Covered(g_PpuInt.subClipSet, slot), Pixels()) << int{c.control} << " slot " << slot;
+      }
       if (c.all_unclipped)
       {
         EXPECT_EQ(g_PpuInt.mainClipSet.spanCount[slot], 0u);
