@@ -252,6 +252,35 @@ TEST_F(ColourMathFrameTest, HalfSubtractTheSubScreenLayerFromBg1)
   }
 }
 
+TEST_F(ColourMathFrameTest, PseudoHiresBlendAveragesMainAndSubScreens)
+{
+  // $2133 bit 3 with different layer sets: every main layer is averaged
+  // with the sub screen, without $2131 selecting anything.
+  g_Settings.GFXengine2 = 1;
+  g_Ppu.FixedColourRed = g_Ppu.FixedColourGreen = g_Ppu.FixedColourBlue = 0;
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x212D, 0x02);
+  scene::SetRegister(0x2130, 0x00);
+  scene::SetRegister(0x2131, 0x00);
+  scene::SetRegister(0x2133, 0x08);
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 3)
+  {
+    for (int x = 0; x < 256; x++)
+    {
+      IoRegisterImage()[0x212C] = 0x01;
+      const uint32_t main = scene::ModelPixel(x, y);
+      IoRegisterImage()[0x212C] = 0x02;
+      const uint32_t sub = scene::ModelPixel(x, y);
+      IoRegisterImage()[0x212C] = 0x01;
+      const bool main_layer = main != g_PpuInt.screenColours[0];
+      const bool sub_layer = sub != g_PpuInt.screenColours[0];
+      const uint32_t want = (main_layer && sub_layer) ? ColourAddHalf(main, sub) : main;
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(ColourMathFrameTest, ColourWindowLimitsTheArea)
 {
   // Colour math only outside window 1 (bits 4-5 = 2).
