@@ -405,8 +405,18 @@ const uint8_t (&BRIGHTNESS_TABLE)[16][32] = BRIGHTNESS_ROWS.rows;
 
 void LatchPpuCounters()
 {
-  g_Ppu.LatchedVCounter = static_cast<uint16_t>(g_Cpu.Line);
-  g_Ppu.LatchedHCounter = static_cast<uint16_t>(g_Cpu.Cycles * DOTS_PER_LINE / g_Settings.CyclesPerLine);
+  // An instruction that straddles the end of the line runs before the
+  // line-end event: its cycles past the line length belong to the next line.
+  uint32_t line = g_Cpu.Line;
+  int32_t cycles = g_Cpu.Cycles;
+  if (cycles >= g_Settings.CyclesPerLine && g_Settings.CyclesPerLine > 0)
+  {
+    cycles -= g_Settings.CyclesPerLine;
+    if (++line >= LinesPerFrame())
+      line = 0;
+  }
+  g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
+  g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / g_Settings.CyclesPerLine);
   g_Ppu.CountersLatched = 1;
   Image()[0x213F] |= 0x40;
 }

@@ -482,6 +482,16 @@ TEST_F(PpuPortTest, CounterLatchFollowsTheIoPort)
   EXPECT_EQ(g_Ppu.LatchedHCounter, 171);
   EXPECT_TRUE(IoRegisterImage()[0x213F] & 0x40);
 
+  // An instruction that runs past the line end before the scheduler sees it
+  // latches the next line's counters, never a dot past the line.
+  g_Cpu.Cycles = g_Settings.CyclesPerLine + 8;
+  Read(0x2137);
+  EXPECT_EQ(g_Ppu.LatchedVCounter, 101);
+  EXPECT_EQ(g_Ppu.LatchedHCounter, 2);
+  g_Cpu.Line = LinesPerFrame() - 1;
+  Read(0x2137);
+  EXPECT_EQ(g_Ppu.LatchedVCounter, 0);
+
   // Two reads of $213C: the low byte, then bit 8 over the open-bus bits.
   g_Ppu.LatchedHCounter = 0x15A;
   EXPECT_EQ(Read(0x213C), 0x5A);
