@@ -1,5 +1,6 @@
 #include "common/ppu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/apu.h"
@@ -431,6 +432,40 @@ void WriteVramHighPort(uint8_t value, uint16_t address)
 {
   WriteVramByte(value, true);
   StoreImage(address, value);
+}
+
+void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
+{
+  // Words in order (low, high, step after the high byte, no remapping): the
+  // bytes land contiguously from the address on, wrapping at 64 KB.
+  if (count >= 2 && g_Ppu.VramRemapCount == 0 && g_Ppu.VramIncrement == 1 && g_Ppu.VramIncrementAfterHigh &&
+      !high[0] && high[1] && !high[2] && high[3])
+  {
+    uint32_t first = static_cast<uint32_t>(g_Ppu.VramAddress) << 1;
+    for (uint32_t done = 0; done < count;)
+    {
+      uint32_t at = (first + done) & 0xFFFF;
+      uint32_t run = std::min(count - done, 0x10000 - at);
+      std::memcpy(g_Memory.VideoRam + at, data + done, run);
+      for (int n = 0; n < TILE_CACHE_COUNT; n++)
+      {
+        uint32_t shift = TILE_SHIFT[n];
+        std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
+                    ((at + run - 1) >> shift) - (at >> shift) + 1);
+      }
+      done += run;
+    }
+    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
+    StoreImage(0x2118, data[(count - 1) & ~1u]);
+    StoreImage(0x2119, data[((count - 2) & ~1u) + 1]);
+    return;
+  }
+  for (uint32_t k = 0; k < count; k++)
+    WriteVramByte(data[k], high[k & 3] != 0);
+  // The image keeps the last byte each port was given; every port of a
+  // pattern appears in any four bytes running.
+  for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
+    StoreImage(high[k & 3] ? 0x2119 : 0x2118, data[k]);
 }
 
 void WriteOamDataPort(uint8_t value, uint16_t address)
