@@ -66,7 +66,7 @@ inline uint16_t RemapVramAddress(uint16_t address)
     return address;
   uint16_t mask = g_Ppu.VramRemapMask;
   uint32_t low = address & mask;
-  return static_cast<uint16_t>((low >> g_Ppu.VramRemapShift) + (address & ~mask) +
+  return static_cast<uint16_t>((low >> (g_Ppu.VramRemapShift & 7)) + (address & ~mask) +
                                (low & (g_Ppu.VramRemapCount - 1u)) * 8);
 }
 
@@ -140,7 +140,7 @@ void WriteOamData(uint8_t value)
   else
   {
     uint8_t first = static_cast<uint8_t>(g_PpuPort.OamWriteLatch);
-    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress) << 1;
+    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1;
     if (first != g_Ppu.OamData[index] || value != g_Ppu.OamData[index + 1])
     {
       FlushPendingLines();
@@ -366,7 +366,7 @@ uint8_t ReadOamData()
   }
   else
   {
-    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress) << 1) + (second ? 1 : 0)];
+    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1) + (second ? 1 : 0)];
     if (second)
     {
       g_Ppu.OamAddress++;
@@ -410,14 +410,15 @@ void LatchPpuCounters()
   // line-end event: its cycles past the line length belong to the next line.
   uint32_t line = g_Cpu.Line;
   int32_t cycles = g_Cpu.Cycles;
-  if (cycles >= g_Settings.CyclesPerLine && g_Settings.CyclesPerLine > 0)
+  int32_t line_length = g_Settings.CyclesPerLine > 0 ? g_Settings.CyclesPerLine : LINE_LENGTH_DEFAULT;
+  if (cycles >= line_length)
   {
-    cycles -= g_Settings.CyclesPerLine;
+    cycles -= line_length;
     if (++line >= LinesPerFrame())
       line = 0;
   }
   g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
-  g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / g_Settings.CyclesPerLine);
+  g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
   g_Ppu.CountersLatched = 1;
   Image()[0x213F] |= 0x40;
 }
@@ -482,7 +483,7 @@ void WriteCgramDataPort(uint8_t value, uint16_t address)
 
 void WriteWramDataPort(uint8_t value, uint16_t address)
 {
-  g_Memory.WorkRam[g_Ppu.WramAddress] = value;
+  g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
   g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
   StoreImage(address, value);
 }
@@ -755,7 +756,7 @@ void WritePpuRegister(uint8_t value, uint16_t address)
     case 0x213E:
     case 0x213F: return; // read-only, not stored
     case 0x2180:
-      g_Memory.WorkRam[g_Ppu.WramAddress] = value;
+      g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       break;
     case 0x2181: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x1FF00) | value; break;
@@ -840,7 +841,7 @@ uint8_t ReadPpuRegister(uint16_t address)
       return static_cast<uint8_t>((io[0x213F] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
                                   (g_Settings.PAL ? 0x13 : 0x03));
     case 0x2180:
-      result = g_Memory.WorkRam[g_Ppu.WramAddress];
+      result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
     default: return OpenBusByte;

@@ -620,6 +620,32 @@ TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
   EXPECT_EQ(Read(0x3100), 0x56);
 }
 
+TEST_F(PpuPortTest, OutOfRangeRegisterStateStaysInsideItsMemories)
+{
+  // Values a damaged saved state could hold; the ports mask them on use.
+  g_Ppu.WramAddress = 0xFFFFFFFF;
+  Write(0x2180, 0x12);
+  EXPECT_EQ(g_Memory.WorkRam[0x1FFFF], 0x12);
+  g_Ppu.WramAddress = 0x7FFFF;
+  Read(0x2180);
+  g_Ppu.OamAddress = 0x3FE;
+  g_Ppu.OamByteFlip = 0;
+  Write(0x2104, 0x01);
+  Write(0x2104, 0x02);
+  Read(0x2138);
+  g_Ppu.OamAddress = 0x2FF;
+  Write(0x2104, 0x03);
+  Read(0x2138);
+  g_Ppu.VramRemapCount = 32;
+  g_Ppu.VramRemapMask = 0xFF;
+  g_Ppu.VramRemapShift = 200;
+  Write(0x2118, 0x04);
+  Read(0x2139);
+  g_Ppu.Brightness = 0xEE;
+  BuildBrightnessTable();
+  EXPECT_EQ(g_PpuInt.brightnessRamp, BRIGHTNESS_TABLE[0x0E]);
+}
+
 TEST_F(PpuPortTest, ResetPpuPowerOnState)
 {
   Write(0x2100, 0x0F);
