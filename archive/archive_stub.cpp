@@ -1,7 +1,6 @@
 // The LHA, RAR and Cabinet readers are not built yet: no such archive can be
 // read.
 #include "archive/archive.h"
-
 #include "common/units.h"
 
 const bool ARCHIVE_READERS_BUILT = false;

@@ -32,9 +32,10 @@ namespace
 
 constexpr uint32_t KB = 1024;
 constexpr uint32_t MB = 1024 * 1024;
-constexpr uint32_t ROM_SIZE_UNIT = 0x2000; // images are whole multiples of 8 KB
+constexpr uint32_t ROM_SIZE_UNIT = 0x2000;   // images are whole multiples of 8 KB
 constexpr uint32_t ROM_BLOCK_BYTES = 0x8000; // the unit of the interleave permutations
 constexpr uint32_t MAX_PERMUTED_BLOCKS = ROM_IMAGE_ROOM / ROM_BLOCK_BYTES;
+constexpr size_t PART_COUNT_LIMIT = 64 * 1024 * 1024; // bytes of a part counted at most
 
 // ShowCoreMessage numbers of the cartridge code (kind 3).
 constexpr int MESSAGE_KIND = 3;
@@ -63,11 +64,12 @@ struct StagedImage
 
 // A part's copier header goes when the part is 512 bytes longer than a whole
 // number of 8 KB units, or always when forced; a forced header on a part
-// shorter than 512 bytes takes the whole part.
-size_t StripCopierHeader(uint8_t* part, size_t size, uint32_t* header_count)
+// shorter than 512 bytes takes the whole part.  The size rule looks at the
+// whole part (`file_size`), also when only its start fitted into the image.
+size_t StripCopierHeader(uint8_t* part, size_t size, size_t file_size, uint32_t* header_count)
 {
   const EmulatorSettings& s = g_Settings;
-  if ((size % ROM_SIZE_UNIT == COPIER_HEADER_SIZE && !s.ForceNoHeader) || s.ForceHeader)
+  if ((file_size % ROM_SIZE_UNIT == COPIER_HEADER_SIZE && !s.ForceNoHeader) || s.ForceHeader)
   {
     size_t removed = std::min(size, COPIER_HEADER_SIZE);
     std::memmove(part, part + removed, size - removed);
@@ -84,19 +86,35 @@ enum class PartRead
   BAD_DATA, // a read error, corrupt or truncated gzip data
 };
 
-// Reads up to `room` bytes of one part; gzip streams are unpacked, any other
-// file is read as it stands.
-PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* size)
+// Reads up to `room` bytes of one part into `dest` and counts the part's
+// whole size; gzip streams are unpacked, any other file is read as it stands.
+PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* size, size_t* file_size)
 {
   *size = 0;
+  *file_size = 0;
   gzFile file = gzopen(name.c_str(), "rb");
   if (!file)
     return PartRead::CANNOT_OPEN;
   bool bad = false;
-  while (*size < room)
+  std::vector<uint8_t> overflow;
+  for (;;)
   {
-    unsigned chunk = static_cast<unsigned>(std::min<size_t>(room - *size, 1u << 24));
-    int got = gzread(file, dest + *size, chunk);
+    uint8_t* target = dest + *size;
+    size_t want = room - *size;
+    if (want == 0)
+    {
+      // The image is full: the rest of the part is only counted, up to a
+      // limit that no cartridge part comes near (a device file never ends).
+      if (*file_size >= PART_COUNT_LIMIT)
+      {
+        *file_size = 0; // unknown: no copier header by size
+        break;
+      }
+      overflow.resize(1 << 16);
+      target = overflow.data();
+      want = overflow.size();
+    }
+    int got = gzread(file, target, static_cast<unsigned>(std::min<size_t>(want, 1u << 24)));
     if (got < 0)
     {
       bad = true;
@@ -104,7 +122,9 @@ PartRead ReadPart(const std::string& name, uint8_t* dest, size_t room, size_t* s
     }
     if (got == 0)
       break;
-    *size += static_cast<size_t>(got);
+    if (target != overflow.data())
+      *size += static_cast<size_t>(got);
+    *file_size += static_cast<size_t>(got);
   }
   int error = Z_OK;
   gzerror(file, &error);
@@ -144,8 +164,9 @@ std::string NextPartName(const std::string& name)
   size_t base_length = dot - name_start;
   const char* base = name.c_str() + name_start;
   if ((base_length == 7 || base_length == 8) && std::tolower(static_cast<unsigned char>(base[0])) == 's' &&
-      std::tolower(static_cast<unsigned char>(base[1])) == 'f' && IsAsciiDigit(base[2]) && IsAsciiDigit(base[3]) &&
-      IsAsciiDigit(base[4]) && IsAsciiDigit(base[5]) && IsAsciiLetter(base[base_length - 1]))
+      std::tolower(static_cast<unsigned char>(base[1])) == 'f' && IsAsciiDigit(base[2]) &&
+      IsAsciiDigit(base[3]) && IsAsciiDigit(base[4]) && IsAsciiDigit(base[5]) &&
+      IsAsciiLetter(base[base_length - 1]))
   {
     next[name_start + base_length - 1]++;
     return next;
@@ -164,7 +185,9 @@ bool StageImageFile(const char* path, StagedImage* staged)
   for (bool first = true;; first = false)
   {
     size_t size = 0;
-    PartRead result = ReadPart(name, staged->bytes.data() + position, ROM_IMAGE_ROOM - position, &size);
+    size_t file_size = 0;
+    PartRead result =
+        ReadPart(name, staged->bytes.data() + position, ROM_IMAGE_ROOM - position, &size, &file_size);
     if (result == PartRead::CANNOT_OPEN)
     {
       if (first)
@@ -184,7 +207,7 @@ bool StageImageFile(const char* path, StagedImage* staged)
       ReportLoadFailure("ROM file %s is empty", path);
       return false;
     }
-    position += StripCopierHeader(staged->bytes.data() + position, size, &staged->header_count);
+    position += StripCopierHeader(staged->bytes.data() + position, size, file_size, &staged->header_count);
     if (position >= ROM_IMAGE_ROOM)
       break;
     name = NextPartName(name);
@@ -197,15 +220,15 @@ bool StageImageFile(const char* path, StagedImage* staged)
 
 bool StageImageMemory(const uint8_t* data, size_t size, const char* name, StagedImage* staged)
 {
-  size = std::min(size, ROM_IMAGE_ROOM);
   if (!data || size == 0)
   {
     ReportLoadFailure("ROM file %s is empty", name);
     return false;
   }
-  staged->bytes.assign(data, data + size);
+  size_t kept = std::min(size, ROM_IMAGE_ROOM);
+  staged->bytes.assign(data, data + kept);
   staged->header_count = 0;
-  staged->bytes.resize(StripCopierHeader(staged->bytes.data(), size, &staged->header_count));
+  staged->bytes.resize(StripCopierHeader(staged->bytes.data(), kept, size, &staged->header_count));
   return true;
 }
 
@@ -369,7 +392,8 @@ void FixSplitExtendedImage(CMemory& m)
 {
   uint8_t* rom = m.RomImage;
   if (m.LoadedRomSize == 5 * MB && std::memcmp(rom + 4 * MB + 0xFFC0, "DAIKAIJYUMONOGATARI2", 20) == 0 &&
-      std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) == 0 && std::memcmp(rom + 4 * MB + 0xFFB0, rom + 0xFFB0, 48) != 0)
+      std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) == 0 &&
+      std::memcmp(rom + 4 * MB + 0xFFB0, rom + 0xFFB0, 48) != 0)
     std::rotate(rom, rom + 4 * MB, rom + 5 * MB);
 }
 
@@ -423,8 +447,9 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
   }
 
   // Titles whose headers mislead the rules above.
-  if (TitleBegins(hi_title, "\x82y\x82\x8F\x82\x8F\x82\xC1\x82\xC6\x96\x83\x90\x9D\x81I") || // Ｚｏｏっと麻雀！
-      TitleBegins(hi_title, "Zoo\x82\xC1\x82\xC6\x96\x83\x90\x9D!IVT"))                     // Zooっと麻雀!IVT
+  if (TitleBegins(hi_title,
+                  "\x82y\x82\x8F\x82\x8F\x82\xC1\x82\xC6\x96\x83\x90\x9D\x81I") || // Ｚｏｏっと麻雀！
+      TitleBegins(hi_title, "Zoo\x82\xC1\x82\xC6\x96\x83\x90\x9D!IVT"))            // Zooっと麻雀!IVT
     SetHiRom(m);
   if (TitleBegins(lo_title, "MEY Fun with Numbers"))
     std::memset(m.RomImage + 0x87FC0, 0, 32);
@@ -534,7 +559,8 @@ void ShowHeaderResult(uint32_t header_count)
 }
 
 // Everything of a load after the parts are read.
-bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+// What every load starts from, once its image has been read.
+void PrepareLoad(CMemory& m)
 {
   if (UnloadSpc7110PackInMemory)
     UnloadSpc7110PackInMemory();
@@ -547,6 +573,11 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
   std::memset(ExpansionRam, 0, EXPANSION_RAM_SIZE);
   g_Cpu.InterleaveRetried = 0;
   m.LoadedRomSize = 0;
+}
+
+bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+{
+  EmulatorSettings& s = g_Settings;
   bool retried = false;
   LayoutChoice choice;
 
@@ -555,6 +586,8 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
     int32_t total = 0;
     if (!FillRomImage(m, source, &total))
       return false;
+    if (!retried)
+      PrepareLoad(m);
     std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
     ShowHeaderResult(m.CopierHeaderCount);
     // Nothing of an earlier image may show through a gap a patch leaves.

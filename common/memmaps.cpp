@@ -28,6 +28,24 @@ enum BlockFlags : uint8_t
 constexpr uint32_t KB = 1024;
 constexpr uint32_t MB = 1024 * 1024;
 
+// An address window onto the same offsets of a buffer.
+size_t SameOffset(uint32_t, uint32_t a)
+{
+  return a;
+}
+
+// $6000-$7FFF windows onto the start of a buffer.
+size_t FromWindowStart(uint32_t, uint32_t a)
+{
+  return a - 0x6000;
+}
+
+// Banks $7E-$7F: the 128 KB of work RAM.
+size_t WorkRamBanks(uint32_t bank, uint32_t a)
+{
+  return (bank - 0x7E) * 0x10000 + a;
+}
+
 void SetBlock(CMemory& m, uint32_t block, MapEntry entry, uint8_t flags)
 {
   m.ReadMap[block] = entry;
@@ -51,8 +69,8 @@ void MapKind(CMemory& m, uint32_t first, uint32_t last, uint32_t lo, uint32_t hi
 // address a in bank b is at base + offset(b, a).  The offset must be linear
 // within a 4 KB block.
 template <typename Offset>
-void MapHost(CMemory& m, uint32_t first, uint32_t last, uint32_t lo, uint32_t hi, uint8_t* base, Offset offset,
-             uint8_t flags)
+void MapHost(CMemory& m, uint32_t first, uint32_t last, uint32_t lo, uint32_t hi, uint8_t* base,
+             Offset offset, uint8_t flags)
 {
   for (uint32_t bank = first; bank <= last; bank++)
   {
@@ -73,7 +91,7 @@ void MapRom(CMemory& m, uint32_t first, uint32_t last, uint32_t lo, uint32_t hi,
 // $0000-$1FFF work RAM, $2000-$3FFF PPU registers, $4000-$5FFF CPU registers.
 void MapSystemArea(CMemory& m, uint32_t first, uint32_t last)
 {
-  MapHost(m, first, last, 0x0000, 0x1FFF, m.WorkRam, [](uint32_t, uint32_t a) { return a; }, RAM);
+  MapHost(m, first, last, 0x0000, 0x1FFF, m.WorkRam, SameOffset, RAM);
   MapKind(m, first, last, 0x2000, 0x3FFF, BLOCK_PPU_REGS);
   MapKind(m, first, last, 0x4000, 0x5FFF, BLOCK_CPU_REGS);
 }
@@ -81,7 +99,7 @@ void MapSystemArea(CMemory& m, uint32_t first, uint32_t last)
 // The same 8 KB at $6000-$7FFF of every bank given.
 void MapExpansionRam(CMemory& m, uint32_t first, uint32_t last)
 {
-  MapHost(m, first, last, 0x6000, 0x7FFF, ExpansionRam, [](uint32_t, uint32_t a) { return a - 0x6000; }, PLAIN);
+  MapHost(m, first, last, 0x6000, 0x7FFF, ExpansionRam, FromWindowStart, PLAIN);
 }
 
 size_t LoRom(uint32_t bank, uint32_t a)
@@ -171,8 +189,9 @@ void CMemory::MapExtendedHiRom(bool special_interleave)
   if (LoadedRomSize == 6 * MB && std::memcmp(RomId, "ATV", 3) == 0 &&
       std::memcmp(rom + 2 * MB + 0xFFB2, "ATV", 3) == 0)
     convert = true;
-  if (!special_interleave && LoadedRomSize == 5 * MB && std::memcmp(RomName, "DAIKAIJYUMONOGATARI2", 20) == 0 &&
-      std::memcmp(RomId, "AE6J", 4) == 0 && std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) != 0)
+  if (!special_interleave && LoadedRomSize == 5 * MB &&
+      std::memcmp(RomName, "DAIKAIJYUMONOGATARI2", 20) == 0 && std::memcmp(RomId, "AE6J", 4) == 0 &&
+      std::memcmp(rom + 4 * MB + 0xFFB0, "18AE6J", 6) != 0)
   {
     // This title's 5 MB image lacks the gap at 1 MB that the conversion
     // below expects; it is also an NTSC game whatever its region byte says.
@@ -191,9 +210,8 @@ void CMemory::MapExtendedHiRom(bool special_interleave)
   }
 
   uint32_t size = std::max<uint32_t>(LoadedRomSize, 1);
-  auto extended = [size](uint32_t bank, uint32_t a) -> size_t {
-    return ((((bank & 0x3F) << 16) + 4 * MB) % size) + a;
-  };
+  auto extended = [size](uint32_t bank, uint32_t a) -> size_t
+  { return ((((bank & 0x3F) << 16) + 4 * MB) % size) + a; };
   for (uint32_t half : {0x00u, 0x80u})
   {
     MapSystemArea(*this, half, half + 0x3F);
@@ -230,7 +248,8 @@ void CMemory::MapSetaDspLoRom()
 {
   uint32_t blocks = LoadedRomSize / (32 * KB);
   uint32_t last_block = blocks ? blocks - 1 : 0;
-  auto seta_rom = [last_block](uint32_t bank, uint32_t a) -> size_t {
+  auto seta_rom = [last_block](uint32_t bank, uint32_t a) -> size_t
+  {
     uint32_t c = bank & 0x7F;
     if (c > last_block)
       c &= last_block;
@@ -268,17 +287,16 @@ void CMemory::MapSuperFxRom()
   for (uint32_t half : {0x00u, 0x80u})
   {
     MapSystemArea(*this, half, half + 0x3F);
-    MapHost(*this, half, half + 0x3F, 0x6000, 0x7FFF, SaveRam, [](uint32_t, uint32_t a) { return a - 0x6000; },
-            RAM);
+    MapHost(*this, half, half + 0x3F, 0x6000, 0x7FFF, SaveRam, FromWindowStart, RAM);
     MapRom(*this, half, half + 0x3F, 0x8000, 0xFFFF, LoRomFolded);
   }
   HiRom hirom = HiRomOf(*this);
   for (auto [first, last] : {std::pair{0x40u, 0x6Fu}, {0x72u, 0x7Du}, {0xC0u, 0xFFu}})
     MapRom(*this, first, last, 0x0000, 0xFFFF, hirom);
-  MapHost(*this, 0x70, 0x71, 0x0000, 0xFFFF, SaveRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x70) * 0x10000 + a; }, RAM);
-  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(
+      *this, 0x70, 0x71, 0x0000, 0xFFFF, SaveRam,
+      [](uint32_t bank, uint32_t a) { return (bank - 0x70) * 0x10000 + a; }, RAM);
+  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
   BuildWriteMap();
 }
 
@@ -286,21 +304,20 @@ void CMemory::MapSa1Rom()
 {
   for (uint32_t half : {0x00u, 0x80u})
   {
-    MapHost(*this, half, half + 0x3F, 0x0000, 0x1FFF, WorkRam, [](uint32_t, uint32_t a) { return a; }, RAM);
+    MapHost(*this, half, half + 0x3F, 0x0000, 0x1FFF, WorkRam, SameOffset, RAM);
     MapKind(*this, half, half + 0x3F, 0x2000, 0x2FFF, BLOCK_PPU_REGS);
     // The SA-1's 2 KB I-RAM lives in the register image at $3000-$3FFF.
-    MapHost(*this, half, half + 0x3F, 0x3000, 0x3FFF, IoRegisterImagePointer,
-            [](uint32_t, uint32_t a) { return a; }, PLAIN);
+    MapHost(*this, half, half + 0x3F, 0x3000, 0x3FFF, IoRegisterImagePointer, SameOffset, PLAIN);
     MapKind(*this, half, half + 0x3F, 0x4000, 0x5FFF, BLOCK_CPU_REGS);
     MapKind(*this, half, half + 0x3F, 0x6000, 0x7FFF, BLOCK_BWRAM);
     MapRom(*this, half, half + 0x3F, 0x8000, 0xFFFF, LoRomFolded);
   }
   // 128 KB of BW-RAM, repeated through banks $40-$7D.
-  MapHost(*this, 0x40, 0x7D, 0x0000, 0xFFFF, SaveRam,
-          [](uint32_t bank, uint32_t a) { return (bank & 1) * 0x10000 + a; }, PLAIN);
+  MapHost(
+      *this, 0x40, 0x7D, 0x0000, 0xFFFF, SaveRam,
+      [](uint32_t bank, uint32_t a) { return (bank & 1) * 0x10000 + a; }, PLAIN);
   MapRom(*this, 0xC0, 0xFF, 0x0000, 0xFFFF, HiRomOf(*this));
-  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
   BuildWriteMap();
 
   // The SA-1's own view: I-RAM at its address 0, nothing at $1000-$1FFF, and
@@ -355,8 +372,7 @@ void CMemory::MapSufamiTurbo()
   for (auto [first, last] : {std::pair{0x40u, 0x5Fu}, {0x68u, 0x7Du}, {0xC0u, 0xFFu}})
     MapRom(*this, first, last, 0x0000, 0xFFFF, LoRomBothHalves);
   MapKind(*this, 0x60, 0x67, 0x0000, 0xFFFF, BLOCK_SRAM_LOROM, RAM);
-  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
   BuildWriteMap();
 }
 
@@ -388,10 +404,10 @@ void MapSystemAndFoldedRom(CMemory& m, uint32_t first, uint32_t last)
 // by 32 KB); no mask and no save-RAM-changed mark.
 void CMemory::MapLargeLoRomSram()
 {
-  MapHost(*this, 0x70, 0x73, 0x0000, 0xFFFF, SaveRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x70) * 0x8000 + a; }, RAM);
-  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(
+      *this, 0x70, 0x73, 0x0000, 0xFFFF, SaveRam,
+      [](uint32_t bank, uint32_t a) { return (bank - 0x70) * 0x8000 + a; }, RAM);
+  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
 }
 
 // The ROM's second and third megabytes answer at $80-$9F and $A0-$BF.
@@ -440,8 +456,7 @@ void CMemory::MapLoRomAllQuartersStdSram()
   MapSystemAndFoldedRom(*this, 0x78, 0x7D);
   MapRom(*this, 0x80, 0xBF, 0x8000, 0xFFFF, LoRomFolded);
   MapSystemAndFoldedRom(*this, 0xC0, 0xFF);
-  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
   BuildWriteMap();
 }
 
@@ -452,12 +467,13 @@ namespace
 // in), and a 4 KB window at $5000-$5FFF of banks $10-$17.
 void MapBsxSaveRam(CMemory& m)
 {
-  MapHost(m, 0x70, 0x76, 0x0000, 0xFFFF, m.SaveRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x6F) * 0x10000 + a; }, RAM);
-  MapHost(m, 0x10, 0x17, 0x5000, 0x5FFF, m.SaveRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x10) * 0x1000 + (a - 0x5000); }, PLAIN);
-  MapHost(m, 0x7E, 0x7F, 0x0000, 0xFFFF, m.WorkRam,
-          [](uint32_t bank, uint32_t a) { return (bank - 0x7E) * 0x10000 + a; }, RAM);
+  MapHost(
+      m, 0x70, 0x76, 0x0000, 0xFFFF, m.SaveRam,
+      [](uint32_t bank, uint32_t a) { return (bank - 0x6F) * 0x10000 + a; }, RAM);
+  MapHost(
+      m, 0x10, 0x17, 0x5000, 0x5FFF, m.SaveRam,
+      [](uint32_t bank, uint32_t a) { return (bank - 0x10) * 0x1000 + (a - 0x5000); }, PLAIN);
+  MapHost(m, 0x7E, 0x7F, 0x0000, 0xFFFF, m.WorkRam, WorkRamBanks, RAM);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/clipwin.h"
+
 // The picture processor's register port ($2100-$213F and the rest of the
 // $2000-$3FFF page): the decoded register state the renderer draws from.
 //
@@ -134,6 +136,8 @@ struct PpuInternalState
   uint16_t VramReadLatch;
   uint8_t* tileCachePixels[3]; // decoded tiles of the 2-, 4- and 8-bit caches
   uint8_t* tileCacheState[3];  // one state byte per slot
+  ClipWindowSet mainClipSet;   // clip spans of the main screen
+  ClipWindowSet subClipSet;    // clip spans of the sub screen
 };
 
 extern PpuRegisters g_Ppu;

@@ -37,8 +37,8 @@ namespace
 constexpr uint32_t MB = 1024 * 1024;
 
 const char* const CHIP_NAMES[16] = {
-    "DSP1",     "SuperFX",  "OBC1",     "SA-1",     "S-DD1",    "S-RTC",    "CoPro#6",  "CoPro#7",
-    "CoPro#8",  "CoPro#9",  "CoPro#10", "CoPro#11", "CoPro#12", "CoPro#13", "CoPro#14", "CoPro-Custom",
+    "DSP1",    "SuperFX", "OBC1",     "SA-1",     "S-DD1",    "S-RTC",    "CoPro#6",  "CoPro#7",
+    "CoPro#8", "CoPro#9", "CoPro#10", "CoPro#11", "CoPro#12", "CoPro#13", "CoPro#14", "CoPro-Custom",
 };
 const char* const CONTENT_BASE_NAMES[3] = {"ROM", "ROM+RAM", "ROM+RAM+BAT"};
 
@@ -154,7 +154,7 @@ bool IsSatellaviewSetaLookalike(const uint8_t* title)
          TitleBegins(title, "BS \xCF\xB0") ||             // BS ﾏｰ
          TitleBegins(title, "\x8D\xC4"
                             "BS\xBE\xDE\xD9\xC0\xDE \x8C\xC3\x91\xE3") || // 再BSｾﾞﾙﾀﾞ 古代
-         TitleBegins(title, "BS\xCF\xB2\xC3\xA8\xCE\xDF\xB9\xAF\xC2");      // BSﾏｲﾃｨﾎﾟｹｯﾂ
+         TitleBegins(title, "BS\xCF\xB2\xC3\xA8\xCE\xDF\xB9\xAF\xC2");    // BSﾏｲﾃｨﾎﾟｹｯﾂ
 }
 
 void SetUpLoRom(CMemory& m, bool special_interleave)
@@ -484,9 +484,10 @@ void CMemory::SetUpRom(bool special_interleave)
 
   bool checksum_ok = HeaderChecksum + HeaderComplement == 0xFFFF && HeaderChecksum == sum;
   std::snprintf(InfoLine, sizeof(InfoLine),
-                "\"%s\" [%s] %s, %s, Type: %s, Mode: %s, TV: %s, S-RAM: %s, ROMId: %s Company: %2.2s", RomName,
-                checksum_ok ? "checksum ok" : "bad checksum", DescribeMapType(), DescribeRomSize(),
-                DescribeContents(), DescribeMapMode(), DescribeTvStandard(), DescribeSramSize(), RomId, CompanyId);
+                "\"%s\" [%s] %s, %s, Type: %s, Mode: %s, TV: %s, S-RAM: %s, ROMId: %s Company: %2.2s",
+                RomName, checksum_ok ? "checksum ok" : "bad checksum", DescribeMapType(), DescribeRomSize(),
+                DescribeContents(), DescribeMapMode(), DescribeTvStandard(), DescribeSramSize(), RomId,
+                CompanyId);
   ShowCoreMessage(3, 0, InfoLine);
 }
 

@@ -190,7 +190,8 @@ void ApplyMapFixes()
           "FURI-FURI GIRLS",
           "GALAXY ROBO",
           "SFX \xC5\xB2\xC4\xB6\xDE\xDD\xC0\xDE\xD1\xD3\xC9\xB6\xDE\xC0\xD8 1", // SFX ﾅｲﾄｶﾞﾝﾀﾞﾑﾓﾉｶﾞﾀﾘ 1
-          "\xBF\xC2\xB7\xDE\xAE\xB3\xCA\xDE\xDD\xB6\xDE\xB2\xCD\xDD \xCF\xB1\xBC\xDE\xAC\xDD", // ｿﾂｷﾞｮｳﾊﾞﾝｶﾞｲﾍﾝ ﾏｱｼﾞｬﾝ
+          // ｿﾂｷﾞｮｳﾊﾞﾝｶﾞｲﾍﾝ ﾏｱｼﾞｬﾝ
+          "\xBF\xC2\xB7\xDE\xAE\xB3\xCA\xDE\xDD\xB6\xDE\xB2\xCD\xDD \xCF\xB1\xBC\xDE\xAC\xDD",
           "ACCELEBRID",
       }))
   {
@@ -224,13 +225,10 @@ void ApplySoundClockFixes()
   if (RomNameIsAnyOf({"RENDERING RANGER R2", "MORTAL KOMBAT"}))
     ratio = 15;
   if (RomNameIsAnyOf({
-          "DRAGON KNIGHT 4",
-          "LITTLE MAGIC",
-          "NHL STANLEY CUP",
-          "SUPER HOCKEY",
-          "CYBER KNIGHT 2",
-          "\xBC\xDE\xAC\xDD\xB8\xDE\xD9\xC9\xB5\xB3\xBC\xDE\xAC \xC0\xB0\xC1\xAC\xDD 1", // ｼﾞｬﾝｸﾞﾙﾉｵｳｼﾞｬ ﾀｰﾁｬﾝ 1
-          "\xC3\xDD\xBC\xC9\xB3\xC0",                                                     // ﾃﾝｼﾉｳﾀ
+          "DRAGON KNIGHT 4", "LITTLE MAGIC", "NHL STANLEY CUP", "SUPER HOCKEY", "CYBER KNIGHT 2",
+          // ｼﾞｬﾝｸﾞﾙﾉｵｳｼﾞｬ ﾀｰﾁｬﾝ 1
+          "\xBC\xDE\xAC\xDD\xB8\xDE\xD9\xC9\xB5\xB3\xBC\xDE\xAC \xC0\xB0\xC1\xAC\xDD 1",
+          "\xC3\xDD\xBC\xC9\xB3\xC0", // ﾃﾝｼﾉｳﾀ
       }) ||
       LoRomHeaderBegins("X-MEN   "))
     ratio = 20;
@@ -242,8 +240,8 @@ void ApplyTitleFlagFixes()
   if (RomNameIsAnyOf({"ALIENS vs. PREDATOR", "ALIEN vs. PREDATOR"}))
     f.TitleLongNmiWindow = 1;
   if (RomNameIsAnyOf({
-          "VS.\xBA\xDA\xB8\xBC\xAE\xDD",                                       // VS.ｺﾚｸｼｮﾝ
-          "\xBB\xDE \xCF\xB0\xBC\xDE\xAC\xDD \xC4\xB3\xCA\xB2\xC3\xDE\xDD",   // ｻﾞ ﾏｰｼﾞｬﾝ ﾄｳﾊｲﾃﾞﾝ
+          "VS.\xBA\xDA\xB8\xBC\xAE\xDD",                                    // VS.ｺﾚｸｼｮﾝ
+          "\xBB\xDE \xCF\xB0\xBC\xDE\xAC\xDD \xC4\xB3\xCA\xB2\xC3\xDE\xDD", // ｻﾞ ﾏｰｼﾞｬﾝ ﾄｳﾊｲﾃﾞﾝ
           "SUUCHIIPAI",
       }))
     f.TitleMultitapFill = 1;
@@ -255,7 +253,7 @@ void ApplyTitleFlagFixes()
       "\xB1\xDD\xBC\xDE\xAA\xD8\xB0\xB8 \xB3\xDE\xAB\xB2\xBD\xCC\xA7\xDD\xC0\xBC\xDE\xB0";
   if (RomNameBegins("EMIT Vol.") || RomNameBegins(angelique_voice_fantasy))
     f.TitleCdControllerPort = 1;
-  if (LoRomHeaderBegins("BS \xBE\xDE\xD9\xC0\xDE") ||                        // BS ｾﾞﾙﾀﾞ
+  if (LoRomHeaderBegins("BS \xBE\xDE\xD9\xC0\xDE") ||                           // BS ｾﾞﾙﾀﾞ
       HeaderTitleBegins(LOROM_TITLE, "BS\xCF\xB2\xC3\xA8\xCE\xDF\xB9\xAF\xC2")) // BSﾏｲﾃｨﾎﾟｹｯﾂ
     f.TitleSoundOff = 1;
   if (RomNameBegins("DERBY STALLION"))
@@ -283,19 +281,18 @@ void ApplyIrqFixes()
 {
   if (RomNameIsAnyOf({"CACOMA KNIGHT", "POWER RANGERS FIGHT"}))
     g_Cpu.NmiDelay = 45;
-  g_Cpu.ImmediateIrq =
-      RomNameBegins("SD F1 GRAND PRIX") || RomNameBegins("BS F-ZERO ") ||
-      RomNameIsAnyOf({
-          "YOSSY'S ISLAND",
-          "YOSHI'S ISLAND",
-          "CLOCK TOWER SFX",
-          "ELFARIA2",
-          "F-ZERO",
-          "SOLSTICE 2",
-          "EQUINOX",
-          "BSF-ZERO2\xCC\xDF\xD7\xB8\xC3\xA8\xBD", // BSF-ZERO2ﾌﾟﾗｸﾃｨｽ
-          "Street Fighter 2",
-      });
+  g_Cpu.ImmediateIrq = RomNameBegins("SD F1 GRAND PRIX") || RomNameBegins("BS F-ZERO ") ||
+                       RomNameIsAnyOf({
+                           "YOSSY'S ISLAND",
+                           "YOSHI'S ISLAND",
+                           "CLOCK TOWER SFX",
+                           "ELFARIA2",
+                           "F-ZERO",
+                           "SOLSTICE 2",
+                           "EQUINOX",
+                           "BSF-ZERO2\xCC\xDF\xD7\xB8\xC3\xA8\xBD", // BSF-ZERO2ﾌﾟﾗｸﾃｨｽ
+                           "Street Fighter 2",
+                       });
   if (g_Settings.DisableIRQCycleCount)
     g_Cpu.ImmediateIrq = 1;
 }
@@ -310,7 +307,8 @@ void ApplyFillByteFixes()
           "HOME ALONE",
           "GOGO ACKMAN2",
           "GOGO ACKMAN3",
-          "\xBF\xC2\xB7\xDE\xAE\xB3\xCA\xDE\xDD\xB6\xDE\xB2\xCD\xDD \xCF\xB1\xBC\xDE\xAC\xDD", // ｿﾂｷﾞｮｳﾊﾞﾝｶﾞｲﾍﾝ ﾏｱｼﾞｬﾝ
+          // ｿﾂｷﾞｮｳﾊﾞﾝｶﾞｲﾍﾝ ﾏｱｼﾞｬﾝ
+          "\xBF\xC2\xB7\xDE\xAE\xB3\xCA\xDE\xDD\xB6\xDE\xB2\xCD\xDD \xCF\xB1\xBC\xDE\xAC\xDD",
           "FURI-FURI GIRLS",
       }))
     SaveRamFillByte = 0x60;
@@ -319,9 +317,11 @@ void ApplyFillByteFixes()
 
   if (HeaderTitleBegins(HIROM_TITLE, "Bahamut Lagoon"))
     WorkRamFillByte = 0xAA;
-  if (HeaderTitleBegins(HIROM_TITLE, "\xC6\xC1\xCC\xDE\xC2\xA5\xB1\xB0\xB9\xB0\xC4\xDE\xA5\xB8\xD7\xBC\xAF\xB8"
-                                     "\xBD") || // ﾆﾁﾌﾞﾂ･ｱｰｹｰﾄﾞ･ｸﾗｼｯｸｽ
-      LoRomHeaderBegins("STAR FOX") || LoRomHeaderBegins("HUMAN GRANDPRIX 3") || RomNameIs("SUPER PINBALL"))
+  if (HeaderTitleBegins(HIROM_TITLE,
+                        "\xC6\xC1\xCC\xDE\xC2\xA5\xB1\xB0\xB9\xB0\xC4\xDE\xA5\xB8\xD7\xBC\xAF\xB8"
+                        "\xBD") || // ﾆﾁﾌﾞﾂ･ｱｰｹｰﾄﾞ･ｸﾗｼｯｸｽ
+      LoRomHeaderBegins("STAR FOX") ||
+      LoRomHeaderBegins("HUMAN GRANDPRIX 3") || RomNameIs("SUPER PINBALL"))
     WorkRamFillByte = 0;
 
   if (RomNameIsAnyOf({
@@ -338,8 +338,9 @@ void ApplyFillByteFixes()
           "\xCF\xB0\xB3\xDE\xAA\xD7\xBD", // ﾏｰｳﾞｪﾗｽ
           "IHATOVO STORY",
           "WANDERERS FROM YS",
-          "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0",       // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ
-          "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0" "2", // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ2
+          "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0", // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ
+          "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0"
+          "2", // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ2
           "THOROUGHBRED BREEDER3",
           "TEITOKU NO KETSUDAN",
           "SUPER ROYAL BLOOD",
@@ -356,20 +357,18 @@ void ApplyMiscFixes()
 {
   // These Super FX titles are stored plainly: no interleave retry on BRK.
   if (LoRomHeaderBegins("WILD TRAX") || LoRomHeaderBegins("Stunt Race FX") ||
-      LoRomHeaderBegins("YOSSY'S ISLAND") || LoRomHeaderBegins("STAR FOX  ") || LoRomHeaderBegins("STAR FOX 2") ||
-      LoRomHeaderBegins("STAR WING ") || (LoRomHeaderBegins("YOSHI'S ISLAND") && g_Memory.RomImage[0x7FD9] == 1))
+      LoRomHeaderBegins("YOSSY'S ISLAND") || LoRomHeaderBegins("STAR FOX  ") ||
+      LoRomHeaderBegins("STAR FOX 2") || LoRomHeaderBegins("STAR WING ") ||
+      (LoRomHeaderBegins("YOSHI'S ISLAND") && g_Memory.RomImage[0x7FD9] == 1))
     g_Cpu.InterleaveRetried = 1;
 
-  if (RomNameIsAnyOf({"IHATOVO STORY",
-                      "SFX \xCF\xBC\xDE\xB6\xD9\xC0\xD9\xD9\xB0\xC4\xB8\xDD"
-                      "1"})) // SFX ﾏｼﾞｶﾙﾀﾙﾙｰﾄｸﾝ1
+  if (RomNameIsAnyOf({"IHATOVO STORY", "SFX \xCF\xBC\xDE\xB6\xD9\xC0\xD9\xD9\xB0\xC4\xB8\xDD"
+                                       "1"})) // SFX ﾏｼﾞｶﾙﾀﾙﾙｰﾄｸﾝ1
     g_Settings.NormalSnapInEffect = 1;
 
   TitleInterlaceLineMode = 0;
   if (RomNameIsAnyOf({
-          "FIRE PROWREST SPECIAL",
-          "S FORMATION SOCCER FD",
-          "S FORMATION SOCCER 94",
+          "FIRE PROWREST SPECIAL", "S FORMATION SOCCER FD", "S FORMATION SOCCER 94",
           "\xCB\xDE\xBC\xAE\xB3\xBC\xDE\xAE\xDA\xBD\xD7\xB0\xDA\xC2\xC3\xDE\xDD", // ﾋﾞｼｮｳｼﾞｮﾚｽﾗｰﾚﾂﾃﾞﾝ
       }))
     TitleInterlaceLineMode = 1;
@@ -389,7 +388,8 @@ void ApplyLineLengthFixes()
     length = 1266;
   if (RomNameIsAnyOf({"SHINING SCORPION", "HOKUTO NO KEN 7"}))
     length = 1436;
-  if (HeaderTitleBegins(LOROM_TITLE, "DERBY STALLION") || HeaderTitleBegins(LOROM_TITLE, "SUPER BIKKURIMAN") ||
+  if (HeaderTitleBegins(LOROM_TITLE, "DERBY STALLION") ||
+      HeaderTitleBegins(LOROM_TITLE, "SUPER BIKKURIMAN") ||
       HeaderTitleBegins(LOROM_TITLE, "JIKKYOU-PROWRESTLING") || LoRomHeaderBegins("Ys5   ") ||
       LoRomHeaderBegins("Ys5EXPERT"))
     length = 2667;
@@ -410,11 +410,21 @@ void ApplyLinesPerFrameFixes()
   if (RomNameIsAnyOf({"DRAGON KNIGHT 4", "UMIHARAKAWASE"}))
     g_Cpu.NtscLinesPerFrame = 261;
   if (RomNameIsAnyOf({
-          "RETURN OF DOUBLE DRAG", "SUPER DOUBLE DRAGON", "FIREEMBLEM5",     "FIREEMBLEM5ROM",
-          "FINAL FANTASY 5",       "FINAL FANTASY 6",     "DRAGONQUEST3",    "DRAGONQUEST6",
-          "UFO KAMEN YAKISOBAN",   "FIGHTING ELEVEN",
+          "RETURN OF DOUBLE DRAG",
+          "SUPER DOUBLE DRAGON",
+          "FIREEMBLEM5",
+          "FIREEMBLEM5ROM",
+          "FINAL FANTASY 5",
+          "FINAL FANTASY 6",
+          "DRAGONQUEST3",
+          "DRAGONQUEST6",
+          "UFO KAMEN YAKISOBAN",
+          "FIGHTING ELEVEN",
           "\xB7\xAC\xCC\xDF\xC3\xDD \xC2\xCA\xDE\xBB 4", // ｷｬﾌﾟﾃﾝ ﾂﾊﾞｻ 4
-          "TRAVERSE",              "TOKIMEKI MEMORIAL",   "FINAL FIGHT",     "FINAL FIGHT GUY",
+          "TRAVERSE",
+          "TOKIMEKI MEMORIAL",
+          "FINAL FIGHT",
+          "FINAL FIGHT GUY",
           "CHRONO TRIGGER",
       }))
     g_Cpu.NtscLinesPerFrame = 265;

@@ -7,7 +7,7 @@
 struct TitleFlags
 {
   uint8_t Unused0;
-  uint8_t TitleLongNmiWindow;     // CPU register port
+  uint8_t TitleLongNmiWindow; // CPU register port
   uint8_t Unused2;
   uint8_t TitleMultitapFill;      // controller ports
   uint8_t SoundEnvelopeTitleFlag; // sound envelopes and mixing

@@ -58,6 +58,11 @@ int HeadlessAudioRate();
 const std::string& HeadlessLastMessage();
 const std::vector<std::string>& HeadlessMessages();
 
+// The wall clock the core reads (status line, speed meter): fixed at the
+// given time until HeadlessUseRealClock; the real local time by default.
+void HeadlessSetLocalClock(int hours, int minutes, int seconds);
+void HeadlessUseRealClock();
+
 bool WritePpmFile(const char* path, const CapturedFrame& frame);
 bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate);
 bool WriteBinaryFile(const char* path, const void* data, size_t size);
