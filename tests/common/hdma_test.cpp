@@ -24,7 +24,11 @@ protected:
   void SetUp() override
   {
     StartTestMachine();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage()));
+    // The CPU waits in BRA * at $8000 while frames run: a program running
+    // on into work RAM would execute the HDMA tables.
+    std::vector<uint8_t> image = MakeLoRomImage();
+    PutLoRomCode(image, 0, {0x80, 0xFE});
+    ASSERT_TRUE(LoadTestImage(image));
     SetWramPort(0x10000);
   }
 
