@@ -180,7 +180,8 @@ void WriteCgramData(uint8_t value)
   uint32_t index = g_Ppu.CgramAddress;
   uint16_t colour = g_Ppu.Palette[index];
   bool sixteen = g_Settings.RenderSixteenBit != 0;
-  const uint8_t* ramp = g_PpuInt.brightnessRamp;
+  const uint8_t* ramp =
+      g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
   if (!g_Ppu.CgramFlip)
   {
     if (value != (colour & 0xFF))
