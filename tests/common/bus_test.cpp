@@ -180,4 +180,32 @@ TEST_F(BusTest, InterruptEntriesPushTheirFrames)
   }
 }
 
+TEST_F(BusTest, Sa1BwRamWindowStartsAtTheFirst8KbOfSaveRam)
+{
+  // The main CPU sees BW-RAM at $6000-$7FFF of banks $00-$3F and $80-$BF
+  // through its window register $2224, which a reset clears: the window is
+  // the start of save RAM until the program moves it.  That holds whether no
+  // SA-1 game ran before or one left the window elsewhere.
+  auto image = MakeLoRomImage(0x80000);
+  image[0x7FC0 + 0x15] = 0x23; // SA-1 map
+  image[0x7FC0 + 0x16] = 0x35; // SA-1 with battery-backed RAM
+  image[0x7FC0 + 0x18] = 0x03; // 8 KB
+  FixHeaderChecksum(image, 0x7FC0);
+  for (uint8_t* left_over : {static_cast<uint8_t*>(nullptr), g_Memory.SaveRam + 0x6000})
+  {
+    g_Memory.BwRamWindow = left_over;
+    ASSERT_TRUE(LoadTestImage(image));
+    ASSERT_EQ(g_Memory.ReadMap[0x006], MapEntry{BLOCK_BWRAM});
+    g_Memory.SaveRam[0x0000] = 0x11;
+    g_Memory.SaveRam[0x1FFF] = 0x22;
+    EXPECT_EQ(ReadBusByte(0x006000), 0x11);
+    EXPECT_EQ(ReadBusByte(0x807FFF), 0x22);
+    g_Cpu.SaveRamModified = 0;
+    WriteBusWord(0x3F6010, 0xBEEF);
+    EXPECT_EQ(g_Memory.SaveRam[0x0010], 0xEF);
+    EXPECT_EQ(g_Memory.SaveRam[0x0011], 0xBE);
+    EXPECT_EQ(g_Cpu.SaveRamModified, 1);
+  }
+}
+
 } // namespace
