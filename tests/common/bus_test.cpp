@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/bus.h"
+#include "common/coproc.h"
 #include "common/cpu.h"
 #include "common/memmap.h"
 #include "tests/support/machine.h"
@@ -178,6 +179,44 @@ TEST_F(BusTest, InterruptEntriesPushTheirFrames)
     // Bus cycles: the pushes (8 each into slow work RAM) and the vector read.
     EXPECT_EQ(g_Cpu.Cycles, c.cycles + 8 * c.pushed + 16);
   }
+}
+
+TEST_F(BusTest, WritesToTheSa1WakeAddressesRestartAnSa1ThatIsSetUp)
+{
+  static const int SA1_TABLE = 0; // any non-null opcode table
+  struct Case
+  {
+    const char* name;
+    uint32_t address;
+    bool word;
+    bool set_up;
+    bool hits; // the write lands on a wake address
+  } cases[] = {
+      {"byte to the first address", 0x7E0100, false, true, true},
+      {"byte to the second address", 0x000200, false, true, true},
+      {"word whose low byte lands there", 0x7E0100, true, true, true},
+      {"word whose high byte lands there", 0x7E00FF, true, true, false},
+      {"byte elsewhere", 0x7E0101, false, true, false},
+      {"SA-1 not set up", 0x7E0100, false, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    g_Sa1.Sa1WakeAddress1 = g_Memory.WorkRam + 0x100;
+    g_Sa1.Sa1WakeAddress2 = g_Memory.WorkRam + 0x200;
+    g_Sa1.Sa1OpcodeTable = c.set_up ? &SA1_TABLE : nullptr;
+    g_Sa1.Sa1Running = 0;
+    g_Sa1.Sa1IdleCounter = 7;
+    if (c.word)
+      WriteBusWord(c.address, 0x1234);
+    else
+      WriteBusByte(c.address, 0x12);
+    EXPECT_EQ(g_Sa1.Sa1IdleCounter, c.hits ? 0u : 7u);
+    EXPECT_EQ(g_Sa1.Sa1Running, c.hits && c.set_up ? 1 : 0);
+  }
+  g_Sa1.Sa1WakeAddress1 = g_Sa1.Sa1WakeAddress2 = nullptr;
+  g_Sa1.Sa1OpcodeTable = nullptr;
+  g_Sa1.Sa1Running = 0;
 }
 
 TEST_F(BusTest, Sa1BwRamWindowStartsAtTheFirst8KbOfSaveRam)
