@@ -130,6 +130,55 @@ TEST_F(SchedulerTest, EachLineEndCallsItsUnitsOnTheirLines)
   }
 }
 
+TEST_F(SchedulerTest, BranchesReachOnlyGuardedMemoryFromEveryProgramBase)
+{
+  // A branch lands at its block's PC base + a 16-bit target with no map
+  // lookup, so the farthest a program can reach without a jump is 128 bytes
+  // before its area (a backward branch from the area's first byte) and 127
+  // bytes past its end.  Some bases lie $6000 bytes before their buffer.
+  // Every such landing must be inside allocated memory; the sanitizer build
+  // reports one that is not.
+  struct Case
+  {
+    const char* name;
+    uint32_t address; // where the branch is
+    MapEntry kind;    // BLOCK_KIND_COUNT: keep the cartridge's map
+    uint8_t offset;   // of the branch
+  } cases[] = {
+      {"expansion RAM, backward from its start", 0x006000, BLOCK_KIND_COUNT, 0x80},
+      {"expansion RAM, forward from its end", 0x007FFE, BLOCK_KIND_COUNT, 0x7F},
+      {"HiROM save RAM, backward", 0x006000, BLOCK_SRAM_HIROM, 0x80},
+      {"HiROM save RAM, forward", 0x007FFE, BLOCK_SRAM_HIROM, 0x7F},
+      {"BW-RAM, backward", 0x006000, BLOCK_BWRAM, 0x80},
+      {"C4 registers, backward", 0x006000, BLOCK_C4_REGS, 0x80},
+      {"LoROM save RAM, backward", 0x700000, BLOCK_SRAM_LOROM, 0x80},
+      {"LoROM save RAM, forward", 0x70FFFE, BLOCK_SRAM_LOROM, 0x7F},
+      {"register page, backward", 0x002000, BLOCK_PPU_REGS, 0x80},
+      {"unmapped, backward", 0x006000, BLOCK_UNMAPPED, 0x80},
+      {"work RAM, forward from the last byte of bank $7F", 0x7FFFFE, BLOCK_KIND_COUNT, 0x7F},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadTestImage(MakeLoRomImage()));
+    uint32_t block = c.address >> 12;
+    if (c.kind != BLOCK_KIND_COUNT)
+      g_Memory.ReadMap[block] = g_Memory.ReadMap[block ^ 1] = c.kind;
+    g_Reg.PB = static_cast<uint8_t>(c.address >> 16);
+    g_CpuInt.ShiftedPb = c.address & 0xFF0000;
+    g_Reg.P |= P_IRQ_DISABLE;
+    g_Cpu.PcPointer = SetPcBase(c.address);
+    uint8_t* base = g_Cpu.PcBase;
+    g_Cpu.PcPointer[0] = 0x80; // BRA
+    g_Cpu.PcPointer[1] = c.offset;
+    uint16_t target = static_cast<uint16_t>(c.address + 2 + static_cast<int8_t>(c.offset));
+    StepCpuInstruction();
+    EXPECT_EQ(g_Cpu.PcBase, base);
+    EXPECT_EQ(g_Cpu.PcPointer, base + target);
+    StepCpuInstruction(); // whatever lies there runs
+  }
+}
+
 TEST_F(SchedulerTest, NextEventFollowsTheHTimerPosition)
 {
   g_Ppu.HTimerEnabled = 1;
