@@ -93,8 +93,11 @@ std::string ProgramPathForSettings()
   size_t slash = executable.rfind('/');
   std::string name = slash == std::string::npos ? executable : executable.substr(slash + 1);
   std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
+  const char* chosen = std::getenv("VELMOR_SETTINGS_FOLDER");
   if (!SettingsFolderOverride().empty())
     folder = SettingsFolderOverride();
+  else if (chosen && chosen[0])
+    folder = chosen;
   else if (::access(folder.c_str(), W_OK) != 0)
   {
     folder = ConfigFolderFallback();

@@ -25,8 +25,8 @@ bool CreateFolderTree(const std::string& path, unsigned mode);
 // The program's path as the INI file name is derived from it: the folder
 // that holds the INI file followed by "/<executable name>.exe".  That folder
 // is the executable's when it is writable, else $XDG_CONFIG_HOME/velmor (or
-// ~/.config/velmor), created at start-up.  An override (tests) replaces the
-// folder.
+// ~/.config/velmor), created at start-up.  The environment variable
+// VELMOR_SETTINGS_FOLDER, or an override (tests), replaces the folder.
 std::string ProgramPathForSettings();
 void OverrideSettingsFolder(const std::string& folder);
 
