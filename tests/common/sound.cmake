@@ -1,5 +1,8 @@
 # Tests of the sound unit.
 target_sources(common-tests PRIVATE
   tests/common/apu_test.cpp
+  tests/common/brrmix_test.cpp
+  tests/common/envelope_test.cpp
+  tests/common/sounddsp_test.cpp
   tests/common/spc700_test.cpp
 )

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/apu.h"
+#include "common/memmap.h"
+#include "common/settings.h"
+#include "common/sounddsp_internal.h"
+#include "common/titlefix.h"
+#include "tests/support/machine.h"
+
+// Shared by the sound unit's tests: a machine with sound on and a fresh
+// output stage (32000 Hz, 16-bit stereo, unmuted), DSP register access
+// through $F2/$F3 as the sound CPU makes it, and a BRR sample in RAM.
+
+constexpr uint16_t TEST_DIRECTORY = 0x0200; // sample directory (DIR = $02)
+constexpr uint16_t TEST_SAMPLE = 0x1000;
+
+class SoundDspTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    StartTestMachine(true);
+    ASSERT_TRUE(LoadTestImage(MakeLoRomImage()));
+    g_Settings.DisableSoundEcho = 0;
+    g_Settings.DisableMasterVolume = 0;
+    g_Settings.ReverseStereo = 0;
+    g_Settings.VolumeLevel = 1;
+    g_Settings.ExactPitchConversion = 1;
+    g_Settings.SoundEnvelopeHeightReading = 1;
+    g_TitleFlags.SoundEnvelopeTitleFlag = 0;
+    g_Settings.SoundSixteenBit = 1;
+    SetOutput(32000, true, true);
+    std::memset(g_SoundCtx.Ram, 0, 0x10000);
+  }
+
+  void TearDown() override
+  {
+    g_Settings.DisableSoundEcho = 0;
+    g_Settings.DisableMasterVolume = 0;
+    g_Settings.ReverseStereo = 0;
+    g_Settings.VolumeLevel = 1;
+    g_TitleFlags.SoundEnvelopeTitleFlag = 0;
+    SetOutput(32000, true, true);
+  }
+
+  // A fresh output stage as at program start, then the format.
+  static void SetOutput(int rate, bool stereo, bool sixteen)
+  {
+    g_Settings.SoundSixteenBit = sixteen;
+    InitSoundOutput(7, stereo, 0);
+    g_SoundOut.Stereo = stereo;
+    g_SoundOut.SixteenBit = sixteen;
+    SetSoundPlaybackRate(rate);
+    ResetSoundUnit();
+    std::memset(g_SoundCtx.Ram, 0, 0x10000);
+    SetSoundMuted(false);
+  }
+
+  static void Dsp(uint8_t reg, uint8_t value)
+  {
+    g_SoundCtx.Ram[0xF2] = reg;
+    WriteDspRegister(value);
+  }
+
+  static uint8_t ReadDsp(uint8_t reg)
+  {
+    g_SoundCtx.Ram[0xF2] = reg;
+    return ReadDspRegister();
+  }
+
+  // Writes BRR blocks at an address and makes it source `source`, looping
+  // to `loop`.
+  static void PutSample(uint8_t source, uint16_t address, const std::vector<uint8_t>& blocks, uint16_t loop)
+  {
+    std::memcpy(g_SoundCtx.Ram + address, blocks.data(), blocks.size());
+    uint8_t* entry = g_SoundCtx.Ram + TEST_DIRECTORY + 4 * source;
+    entry[0] = static_cast<uint8_t>(address);
+    entry[1] = static_cast<uint8_t>(address >> 8);
+    entry[2] = static_cast<uint8_t>(loop);
+    entry[3] = static_cast<uint8_t>(loop >> 8);
+  }
+
+  // A voice of the given source at a pitch, with a direct gain or ADSR,
+  // and the given volumes; the master volume full and echo writes off.
+  static void SetUpVoice(int voice, uint8_t source, uint16_t pitch, uint8_t adsr1, uint8_t adsr2, uint8_t gain,
+                         int8_t left, int8_t right)
+  {
+    uint8_t base = static_cast<uint8_t>(voice << 4);
+    Dsp(DSP_DIR, TEST_DIRECTORY >> 8);
+    Dsp(base | DSP_VOLL, static_cast<uint8_t>(left));
+    Dsp(base | DSP_VOLR, static_cast<uint8_t>(right));
+    Dsp(base | DSP_PITCHL, static_cast<uint8_t>(pitch));
+    Dsp(base | DSP_PITCHH, static_cast<uint8_t>(pitch >> 8));
+    Dsp(base | DSP_SRCN, source);
+    Dsp(base | DSP_ADSR1, adsr1);
+    Dsp(base | DSP_ADSR2, adsr2);
+    Dsp(base | DSP_GAIN, gain);
+    Dsp(DSP_MVOLL, 127);
+    Dsp(DSP_MVOLR, 127);
+    Dsp(DSP_FLG, 0x20);
+  }
+
+  // n output values of the current format.
+  static std::vector<int16_t> Mix16(int n)
+  {
+    std::vector<int16_t> out(static_cast<size_t>(n));
+    MixSoundBlock(out.data(), n, 0);
+    return out;
+  }
+};
+
+// One BRR block: header, then 16 nibbles (high nibble first).
+inline std::vector<uint8_t> BrrBlock(uint8_t range, uint8_t filter, bool loop, bool end,
+                                     const std::vector<int>& nibbles)
+{
+  std::vector<uint8_t> block(9, 0);
+  block[0] = static_cast<uint8_t>((range << 4) | (filter << 2) | (loop ? 2 : 0) | (end ? 1 : 0));
+  for (size_t k = 0; k < 16 && k < nibbles.size(); k++)
+  {
+    uint8_t nibble = static_cast<uint8_t>(nibbles[k] & 15);
+    block[1 + k / 2] |= (k & 1) ? nibble : static_cast<uint8_t>(nibble << 4);
+  }
+  return block;
+}
