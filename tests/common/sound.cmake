@@ -2,6 +2,7 @@
 target_sources(common-tests PRIVATE
   tests/common/apu_test.cpp
   tests/common/brrmix_test.cpp
+  tests/common/echo_test.cpp
   tests/common/envelope_test.cpp
   tests/common/sounddsp_test.cpp
   tests/common/spc700_test.cpp

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/apu.h"
@@ -128,3 +130,87 @@ inline std::vector<uint8_t> BrrBlock(uint8_t range, uint8_t filter, bool loop, b
   }
   return block;
 }
+
+// The hardware's decoding of one nibble stream, written from its rules.
+struct ModelDecoder
+{
+  int32_t p1 = 0, p2 = 0;
+
+  std::vector<int16_t> Decode(const std::vector<uint8_t>& block)
+  {
+    uint8_t header = block[0];
+    int range = header >> 4, filter = (header >> 2) & 3;
+    int shift = range <= 12 ? range : (filter == 0 && (range == 13 || range == 15)) ? range - 4 : 2 * range - 15;
+    std::vector<int16_t> out;
+    for (int k = 0; k < 16; k++)
+    {
+      int nibble = (k % 2 == 0) ? block[1 + k / 2] >> 4 : block[1 + k / 2] & 15;
+      if (nibble >= 8)
+        nibble -= 16;
+      int32_t x = (nibble * (1 << shift)) >> 1;
+      if (filter == 1)
+        x += (p1 >> 1) + ((-p1) >> 5);
+      else if (filter == 2)
+        x += p1 + ((-(p1 + (p1 >> 1))) >> 5) - (p2 >> 1) + (p2 >> 5);
+      else if (filter == 3)
+        x += p1 + ((-13 * p1) >> 7) - (p2 >> 1) + ((p2 + (p2 >> 1)) >> 4);
+      if (filter)
+        x = std::clamp(x, -32768, 32767);
+      int16_t stored = static_cast<int16_t>(static_cast<uint16_t>(x * 2));
+      out.push_back(stored);
+      p2 = p1;
+      p1 = stored;
+    }
+    return out;
+  }
+};
+
+// One voice, direct gain, as the hardware's rules produce it: the sample
+// stream decoded block after block (following the loop), the position as
+// (t + 1) x step after t output frames, the window of four samples ending at
+// the index, scaled by level and volumes, then the master gain.
+struct ModelVoice
+{
+  std::vector<int16_t> stream;
+  uint32_t step = 0x10000;
+  int level = 127;
+  int left = 127, right = 127;
+  int master = 127;
+
+  // The first decode happens at the voice's first mix: the index starts at
+  // step >> 16 (at least 1, at most 15) into the first block.
+  int16_t Sample(uint64_t frames) const
+  {
+    uint32_t first = std::clamp<uint32_t>(step >> 16, 1, 15);
+    uint64_t position = (frames + 1) * step;
+    uint64_t index = first + (position >> 16);
+    const int16_t* taps = InterpolationTable[(position >> 8) & 0xFF];
+    auto at = [this](int64_t i)
+    {
+      if (i >= static_cast<int64_t>(stream.size()))
+      {
+        ADD_FAILURE() << "the model's stream is too short for sample " << i;
+        return 0;
+      }
+      return i < 0 ? 0 : int32_t{stream[static_cast<size_t>(i)]};
+    };
+    int64_t i = static_cast<int64_t>(index);
+    int32_t sum = taps[3] * at(i - 3) + taps[2] * at(i - 2) + taps[1] * at(i - 1) + taps[0] * at(i);
+    return static_cast<int16_t>(std::clamp(sum >> 15, -32768, 32767));
+  }
+
+  // The voice's contribution to the mix (and its echo send) at frame t.
+  std::pair<int, int> Values(uint64_t t) const
+  {
+    int a = (Sample(t) * level) >> 7;
+    return {(a * left) >> 7, (a * right) >> 7};
+  }
+
+  // The output pair of frame t with echo processing off.
+  std::pair<int, int> Output(uint64_t t) const
+  {
+    auto [l, r] = Values(t);
+    return {l * master / 128, r * master / 128};
+  }
+};
+
