@@ -6,4 +6,5 @@ target_sources(common-tests PRIVATE
   tests/common/envelope_test.cpp
   tests/common/sounddsp_test.cpp
   tests/common/spc700_test.cpp
+  tests/common/spcfile_test.cpp
 )
