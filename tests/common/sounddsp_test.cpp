@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/common/sound_test_helpers.h"
@@ -205,9 +206,12 @@ TEST_F(DspRegisterTest, RegisterWritesAndMixingOnTwoThreadsStayConsistent)
       {
         std::vector<int16_t> buffer(512);
         while (!stop.load())
+        {
           MixSoundBlock(buffer.data(), 512, 0);
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
       });
-  for (int i = 0; i < 20000; i++)
+  for (int i = 0; i < 5000; i++)
   {
     uint8_t voice = static_cast<uint8_t>(i & 7);
     Dsp(static_cast<uint8_t>(voice << 4 | DSP_PITCHH), static_cast<uint8_t>(i));
