@@ -174,6 +174,9 @@ struct ModelVoice
   std::vector<int16_t> stream;
   uint32_t step = 0x10000;
   int level = 127;
+  // Per-frame levels of an envelope that moves (empty: the direct gain
+  // `level`); a moving envelope at level 7 or less is silent.
+  std::vector<int> levels;
   int left = 127, right = 127;
   int master = 127;
 
@@ -202,7 +205,10 @@ struct ModelVoice
   // The voice's contribution to the mix (and its echo send) at frame t.
   std::pair<int, int> Values(uint64_t t) const
   {
-    int a = (Sample(t) * level) >> 7;
+    int now = levels.empty() ? level : levels[std::min<size_t>(t, levels.size() - 1)];
+    if (!levels.empty() && now <= 7)
+      return {0, 0};
+    int a = (Sample(t) * now) >> 7;
     return {(a * left) >> 7, (a * right) >> 7};
   }
 
@@ -211,6 +217,72 @@ struct ModelVoice
   {
     auto [l, r] = Values(t);
     return {l * master / 128, r * master / 128};
+  }
+};
+
+
+// The levels of a gain linear increase, frame by frame: 2 levels per whole
+// step of the 16.16 counter, up to 126 and then 127 for good.
+inline std::vector<int> LinearIncreaseLevels(uint32_t step, size_t frames)
+{
+  std::vector<int> levels;
+  uint32_t counter = 0;
+  int level = 0;
+  for (size_t t = 0; t < frames; t++)
+  {
+    counter += step;
+    if (counter > 0xFFFF)
+    {
+      level += 2 * static_cast<int>(counter >> 16);
+      counter &= 0xFFFF;
+      if (level >= 126)
+      {
+        level = 127;
+        step = 0;
+      }
+    }
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+// The output stage with echo processing, written from its rules: per value,
+// the ring cell is read and filtered (tap k weighting the value k frames
+// back in the same channel), the cell is rewritten with the feedback plus the
+// send, and the dry and echo paths are mixed, divided and smoothed.
+struct ModelEcho
+{
+  std::vector<int32_t> ring;
+  size_t position = 0;
+  int taps[8] = {127, 0, 0, 0, 0, 0, 0, 0};
+  int feedback = 0;
+  int master[2] = {127, 127};
+  int echo_gain[2] = {127, 127};
+  std::vector<int32_t> history[2];
+  int32_t smooth[2] = {0, 0};
+
+  explicit ModelEcho(size_t length) : ring(length, 0) {}
+
+  int16_t Value(int slot, int32_t mix, int32_t send)
+  {
+    int32_t e = ring[position];
+    history[slot].insert(history[slot].begin(), e);
+    bool pass_through = taps[0] == 127 && taps[1] == 0 && taps[2] == 0 && taps[3] == 0 && taps[4] == 0 &&
+                        taps[5] == 0 && taps[6] == 0 && taps[7] == 0;
+    int32_t echo = e;
+    if (!pass_through)
+    {
+      int64_t sum = 0;
+      for (int k = 0; k < 8; k++)
+        sum += int64_t{k < static_cast<int>(history[slot].size()) ? history[slot][k] : 0} * taps[k];
+      echo = static_cast<int32_t>(sum / 128);
+    }
+    ring[position] = static_cast<int32_t>(int64_t{echo} * feedback / 128 + send);
+    position = (position + 1) % ring.size();
+    int32_t s = static_cast<int32_t>((int64_t{mix} * master[slot] + int64_t{echo} * echo_gain[slot]) / 128);
+    s = (7 * s + smooth[slot]) >> 3;
+    smooth[slot] = s;
+    return static_cast<int16_t>(std::clamp(s, -32768, 32767));
   }
 };
 
