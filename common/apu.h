@@ -1,59 +1,85 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // The sound CPU (SPC700): its registers, its saved state and its run-time
 // context.  It runs in lock-step with the main CPU: before every main-CPU
 // instruction it is stepped until its cycle count (in master cycles, relative
 // to the same line start) has passed the main CPU's.
+//
+// The sound unit's public surface is this header (the sound CPU, its ports
+// and timers), common/sounddsp.h (the DSP records and the output stage) and
+// common/spcfile.h (SPC sound files); the last two are included here so that
+// a unit that talks to the sound unit needs one include.
 
 struct SpcRegisters
 {
-  uint8_t P;
+  uint8_t P;   // bit 7 N, 6 V, 5 P (direct page 1), 4 B, 3 H, 2 I, 1 Z, 0 C
   uint16_t YA; // A low, Y high
   uint8_t X;
-  uint8_t S;
-  uint16_t PC;
+  uint8_t S;   // stack at $0100 + S
+  uint16_t PC; // current after PackSoundCpuRegisters; while running PcPointer is
 };
 
+// Status bits of SpcRegisters::P.
+constexpr uint8_t SPC_P_CARRY = 0x01;
+constexpr uint8_t SPC_P_ZERO = 0x02;
+constexpr uint8_t SPC_P_IRQ = 0x04;
+constexpr uint8_t SPC_P_HALF_CARRY = 0x08;
+constexpr uint8_t SPC_P_BREAK = 0x10;
+constexpr uint8_t SPC_P_DIRECT_PAGE = 0x20;
+constexpr uint8_t SPC_P_OVERFLOW = 0x40;
+constexpr uint8_t SPC_P_NEGATIVE = 0x80;
+
+// The saved machine state around the registers, in freeze-block order.
 struct SoundCpuState
 {
-  int32_t Cycles; // master cycles since the start of the current line
-  uint8_t BootRomMapped;
+  int32_t Cycles;        // master cycles since the start of the current line
+  uint8_t BootRomMapped; // the boot program is visible at $FFC0-$FFFF
   uint8_t Reserved;
-  uint8_t KeyedVoices;
-  uint8_t OutputPorts[4];
+  uint8_t KeyedVoices;    // mask of voices keyed on, kept by the DSP
+  uint8_t OutputPorts[4]; // last bytes the sound CPU wrote to $F4-$F7
   uint8_t DspRegisters[128];
-  uint8_t RamUnderBootRom[64];
-  uint16_t TimerCounter[3];
-  uint16_t TimerTarget[3];
+  uint8_t RamUnderBootRom[64]; // RAM of $FFC0-$FFFF; the TCALL and BRK vectors
+  uint16_t TimerCounter[3];    // stage counters
+  uint16_t TimerTarget[3];     // divisors 1-256; 0 only before a timer is first enabled
   uint8_t TimerEnabled[3];
   uint8_t TimerTargetWritten[3];
 };
 
+// Clock ratio of every cartridge unless a title fix sets another.
+constexpr int32_t SPC_CLOCK_RATIO_DEFAULT = 14;
+
+// The run-time state, rebuilt by ResetSoundUnit or UnpackSoundCpuRegisters.
 struct SoundCpuContext
 {
-  uint8_t* PcPointer;
-  uint8_t* Ram; // 64 KB
-  uint8_t* DirectPage;
-  uint8_t Running;
+  uint8_t* PcPointer;  // next byte to fetch, inside Ram
+  uint8_t* Ram;        // 64 KB (plus a few bytes that mirror $0000 for fetches across $FFFF)
+  uint8_t* DirectPage; // Ram or Ram + 0x100, following P bit 5
+  uint8_t Running;     // 0: sound off, after SLEEP/STOP, or halted by the idle check
   uint8_t BitNumber;
   uint32_t EffectiveAddress;
-  uint8_t* IdlePc;
+  uint8_t* IdlePc; // opcode of the last instruction that polled a port or a timer
   uint8_t* PreviousIdlePc;
-  uint32_t IdleCounter;
-  uint8_t Carry;
-  uint8_t ZeroNegative;
-  uint8_t Overflow;
-  uint32_t PlayerStep;
-  int32_t ClockRatio; // master cycles per SPC700 cycle
-  int32_t TakenBranchCycles;
+  uint32_t IdleCounter;                         // events that postpone an idle halt
+  uint8_t Carry;                                // 0 or 1
+  uint8_t ZeroNegative;                         // Z when 0, N from bit 7
+  uint8_t Overflow;                             // 0 or 1
+  uint32_t PlayerStep;                          // SPC player's timer step, modulo 8
+  int32_t ClockRatio = SPC_CLOCK_RATIO_DEFAULT; // master cycles per SPC700 cycle
+  int32_t TakenBranchCycles = 2 * SPC_CLOCK_RATIO_DEFAULT;
+  uint8_t* OpcodeStart; // opcode byte of the instruction being executed
 };
 
 extern SpcRegisters g_SpcReg;
 extern SoundCpuState g_SoundCpu;
 extern SoundCpuContext g_SoundCtx;
+
+// The console's 64-byte IPL boot program, mapped at $FFC0-$FFFF.
+extern const uint8_t SPC_BOOT_ROM[64];
+// The cost of each opcode in master cycles (SPC700 cycles x ClockRatio),
+// rebuilt by ResetSoundUnit.
+extern int32_t SpcCycleTable[256];
 
 bool AllocateSoundMemory();
 void FreeSoundMemory();
@@ -61,48 +87,16 @@ void ResetSoundUnit();
 // Runs one sound-CPU instruction.
 void StepSoundCpu();
 // The per-line step of timer n (0-2) made by the scheduler: timer 2 every
-// line, timers 0 and 1 on odd lines.
+// line (four stage steps), timers 0 and 1 on odd lines (one stage step).
 void TickSoundTimer(int timer);
 void PackSoundCpuRegisters();
 void UnpackSoundCpuRegisters();
+// Stores a byte into sound RAM; $FA-$FC also reload that timer's target.
+void StoreSoundPortByte(uint16_t address, uint8_t value);
 
 // The main CPU's side of the four ports ($2140-$217F).
 void WriteSoundPortFromCpu(uint16_t address, uint8_t value);
 uint8_t ReadSoundPortFromCpu(uint16_t address);
 
-// The output format and mixing control shared by the sound unit and the front
-// end.  The front end mixes either per scan line on the emulation thread or
-// from its streaming refill on the timer thread, never both at once.
-struct SoundOutputState
-{
-  uint32_t VoiceEnableMask; // voices the mixers process
-  int32_t PlaybackRate;     // Hz; 0 until the front end sets a format
-  int32_t BlockSize;        // bytes of one output block (front end)
-  uint32_t NoiseState;
-  std::atomic<uint8_t> Muted; // 1 = output silence; read and written by both threads
-  int32_t Stereo;
-  uint8_t SixteenBit;
-  int32_t MixPosition;            // values already produced into the current block (front end)
-  uint32_t LineSampleAccumulator; // 16.16 per-line sample accumulator (front end)
-  uint32_t LineSampleStep;        // 16.16 output values per scan line
-};
-
-extern SoundOutputState g_SoundOut;
-
-// The most values one MixSoundBlock call may produce.
-constexpr int SOUND_MIX_CHUNK = 16384;
-
-// Mixes n output values (interleaved in stereo) into buffer + byte_offset in
-// the current output format.
-void MixSoundBlock(void* buffer, int n, int byte_offset);
-bool InitSoundOutput(int mode, bool stereo, int block_size);
-// Sets the mute flag and returns its previous value.
-bool SetSoundMuted(bool muted);
-void SetSoundPlaybackRate(int rate);
-void RestoreSoundDspState();
-
-// SPC sound files.  LoadSpcFile returns 0 on success, 1 when the file cannot
-// be opened or read.
-int LoadSpcFile(const char* path);
-void RunSpcPlayerFrame();
-bool WriteSpcDumpFile(const char* path, bool stay_muted);
+#include "common/sounddsp.h"
+#include "common/spcfile.h"

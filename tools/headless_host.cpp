@@ -1,5 +1,6 @@
 #include "tools/headless_host.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@ struct HeadlessHost
   std::vector<uint8_t> depth;      // main and sub depth, 478 rows of 512 bytes each
   CapturedFrame frame;
   std::vector<int16_t> audio;
+  bool spc_playing = false;         // an SPC file plays instead of a cartridge
+  uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
   std::vector<uint16_t> pad_script;
   bool mouse_set = false;
   int32_t mouse_x = 0, mouse_y = 0;
@@ -93,13 +96,69 @@ bool FileExists(const std::string& path)
   return ::stat(path.c_str(), &info) == 0;
 }
 
+// ".spc" and ".sp1" to ".sp9", in any case.
+bool IsSpcFileName(const char* path)
+{
+  const char* dot = std::strrchr(SplitBaseName(path, nullptr), '.');
+  if (!dot || std::strlen(dot) != 4)
+    return false;
+  char s = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[1])));
+  char p = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[2])));
+  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[3])));
+  return s == 's' && p == 'p' && (last == 'c' || (last >= '1' && last <= '9'));
+}
+
+// Appends the next output frames of the mixer to the captured stream:
+// 16-bit stereo at the capture rate, in one mixing chunk per call.
+void CaptureSoundFrames(uint32_t frames)
+{
+  if (!host.options.sound)
+    return;
+  while (frames > 0)
+  {
+    uint32_t piece = frames < SOUND_MIX_CHUNK / 2 ? frames : SOUND_MIX_CHUNK / 2;
+    size_t start = host.audio.size();
+    host.audio.resize(start + 2 * piece);
+    MixSoundBlock(host.audio.data() + start, static_cast<int>(2 * piece), 0);
+    frames -= piece;
+  }
+}
+
+// The per-line step of the front end's mixing: LineSampleStep (16.16 output
+// frames per line) accumulates, and whole frames are mixed as they fall due.
+void CaptureSoundLines(uint32_t lines)
+{
+  for (uint32_t i = 0; i < lines; i++)
+  {
+    g_SoundOut.LineSampleAccumulator += g_SoundOut.LineSampleStep;
+    if (g_SoundOut.LineSampleAccumulator > 0xFFFF)
+    {
+      CaptureSoundFrames(g_SoundOut.LineSampleAccumulator >> 16);
+      g_SoundOut.LineSampleAccumulator &= 0xFFFF;
+    }
+  }
+}
+
+// After a load the front end's dialog ends and the output is unmuted; the
+// loaded program may mute it again through the DSP.
+void StartSoundOutput()
+{
+  SetSoundMuted(false);
+}
+
 } // namespace
 
 bool HeadlessStart(const HeadlessOptions& options)
 {
+  bool rate_changed = options.sound_rate != host.options.sound_rate;
   host.options = options;
   if (host.started)
+  {
+    g_Settings.APUEnabled = options.sound ? 1 : 0;
+    if (rate_changed)
+      SetSoundPlaybackRate(options.sound_rate);
     return true;
+  }
   SetCoreSettingDefaults();
   g_Settings.APUEnabled = options.sound ? 1 : 0;
   g_Settings.SoundPlaybackRate = static_cast<uint32_t>(options.sound_rate);
@@ -116,6 +175,11 @@ bool HeadlessStart(const HeadlessOptions& options)
   SelectRenderTarget();
   if (!AllocateSoundMemory())
     return false;
+  InitSoundOutput(7, true, 0);
+  g_SoundOut.Stereo = 1;
+  g_SoundOut.SixteenBit = 1;
+  g_SoundOut.BlockSize = 0;
+  SetSoundPlaybackRate(options.sound_rate);
   host.started = true;
   return true;
 }
@@ -141,6 +205,20 @@ static void ClearForcedLoadOptions()
 bool HeadlessLoadCartridge(const char* path)
 {
   host.last_message.clear();
+  if (IsSpcFileName(path))
+  {
+    if (LoadSpcFile(path) != 0)
+    {
+      if (host.last_message.empty())
+        host.last_message = "cannot load the SPC file";
+      return false;
+    }
+    host.spc_playing = true;
+    host.spc_frame_remainder = 0;
+    g_PpuInt.renderThisFrame = host.options.render;
+    StartSoundOutput();
+    return true;
+  }
   bool loaded = g_Memory.LoadCartridgeFile(path);
   ClearForcedLoadOptions();
   if (!loaded)
@@ -151,6 +229,8 @@ bool HeadlessLoadCartridge(const char* path)
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
   g_PpuInt.renderThisFrame = host.options.render;
+  host.spc_playing = false;
+  StartSoundOutput();
   return true;
 }
 
@@ -166,13 +246,20 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
     return false;
   }
   g_PpuInt.renderThisFrame = host.options.render;
+  host.spc_playing = false;
+  StartSoundOutput();
   return true;
 }
 
 void HeadlessRunFrames(int frames)
 {
   for (int i = 0; i < frames; i++)
-    RunCpuFrame();
+  {
+    if (host.spc_playing)
+      RunSpcPlayerFrame();
+    else
+      RunCpuFrame();
+  }
 }
 
 uint64_t HeadlessFramesRun()
@@ -319,11 +406,28 @@ bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate
 void PaceFrame()
 {
   host.frames_run++;
+  if (host.spc_playing)
+  {
+    // The player's frames last FrameTime ms; their sound is mixed at the end.
+    uint64_t owed = uint64_t{static_cast<uint32_t>(host.options.sound_rate)} * g_Settings.FrameTime +
+                    host.spc_frame_remainder;
+    host.spc_frame_remainder = static_cast<uint32_t>(owed % 1000);
+    CaptureSoundFrames(static_cast<uint32_t>(owed / 1000));
+  }
+  else if (!g_Settings.SoundSync)
+  {
+    // Without per-line mixing the frame's sound is mixed at its end.
+    CaptureSoundLines(LinesPerFrame());
+  }
   // Virtual time: never wait, draw every frame unless rendering is off.
   g_PpuInt.renderThisFrame = host.options.render;
 }
 
-void MixSamplesForScanline() {}
+void MixSamplesForScanline()
+{
+  if (!host.spc_playing)
+    CaptureSoundLines(1);
+}
 
 bool AcceptSoundDeviceOpen(int, bool, int)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/apu.h"
 #include "common/memmap.h"
 #include "common/settings.h"
 #include "common/units.h"
@@ -20,9 +21,11 @@ namespace
 
 void PrintUsage()
 {
-  std::fprintf(stderr, "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
-                       "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-                       "                  [--no-render] [--no-idle-skip]\n");
+  std::fprintf(stderr,
+               "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
+               "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
+               "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
+               "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
   const char* frame_path = nullptr;
   const char* audio_path = nullptr;
   const char* input_path = nullptr;
+  const char* spc_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
 
@@ -100,6 +104,8 @@ int main(int argc, char** argv)
       value(&audio_path);
     else if (!std::strcmp(arg, "--input"))
       value(&input_path);
+    else if (!std::strcmp(arg, "--spc"))
+      value(&spc_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -179,6 +185,11 @@ int main(int argc, char** argv)
   if (audio_path && !WriteWavFile(audio_path, HeadlessAudio(), HeadlessAudioRate()))
   {
     std::fprintf(stderr, "velmor-run: cannot write the sound to \"%s\"\n", audio_path);
+    ok = false;
+  }
+  if (spc_path && !WriteSpcDumpFile(spc_path, false))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the SPC dump to \"%s\"\n", spc_path);
     ok = false;
   }
 

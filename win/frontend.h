@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/apu.h"
+
 #include "platform/types.h"
 
 // The front end's own records: FrontEndState, the settings kept beside it,
@@ -124,14 +126,6 @@ struct DisplayMode
 constexpr int DISPLAY_MODE_COUNT = 28;
 extern const DisplayMode DISPLAY_MODES[DISPLAY_MODE_COUNT];
 
-struct SoundMode
-{
-  uint32_t Rate;
-  uint8_t Stereo;
-  uint8_t SixteenBit;
-};
-constexpr int SOUND_MODE_COUNT = 24;
-extern const SoundMode SOUND_MODES[SOUND_MODE_COUNT];
 
 // The eight client sizes of the window-size commands and their outer sizes
 // with the windowed style and a menu bar (filled by WinMain).

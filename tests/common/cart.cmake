@@ -7,3 +7,4 @@ target_sources(common-tests PRIVATE
   tests/common/sram_test.cpp
   tests/common/titlefix_test.cpp
 )
+velmor_add_fixture_rom(sram_counter)

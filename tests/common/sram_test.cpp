@@ -365,3 +365,49 @@ TEST(SaveRamRunner, RunnerLoadsTheSaveBesideTheGame)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SaveRamRunner, ProgramCountsInItsSaveRam)
+{
+  // The fixture adds 1 to save RAM byte 0 at every start (see its source).
+  std::string folder = MakeTempFolder();
+  std::string rom = folder + "/counter.sfc";
+  ASSERT_TRUE(WriteFileBytes(rom, ReadFileBytes(FixturePath("sram_counter.sfc"))));
+  struct Case
+  {
+    bool save_file;
+    uint8_t first_byte;
+    uint8_t expected;
+  } cases[] = {
+      {false, 0, 0xAB}, // the fill byte 0xAA, plus 1
+      {true, 0x41, 0x42},
+      {true, 0xFF, 0x00},
+  };
+  for (const Case& c : cases)
+  {
+    std::remove((folder + "/counter.srm").c_str());
+    if (c.save_file)
+    {
+      std::vector<uint8_t> save(8 * KB, 0x10);
+      save[0] = c.first_byte;
+      ASSERT_TRUE(WriteFileBytes(folder + "/counter.srm", save));
+    }
+    ProcessResult run = RunVelmorRun({rom, "--frames", "2", "--no-sound", "--sram", folder + "/sram.bin", "--wram",
+                                      folder + "/wram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto sram = ReadFileBytes(folder + "/sram.bin");
+    auto wram = ReadFileBytes(folder + "/wram.bin");
+    ASSERT_EQ(sram.size(), 8 * KB);
+    ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+    SCOPED_TRACE(testing::Message() << "first byte " << int(c.first_byte));
+    EXPECT_EQ(sram[0], c.expected);
+    EXPECT_EQ(sram[0x1FFF], 0xA5);
+    EXPECT_EQ(sram[1], c.save_file ? 0x10 : 0xAA);
+    EXPECT_EQ(wram[0], c.expected);
+    EXPECT_EQ(wram[1], c.expected); // $70:2000 mirrors $70:0000
+  }
+}
+
+} // namespace
