@@ -3,8 +3,10 @@
 
 #include "platform/headless.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 using namespace plat;
 
@@ -27,6 +29,7 @@ protected:
     HeadlessConfig config;
     config.menu_bar_height = 20;
     StartHeadless(config);
+    SetModuleResources(&ProgramResources());
     WNDCLASSA c{};
     c.lpfnWndProc = Record;
     c.lpszClassName = "test";
