@@ -12,6 +12,7 @@
 #include "common/ppu.h"
 #include "common/settings.h"
 #include "common/spcfile.h"
+#include "platform/app.h"
 #include "platform/headless.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
@@ -350,6 +351,284 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
             });
       EXPECT_EQ(acted, row.expected[i] == ACTS) << commands[i].name << " while " << Name(row.state);
     }
+  }
+}
+
+TEST_F(CommandTest, WindowSizePresetsSetTheClientAndTheDoubling)
+{
+  struct Case
+  {
+    uint32_t id;
+    bool double_rendering_before;
+    int width, height;
+    uint8_t stretch, double_rendering;
+    int32_t filter;
+  } cases[] = {
+      // With doubling off, 256x239 only clears the stretch.
+      {CMD_WINDOW_SIZE_1, false, 256, 239, 0, 0, 0},
+      {CMD_WINDOW_SIZE_1, true, 256, 239, 0, 0, 0},
+      {CMD_WINDOW_SIZE_1 + 1, false, 512, 478, 0, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 2, false, 512, 384, 1, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 3, false, 768, 576, 1, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 4, false, 768, 717, 1, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 5, true, 1024, 768, 1, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 6, false, 1024, 956, 1, 1, 2},
+      {CMD_WINDOW_SIZE_1 + 7, false, 1536, 1152, 1, 1, 2},
+      // Ctrl+W's command: doubling switched, then the preset it calls for.
+      {CMD_DOUBLE_RENDERING_RESIZE, false, 512, 478, 1, 1, 2},
+      {CMD_DOUBLE_RENDERING_RESIZE, true, 256, 239, 1, 0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    RECT client{}, outer{};
+    uint8_t stretch = 9, doubled = 9, frozen = 9;
+    int32_t filter = -1;
+    std::string ini = std::string("[graphics]\nstretch=1\nDoubleRendering=") +
+                      (c.double_rendering_before ? "1" : "0") + "\n";
+    RunIn(
+        State::RUNNING,
+        [&]
+        {
+          SendCommand(c.id);
+          GetClientRect(MainWindowHandle(), &client);
+          GetWindowRect(MainWindowHandle(), &outer);
+          stretch = g_FrontEnd.stretch;
+          doubled = g_Options.DoubleRendering;
+          filter = g_FrontEnd.DisplayFilterKind;
+          frozen = g_FrontEnd.RunState.Frozen;
+        },
+        ini);
+    EXPECT_EQ(client.right, c.width) << c.id;
+    EXPECT_EQ(client.bottom, c.height) << c.id;
+    EXPECT_EQ(stretch, c.stretch) << c.id;
+    EXPECT_EQ(doubled, c.double_rendering) << c.id;
+    EXPECT_EQ(filter, c.filter) << c.id;
+    EXPECT_EQ(frozen, 0) << c.id;
+    // The new outer rectangle is the one kept for the next start.
+    EXPECT_NE(ReadText(Ini()).find("\nWindowRectRight=" + std::to_string(outer.right) + "\n"),
+              std::string::npos)
+        << c.id;
+  }
+
+  // Paused, or in full screen, the window keeps its size.
+  for (State state : {State::PAUSED, State::PAUSED_FULLSCREEN})
+  {
+    RECT client{};
+    RunIn(state,
+          [&]
+          {
+            if (state == State::PAUSED_FULLSCREEN)
+              SendCommand(CMD_PAUSE); // the full-screen window runs again
+            SendCommand(CMD_WINDOW_SIZE_1 + 1);
+            GetClientRect(MainWindowHandle(), &client);
+          });
+    EXPECT_EQ(client.right, state == State::PAUSED ? 256 : 320) << Name(state);
+  }
+}
+
+TEST_F(CommandTest, DoubleRenderingKeepsTheFilterKindToReturnTo)
+{
+  int32_t on = -1, off = -1, again = -1, kept = -1;
+  RunIn(
+      State::RUNNING,
+      [&]
+      {
+        SendCommand(CMD_TOGGLE_DOUBLE_RENDERING);
+        on = g_FrontEnd.DisplayFilterKind;
+        SendCommand(CMD_TOGGLE_DOUBLE_RENDERING);
+        off = g_FrontEnd.DisplayFilterKind;
+        kept = g_FrontEnd.DoubleRenderingModes16;
+        SendCommand(CMD_TOGGLE_DOUBLE_RENDERING);
+        again = g_FrontEnd.DisplayFilterKind;
+      },
+      "[graphics]\nDoubleRenderingModes16=3\n");
+  EXPECT_EQ(on, 3);
+  EXPECT_EQ(off, 0);
+  EXPECT_EQ(kept, 3);
+  EXPECT_EQ(again, 3);
+}
+
+// What the display is after a command: window or full screen, the wish for
+// full screen, frozen or running.
+struct Display
+{
+  bool fullscreen = false;
+  uint8_t wish = 9;
+  uint8_t frozen = 9;
+  std::string status;
+};
+
+Display ReadDisplay()
+{
+  Display d;
+  d.fullscreen = !g_DirectX.Windowed;
+  d.wish = g_FrontEnd.Fullscreen;
+  d.frozen = g_FrontEnd.RunState.Frozen;
+  d.status = PendingStatusText();
+  return d;
+}
+
+TEST_F(CommandTest, TheFullScreenToggleFollowsTheWishAndTheGame)
+{
+  struct Case
+  {
+    const char* name;
+    State state;
+    bool start_fullscreen;
+    std::function<void()> before;
+    std::function<void()> toggle;
+    Display expected;
+  };
+  auto command = [] { SendCommand(CMD_FULLSCREEN); };
+  auto alt_enter = [] { SendToMain(WM_SYSKEYUP, VK_RETURN, 0); };
+  auto escape = [] { PressKey(VK_ESCAPE); };
+  auto nothing = [] {};
+  Case cases[] = {
+      {"window with a game", State::RUNNING, false, nothing, command, {true, 1, 0, ""}},
+      {"Alt+Enter", State::RUNNING, false, nothing, alt_enter, {true, 1, 0, ""}},
+      {"Alt+Enter while a movie plays", State::MOVIE_PLAYING, false, nothing, alt_enter, {false, 0, 0, ""}},
+      // Without a game only the wish is kept; the window waits for a game as
+      // any window standing in for full screen does, frozen.
+      {"window without a game", State::NO_GAME, false, nothing, command, {false, 1, 1, ""}},
+      {"full screen", State::RUNNING, true, nothing, command, {false, 0, 0, ""}},
+      // The window Esc leaves in place of full screen drops the wish and runs.
+      {"window after Esc", State::RUNNING, true, escape, command, {false, 0, 0, ""}},
+      {"SPC file", State::SPC, false, nothing, command, {false, 0, 0, ""}},
+  };
+  for (const Case& c : cases)
+  {
+    Display seen;
+    RunIn(
+        c.state,
+        [&]
+        {
+          c.before();
+          c.toggle();
+          seen = ReadDisplay();
+        },
+        c.start_fullscreen ? "[graphics]\nFullscreen=1\n" : "");
+    EXPECT_EQ(seen.fullscreen, c.expected.fullscreen) << c.name;
+    EXPECT_EQ(seen.wish, c.expected.wish) << c.name;
+    EXPECT_EQ(seen.frozen, c.expected.frozen) << c.name;
+  }
+
+  // A 256-colour desktop never toggles from its window.
+  Display seen;
+  StartHeadless();
+  SetDesktopFormat(8, 0, 0, 0);
+  SetProgramArguments({folder + "/velmor.exe"});
+  AddScriptStep(WaitMs(50));
+  AddScriptStep(Do(
+      [&]
+      {
+        SendCommand(CMD_FULLSCREEN);
+        seen = ReadDisplay();
+      }));
+  WinMain(GetModuleHandleA(nullptr), nullptr, "", 1);
+  EXPECT_FALSE(seen.fullscreen);
+  EXPECT_EQ(seen.wish, 0);
+}
+
+TEST_F(CommandTest, EscLeavesFullScreenForAFrozenWindowAndReturns)
+{
+  Display first, second;
+  uint64_t frames_while_frozen = 99;
+  WriteText(Ini(), "[graphics]\nFullscreen=1\n[option]\nRevID=69\n");
+  Run({game}, {Do([] { SetPumpCost(1); }), WaitMs(50),
+               Do(
+                   [&]
+                   {
+                     PressKey(VK_ESCAPE);
+                     first = ReadDisplay();
+                     frames_while_frozen = FramesEmulated();
+                   }),
+               WaitMs(200),
+               Do(
+                   [&]
+                   {
+                     frames_while_frozen = FramesEmulated() - frames_while_frozen;
+                     PressKey(VK_ESCAPE);
+                     second = ReadDisplay();
+                   })});
+  EXPECT_FALSE(first.fullscreen);
+  EXPECT_EQ(first.wish, 1);
+  EXPECT_EQ(first.frozen, 1);
+  EXPECT_EQ(frames_while_frozen, 0u);
+  EXPECT_TRUE(second.fullscreen);
+  EXPECT_EQ(second.frozen, 0);
+}
+
+TEST_F(CommandTest, EscShowsAndHidesTheMenuBarInAWindow)
+{
+  RECT with_menu{}, without{}, again{};
+  bool shown_after_first = true;
+  RunIn(State::RUNNING,
+        [&]
+        {
+          GetClientRect(MainWindowHandle(), &with_menu);
+          PressKey(VK_ESCAPE);
+          GetClientRect(MainWindowHandle(), &without);
+          shown_after_first = GetMenu(MainWindowHandle()) != nullptr || g_FrontEnd.MenuShown;
+          PressKey(VK_ESCAPE);
+          GetClientRect(MainWindowHandle(), &again);
+        });
+  EXPECT_FALSE(shown_after_first);
+  EXPECT_EQ(without.bottom, with_menu.bottom + 22); // the outer size stays, the bar's 22 lines go
+  EXPECT_EQ(again.bottom, with_menu.bottom);
+}
+
+TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
+{
+  struct Case
+  {
+    uint32_t id;
+    const char* status;
+  } cases[] = {
+      {CMD_CONFIGURATION, "The settings sheet not available yet"},
+      {CMD_OPEN_ROM, "The Open ROM dialog not available yet"},
+  };
+  for (const Case& c : cases)
+  {
+    Display window, fullscreen, back;
+    RunIn(State::RUNNING,
+          [&]
+          {
+            SendCommand(c.id);
+            window = ReadDisplay();
+          });
+    EXPECT_FALSE(window.fullscreen) << c.id;
+    EXPECT_EQ(window.frozen, 0) << c.id;
+    EXPECT_EQ(window.status, c.status) << c.id;
+
+    RunIn(
+        State::RUNNING,
+        [&]
+        {
+          SendCommand(c.id);
+          fullscreen = ReadDisplay();
+          SendToMain(WM_SYSKEYUP, VK_RETURN, 0);
+          back = ReadDisplay();
+        },
+        "[graphics]\nFullscreen=1\n");
+    // The dialog ran in a window, and the game waits there, frozen.
+    EXPECT_FALSE(fullscreen.fullscreen) << c.id;
+    EXPECT_EQ(fullscreen.wish, 1) << c.id;
+    EXPECT_EQ(fullscreen.frozen, 1) << c.id;
+    EXPECT_EQ(fullscreen.status, c.status) << c.id;
+    // Alt+Enter drops the wish and the game runs in the window.
+    EXPECT_FALSE(back.fullscreen) << c.id;
+    EXPECT_EQ(back.wish, 0) << c.id;
+    EXPECT_EQ(back.frozen, 0) << c.id;
+
+    // Paused, neither dialog opens.
+    std::string status = "x";
+    RunIn(State::PAUSED,
+          [&]
+          {
+            SendCommand(c.id);
+            status = PendingStatusText();
+          });
+    EXPECT_EQ(status, "Pause on") << c.id;
   }
 }
 

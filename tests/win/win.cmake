@@ -7,7 +7,9 @@ target_sources(win-tests PRIVATE
   tests/win/files_test.cpp
   tests/win/frames_test.cpp
   tests/win/harness.cpp
+  tests/win/keys_test.cpp
   tests/win/pacing_test.cpp
+  tests/win/runstate_test.cpp
   tests/win/sound_input_test.cpp
   tests/win/startup_test.cpp
 )

@@ -1,0 +1,488 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "common/controls.h"
+#include "common/movie.h"
+#include "common/settings.h"
+#include "common/titlefix.h"
+#include "extras/extras.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/locale.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+#include "win/commands.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/input.h"
+#include "win/keys.h"
+#include "win/runstate.h"
+
+// The main window's keys, mapped functions, mouse and window-state
+// messages on the headless host.
+
+using namespace plat;
+
+namespace
+{
+
+class KeyTest : public FrontEndTest
+{
+protected:
+  void SetUp() override
+  {
+    FrontEndTest::SetUp();
+    game = folder + "/game.sfc";
+    WriteText(game, ReadText(FixturePath("smoke.sfc")));
+  }
+
+  // Runs the game (with `ini` lines) and calls `body` once it runs.
+  void RunGame(std::function<void()> body, const std::string& ini = "", bool with_game = true)
+  {
+    WriteText(Ini(), ini + "[option]\nRevID=69\n");
+    std::vector<std::string> args;
+    if (with_game)
+      args.push_back(game);
+    Run(args, {Do([] { SetPumpCost(1); }), WaitMs(50), Do(body)});
+  }
+
+  std::string game;
+};
+
+TEST_F(KeyTest, ModifierKeysActAsTheirCommandsUnlessAMoviePlays)
+{
+  struct Case
+  {
+    const char* name;
+    int vk;
+    bool ctrl, shift;
+    std::function<int()> value;
+    int expected; // after one press, from the factory settings
+  } cases[] = {
+      {"Ctrl+F", 'F', true, false, [] { return g_Settings.ShowFPS; }, 1},
+      {"F alone", 'F', false, false, [] { return g_Settings.ShowFPS; }, 0},
+      {"Shift+F", 'F', false, true, [] { return g_Settings.ShowFPS; }, 0},
+      {"Shift+H", 'H', false, true, [] { return g_Settings.ApplyCheats; }, 1},
+      {"Ctrl+H", 'H', true, false, [] { return g_Settings.ApplyCheats; }, 0},
+      {"Ctrl+I", 'I', true, false, [] { return g_FrontEnd.stretch; }, 1},
+      {"Ctrl+M", 'M', true, false, [] { return g_Settings.MuteSound; }, 1},
+      {"Ctrl+Up", VK_UP, true, false, [] { return static_cast<int>(g_Settings.TurboSkipFrames); }, 15},
+      {"Ctrl+Down", VK_DOWN, true, false, [] { return static_cast<int>(g_Settings.TurboSkipFrames); }, 14},
+      {"Shift+Up", VK_UP, false, true, [] { return static_cast<int>(g_Settings.VolumeLevel); }, 2},
+      {"Shift+Down", VK_DOWN, false, true, [] { return static_cast<int>(g_Settings.VolumeLevel); }, 1},
+      {"Ctrl+D", 'D', true, false, [] { return g_FrontEnd.DisplayFilterKind; }, 2},
+      {"Ctrl+W", 'W', true, false, [] { return g_Options.DoubleRendering; }, 1},
+  };
+  for (const Case& c : cases)
+  {
+    for (bool movie : {false, true})
+    {
+      int before = -1, after = -1;
+      RunGame(
+          [&]
+          {
+            g_Movie.Playing = movie;
+            before = c.value();
+            PressKey(c.vk, c.ctrl, c.shift);
+            after = c.value();
+            g_Movie.Playing = 0;
+          });
+      EXPECT_EQ(after, movie ? before : c.expected) << c.name << (movie ? " during a movie" : "");
+    }
+  }
+}
+
+TEST_F(KeyTest, SevenCyclesTheInputDeviceAndLightGunsKeepTheCursor)
+{
+  // Through the real loop: "7" is an accelerator for command 40041.
+  const char* expected[] = {"Mouse on #1",     "Mouse on #0",         "Superscope on #1",
+                            "Justifier on #0", "Multiplayer 5 on #0", "Joypad on #0"};
+  std::vector<std::string> seen;
+  std::vector<bool> hidden_later;
+  std::vector<std::function<bool()>> steps = {Do([] { SetPumpCost(1); }), WaitMs(50)};
+  for (int i = 0; i < 6; i++)
+  {
+    steps.push_back(Do(
+        []
+        {
+          HostVirtualKey('7', true, false);
+          HostVirtualKey('7', false, false);
+        }));
+    steps.push_back(WaitMs(5));
+    steps.push_back(Do([&] { seen.push_back(PendingStatusText()); }));
+    steps.push_back(WaitMs(1200));
+    steps.push_back(Do([&] { hidden_later.push_back(HeadlessCursorHidden()); }));
+  }
+  WriteText(Ini(), "[option]\nRevID=69\n");
+  Run({game}, steps);
+  ASSERT_EQ(seen.size(), 6u);
+  for (int i = 0; i < 6; i++)
+    EXPECT_EQ(seen[i], expected[i]) << i;
+  // The light guns (Super Scope, Justifier) keep the arrow; the others let it
+  // disappear a second later.
+  EXPECT_EQ(hidden_later, (std::vector<bool>{true, true, false, false, true, true}));
+}
+
+TEST_F(KeyTest, VolumeItemsSetTheLevelQuietlyAndTheKeysStopAtTheEnds)
+{
+  struct Case
+  {
+    std::function<void()> send;
+    int level;
+    const char* status;
+  } cases[] = {
+      {[] { SendCommand(CMD_VOLUME_LEVEL_1 + 4); }, 5, ""},
+      {[] { SendToMain(WM_SYSCOMMAND, CMD_VOLUME_LEVEL_1 + 2); }, 3, ""},
+      {[]
+       {
+         SendCommand(CMD_VOLUME_LEVEL_1 + 4);
+         PressKey(VK_UP, false, true);
+       },
+       5, "Level 5 Volume Up"},
+      {[] { PressKey(VK_DOWN, false, true); }, 1, "Level 1 Volume Down"},
+      {[] { SendCommand(CMD_VOLUME_UP); }, 2, "Level 2 Volume Up"},
+      {[] { SendCommand(CMD_NO_EFFECT); }, 1, ""},
+  };
+  for (const Case& c : cases)
+  {
+    int level = 0;
+    std::string status = "x";
+    RunGame(
+        [&]
+        {
+          c.send();
+          level = g_Settings.VolumeLevel;
+          status = PendingStatusText();
+        });
+    EXPECT_EQ(level, c.level) << c.status;
+    EXPECT_EQ(status, c.status);
+  }
+}
+
+TEST_F(KeyTest, TransparencyStaysWhileThePictureIsEightBit)
+{
+  uint8_t before = 9, after = 9, wish = 9;
+  std::string status = "x";
+  RunGame(
+      [&]
+      {
+        g_Settings.RenderSixteenBit = 0;
+        before = g_Settings.TransparencyInEffect;
+        SendCommand(CMD_TRANSPARENCY);
+        after = g_Settings.TransparencyInEffect;
+        wish = g_FrontEnd.Transparency;
+        status = PendingStatusText();
+        g_Settings.RenderSixteenBit = 1;
+      });
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(wish, 1);
+  EXPECT_EQ(status, "");
+}
+
+TEST_F(KeyTest, FunctionKeysSaveWithShiftAndLoadOnlyExistingSlots)
+{
+  EXPECT_STREQ(SlotFileExtension(1), ".000");
+  EXPECT_STREQ(SlotFileExtension(3), ".002");
+  EXPECT_STREQ(SlotFileExtension(9), ".008");
+  struct Case
+  {
+    int vk;
+    bool shift;
+    bool file_exists;
+    bool attempted;
+  } cases[] = {
+      {VK_F1 + 2, true, false, true},   // Shift+F3 saves slot 3
+      {VK_F1 + 2, false, false, false}, // F3 without .002 does nothing
+      {VK_F1 + 2, false, true, true},   // F3 with .002 loads it
+      {VK_F1 + 8, false, true, false},  // .002 is not slot 9's file
+  };
+  for (const Case& c : cases)
+  {
+    std::remove((folder + "/snesnaps/game.002").c_str());
+    bool attempted = false;
+    RunGame(
+        [&]
+        {
+          if (c.file_exists)
+            WriteText(folder + "/snesnaps/game.002", "state");
+          PressKey(c.vk, false, c.shift);
+          attempted = std::string(PendingStatusText()) == "Freeze files not available yet";
+        });
+    EXPECT_EQ(attempted, c.attempted) << c.vk << c.shift << c.file_exists;
+  }
+}
+
+TEST_F(KeyTest, GameSpeedChangesTheFrameTimeOnlyThroughItsSwitch)
+{
+  std::vector<std::string> statuses;
+  std::vector<uint32_t> frame_times;
+  auto record = [&]
+  {
+    statuses.push_back(PendingStatusText());
+    frame_times.push_back(g_Settings.FrameTime);
+  };
+  RunGame(
+      [&]
+      {
+        g_GameSpeed.GameSpeedIndex = 5;
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_6);
+        record();
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_6);
+        record();
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_5);
+        record();
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_5);
+        record();
+      });
+  EXPECT_EQ(g_GameSpeed.GameSpeedIndex, 1);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"VMX KEY 5 [Change Game Speed 12 ms]",
+                                                "VMX KEY 5 [Change Game Speed 10 ms]",
+                                                "Change Game Speed 10 ms", "Change Game Speed 16 ms"}));
+  EXPECT_EQ(frame_times, (std::vector<uint32_t>{16, 16, 10, 16}));
+
+  // With a frame time of its own in the settings the game speed stays off.
+  std::string status = "x";
+  uint32_t frame_time = 0;
+  RunGame(
+      [&]
+      {
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_5);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_6);
+        status = PendingStatusText();
+        frame_time = g_Settings.FrameTime;
+      },
+      "[timer]\nNTSCtiming=17\n");
+  EXPECT_EQ(status, "");
+  EXPECT_EQ(frame_time, 17u);
+}
+
+TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> check;
+    const char* status;
+  } cases[] = {
+      {"turbo toggle retitles even while paused",
+       []
+       {
+         SendCommand(CMD_PAUSE);
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_TURBO_TOGGLE);
+       },
+       [] { return g_Settings.Turbo == 1 && std::string(CurrentTitle()) == TURBO_TITLE; },
+       "Turbo Mode on (Skip 15)"},
+      {"turbo hold only flips turbo", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_TURBO_HOLD); },
+       [] { return g_Settings.Turbo == 1 && std::string(CurrentTitle()) == MAIN_WINDOW_TITLE; }, ""},
+      {"scope turbo", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SCOPE_TURBO); },
+       [] { return g_ScopeTurboBit == 1; }, ""},
+      {"scope pause", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SCOPE_PAUSE); },
+       [] { return g_ScopePauseRequest == 1; }, ""},
+      {"movie slot after 9",
+       []
+       {
+         g_Movie.Slot = 9;
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD);
+       },
+       [] { return g_Movie.Slot == 0 && std::string(MovieFileSuffix(MovieFile::RESUME_DATA)) == ".r0t"; },
+       "Change Movie Slot #0 "},
+      {"movie slot", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD); },
+       [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MovieFile::START_SNAPSHOT)) == ".m1s"; },
+       "Change Movie Slot #1 "},
+      {"recording a movie", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RECORD); },
+       [] { return !MovieActive(); }, "Movies not available yet"},
+      {"stopping a played movie",
+       []
+       {
+         g_Movie.Playing = 1;
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RECORD);
+       },
+       [] { return !MovieActive(); }, "Movie Play Stop"},
+      {"stopping a recorded movie",
+       []
+       {
+         g_Movie.Recording = 1;
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_PLAY);
+       },
+       [] { return !MovieActive(); }, "Movie Rec Stop"},
+      {"next game code", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_1); }, [] { return true; },
+       "Game codes not available yet"},
+      {"game codes wait while a movie plays",
+       []
+       {
+         g_Movie.Playing = 1;
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_3);
+         g_Movie.Playing = 0;
+       },
+       [] { return g_GameCode.Backwards == 0; }, ""},
+      {"disc change of a CD-audio title",
+       []
+       {
+         TitleCddaFlag = 1;
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_DISC_CHANGE);
+         TitleCddaFlag = 0;
+       },
+       [] { return g_CdAudio.DiscChangeRequest == 1; }, "Disc Change"},
+      {"no disc change for other titles", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_DISC_CHANGE); },
+       [] { return g_CdAudio.DiscChangeRequest == 0; }, ""},
+      {"an unknown function", [] { SendCommand(CMD_MAPPED_FUNCTION, 28); }, [] { return true; }, ""},
+  };
+  for (const Case& c : cases)
+  {
+    bool ok = false;
+    std::string status = "x";
+    RunGame(
+        [&]
+        {
+          g_ScopeTurboBit = g_ScopePauseRequest = 0;
+          g_CdAudio.DiscChangeRequest = 0;
+          c.act();
+          ok = c.check();
+          status = PendingStatusText();
+          g_Movie.Playing = g_Movie.Recording = 0;
+        });
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+  }
+}
+
+TEST_F(KeyTest, TheEmulatedMouseRecentresAndLightGunsFollowTheCursor)
+{
+  struct Case
+  {
+    uint32_t device;
+  } cases[] = {{CMD_DEVICE_MOUSE_0}, {CMD_DEVICE_SUPERSCOPE}};
+  for (const Case& c : cases)
+  {
+    int32_t x = 0, y = 0;
+    POINT origin{};
+    uint8_t recentred = 9;
+    RunGame(
+        [&]
+        {
+          SendCommand(c.device);
+          g_FrontEnd.MouseX = g_FrontEnd.MouseY = 0;
+          g_FrontEnd.CursorRecentred = 0;
+          SendToMain(WM_MOUSEMOVE, 0, MakePointParam(140, 100));
+          x = g_FrontEnd.MouseX;
+          y = g_FrontEnd.MouseY;
+          recentred = g_FrontEnd.CursorRecentred;
+          ClientToScreen(MainWindowHandle(), &origin);
+        });
+    if (c.device == CMD_DEVICE_MOUSE_0)
+    {
+      // Relative: the motion from the client centre (128, 119), and the
+      // cursor is put back there.
+      EXPECT_EQ(x, 12);
+      EXPECT_EQ(y, -19);
+      EXPECT_EQ(recentred, 1);
+    }
+    else
+    {
+      EXPECT_EQ(x, origin.x + 140);
+      EXPECT_EQ(y, origin.y + 100);
+      EXPECT_EQ(recentred, 0);
+    }
+  }
+}
+
+TEST_F(KeyTest, MaximisingSwitchesToFullScreenAndActivationFreezes)
+{
+  bool fullscreen = false;
+  uint8_t minimised_state = 9;
+  RunGame(
+      [&]
+      {
+        EXPECT_EQ(SendToMain(WM_SYSCOMMAND, SC_MAXIMIZE), 0); // swallowed
+        fullscreen = !g_DirectX.Windowed;
+      });
+  EXPECT_TRUE(fullscreen);
+
+  // Maximising a minimised window restores it and then goes full screen.
+  bool after_restore = false;
+  RunGame(
+      [&]
+      {
+        SendToMain(WM_SYSCOMMAND, SC_MINIMIZE);
+        SendToMain(WM_SIZE, SIZE_MINIMIZED);
+        SendToMain(WM_SYSCOMMAND, SC_MAXIMIZE);
+        minimised_state = g_WindowState.WindowMinimised;
+        SendToMain(WM_SIZE, SIZE_RESTORED);
+        after_restore = !g_DirectX.Windowed;
+      });
+  EXPECT_EQ(minimised_state, 2);
+  EXPECT_TRUE(after_restore);
+
+  uint8_t frozen_inactive = 9, frozen_active = 9;
+  RunGame(
+      [&]
+      {
+        SendToMain(WM_ACTIVATE, WA_INACTIVE);
+        frozen_inactive = g_FrontEnd.RunState.Frozen;
+        SendToMain(WM_ACTIVATE, WA_ACTIVE);
+        frozen_active = g_FrontEnd.RunState.Frozen;
+      });
+  EXPECT_EQ(frozen_inactive, 1);
+  EXPECT_EQ(frozen_active, 0);
+}
+
+TEST_F(KeyTest, TheUiLanguageSwitchReloadsTheMenusOnJapaneseSystemsOnly)
+{
+  OverrideSystemLanguage(LANG_ID_JAPANESE);
+  struct Seen
+  {
+    uint8_t ui = 9;
+    std::string item_101;
+    std::string volume;
+    bool attached = false;
+  };
+  auto read = []
+  {
+    Seen s;
+    s.ui = g_FrontEnd.UiLanguage;
+    const MenuItem* item = FindMenuItem(g_FrontEnd.MainMenu, CMD_UI_LANGUAGE);
+    s.item_101 = item ? item->label : "";
+    MenuObject* system = MenuObjectOf(g_FrontEnd.SystemMenu);
+    s.volume = system && !system->items.empty() ? system->items[0].label : "";
+    s.attached = GetMenu(MainWindowHandle()) == g_FrontEnd.MainMenu;
+    return s;
+  };
+  Seen before, after, back;
+  RunGame(
+      [&]
+      {
+        before = read();
+        PressKey('U', true);
+        after = read();
+        SendCommand(CMD_UI_LANGUAGE);
+        back = read();
+      });
+  EXPECT_EQ(before.ui, 1);
+  EXPECT_EQ(before.item_101, "日本語 UI(&U)\tCtrl+U");
+  EXPECT_EQ(before.volume, "ボリュームレベル(&V)");
+  EXPECT_EQ(after.ui, 0);
+  EXPECT_EQ(after.item_101, "English &UI\tCtrl+U");
+  EXPECT_EQ(after.volume, "&Volume Level");
+  EXPECT_TRUE(after.attached);
+  EXPECT_EQ(back.ui, 1);
+  EXPECT_EQ(back.item_101, "日本語 UI(&U)\tCtrl+U");
+
+  OverrideSystemLanguage(1033);
+  Seen english;
+  RunGame(
+      [&]
+      {
+        PressKey('U', true);
+        SendCommand(CMD_UI_LANGUAGE);
+        english = read();
+      });
+  EXPECT_EQ(english.ui, 0);
+  EXPECT_EQ(english.item_101, "");
+}
+
+} // namespace

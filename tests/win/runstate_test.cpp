@@ -1,0 +1,167 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "common/apu.h"
+#include "common/controls.h"
+#include "platform/headless.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+#include "win/commands.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/runstate.h"
+
+// Freezing around menus, dialogs and window changes, pausing, and the timed
+// events of timer 101, seen through frames emulated on the headless host.
+
+using namespace plat;
+
+namespace
+{
+
+class RunStateTest : public FrontEndTest
+{
+protected:
+  void SetUp() override
+  {
+    FrontEndTest::SetUp();
+    game = folder + "/game.sfc";
+    WriteText(game, ReadText(FixturePath("smoke.sfc")));
+    WriteText(Ini(), "[option]\nRevID=69\n");
+  }
+
+  // Frames emulated while the steps between two marks ran.
+  std::function<bool()> Mark(uint64_t* at)
+  {
+    return Do([at] { *at = FramesEmulated(); });
+  }
+
+  std::string game;
+};
+
+TEST_F(RunStateTest, APauseHoldsThroughMenusAndDialogs)
+{
+  uint64_t paused_at = 0, after_menu = 0, resumed_at = 0, later = 0;
+  uint8_t paused = 0, frozen = 9, muted = 0;
+  std::string title;
+  Run({game}, {WaitMs(50),
+               Do(
+                   [&]
+                   {
+                     SendCommand(CMD_PAUSE);
+                     title = MainTitle();
+                   }),
+               Mark(&paused_at), Do([] { SendToMain(WM_ENTERMENULOOP); }), WaitMs(100),
+               Do([] { SendToMain(WM_EXITMENULOOP); }), WaitMs(500),
+               Do([] { SendCommand(CMD_CONFIGURATION); }), WaitMs(200),
+               Do(
+                   [&]
+                   {
+                     after_menu = FramesEmulated();
+                     paused = g_FrontEnd.RunState.Paused;
+                     muted = SetSoundMuted(true);
+                     SetSoundMuted(muted);
+                     SendCommand(CMD_PAUSE);
+                     frozen = g_FrontEnd.RunState.Frozen;
+                   }),
+               Mark(&resumed_at), WaitMs(200), Mark(&later)});
+  EXPECT_EQ(title, "Pause on");
+  EXPECT_EQ(after_menu, paused_at); // no frame while paused, menu or not
+  EXPECT_EQ(paused, 1);
+  EXPECT_EQ(muted, 1);
+  EXPECT_EQ(frozen, 0);
+  EXPECT_GE(later - resumed_at, 10u);
+}
+
+TEST_F(RunStateTest, AClosedMenuResumesTheGame200msLaterUnlessTheWindowWasLeft)
+{
+  for (bool deactivate : {false, true})
+  {
+    uint8_t in_menu = 9;
+    uint32_t closed_at = 0, resumed_at = 0;
+    WriteText(Ini(), "[option]\nRevID=69\n");
+    Run({game}, {WaitMs(50),
+                 Do(
+                     [&]
+                     {
+                       SendToMain(WM_ENTERMENULOOP);
+                       in_menu = g_FrontEnd.RunState.Frozen;
+                       if (deactivate)
+                         SendToMain(WM_ACTIVATE, WA_INACTIVE);
+                       SendToMain(WM_EXITMENULOOP);
+                       closed_at = timeGetTime();
+                     }),
+                 // Waits for the resume, or gives up after a second.
+                 [&]
+                 {
+                   if (g_FrontEnd.RunState.Frozen && timeGetTime() - closed_at < 1000)
+                     return false;
+                   resumed_at = g_FrontEnd.RunState.Frozen ? 0 : timeGetTime();
+                   return true;
+                 }});
+    EXPECT_EQ(in_menu, 1) << deactivate;
+    if (deactivate)
+      EXPECT_EQ(resumed_at, 0u);
+    else
+    {
+      EXPECT_GE(resumed_at - closed_at, 200u);
+      EXPECT_LE(resumed_at - closed_at, 300u);
+    }
+  }
+}
+
+TEST_F(RunStateTest, TheCursorDisappearsASecondAfterAResumeExceptWithALightGun)
+{
+  struct Case
+  {
+    uint32_t device;
+    bool hidden;
+  } cases[] = {{CMD_DEVICE_JOYPAD, true},
+               {CMD_DEVICE_MOUSE_1, true},
+               {CMD_DEVICE_SUPERSCOPE, false},
+               {CMD_DEVICE_JUSTIFIER, false}};
+  for (const Case& c : cases)
+  {
+    bool at_900 = true, at_1100 = false;
+    WriteText(Ini(), "[option]\nRevID=69\n");
+    Run({game}, {WaitMs(50),
+                 Do(
+                     [&]
+                     {
+                       SendCommand(c.device);
+                       SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+                       FreezeEmulation(true);
+                       FreezeEmulation(false);
+                     }),
+                 WaitMs(900), Do([&] { at_900 = HeadlessCursorHidden(); }), WaitMs(250),
+                 Do([&] { at_1100 = HeadlessCursorHidden(); })});
+    EXPECT_FALSE(at_900) << c.device;
+    EXPECT_EQ(at_1100, c.hidden) << c.device;
+  }
+}
+
+TEST_F(RunStateTest, SwitchingToFullScreenAndBackKeepsTheSavedWindow)
+{
+  RECT before{}, after{};
+  bool was_fullscreen = false;
+  Run({game}, {WaitMs(50), Do(
+                               [&]
+                               {
+                                 GetWindowRect(MainWindowHandle(), &before);
+                                 ASSERT_TRUE(SwitchWindowFullscreen(false));
+                                 was_fullscreen = HeadlessFullscreen() && !g_DirectX.Windowed;
+                                 ASSERT_TRUE(SwitchWindowFullscreen(true));
+                                 GetWindowRect(MainWindowHandle(), &after);
+                               })});
+  EXPECT_TRUE(was_fullscreen);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
+} // namespace
