@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/directinput.h"
 #include "platform/menu.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
@@ -214,6 +215,7 @@ void StartHeadless(const HeadlessConfig& config)
   InjectStillDrawing(0);
   RefuseSecondSurfaceInterface(false);
   FailDirectDrawCreate(false);
+  ResetDirectInputFaults();
 }
 
 void StopHeadless()
@@ -260,6 +262,12 @@ void UnplugJoystick(int index)
 {
   if (index >= 0 && index < static_cast<int>(g_host->plugged_.size()))
     g_host->plugged_[static_cast<size_t>(index)] = false;
+}
+
+void ReplugJoystick(int index)
+{
+  if (index >= 0 && index < static_cast<int>(g_host->plugged_.size()))
+    g_host->plugged_[static_cast<size_t>(index)] = true;
 }
 
 const HeadlessFrame& HeadlessPresentedFrame()

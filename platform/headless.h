@@ -53,6 +53,8 @@ void SetHeadlessActive(bool active);
 void PlugJoystick(const JoystickState& state);
 void SetJoystick(int index, const JoystickState& state);
 void UnplugJoystick(int index);
+// The joystick at `index` is attached again.
+void ReplugJoystick(int index);
 
 // What the program showed.
 const HeadlessFrame& HeadlessPresentedFrame();

@@ -40,6 +40,9 @@ struct JoystickState
   int hats[4] = {}; // bit 0 up, 1 right, 2 down, 3 left
   int button_count = 0;
   uint32_t buttons = 0; // bit n = button n
+  // What the device calls itself (DirectInput reports both names).
+  char product_name[64] = {};
+  char instance_name[64] = {};
 };
 
 class Host

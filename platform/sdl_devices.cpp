@@ -156,6 +156,9 @@ bool SdlDevices::ReadJoystick(int index, JoystickState* state)
   if (index < 0 || index >= joystick_count_)
     return false;
   auto* stick = static_cast<SDL_Joystick*>(joysticks_[index]);
+  const char* name = SDL_JoystickName(stick);
+  std::snprintf(state->product_name, sizeof(state->product_name), "%s", name ? name : "");
+  std::snprintf(state->instance_name, sizeof(state->instance_name), "%s", name ? name : "");
   state->axis_count = SDL_JoystickNumAxes(stick);
   if (state->axis_count > 8)
     state->axis_count = 8;

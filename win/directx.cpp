@@ -365,14 +365,25 @@ bool CreateDirectSoundBuffers()
 
 bool CreateDirectInput()
 {
-  // The DirectInput joystick back end arrives with its own unit; until then
-  // both interface versions are reported missing and the winmm functions are
-  // used.
-  return false;
+  if (!g_DirectX.Window)
+    return false;
+  if (!g_DirectX.DirectInputObject)
+  {
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(g_DirectX.Window, GWL_HINSTANCE));
+    if (DirectInputCreateA(instance, 0x0500, &g_DirectX.DirectInputObject, nullptr) < 0 &&
+        DirectInputCreateA(instance, 0x0300, &g_DirectX.DirectInputObject, nullptr) < 0)
+    {
+      g_DirectX.DirectInputObject = nullptr;
+      return false;
+    }
+  }
+  return true;
 }
 
 void ReleaseDirectInput()
 {
+  if (g_DirectX.DirectInputObject)
+    g_DirectX.DirectInputObject->Release();
   g_DirectX.DirectInputObject = nullptr;
 }
 

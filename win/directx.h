@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/audio_stream.h"
+#include "platform/directinput.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 
@@ -31,7 +32,7 @@ struct DirectXContext
   plat::DirectDrawSurface* PrimarySurface2;
   plat::DirectDrawSurface* BackSurface2;
   plat::DirectDrawSurface* OffscreenSurface2;
-  void* DirectInputObject;
+  plat::DirectInput* DirectInputObject;
   int32_t Width;
   int32_t Height;
   uint8_t Depth;

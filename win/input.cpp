@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/window.h"
+#include "win/dinput.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/presentation.h"
@@ -235,8 +236,10 @@ void InitInput()
 
 void SelectInputPollers()
 {
-  // The DirectInput pair arrives with its back end; the winmm pair serves both.
-  g_InputPollers = {PollInputWinApi, DetectPressedControlWinApi};
+  if (g_DirectX.DirectInput)
+    g_InputPollers = {PollInputDirectInput, DetectPressedControlDirectInput};
+  else
+    g_InputPollers = {PollInputWinApi, DetectPressedControlWinApi};
 }
 
 uint32_t ComputeDeadZoneLow(uint32_t min, uint32_t max, uint32_t percent)
@@ -338,6 +341,11 @@ void PollInputWinApi()
         sides[0] = sides[1] = 0;
     }
   }
+  BuildPadWordsAndScanMappedKeys(ReadKeyState);
+}
+
+void BuildPadWordsAndScanMappedKeys(bool (*read_key)(JoypadKeyCode))
+{
   for (int pad = 0; pad < PAD_COUNT; pad++)
   {
     const JoypadMapping& m = g_Joypads[pad];
@@ -349,7 +357,7 @@ void PollInputWinApi()
     uint32_t word = 0x80000000u;
     for (int k = 0; k < KEY_SLOT_COUNT; k++)
     {
-      if (ReadKeyState(m.Keys[k]))
+      if (read_key(m.Keys[k]))
         word |= KEY_BITS[k];
     }
     g_JoypadWords[pad] = word;
@@ -358,7 +366,7 @@ void PollInputWinApi()
   for (int slot = 0; slot < FUNCTION_KEY_SLOTS; slot++)
   {
     const FunctionKeySlot& f = g_FunctionKeys[slot];
-    if (ReadKeyState(f.Key))
+    if (read_key(f.Key))
     {
       if (!g_any_mapped_down)
       {

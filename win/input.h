@@ -92,6 +92,9 @@ uint32_t ComputeDeadZoneLow(uint32_t min, uint32_t max, uint32_t percent);
 uint32_t ComputeDeadZoneHigh(uint32_t min, uint32_t max, uint32_t percent);
 bool ReadKeyState(JoypadKeyCode code);
 void PollInputWinApi();
+// Steps shared by both pollers: the five pad words from the mappings, and
+// the mapped function keys, which post at most one command 112 per poll.
+void BuildPadWordsAndScanMappedKeys(bool (*read_key)(JoypadKeyCode));
 void BuildTurboMasks();
 JoypadKeyCode DetectPressedControlWinApi();
 void ResetInputState();

@@ -108,12 +108,3 @@ int EnableImeForWindow(plat::HWND, int)
   // No input-method library to switch: the main window has no input context.
   return 1;
 }
-
-bool InitDirectInputJoysticks()
-{
-  return false;
-}
-
-void ShutDownDirectInput()
-{
-}

@@ -57,9 +57,6 @@ void CdAudioRequestOpen();
 void CdAudioRequestStop();
 void CdAudioRequestClose();
 
-bool InitDirectInputJoysticks();
-void ShutDownDirectInput();
-
 bool CpuHasMmx();
 void SetScalerPixelFormat(int format);
 // The input-method switch: 1 when the system offers none.

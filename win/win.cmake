@@ -4,6 +4,7 @@
 add_library(velmor_frontend STATIC
   win/callbacks.cpp
   win/commands.cpp
+  win/dinput.cpp
   win/directx.cpp
   win/frametimer.cpp
   win/input.cpp

@@ -28,6 +28,7 @@
 #include "resources/resources.h"
 #include "win/callbacks.h"
 #include "win/commands.h"
+#include "win/dinput.h"
 #include "win/directx.h"
 #include "win/frametimer.h"
 #include "win/frontend.h"

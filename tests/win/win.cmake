@@ -3,6 +3,7 @@ target_sources(win-tests PRIVATE
   tests/platform/support.cpp
   tests/win/commands_test.cpp
   tests/win/desktop_smoke_test.cpp
+  tests/win/dinput_test.cpp
   tests/win/display_test.cpp
   tests/win/files_test.cpp
   tests/win/frames_test.cpp
