@@ -10,6 +10,7 @@ target_sources(win-tests PRIVATE
   tests/win/harness.cpp
   tests/win/keys_test.cpp
   tests/win/pacing_test.cpp
+  tests/win/rectconv_test.cpp
   tests/win/runstate_test.cpp
   tests/win/sound_input_test.cpp
   tests/win/startup_test.cpp
