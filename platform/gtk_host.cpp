@@ -25,31 +25,6 @@ namespace plat
 namespace
 {
 
-// "&x" becomes the mnemonic "_x", "&&" a plain "&", "_" a literal "__".
-std::string MnemonicLabel(const std::string& label)
-{
-  std::string out;
-  for (size_t i = 0; i < label.size(); i++)
-  {
-    char c = label[i];
-    if (c == '&')
-    {
-      if (i + 1 < label.size() && label[i + 1] == '&')
-      {
-        out += '&';
-        i++;
-      }
-      else
-        out += '_';
-    }
-    else if (c == '_')
-      out += "__";
-    else
-      out += c;
-  }
-  return out;
-}
-
 using Clock = std::chrono::steady_clock;
 
 class DesktopHost final : public Host
@@ -228,6 +203,39 @@ public:
     for (auto it = range.first; it != range.second; ++it)
       UpdateItem(it->second, menu->items[static_cast<size_t>(position)]);
     guard_--;
+  }
+
+  std::string DescribeMenuBar() override
+  {
+    return bar_ && gtk_widget_get_visible(bar_) ? DescribeShell(GTK_MENU_SHELL(bar_), 0) : "";
+  }
+
+  // The widgets themselves: what GTK shows, not the model behind them.
+  static std::string DescribeShell(GtkMenuShell* shell, int depth)
+  {
+    std::string text;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* node = children; node; node = node->next)
+    {
+      GtkWidget* widget = GTK_WIDGET(node->data);
+      if (GTK_IS_SEPARATOR_MENU_ITEM(widget))
+      {
+        text += DescribeMenuItem("", "", true, false, false, false, false, depth);
+        continue;
+      }
+      auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-label"));
+      auto* shortcut = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-shortcut"));
+      bool check = GTK_IS_CHECK_MENU_ITEM(widget);
+      bool radio = check && gtk_check_menu_item_get_draw_as_radio(GTK_CHECK_MENU_ITEM(widget));
+      bool active = check && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
+      text += DescribeMenuItem(label ? gtk_label_get_label(GTK_LABEL(label)) : "",
+                               shortcut ? gtk_label_get_text(GTK_LABEL(shortcut)) : "", false,
+                               check && !radio, radio, active, !gtk_widget_get_sensitive(widget), depth);
+      if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
+        text += DescribeShell(GTK_MENU_SHELL(sub), depth + 1);
+    }
+    g_list_free(children);
+    return text;
   }
 
   void SetFullscreen(bool on) override

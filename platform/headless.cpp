@@ -34,6 +34,11 @@ public:
   void SetTitle(const char* title) override { title_ = title; }
   void SetGeometry(const RECT& outer) override { geometry_ = outer; }
   void SetMenuBar(MenuObject* menu) override { menu_shown_ = menu != nullptr; }
+  std::string DescribeMenuBar() override
+  {
+    HWND main = MainWindowHandle();
+    return menu_shown_ && main ? DescribeMenuModel(MenuObjectOf(GetMenu(main))) : "";
+  }
   void MenuItemChanged(MenuObject*, int) override {}
   void SetFullscreen(bool on) override { fullscreen_ = on; }
   void SetDecorated(bool) override {}

@@ -66,6 +66,8 @@ public:
   virtual void SetMenuBar(MenuObject* menu) = 0;
   // A check, enable or label change of an item of the attached tree.
   virtual void MenuItemChanged(MenuObject* menu, int position) = 0;
+  // The menu bar as shown, in the form of DescribeMenuModel (platform/menu.h).
+  virtual std::string DescribeMenuBar() { return ""; }
   virtual void SetFullscreen(bool on) = 0;
   virtual void SetDecorated(bool on) = 0;
   virtual void SetCursorHidden(bool hidden) = 0;

@@ -372,6 +372,65 @@ int TranslateAcceleratorA(HWND window, HACCEL table, const MSG* msg)
   return 0;
 }
 
+std::string MnemonicLabel(const std::string& label)
+{
+  std::string out;
+  for (size_t i = 0; i < label.size(); i++)
+  {
+    char c = label[i];
+    if (c == '&')
+    {
+      if (i + 1 < label.size() && label[i + 1] == '&')
+      {
+        out += '&';
+        i++;
+      }
+      else
+        out += '_';
+    }
+    else if (c == '_')
+      out += "__";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string DescribeMenuItem(const std::string& label, const std::string& shortcut, bool separator,
+                             bool checkable, bool radio, bool checked, bool grayed, int depth)
+{
+  std::string line(static_cast<size_t>(2 * depth), ' ');
+  if (separator)
+    return line + "---\n";
+  line += label;
+  if (!shortcut.empty())
+    line += "\t" + shortcut;
+  if (radio)
+    line += checked ? " (o)" : " ( )";
+  else if (checkable)
+    line += checked ? " [x]" : " [ ]";
+  if (grayed)
+    line += " (grey)";
+  return line + "\n";
+}
+
+std::string DescribeMenuModel(const MenuObject* menu, int depth)
+{
+  std::string text;
+  if (!menu || depth > 16)
+    return text;
+  for (const MenuItem& item : menu->items)
+  {
+    size_t tab = item.label.find('\t');
+    std::string shortcut = tab == std::string::npos ? "" : item.label.substr(tab + 1);
+    text += DescribeMenuItem(MnemonicLabel(item.label.substr(0, tab)), shortcut, item.separator,
+                             item.checkable, item.radio, item.checked, item.grayed, depth);
+    if (MenuObject* popup = MenuObjectOf(item.popup))
+      text += DescribeMenuModel(popup, depth + 1);
+  }
+  return text;
+}
+
 void ResetMenuModel()
 {
   T().menus.clear();

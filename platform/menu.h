@@ -59,6 +59,18 @@ struct Accelerator
 HACCEL LoadAcceleratorsA(HINSTANCE instance, int resource);
 int TranslateAcceleratorA(HWND window, HACCEL table, const MSG* msg);
 
+// The label as a toolkit shows it: "&x" becomes the mnemonic "_x", "&&" a
+// plain "&", "_" a literal "__".
+std::string MnemonicLabel(const std::string& label);
+// One line per item of a menu tree, sub-menus indented by two spaces:
+// "---" for a separator, else the mnemonic label, a tab and the shortcut
+// column when there is one, then " [x]" / " [ ]" for check items, " (o)" /
+// " ( )" for radio items and " (grey)" for a disabled item.  Both hosts
+// describe what they show this way.
+std::string DescribeMenuItem(const std::string& label, const std::string& shortcut, bool separator,
+                             bool checkable, bool radio, bool checked, bool grayed, int depth);
+std::string DescribeMenuModel(const MenuObject* menu, int depth = 0);
+
 // Layer side: the object behind a live handle (null otherwise), and the
 // search by command id through every sub-menu.
 MenuObject* MenuObjectOf(HMENU menu);

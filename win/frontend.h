@@ -144,12 +144,13 @@ constexpr const char* MAIN_WINDOW_TITLE = "Velmorix KO' : Windows";
 constexpr const char* FRAME_SEMAPHORE_NAME = "VelmorixW - FrameTimerSemaphore";
 
 // Options of our own on the command line (documented in README): a run that
-// ends by itself and a dump of the last presented picture.
+// ends by itself, and dumps of the last presented picture and of the menu bar.
 struct CommandLineOptions
 {
   int QuitAfterFrames;   // 0 = never
   int QuitAfterSeconds;  // 0 = never
   const char* DumpFrame; // PPM file written at exit, or null
+  const char* DumpMenus; // the menu bar as shown, written at exit, or null
 };
 extern CommandLineOptions g_CommandLine;
 

@@ -11,10 +11,6 @@ const bool GAME_CODES_BUILT = false;
 
 uint8_t g_DisplaySwitchFailed;
 
-void UpdateMenuChecks(plat::HMENU, plat::HMENU)
-{
-}
-
 bool ChooseRomFile(plat::HWND, char*, char*, const char*)
 {
   return false;

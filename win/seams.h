@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "win/settings/menustate.h"
 
 // What the front end calls of units that arrive as their own pieces of
 // work: the settings pages and menu state, the Open ROM dialog, freeze
@@ -20,8 +21,6 @@ extern const bool MOVIES_BUILT;       // the movie recorder and player
 extern const bool SCREENSHOTS_BUILT;  // SaveScreenshot
 extern const bool GAME_CODES_BUILT;   // GameCodeCommand
 
-// Menu check marks, greying, slot labels and the recent-games pop-up.
-void UpdateMenuChecks(plat::HMENU main_menu, plat::HMENU volume_menu);
 // The Open ROM dialog: true with the chosen path.
 bool ChooseRomFile(plat::HWND window, char* path, char* title, const char* initial_folder);
 void ShowSettingsSheet(plat::HWND window);

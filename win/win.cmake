@@ -17,6 +17,7 @@ add_library(velmor_frontend STATIC
   win/seams.cpp
   win/settings.cpp
   win/settings/config.cpp
+  win/settings/menustate.cpp
   win/settings/paths.cpp
   win/soundstream.cpp
   win/winmain.cpp

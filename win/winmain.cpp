@@ -98,6 +98,8 @@ void ParseCommandLine()
       g_CommandLine.QuitAfterSeconds = std::atoi(args[++i].c_str());
     else if (a == "--dump-frame" && has_value)
       g_CommandLine.DumpFrame = args[++i].c_str();
+    else if (a == "--dump-menus" && has_value)
+      g_CommandLine.DumpMenus = args[++i].c_str();
     else if (g_command_line_game.empty())
       g_command_line_game = a;
   }
@@ -129,6 +131,20 @@ void DumpPresentedFrame(const char* path)
     }
     std::fwrite(row.data(), 1, row.size(), f);
   }
+  std::fclose(f);
+}
+
+// The menu bar as the host shows it, one line per item.
+void DumpMenuBar(const char* path)
+{
+  std::string text = CurrentHost() ? CurrentHost()->DescribeMenuBar() : "";
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f)
+  {
+    std::fprintf(stderr, "velmor: cannot write the menus to \"%s\"\n", path);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
 }
 
@@ -402,6 +418,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       CancelTimedEvents();
       if (g_CommandLine.DumpFrame)
         DumpPresentedFrame(g_CommandLine.DumpFrame);
+      if (g_CommandLine.DumpMenus)
+        DumpMenuBar(g_CommandLine.DumpMenus);
       DestroyWindow(window);
       return 0;
 

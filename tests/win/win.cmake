@@ -2,6 +2,7 @@
 target_sources(win-tests PRIVATE
   tests/platform/support.cpp
   tests/win/commands_test.cpp
+  tests/win/desktop_menus_test.cpp
   tests/win/desktop_smoke_test.cpp
   tests/win/dinput_test.cpp
   tests/win/display_test.cpp
@@ -9,6 +10,7 @@ target_sources(win-tests PRIVATE
   tests/win/frames_test.cpp
   tests/win/harness.cpp
   tests/win/keys_test.cpp
+  tests/win/menustate_test.cpp
   tests/win/pacing_test.cpp
   tests/win/rectconv_test.cpp
   tests/win/runstate_test.cpp

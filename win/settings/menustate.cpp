@@ -1,0 +1,136 @@
+// The check marks and greyed states of the menus.  The save-slot labels
+// (with their files' times) and the recent-games pop-up are not rebuilt
+// here yet: the slot items keep their resource labels, and a load item is
+// greyed while its slot has no file.
+#include "win/settings/menustate.h"
+
+#include "common/controls.h"
+#include "common/host.h"
+#include "common/ppu.h"
+#include "common/settings.h"
+#include "platform/fs.h"
+#include "platform/menu.h"
+#include "win/commands.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/runstate.h"
+
+using namespace plat;
+
+namespace
+{
+
+constexpr UINT GREYED = MF_GRAYED | MF_DISABLED;
+
+void Mark(HMENU menu, UINT id, bool on)
+{
+  CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Grey(HMENU menu, UINT id, bool grey)
+{
+  EnableMenuItem(menu, id, MF_BYCOMMAND | (grey ? GREYED : MF_ENABLED));
+}
+
+// The radio item of a controller option (0 multi-player adapter, 1 joypad,
+// 2 and 3 the mouse, 4 Super Scope, 5 Justifier).
+UINT DeviceItem(int32_t option)
+{
+  static const UINT ITEMS[6] = {CMD_DEVICE_MULTIPLAYER5, CMD_DEVICE_JOYPAD,     CMD_DEVICE_MOUSE_1,
+                                CMD_DEVICE_MOUSE_0,      CMD_DEVICE_SUPERSCOPE, CMD_DEVICE_JUSTIFIER};
+  return option >= 0 && option < 6 ? ITEMS[option] : 0;
+}
+
+bool DeviceExists(int32_t option)
+{
+  switch (option)
+  {
+    case SnesMultiPlayer5: return g_Settings.SnesMultiPlayer5;
+    case SnesJoypad: return true;
+    case SnesMouseSwapped:
+    case SnesMouse: return g_Settings.SnesMouse;
+    case SnesSuperScope: return g_Settings.SnesSuperScope;
+    case SnesJustifier: return g_Settings.SnesJustifier;
+    default: return false;
+  }
+}
+
+void MarkVolume(HMENU menu)
+{
+  int level = g_Settings.VolumeLevel >= 1 && g_Settings.VolumeLevel <= 5 ? g_Settings.VolumeLevel : 1;
+  CheckMenuRadioItem(menu, CMD_VOLUME_LEVEL_1, CMD_VOLUME_LEVEL_1 + 4, CMD_VOLUME_LEVEL_1 + level - 1,
+                     MF_BYCOMMAND);
+}
+
+bool SlotFileExists(int slot)
+{
+  return GetFileAttributesA(BuildPerRomFileName(SlotFileExtension(slot))) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+void UpdateMenuChecks(HMENU main_menu, HMENU volume_menu)
+{
+  const RunStateFlags& run = g_FrontEnd.RunState;
+  bool no_game = run.Stopped || g_SpcPlayerActive;
+  bool eight_bit_window = g_DirectX.Windowed && g_DirectX.Depth == 8;
+  Grey(main_menu, CMD_OPEN_ROM, run.Paused);
+  Mark(main_menu, CMD_SRAM_NOT_SAVED, g_Settings.DisableOutputSram);
+  Mark(main_menu, CMD_FULLSCREEN, g_FrontEnd.Fullscreen || eight_bit_window);
+  Grey(main_menu, CMD_FULLSCREEN, g_SpcPlayerActive || eight_bit_window);
+  Mark(main_menu, CMD_STRETCH_IMAGE, g_FrontEnd.stretch);
+  Grey(main_menu, CMD_CONFIGURATION, run.Paused);
+  Mark(main_menu, CMD_HDMA_EMULATION, !g_Settings.DisableHDMA);
+  Mark(main_menu, CMD_JOYPAD_SWAPPING, g_Settings.JoypadSwap);
+  Mark(main_menu, CMD_BG_LAYERING_HACK, g_Settings.BGLayering);
+  Mark(main_menu, CMD_TRANSPARENCY, g_FrontEnd.Transparency);
+  Grey(main_menu, CMD_TRANSPARENCY, !g_Settings.RenderSixteenBit);
+  Mark(main_menu, CMD_CLIP_WINDOWS, !g_Settings.DisableGraphicWindows);
+  Mark(main_menu, CMD_PAUSE, run.Paused);
+  Mark(main_menu, CMD_APPLY_CHEATS, g_Settings.ApplyCheats);
+  Mark(main_menu, CMD_TURBO_MODE, g_Settings.Turbo);
+  MarkVolume(main_menu);
+  Mark(main_menu, CMD_MUTE_SOUND, g_Settings.MuteSound);
+  Mark(main_menu, CMD_SHOW_FPS, g_Settings.ShowFPS);
+  if (g_Options.JapaneseSystem)
+    Mark(main_menu, CMD_UI_LANGUAGE, true);
+  MarkVolume(volume_menu);
+
+  // Snapshots, screenshots and SPC dumps need a game (and no pause in full
+  // screen); a load item needs its slot's file.
+  bool no_files = no_game || (run.Paused && g_FrontEnd.Fullscreen);
+  for (int slot = 1; slot <= 9; slot++)
+  {
+    Grey(main_menu, CMD_SAVE_SLOT_1 + slot - 1, no_files);
+    Grey(main_menu, CMD_LOAD_SLOT_1 + slot - 1, no_files || !SlotFileExists(slot));
+  }
+  Grey(main_menu, CMD_SAVE_SCREENSHOT, no_files);
+  Grey(main_menu, CMD_SPC_DUMP, no_files);
+
+  bool frozen_game = no_game || run.Paused;
+  Grey(main_menu, CMD_RESET_GAME, frozen_game);
+  Grey(main_menu, CMD_SOFT_RESET_GAME, frozen_game);
+  for (int bit = 0; bit < 5; bit++)
+  {
+    UINT id = bit < 4 ? CMD_BG0 + bit : CMD_SPRITES;
+    Mark(main_menu, id, frozen_game || !((g_Ppu.LayerOffMask >> bit) & 1));
+    Grey(main_menu, id, frozen_game);
+  }
+  if (frozen_game)
+  {
+    int32_t device = static_cast<int32_t>(g_Settings.DefaultPlugedInputDevice);
+    CheckMenuRadioItem(main_menu, CMD_DEVICE_JOYPAD, CMD_DEVICE_JUSTIFIER,
+                       DeviceExists(device) ? DeviceItem(device) : 0, MF_BYCOMMAND);
+    for (UINT id = CMD_DEVICE_JOYPAD; id <= CMD_DEVICE_JUSTIFIER; id++)
+      Grey(main_menu, id, true);
+    return;
+  }
+  CheckMenuRadioItem(main_menu, CMD_DEVICE_JOYPAD, CMD_DEVICE_JUSTIFIER,
+                     DeviceItem(CurrentControllerOption()), MF_BYCOMMAND);
+  Grey(main_menu, CMD_DEVICE_JOYPAD, false);
+  Grey(main_menu, CMD_DEVICE_MOUSE_1, !g_Settings.SnesMouse);
+  Grey(main_menu, CMD_DEVICE_MOUSE_0, !g_Settings.SnesMouse);
+  Grey(main_menu, CMD_DEVICE_SUPERSCOPE, !g_Settings.SnesSuperScope);
+  Grey(main_menu, CMD_DEVICE_JUSTIFIER, !g_Settings.SnesJustifier);
+  Grey(main_menu, CMD_DEVICE_MULTIPLAYER5, !g_Settings.SnesMultiPlayer5);
+}
