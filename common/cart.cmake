@@ -1,5 +1,10 @@
 # Cartridge loading, header detection, memory map layouts, save RAM, IPS
-# patches and the per-title fixes.
+# patches and the per-title fixes; and the zip cartridge loader.
 target_sources(velmor_core PRIVATE
-  common/cart_stub.cpp
+  common/loader.cpp
+  common/loadzip.cpp
+  common/memmaps.cpp
+  common/romsetup.cpp
+  common/sram.cpp
+  common/titlefix.cpp
 )

@@ -4,8 +4,11 @@
 #include "common/coproc.h"
 
 Sa1State g_Sa1;
+Sa1MemoryMap g_Sa1Map;
 BsxBroadcastState g_BsxBroadcast;
 void (*UnloadSpc7110PackInMemory)() = nullptr;
+Sdd1UsageLogEntry g_Sdd1UsageLog[SDD1_USAGE_LOG_CAPACITY];
+Spc7110DmaPort g_Spc7110Dma = {0, 1, 0, 0, nullptr};
 
 namespace
 {
@@ -18,6 +21,39 @@ void WriteNothing(uint8_t, uint32_t) {}
 
 CoprocessorHandlerPair DspHandlerPair = {WriteNothing, ReadNothing};
 CoprocessorHandlerPair SetaHandlerPair = {WriteNothing, ReadNothing};
+
+void Dsp1WriteByte(uint8_t value, uint32_t address)
+{
+  WriteNothing(value, address);
+}
+uint8_t Dsp1ReadByte(uint32_t address)
+{
+  return ReadNothing(address);
+}
+void Dsp2WriteByte(uint8_t value, uint32_t address)
+{
+  WriteNothing(value, address);
+}
+uint8_t Dsp2ReadByte(uint32_t address)
+{
+  return ReadNothing(address);
+}
+void St010WriteByte(uint8_t value, uint32_t address)
+{
+  WriteNothing(value, address);
+}
+uint8_t St010ReadByte(uint32_t address)
+{
+  return ReadNothing(address);
+}
+void St011WriteByte(uint8_t value, uint32_t address)
+{
+  WriteNothing(value, address);
+}
+uint8_t St011ReadByte(uint32_t address)
+{
+  return ReadNothing(address);
+}
 
 void RunSa1Step() {}
 void Sa1WriteRegister(uint8_t, uint16_t) {}

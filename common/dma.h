@@ -28,9 +28,27 @@ extern DmaChannel g_Dma[8];
 // Bit n set while HDMA channel n runs this frame.
 extern uint8_t HdmaActiveChannels;
 
+// HDMA bytes per line by transfer mode.
+constexpr uint8_t HDMA_TRANSFER_SIZES[8] = {1, 2, 2, 4, 4, 4, 2, 4};
+// Master cycles HDMA takes at the start of a frame and of every line that has
+// an active channel.
+constexpr int32_t HDMA_START_CYCLES = 18;
+
 void ResetDma();
 void RunDmaChannel(int channel);
 void StartHdmaFrame();
 // Runs one line's HDMA transfers; returns the mask without the channels that
 // ended in this line.
 uint8_t RunHdmaLine(uint8_t mask);
+// Forgets channel n's resolved HDMA data address (its $43x4-$43x9 registers
+// were written): the next line resolves it again.
+void DropHdmaDataPointer(int channel);
+
+// Resolves the 4 KB block holding a DMA or HDMA source address: returns a
+// base such that base[address & 0xFFFF] is the byte for every address of that
+// block, or null when the block maps to nothing a transfer can read.  The
+// base never reaches outside the buffer the block lies in.
+const uint8_t* ResolveTransferSource(uint32_t address, bool hdma);
+
+// Bisection comparator of the sorted S-DD1 pack index: key minus entry key.
+int CompareSdd1PackEntry(const void* key, const void* entry);

@@ -33,3 +33,7 @@ bool ReadHostMousePosition(int mouse, int32_t* x, int32_t* y, uint32_t* buttons)
 bool ReadLightGunPosition(int32_t* x, int32_t* y, uint32_t* buttons);
 uint32_t ReadJustifierButtons();
 void MergeLightGunButtons(uint32_t* gun_word);
+
+// The local wall-clock time (hours 0-23, minutes, seconds), for the status
+// line and the speed meter; the core never reads the clock itself.
+void GetLocalClock(int* hours, int* minutes, int* seconds);

@@ -1,4 +1,8 @@
-# The CPU register page, DMA, HDMA and the controller ports.
+# The PPU and CPU register ports, DMA, HDMA and the controller ports.
 target_sources(velmor_core PRIVATE
-  common/io_stub.cpp
+  common/controls.cpp
+  common/cpuio.cpp
+  common/dma.cpp
+  common/hdma.cpp
+  common/ppu.cpp
 )

@@ -98,6 +98,8 @@ void CMemory::FreeSdd1Pack()
   std::free(Sdd1PackData);
   Sdd1PackIndex = nullptr;
   Sdd1PackData = nullptr;
+  Sdd1PackDataSize = 0;
+  Sdd1PackEntries = 0;
 }
 
 void CMemory::MapWorkRamAndSram()

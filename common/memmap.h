@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The cartridge memory object: the console's memories and the 4 KB-block map
 // through which the 24-bit address space of the main CPU reaches them.
@@ -55,9 +56,14 @@ constexpr size_t EXPANSION_RAM_SIZE = 0x2000;
 constexpr size_t BSX_BIOS_SIZE = 0x100000;
 constexpr size_t BSX_PSRAM_SIZE = 0x80000;
 constexpr size_t SUFAMI_BIOS_SIZE = 0x40000;
-// The ROM block: the I/O register image, then room for the largest image plus
-// one copier header while loading.
-constexpr size_t ROM_BLOCK_SIZE = IO_REGISTER_IMAGE_SIZE + MAX_ROM_SIZE + 0x200;
+constexpr size_t COPIER_HEADER_SIZE = 0x200;
+// Room for the image while loading: the largest image plus one copier header.
+constexpr size_t ROM_IMAGE_ROOM = MAX_ROM_SIZE + COPIER_HEADER_SIZE;
+// The ROM block: the I/O register image, then the image room.  Nothing is
+// ever written past the image room (the layout conversions work in place).
+constexpr size_t ROM_BLOCK_SIZE = IO_REGISTER_IMAGE_SIZE + ROM_IMAGE_ROOM;
+// Save-RAM files never hold more than this many bytes (a longer tail is cut).
+constexpr size_t SAVE_RAM_FILE_LIMIT = 0x20000;
 // The co-processors use the image from 4 MB on as scratch (Super FX tables, C4
 // tables and RAM), so their ROMs must fit in the first 4 MB.
 constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
@@ -115,6 +121,7 @@ public:
 
   uint8_t* Sdd1PackIndex;
   uint8_t* Sdd1PackData;
+  uint32_t Sdd1PackDataSize; // bytes at Sdd1PackData
   uint32_t Sdd1PackEntries;
   uint32_t Sdd1UsageLogEntries;
 
@@ -135,19 +142,67 @@ public:
   void BuildSpeedMap();
   void ApplyFastRomSpeed();
 
-  // Loading and set-up.
+  // Loading.  Both report a file they cannot use through ShowCoreMessage and
+  // return false; the cartridge loaded before stays in place when the file
+  // cannot be read at all.
   bool LoadCartridgeFile(const char* path);
-  // Loads an image held in memory, as if read from a plain file named `name`.
+  // Loads an image held in memory, as if read from a plain file named `name`
+  // (one part: no further parts are looked for).
   bool LoadCartridgeImage(const uint8_t* data, size_t size, const char* name);
-  void SetUpRom();
-  void ApplyRomFixes();
+  // Converts the loaded image as the second (Super FX) interleaved layout,
+  // sets it up again and resets the machine.
   void RetryInterleavedRom();
 
-  // Battery save RAM.
+  // Header detection and set-up.  The scores rate the header at 0x7FC0 (LoROM)
+  // or 0xFFC0 (HiROM) of the image, or 512 bytes further when `with_offset`.
+  int ScoreHiRomHeader(bool with_offset) const;
+  int ScoreLoRomHeader(bool with_offset) const;
+  // True when every byte is 32-126 (and for count <= 0).
+  static bool CheckAllPrintable(const uint8_t* bytes, int count);
+  // A copy with every byte outside 32-126 replaced by '?', in a buffer that
+  // the function keeps and grows; a null text frees it and returns null.
+  static const char* MakePrintableCopy(const char* text);
+  void SetUpRom(bool special_interleave = false);
+  void ApplyRomFixes();
+  const char* DescribeTvStandard() const;
+  const char* DescribeMapType() const;
+  const char* DescribeMapMode() const;
+  const char* DescribeSramSize() const;
+  const char* DescribeRomSize() const;
+  const char* DescribeContents() const;
+  // Bytes of save RAM the size code gives (1024 << code, 0 for code 0),
+  // clipped to the save-RAM buffer.
+  uint32_t SaveRamBytes() const;
+  // The header of the layout in use marks a Satellaview cartridge ($xFD4 = 0).
+  bool HasSatellaviewHeader() const;
+
+  // The layouts (one builder per cartridge map; each ends with BuildWriteMap).
+  void MapLoRomWithCoprocessors();
+  void MapHiRomWithCoprocessors();
+  void MapExtendedHiRom(bool special_interleave);
+  void MapLoRomWithLinearHighBanks();
+  void MapSetaDspLoRom();
+  void MapSuperFxRom();
+  void MapSa1Rom();
+  void MapSpc7110Rom();
+  void MapSufamiTurbo();
+  void MapLoRomSecondHalfHigh();
+  void MapLoRomExtendedSram();
+  void MapLoRomAllQuarters();
+  void MapLoRomAllQuartersStdSram();
+  void MapBsxLoRom();
+  void MapBsxHiRom();
+  void MapLargeLoRomSram();
+  // SPC7110 register $4830: bit 7 makes $00/$30:6000-$7FFF writable save RAM.
+  void SwitchSpc7110SaveRamWindow(uint8_t value);
+
+  // Battery save RAM.  Writing goes through a temporary file beside the old
+  // one, so a failed write keeps the old save.
   bool ReadSaveRamFile(const char* path);
   bool WriteSaveRamFile(const char* path);
-
-  void SwitchSpc7110SaveRamWindow(uint8_t value);
+  // Applies the ".ips" patch beside the ROM (or named by BuildPerRomFileName)
+  // to the freshly loaded image of `*size` bytes, which the patch may change.
+  void ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size);
 
 private:
   // Raw allocations behind the guarded buffers above.
@@ -181,6 +236,13 @@ inline uint8_t* IoRegisterImage()
 {
   return g_Memory.IoRegisterImagePointer;
 }
+
+// The ROM-information line of the loaded cartridge, shown after every set-up.
+extern char InfoLine[256];
+
+// The next n bytes (0-4) of the file as a big-endian number; -1 when the file
+// ends first.
+long ReadBigEndianFromFile(std::FILE* file, int n);
 
 // Fill bytes armed by every cartridge load and changed by title fixes.
 extern uint8_t WorkRamFillByte;

@@ -2,8 +2,15 @@
 
 #include <cstdint>
 
+#include "common/clipwin.h"
+
 // The picture processor's register port ($2100-$213F and the rest of the
 // $2000-$3FFF page): the decoded register state the renderer draws from.
+//
+// Lines are drawn lazily: before a register change that alters lines already
+// latched for drawing, the port flushes them (RenderPendingScanlines, due when
+// previousLine != currentLine).  Scroll, Mode 7, VRAM and (in 8-bit rendering)
+// CGRAM writes never flush: the renderer latches or applies them itself.
 
 struct BgRegisters
 {
@@ -129,12 +136,52 @@ struct PpuInternalState
   uint16_t VramReadLatch;
   uint8_t* tileCachePixels[3]; // decoded tiles of the 2-, 4- and 8-bit caches
   uint8_t* tileCacheState[3];  // one state byte per slot
+  ClipWindowSet mainClipSet;   // clip spans of the main screen
+  ClipWindowSet subClipSet;    // clip spans of the sub screen
 };
 
 extern PpuRegisters g_Ppu;
 extern PpuInternalState g_PpuInt;
 
+// Latches and open-bus bytes of the port itself (not saved).
+struct PpuPortLatches
+{
+  uint16_t OamWriteLatch; // the first byte of a low-table OAM pair waits in the low byte
+  uint8_t ScrollLatch;    // the byte shared by the eight scroll registers
+  uint8_t Ppu1OpenBus;    // last value returned by $2134-$2136, $2138-$213A, $213E
+  uint8_t Ppu2OpenBus;    // last value returned by $213B-$213D
+};
+extern PpuPortLatches g_PpuPort;
+
+// The H counter runs over 342 dots per line; the counter latches and the
+// H-timer convert between dots and master cycles with it.
+constexpr int32_t DOTS_PER_LINE = 342;
+
+// Row b, entry c: colour component c (0-31) at master brightness b (0-15),
+// c * b / 15 rounded to the nearest integer.
+extern const uint8_t (&BRIGHTNESS_TABLE)[16][32];
+
+// State of the generator behind the substitute sound-port values read while
+// the sound CPU is not emulated.  Each draw is the classic C library example
+// generator: state = state * 1103515245 + 12345, value = (state >> 16) & 0x7FFF.
+extern uint32_t SoundPortSubstituteState;
+
 void WritePpuRegister(uint8_t value, uint16_t address);
 uint8_t ReadPpuRegister(uint16_t address);
 void BuildBrightnessTable();
 void ResetPpu();
+
+// Latches the H and V counters as a $2137 read does (also $4201 bit 7 falling).
+void LatchPpuCounters();
+
+// The busiest data ports, with exactly the effect of WritePpuRegister on that
+// port (the image store included); DMA calls them directly.
+// $2118, $2119, $2104, $2122 and $2180.
+void WriteVramLowPort(uint8_t value, uint16_t address);
+void WriteVramHighPort(uint8_t value, uint16_t address);
+void WriteOamDataPort(uint8_t value, uint16_t address);
+void WriteCgramDataPort(uint8_t value, uint16_t address);
+void WriteWramDataPort(uint8_t value, uint16_t address);
+// A DMA block into the VRAM data ports: byte k goes to $2119 when
+// high[k & 3] is set, else to $2118.
+void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4]);

@@ -1,5 +1,10 @@
-# The PPU register port and the picture renderer.
+# The picture renderer.
 target_sources(velmor_core PRIVATE
-  common/gfx_stub.cpp
-  common/ppu_stub.cpp
+  common/gfx.cpp
+  common/tile.cpp
+  common/tilerast.cpp
+  common/render.cpp
+  common/bglayers.cpp
+  common/sprites.cpp
+  common/render_phase2_stub.cpp
 )

@@ -30,3 +30,34 @@ inline void MarkVramByteStale(uint8_t* const state[TILE_CACHE_COUNT], uint32_t a
   state[1][address >> 5] = TILE_STALE;
   state[2][address >> 6] = TILE_STALE;
 }
+
+// The layer being drawn, as the background and sprite drawers tell the
+// rasterisers: tile format, VRAM base, palette placement and cache.
+struct TileDrawState
+{
+  int tileSize;         // 8 or 16 pixels (read by the layer drawers only)
+  int bitsPerPixel;     // 2, 4 or 8
+  int tileShift;        // log2 of the bytes per tile: 4, 5 or 6
+  int tileBase;         // VRAM byte address of tile 0
+  int nameSelectOffset; // added to the address of tiles 256-511 (sprites' second table)
+  int firstPaletteEntry;
+  int paletteShift; // log2 of the colours per palette (0 for 8-bit layers)
+  int paletteMask;  // applied to the 3-bit palette field of the tile word
+  uint8_t* cachePixels;
+  uint8_t* cacheStates;
+  bool directColour; // colours come from DirectColourMaps
+};
+
+extern TileDrawState g_TileDraw;
+
+// Per bit plane p and nibble n: four bytes, byte k = 1 << p when bit 3 - k of
+// n is set.  A plane byte's high nibble gives pixels 0-3, its low nibble 4-7.
+extern uint32_t BitplaneLookupTables[8][16];
+void BuildBitplaneLookupTables();
+
+// Decodes the tile at VRAM byte `address` (depth from g_TileDraw) into 64
+// colour indices; returns TILE_HAS_PIXELS or TILE_BLANK.
+uint8_t DecodeTileIntoCache(uint8_t* destination, uint32_t address);
+
+// Points g_TileDraw's cache fields and tile shift at the cache of a depth.
+void SelectTileCache(int bits_per_pixel);

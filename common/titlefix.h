@@ -7,7 +7,7 @@
 struct TitleFlags
 {
   uint8_t Unused0;
-  uint8_t TitleLongNmiWindow;     // CPU register port
+  uint8_t TitleLongNmiWindow; // CPU register port
   uint8_t Unused2;
   uint8_t TitleMultitapFill;      // controller ports
   uint8_t SoundEnvelopeTitleFlag; // sound envelopes and mixing
@@ -30,3 +30,12 @@ extern uint8_t TitleCddaFlag;          // the title plays tracks of its companio
 
 // The long table of per-title fixes, run last by CMemory::ApplyRomFixes.
 void ApplyTitleFixes();
+
+// The title keys, compared as raw bytes with the loaded cartridge's title.
+// Exact: RomName equals the key, terminating NUL included.
+bool RomNameIs(const char* key);
+// Prefix: RomName begins with the key's own bytes.
+bool RomNameBegins(const char* key);
+// The raw title bytes at image offset `header` (0x7FC0 or 0xFFC0) begin with
+// the key (at most 21 bytes).
+bool HeaderTitleBegins(uint32_t header, const char* key);

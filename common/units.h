@@ -4,3 +4,8 @@
 // runner uses them to say when an option's unit does not exist yet.
 extern const bool RENDERER_BUILT;
 extern const bool SOUND_BUILT;
+
+// The archive readers: until they exist the loader says that the archive
+// type is not supported yet.
+extern const bool ZIP_READER_BUILT;
+extern const bool ARCHIVE_READERS_BUILT;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 
 #include "common/apu.h"
@@ -32,11 +33,21 @@ struct HeadlessHost
   bool spc_playing = false;         // an SPC file plays instead of a cartridge
   uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
   std::vector<uint16_t> pad_script;
+  bool mouse_set = false;
+  int32_t mouse_x = 0, mouse_y = 0;
+  uint32_t mouse_buttons = 0;
+  int32_t gun_x = 0, gun_y = 0;
+  uint32_t gun_buttons = 0;
+  uint32_t justifier_buttons = 0;
   uint64_t frames_run = 0;
   std::string last_message;
   std::vector<std::string> messages;
   char name_buffer[260];
   char spc_name_buffer[260];
+  bool fixed_clock = false;
+  int clock_hours = 0;
+  int clock_minutes = 0;
+  int clock_seconds = 0;
 };
 
 HeadlessHost host;
@@ -183,6 +194,14 @@ void HeadlessShutdown()
   host.started = false;
 }
 
+// The forced load options of the Open dialog act on one load only.
+static void ClearForcedLoadOptions()
+{
+  EmulatorSettings& s = g_Settings;
+  s.ForceLoROM = s.ForceHiROM = s.ForceNotInterleaved = s.ForceInterleaved2 = s.ForceInterleaved = 0;
+  s.ForceNTSC = s.ForcePAL = s.ForceNoHeader = s.ForceHeader = 0;
+}
+
 bool HeadlessLoadCartridge(const char* path)
 {
   host.last_message.clear();
@@ -200,7 +219,9 @@ bool HeadlessLoadCartridge(const char* path)
     StartSoundOutput();
     return true;
   }
-  if (!g_Memory.LoadCartridgeFile(path))
+  bool loaded = g_Memory.LoadCartridgeFile(path);
+  ClearForcedLoadOptions();
+  if (!loaded)
   {
     if (host.last_message.empty())
       host.last_message = "cannot load the cartridge image";
@@ -216,7 +237,9 @@ bool HeadlessLoadCartridge(const char* path)
 bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* name)
 {
   host.last_message.clear();
-  if (!g_Memory.LoadCartridgeImage(data, size, name))
+  bool loaded = g_Memory.LoadCartridgeImage(data, size, name);
+  ClearForcedLoadOptions();
+  if (!loaded)
   {
     if (host.last_message.empty())
       host.last_message = "cannot load the cartridge image";
@@ -247,6 +270,26 @@ uint64_t HeadlessFramesRun()
 void HeadlessSetPadScript(std::vector<uint16_t> words)
 {
   host.pad_script = std::move(words);
+}
+
+void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons)
+{
+  host.mouse_set = true;
+  host.mouse_x = x;
+  host.mouse_y = y;
+  host.mouse_buttons = buttons;
+}
+
+void HeadlessSetLightGun(int32_t x, int32_t y, uint32_t buttons)
+{
+  host.gun_x = x;
+  host.gun_y = y;
+  host.gun_buttons = buttons;
+}
+
+void HeadlessSetJustifierButtons(uint32_t buttons)
+{
+  host.justifier_buttons = buttons;
 }
 
 bool ParsePadLine(const std::string& line, uint16_t* word)
@@ -503,22 +546,63 @@ uint32_t ReadPadWord(int pad)
   return 0x80000000u | word;
 }
 
-bool ReadHostMousePosition(int, int32_t*, int32_t*, uint32_t*)
+bool ReadHostMousePosition(int mouse, int32_t* x, int32_t* y, uint32_t* buttons)
 {
-  return false;
+  if (mouse != 0 || !host.mouse_set)
+    return false;
+  *x = host.mouse_x;
+  *y = host.mouse_y;
+  *buttons = host.mouse_buttons;
+  return true;
 }
 
 bool ReadLightGunPosition(int32_t* x, int32_t* y, uint32_t* buttons)
 {
-  *x = 0;
-  *y = 0;
-  *buttons = 0;
+  *x = host.gun_x;
+  *y = host.gun_y;
+  *buttons = host.gun_buttons;
   return true;
 }
 
 uint32_t ReadJustifierButtons()
 {
-  return 0;
+  return host.justifier_buttons;
 }
 
-void MergeLightGunButtons(uint32_t*) {}
+void MergeLightGunButtons(uint32_t* gun_word)
+{
+  if (host.gun_buttons & 3)
+    *gun_word |= 1;
+  if (host.gun_buttons & 4)
+    *gun_word |= 4;
+}
+
+void GetLocalClock(int* hours, int* minutes, int* seconds)
+{
+  if (host.fixed_clock)
+  {
+    *hours = host.clock_hours;
+    *minutes = host.clock_minutes;
+    *seconds = host.clock_seconds;
+    return;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  *hours = local.tm_hour;
+  *minutes = local.tm_min;
+  *seconds = local.tm_sec;
+}
+
+void HeadlessSetLocalClock(int hours, int minutes, int seconds)
+{
+  host.fixed_clock = true;
+  host.clock_hours = hours;
+  host.clock_minutes = minutes;
+  host.clock_seconds = seconds;
+}
+
+void HeadlessUseRealClock()
+{
+  host.fixed_clock = false;
+}

@@ -42,6 +42,13 @@ uint64_t HeadlessFramesRun();
 // Pad 1's script: one word of joypad bits per frame (bit 15 B ... bit 4 R);
 // frames past the end press nothing.
 void HeadlessSetPadScript(std::vector<uint16_t> words);
+// The host pointer as the controller ports see it: mouse 0's accumulated
+// position and buttons (bit 0 left, bit 1 right; reported only once set),
+// the light-gun aim (0-256 across, 0-ScreenHeight down) and buttons (bit 0
+// fire, 1 cursor, 2 turbo, 3 pause), and the Justifier's off-screen bit.
+void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons);
+void HeadlessSetLightGun(int32_t x, int32_t y, uint32_t buttons);
+void HeadlessSetJustifierButtons(uint32_t buttons);
 // Parses one line of button names ("B Y Start Right"); false on a bad name.
 bool ParsePadLine(const std::string& line, uint16_t* word);
 
@@ -50,6 +57,11 @@ std::vector<int16_t>& HeadlessAudio(); // interleaved stereo at sound_rate
 int HeadlessAudioRate();
 const std::string& HeadlessLastMessage();
 const std::vector<std::string>& HeadlessMessages();
+
+// The wall clock the core reads (status line, speed meter): fixed at the
+// given time until HeadlessUseRealClock; the real local time by default.
+void HeadlessSetLocalClock(int hours, int minutes, int seconds);
+void HeadlessUseRealClock();
 
 bool WritePpmFile(const char* path, const CapturedFrame& frame);
 bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate);

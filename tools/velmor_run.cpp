@@ -12,6 +12,7 @@
 
 #include "common/apu.h"
 #include "common/memmap.h"
+#include "common/settings.h"
 #include "common/units.h"
 #include "tools/headless_host.h"
 
@@ -23,7 +24,7 @@ void PrintUsage()
   std::fprintf(stderr,
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-               "                  [--no-render] [--spc FILE.spc]\n"
+               "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
                "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
@@ -65,11 +66,13 @@ int main(int argc, char** argv)
   const char* input_path = nullptr;
   const char* spc_path = nullptr;
   HeadlessOptions options;
+  bool idle_skip = true;
 
   for (int i = 1; i < argc; i++)
   {
     const char* arg = argv[i];
-    auto value = [&](const char** out) {
+    auto value = [&](const char** out)
+    {
       if (i + 1 >= argc)
       {
         std::fprintf(stderr, "velmor-run: %s needs a value\n", arg);
@@ -107,6 +110,8 @@ int main(int argc, char** argv)
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
       options.render = false;
+    else if (!std::strcmp(arg, "--no-idle-skip"))
+      idle_skip = false;
     else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))
     {
       PrintUsage();
@@ -145,6 +150,9 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "velmor-run: cannot allocate the emulated machine's memory\n");
     return 1;
   }
+  // The cartridge set-up takes the idle-loop skip from this setting.
+  if (!idle_skip)
+    g_Settings.IdleLoopSkipSetting = 0;
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
@@ -157,7 +165,8 @@ int main(int argc, char** argv)
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   bool ok = true;
-  auto dump = [&](const char* path, const void* data, size_t size, const char* what) {
+  auto dump = [&](const char* path, const void* data, size_t size, const char* what)
+  {
     if (path && !WriteBinaryFile(path, data, size))
     {
       std::fprintf(stderr, "velmor-run: cannot write the %s dump to \"%s\"\n", what, path);

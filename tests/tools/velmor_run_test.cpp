@@ -14,7 +14,11 @@ TEST(VelmorRunTest, RunsAFixtureAndReportsItsSpeed)
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("10 frames"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("emulated frames per second"), std::string::npos) << run.out;
-  EXPECT_EQ(ReadFileBytes(folder + "/wram.bin").size(), WORK_RAM_SIZE);
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  // The fixture stores $1234 at $7E:0000 and counts its NMIs, one per frame.
+  EXPECT_EQ(wram[0] | (wram[1] << 8), 0x1234);
+  EXPECT_EQ(wram[2] | (wram[3] << 8), 10);
   EXPECT_EQ(ReadFileBytes(folder + "/vram.bin").size(), VIDEO_RAM_SIZE);
   EXPECT_EQ(ReadFileBytes(folder + "/sram.bin").size(), 0u); // the fixture has no save RAM
 }

@@ -1,0 +1,652 @@
+// The desktop host: GTK 3 for the window, its menu bar, message boxes, drag
+// and drop, keyboard and mouse and the picture; SDL2 (sdl_devices.cpp) for
+// the sound device and joysticks.  The only file that includes GTK headers.
+#include <algorithm>
+#include <cairo.h>
+#include <chrono>
+#include <gtk/gtk.h>
+#include <map>
+#include <memory>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/locale.h"
+#include "platform/menu.h"
+#include "platform/sdl_devices.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+
+namespace plat
+{
+namespace
+{
+
+// "&x" becomes the mnemonic "_x", "&&" a plain "&", "_" a literal "__".
+std::string MnemonicLabel(const std::string& label)
+{
+  std::string out;
+  for (size_t i = 0; i < label.size(); i++)
+  {
+    char c = label[i];
+    if (c == '&')
+    {
+      if (i + 1 < label.size() && label[i + 1] == '&')
+      {
+        out += '&';
+        i++;
+      }
+      else
+        out += '_';
+    }
+    else if (c == '_')
+      out += "__";
+    else
+      out += c;
+  }
+  return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+class DesktopHost final : public Host
+{
+public:
+  DesktopHost(int* argc, char*** argv)
+  {
+    display_ = gtk_init_check(argc, argv) == TRUE;
+    if (display_)
+      ProbeMenuBarHeight();
+  }
+
+  ~DesktopHost() override { DestroyMainWindow(); }
+
+  bool HasDisplay() override { return display_; }
+  int MenuBarHeight() override { return menu_bar_height_; }
+
+  RECT WorkArea() override
+  {
+    GdkMonitor* monitor = Monitor();
+    if (!monitor)
+      return {0, 0, 1024, 768};
+    GdkRectangle r;
+    gdk_monitor_get_workarea(monitor, &r);
+    if (!IsX11())
+      r.x = r.y = 0;
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+  }
+
+  RECT ScreenBounds() override
+  {
+    RECT bounds{0, 0, 1024, 768};
+    if (!display_)
+      return bounds;
+    GdkDisplay* display = gdk_display_get_default();
+    int n = gdk_display_get_n_monitors(display);
+    bool first = true;
+    for (int i = 0; i < n; i++)
+    {
+      GdkRectangle r;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
+      if (!IsX11())
+        r.x = r.y = 0;
+      RECT m{r.x, r.y, r.x + r.width, r.y + r.height};
+      if (first)
+        bounds = m;
+      else
+        bounds = {std::min(bounds.left, m.left), std::min(bounds.top, m.top), std::max(bounds.right, m.right),
+                  std::max(bounds.bottom, m.bottom)};
+      first = false;
+    }
+    return bounds;
+  }
+
+  bool CreateMainWindow(const char* title, const RECT& outer) override
+  {
+    if (!display_)
+      return false;
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
+    gtk_window_set_title(GTK_WINDOW(window_), UiText(title).c_str());
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(window_, "key-release-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActive), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(window_, "drag-data-received", G_CALLBACK(OnDrop), this);
+
+    box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window_), box_);
+    g_signal_connect(box_, "size-allocate", G_CALLBACK(OnBoxAllocate), this);
+    bar_ = gtk_menu_bar_new();
+    gtk_widget_set_no_show_all(bar_, TRUE);
+    gtk_widget_set_size_request(bar_, -1, menu_bar_height_);
+    g_signal_connect(bar_, "deactivate", G_CALLBACK(OnBarDeactivate), this);
+    gtk_box_pack_start(GTK_BOX(box_), bar_, FALSE, FALSE, 0);
+    area_ = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area_, 1, 1);
+    gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                     GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
+    gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
+
+    int w = std::max<int>(outer.right - outer.left, 1);
+    int h = std::max<int>(outer.bottom - outer.top, 1);
+    gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+    gtk_window_move(GTK_WINDOW(window_), outer.left, outer.top);
+    pending_w_ = w;
+    pending_h_ = h;
+    pending_since_ = Clock::now();
+    gtk_widget_show_all(window_);
+    return true;
+  }
+
+  void DestroyMainWindow() override
+  {
+    if (window_)
+      gtk_widget_destroy(window_);
+    window_ = box_ = bar_ = area_ = nullptr;
+    items_.clear();
+  }
+
+  void SetTitle(const char* title) override
+  {
+    if (window_)
+      gtk_window_set_title(GTK_WINDOW(window_), UiText(title).c_str());
+  }
+
+  void SetGeometry(const RECT& outer) override
+  {
+    if (!window_ || fullscreen_)
+      return;
+    int w = std::max<int>(outer.right - outer.left, 1);
+    int h = std::max<int>(outer.bottom - outer.top, 1);
+    pending_w_ = w;
+    pending_h_ = h;
+    pending_since_ = Clock::now();
+    gtk_window_move(GTK_WINDOW(window_), outer.left, outer.top);
+    gtk_window_resize(GTK_WINDOW(window_), w, h);
+  }
+
+  void SetMenuBar(MenuObject* menu) override
+  {
+    if (!bar_)
+      return;
+    guard_++;
+    items_.clear();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(bar_));
+    for (GList* c = children; c; c = c->next)
+      gtk_widget_destroy(GTK_WIDGET(c->data));
+    g_list_free(children);
+    if (menu)
+    {
+      BuildMenu(GTK_MENU_SHELL(bar_), menu, true);
+      gtk_widget_show_all(bar_);
+      gtk_widget_show(bar_);
+    }
+    else
+      gtk_widget_hide(bar_);
+    guard_--;
+  }
+
+  void MenuItemChanged(MenuObject* menu, int position) override
+  {
+    guard_++;
+    auto range = items_.equal_range({menu, position});
+    for (auto it = range.first; it != range.second; ++it)
+      UpdateItem(it->second, menu->items[static_cast<size_t>(position)]);
+    guard_--;
+  }
+
+  void SetFullscreen(bool on) override
+  {
+    fullscreen_ = on;
+    if (!window_)
+      return;
+    if (on)
+    {
+      gtk_widget_hide(bar_);
+      gtk_window_fullscreen(GTK_WINDOW(window_));
+    }
+    else
+    {
+      gtk_window_unfullscreen(GTK_WINDOW(window_));
+      if (GetMenu(MainWindowHandle()))
+        gtk_widget_show(bar_);
+    }
+  }
+
+  void SetDecorated(bool on) override
+  {
+    if (window_)
+      gtk_window_set_decorated(GTK_WINDOW(window_), on ? TRUE : FALSE);
+  }
+
+  void SetCursorHidden(bool hidden) override
+  {
+    cursor_hidden_ = hidden;
+    GdkWindow* w = area_ ? gtk_widget_get_window(area_) : nullptr;
+    if (!w)
+      return;
+    GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(w), hidden ? "none" : "default");
+    gdk_window_set_cursor(w, cursor);
+    if (cursor)
+      g_object_unref(cursor);
+  }
+
+  void WarpPointer(POINT screen) override
+  {
+    GdkWindow* w = area_ ? gtk_widget_get_window(area_) : nullptr;
+    if (!w || !IsX11())
+      return;
+    POINT client_origin{0, 0};
+    ClientToScreen(MainWindowHandle(), &client_origin);
+    int ox, oy;
+    gdk_window_get_origin(w, &ox, &oy);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(w));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer)
+      gdk_device_warp(pointer, gdk_window_get_screen(w), ox + screen.x - client_origin.x,
+                      oy + screen.y - client_origin.y);
+  }
+
+  void QueueDraw() override
+  {
+    if (area_)
+      gtk_widget_queue_draw(area_);
+  }
+
+  void AcceptDrops(bool on) override
+  {
+    if (!window_)
+      return;
+    if (on)
+    {
+      static GtkTargetEntry targets[] = {{const_cast<char*>("text/uri-list"), 0, 0}};
+      gtk_drag_dest_set(window_, GTK_DEST_DEFAULT_ALL, targets, 1, GDK_ACTION_COPY);
+    }
+    else
+      gtk_drag_dest_unset(window_);
+  }
+
+  bool IsActive() override
+  {
+    if (!window_)
+      return false;
+    if (gtk_window_is_active(GTK_WINDOW(window_)))
+      return true;
+#ifdef GDK_WINDOWING_X11
+    // Without a window manager (a bare X server) nothing ever makes a window
+    // active; the program's window is then the only one the user sees.
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (GDK_IS_X11_SCREEN(screen) && g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
+      return true;
+#endif
+    return false;
+  }
+
+  int MessageBox(const char* text, const char* caption, UINT flags) override
+  {
+    GtkMessageType type = (flags & MB_ICONERROR)      ? GTK_MESSAGE_ERROR
+                          : (flags & MB_ICONQUESTION) ? GTK_MESSAGE_QUESTION
+                                                      : GTK_MESSAGE_INFO;
+    bool ok_cancel = (flags & 0xF) == MB_OKCANCEL;
+    GtkWidget* dialog =
+        gtk_message_dialog_new(window_ ? GTK_WINDOW(window_) : nullptr, GTK_DIALOG_MODAL, type,
+                               ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", UiText(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), UiText(caption).c_str());
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    if (response == GTK_RESPONSE_OK)
+      return IDOK;
+    return ok_cancel ? IDCANCEL : IDOK;
+  }
+
+  void Pump(int wait_ms) override
+  {
+    if (!display_)
+    {
+      if (wait_ms != 0)
+        g_usleep(static_cast<gulong>(wait_ms > 0 ? wait_ms : 50) * 1000);
+      return;
+    }
+    if (wait_ms != 0)
+    {
+      guint source = wait_ms > 0 ? g_timeout_add(static_cast<guint>(wait_ms), OnWaitTimeout, nullptr) : 0;
+      g_main_context_iteration(nullptr, TRUE);
+      if (source)
+        g_source_remove(source);
+    }
+    for (int n = 0; n < 64 && g_main_context_pending(nullptr); n++)
+      g_main_context_iteration(nullptr, FALSE);
+  }
+
+  void Wake() override { g_main_context_wakeup(nullptr); }
+
+  bool OpenAudio(const AudioFormat& format, AudioPull pull, void* context) override
+  {
+    return sdl_.OpenAudio(format, pull, context);
+  }
+  void PauseAudio(bool paused) override { sdl_.PauseAudio(paused); }
+  void CloseAudio() override { sdl_.CloseAudio(); }
+  bool InitJoysticks() override { return sdl_.InitJoysticks(); }
+  int JoystickCount() override { return sdl_.JoystickCount(); }
+  bool ReadJoystick(int index, JoystickState* state) override { return sdl_.ReadJoystick(index, state); }
+
+private:
+  static gboolean OnWaitTimeout(gpointer) { return G_SOURCE_REMOVE; }
+
+  static bool IsX11()
+  {
+#ifdef GDK_WINDOWING_X11
+    return GDK_IS_X11_DISPLAY(gdk_display_get_default());
+#else
+    return false;
+#endif
+  }
+
+  GdkMonitor* Monitor()
+  {
+    if (!display_)
+      return nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* w = window_ ? gtk_widget_get_window(window_) : nullptr;
+    GdkMonitor* monitor = w ? gdk_display_get_monitor_at_window(display, w) : nullptr;
+    if (!monitor)
+      monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+      monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+  }
+
+  void ProbeMenuBarHeight()
+  {
+    GtkWidget* probe = gtk_menu_bar_new();
+    g_object_ref_sink(probe);
+    GtkWidget* item = gtk_menu_item_new_with_mnemonic("_File");
+    gtk_menu_shell_append(GTK_MENU_SHELL(probe), item);
+    gtk_widget_show_all(probe);
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(probe, &minimum, &natural);
+    menu_bar_height_ = std::max(natural, 1);
+    gtk_widget_destroy(probe);
+    g_object_unref(probe);
+  }
+
+  void BuildMenu(GtkMenuShell* shell, MenuObject* menu, bool top)
+  {
+    for (size_t i = 0; i < menu->items.size(); i++)
+    {
+      const MenuItem& item = menu->items[i];
+      GtkWidget* widget;
+      if (item.separator)
+        widget = gtk_separator_menu_item_new();
+      else
+      {
+        widget = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
+        if (item.radio)
+          gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), TRUE);
+        GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+        GtkWidget* label = gtk_label_new(nullptr);
+        gtk_widget_set_halign(label, GTK_ALIGN_START);
+        gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+        GtkWidget* shortcut = gtk_label_new(nullptr);
+        gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
+        gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "dim-label");
+        gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(widget), row);
+        g_object_set_data(G_OBJECT(widget), "velmor-label", label);
+        g_object_set_data(G_OBJECT(widget), "velmor-shortcut", shortcut);
+        UpdateItem(widget, item);
+        if (MenuObject* popup = MenuObjectOf(item.popup))
+        {
+          GtkWidget* sub = gtk_menu_new();
+          if (top)
+            g_signal_connect(sub, "show", G_CALLBACK(OnPopupShow), this);
+          BuildMenu(GTK_MENU_SHELL(sub), popup, false);
+          gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
+        }
+        else
+        {
+          g_object_set_data(G_OBJECT(widget), "velmor-id", GUINT_TO_POINTER(item.id));
+          g_signal_connect(widget, "activate", G_CALLBACK(OnItemActivate), this);
+        }
+      }
+      items_.insert({{menu, static_cast<int>(i)}, widget});
+      gtk_menu_shell_append(shell, widget);
+    }
+  }
+
+  static void UpdateItem(GtkWidget* widget, const MenuItem& item)
+  {
+    auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-label"));
+    auto* shortcut = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-shortcut"));
+    if (label && shortcut)
+    {
+      std::string text = UiText(item.label.c_str());
+      size_t tab = text.find('\t');
+      gtk_label_set_text_with_mnemonic(GTK_LABEL(label), MnemonicLabel(text.substr(0, tab)).c_str());
+      gtk_label_set_text(GTK_LABEL(shortcut), tab == std::string::npos ? "" : text.substr(tab + 1).c_str());
+    }
+    if (GTK_IS_CHECK_MENU_ITEM(widget))
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked ? TRUE : FALSE);
+    gtk_widget_set_sensitive(widget, item.grayed ? FALSE : TRUE);
+  }
+
+  static void OnItemActivate(GtkWidget* widget, gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    if (host->guard_)
+      return;
+    HostMenuCommand(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "velmor-id")), false);
+  }
+
+  static void OnPopupShow(GtkWidget*, gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    if (host->menu_loop_ || host->guard_)
+      return;
+    host->menu_loop_ = true;
+    HostMenuLoop(true);
+  }
+
+  static void OnBarDeactivate(GtkMenuShell*, gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    if (!host->menu_loop_)
+      return;
+    host->menu_loop_ = false;
+    HostMenuLoop(false);
+  }
+
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer)
+  {
+    SetKeyToggled(VK_CAPITAL, (event->state & GDK_LOCK_MASK) != 0);
+    int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
+    if (vk)
+      HostVirtualKey(vk, event->type == GDK_KEY_PRESS, (event->state & GDK_MOD1_MASK) != 0);
+    return TRUE;
+  }
+
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer)
+  {
+    HostCloseRequested();
+    return TRUE;
+  }
+
+  static void OnActive(GObject* object, GParamSpec*, gpointer)
+  {
+    HostActivated(gtk_window_is_active(GTK_WINDOW(object)) == TRUE);
+  }
+
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
+  {
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
+      HostMinimised((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    return FALSE;
+  }
+
+  static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    if (!host->fullscreen_ && IsX11())
+    {
+      int x, y;
+      gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+      HostWindowMoved(x, y);
+    }
+    return FALSE;
+  }
+
+  // The box holds the menu bar and the picture: its allocation is the outer
+  // size of the model.  An allocation equal to the pending request clears
+  // it; a different one is accepted once the request is 250 ms old (the
+  // window manager constrained it) or at once when none is pending (the
+  // user resized the window).
+  static void OnBoxAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    if (host->fullscreen_)
+      return;
+    if (host->pending_w_ > 0)
+    {
+      if (allocation->width == host->pending_w_ && allocation->height == host->pending_h_)
+      {
+        host->pending_w_ = 0;
+        return;
+      }
+      if (Clock::now() - host->pending_since_ < std::chrono::milliseconds(250))
+        return;
+      host->pending_w_ = 0;
+    }
+    HostWindowResized(allocation->width, allocation->height);
+  }
+
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer)
+  {
+    int aw = gtk_widget_get_allocated_width(widget);
+    int ah = gtk_widget_get_allocated_height(widget);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    PresentImage image;
+    if (!GetPresentImage(&image))
+      return TRUE;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(image.pixels)), CAIRO_FORMAT_RGB24,
+        image.width, image.height, image.stride);
+    cairo_save(cr);
+    if (image.scale_to_fit)
+    {
+      double scale = std::min(static_cast<double>(aw) / image.width, static_cast<double>(ah) / image.height);
+      cairo_translate(cr, (aw - image.width * scale) / 2, (ah - image.height * scale) / 2);
+      cairo_scale(cr, scale, scale);
+    }
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, image.width, image.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+  }
+
+  // Pointer positions in client coordinates (mode pixels in full screen).
+  bool ClientPosition(GtkWidget* widget, double x, double y, int* cx, int* cy)
+  {
+    if (!fullscreen_)
+    {
+      *cx = static_cast<int>(x);
+      *cy = static_cast<int>(y);
+      return true;
+    }
+    RECT client{};
+    GetClientRect(MainWindowHandle(), &client);
+    int aw = gtk_widget_get_allocated_width(widget), ah = gtk_widget_get_allocated_height(widget);
+    if (client.right <= 0 || client.bottom <= 0)
+      return false;
+    double scale = std::min(static_cast<double>(aw) / client.right, static_cast<double>(ah) / client.bottom);
+    *cx = static_cast<int>((x - (aw - client.right * scale) / 2) / scale);
+    *cy = static_cast<int>((y - (ah - client.bottom * scale) / 2) / scale);
+    return true;
+  }
+
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self)
+  {
+    int x, y;
+    if (static_cast<DesktopHost*>(self)->ClientPosition(widget, event->x, event->y, &x, &y))
+      HostMouseMoved(x, y);
+    return TRUE;
+  }
+
+  static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer)
+  {
+    if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+      return TRUE;
+    int button = event->button == 1 ? 1 : event->button == 2 ? 2 : event->button == 3 ? 3 : 0;
+    if (button)
+      HostMouseButton(button, event->type == GDK_BUTTON_PRESS);
+    return TRUE;
+  }
+
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer)
+  {
+    if (event->mode == GDK_CROSSING_NORMAL)
+      HostMouseLeft();
+    return FALSE;
+  }
+
+  static void OnDrop(GtkWidget*, GdkDragContext* context, int, int, GtkSelectionData* data, guint, guint time,
+                     gpointer)
+  {
+    std::vector<std::string> paths;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    for (gchar** uri = uris; uri && *uri; uri++)
+    {
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr))
+      {
+        paths.push_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+    HostDropped(paths);
+    gtk_drag_finish(context, paths.empty() ? FALSE : TRUE, FALSE, time);
+  }
+
+  bool display_ = false;
+  int menu_bar_height_ = 0;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* box_ = nullptr;
+  GtkWidget* bar_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  std::multimap<std::pair<MenuObject*, int>, GtkWidget*> items_;
+  int guard_ = 0;
+  bool menu_loop_ = false;
+  bool fullscreen_ = false;
+  bool cursor_hidden_ = false;
+  int pending_w_ = 0;
+  int pending_h_ = 0;
+  Clock::time_point pending_since_;
+  SdlDevices sdl_;
+};
+
+} // namespace
+
+Host* CreateDesktopHost(int* argc, char*** argv)
+{
+  return new DesktopHost(argc, argv);
+}
+
+void DestroyDesktopHost(Host* host)
+{
+  delete host;
+}
+
+} // namespace plat

@@ -1,0 +1,180 @@
+#include "win/callbacks.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "common/gfx.h"
+#include "common/host.h"
+#include "common/memmap.h"
+#include "platform/fs.h"
+#include "win/frontend.h"
+#include "win/settings/paths.h"
+
+using namespace plat;
+
+namespace
+{
+
+uint32_t g_spc_dump_number;
+uint32_t g_screenshot_number;
+char g_screenshot_extension[256] = ".bmp";
+
+struct SplitPath
+{
+  std::string folder; // with its trailing "/", or empty
+  std::string base;
+  std::string extension; // from the last "." of the file name
+};
+
+SplitPath Split(const char* path)
+{
+  SplitPath parts;
+  const char* base = GetPathBaseName(path);
+  parts.folder.assign(path, static_cast<size_t>(base - path));
+  std::string name = base;
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos)
+  {
+    parts.extension = name.substr(dot);
+    name.erase(dot);
+  }
+  parts.base = name;
+  return parts;
+}
+
+void CopyOut(char* buffer, size_t size, const std::string& text)
+{
+  std::snprintf(buffer, size, "%s", text.c_str());
+}
+
+// The first free "<base>_NNN<ext>" of 000-999 in `folder` (or the game's
+// folder), or number 999 when all exist.
+const char* BuildNumberedName(const char* folder, const char* extension, uint32_t* number, char* buffer,
+                              size_t size)
+{
+  SplitPath game = Split(g_Memory.RomFileName);
+  std::string prefix = (folder && folder[0]) ? std::string(folder) + "/" : game.folder;
+  char digits[8];
+  for (uint32_t n = 0;; n++)
+  {
+    std::snprintf(digits, sizeof(digits), "%03u", n);
+    CopyOut(buffer, size, prefix + game.base + "_" + digits + extension);
+    *number = n;
+    if (GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES || n == 999)
+      return buffer;
+  }
+}
+
+} // namespace
+
+void ResetCallbacks()
+{
+  g_spc_dump_number = 0;
+  g_screenshot_number = 0;
+  std::snprintf(g_screenshot_extension, sizeof(g_screenshot_extension), ".bmp");
+}
+
+const char* BuildPerRomFileName(const char* extension)
+{
+  static char buffer[260];
+  SplitPath game = Split(g_Memory.RomFileName);
+  std::string ext = extension ? extension : "";
+  if (g_FrontEnd.SnapShotDirectory[0] == 0)
+    CopyOut(buffer, sizeof(buffer), game.folder + game.base + ext);
+  else
+    CopyOut(buffer, sizeof(buffer), std::string(g_FrontEnd.SnapShotDirectory) + "/" + game.base + ext);
+  return buffer;
+}
+
+const char* BuildNextSpcDumpName()
+{
+  static char buffer[260];
+  return BuildNumberedName(g_Options.SPCDumpDirectory, ".spc", &g_spc_dump_number, buffer, sizeof(buffer));
+}
+
+const char* GetLastSpcDumpSuffix()
+{
+  static char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "_%03u.spc", g_spc_dump_number);
+  return buffer;
+}
+
+const char* BuildNextScreenshotName(const char* extension)
+{
+  static char buffer[260];
+  std::snprintf(g_screenshot_extension, sizeof(g_screenshot_extension), "%s", extension ? extension : "");
+  for (char* c = g_screenshot_extension; *c; c++)
+  {
+    if (*c >= 'A' && *c <= 'Z')
+      *c = static_cast<char>(*c - 'A' + 'a');
+  }
+  return BuildNumberedName(g_Options.ScreenShotDirectory, g_screenshot_extension, &g_screenshot_number, buffer,
+                           sizeof(buffer));
+}
+
+const char* GetLastScreenshotSuffix()
+{
+  static char buffer[300];
+  std::snprintf(buffer, sizeof(buffer), "_%03u%s", g_screenshot_number, g_screenshot_extension);
+  return buffer;
+}
+
+bool OpenFreezeFile(const char* path, bool reading, gzFile* handle)
+{
+  static char message[600];
+  if (!path || !handle)
+    return false;
+  std::string name = path;
+  if (Split(path).extension.empty())
+    name += ".000";
+  if (reading)
+  {
+    *handle = gzopen(name.c_str(), "rb");
+    return *handle != nullptr;
+  }
+  *handle = gzopen(name.c_str(), "wb");
+  if (*handle)
+    return true;
+  if (std::FILE* existing = std::fopen(name.c_str(), "rb"))
+  {
+    std::fclose(existing);
+    std::snprintf(message, sizeof(message), "Freeze file \"%s\" exists but is read only", name.c_str());
+  }
+  else
+    std::snprintf(message, sizeof(message),
+                  "Cannot create freeze file \"%s\". Directory is read-only or does not exist.", name.c_str());
+  ShowCoreMessage(4, 16, message);
+  return false;
+}
+
+void CloseFreezeFile(gzFile handle)
+{
+  if (handle)
+    gzclose(handle);
+}
+
+void ShowCoreMessage(int, int, const char* text)
+{
+  // The renderer keeps the pointer: the text lives in a buffer of our own.
+  static char message[640];
+  std::snprintf(message, sizeof(message), "%s", text ? text : "");
+  ShowInfoMessage(message);
+}
+
+void SaveSramFile()
+{
+  g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+}
+
+void GetLocalClock(int* hours, int* minutes, int* seconds)
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  *hours = local.tm_hour;
+  *minutes = local.tm_min;
+  *seconds = local.tm_sec;
+}

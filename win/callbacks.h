@@ -1,0 +1,17 @@
+#pragma once
+
+#include <zlib.h>
+
+// Per-game file names and the freeze-file stream.  The per-game files lie
+// in the save folder, or in the game's own folder when none is set, and take
+// the game's base name with a new extension.
+
+// "_", the three digits of the last dump name and ".spc".
+const char* GetLastSpcDumpSuffix();
+const char* BuildNextScreenshotName(const char* extension);
+const char* GetLastScreenshotSuffix();
+// gzip through zlib; a path without extension gets ".000".  A write that
+// cannot start says why on screen.
+bool OpenFreezeFile(const char* path, bool reading, gzFile* handle);
+void CloseFreezeFile(gzFile handle);
+void ResetCallbacks();

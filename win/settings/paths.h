@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+
+// Path and window helpers.  Paths are native: "/" separates folders, and no
+// byte of a multi-byte UTF-8 character (nor of a Shift-JIS one) is "/", so
+// plain byte scans find the real separators.
+
+// Pointer into `path` just after its last "/" (the whole path without one).
+const char* GetPathBaseName(const char* path);
+// Cuts the last component in place: "/games/rom.smc" -> "/games",
+// "/rom.smc" -> "/", "rom.smc" unchanged.
+void StripFileName(char* path);
+// Drops one trailing "/" (the root "/" stays).
+void NormalizeFolderPath(char* path);
+// Linux has no drive roots: nothing to add.
+void AppendRootBackslash(char* path);
+// True when the byte pair at text is a Shift-JIS lead and trail byte.
+bool IsShiftJisLeadByte(const char* text);
+// The long form of a path (the identity on Linux): 1 with the path in the
+// buffer when the file exists and the path fits (shorter than size), else 0.
+int ExpandLongPathName(const char* path, char* result, size_t size);
+// The top-left corner that centres a window of that outer size in the work
+// area (the work area's start on an axis where the window is larger).
+plat::POINT CenterWindowInWorkArea(int width, int height);

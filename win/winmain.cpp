@@ -1,0 +1,647 @@
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/apu.h"
+#include "common/cheats.h"
+#include "common/controls.h"
+#include "common/cpu.h"
+#include "common/gfx.h"
+#include "common/host.h"
+#include "common/memmap.h"
+#include "common/pixform.h"
+#include "common/ppu.h"
+#include "common/settings.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/menu.h"
+#include "platform/surface.h"
+#include "platform/sync.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "win/callbacks.h"
+#include "win/directx.h"
+#include "win/frametimer.h"
+#include "win/frontend.h"
+#include "win/input.h"
+#include "win/opengame.h"
+#include "win/presentation.h"
+#include "win/runstate.h"
+#include "win/seams.h"
+#include "win/settings/config.h"
+#include "win/settings/paths.h"
+#include "win/soundstream.h"
+
+using namespace plat;
+
+EmulationStepFunction EmulationStep = RunCpuFrame;
+WindowSizePreset WindowSizePresets[WINDOW_SIZE_PRESET_COUNT];
+CommandLineOptions g_CommandLine;
+
+namespace
+{
+
+constexpr uint32_t WINDOWED_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+constexpr uint32_t FULLSCREEN_STYLE = WS_POPUP | WS_VISIBLE;
+constexpr uintptr_t QUIT_TIMER = 7001;
+constexpr WPARAM CMD_EXIT = 40003;
+constexpr WPARAM CMD_TURBO_MODE = 40076;
+constexpr const char* TURBO_TITLE = "Velmorix KO' : - Turbo";
+
+const int32_t PRESET_CLIENT_SIZES[WINDOW_SIZE_PRESET_COUNT][2] = {
+    {256, 239}, {512, 478}, {512, 384}, {768, 576}, {768, 717}, {1024, 768}, {1024, 956}, {1536, 1152},
+};
+
+// One-shot flags of the main window.
+struct MainWindowFlags
+{
+  bool input_setup_pending = true;
+  bool display_hook_pending = true;
+  bool command_line_game_pending = false;
+  bool drops_accepted = false;
+};
+
+MainWindowFlags g_window_flags;
+uint32_t g_timer_period;
+std::atomic<bool> g_core_ready{false};
+uint64_t g_frames_emulated;
+std::string g_command_line_game;
+
+std::vector<uint8_t>& FrameStorage(int which)
+{
+  // 0: main screen with three guard lines in front; 1: sub screen; 2, 3: depth.
+  static std::vector<uint8_t> buffers[4] = {std::vector<uint8_t>(1024 * (478 + 3)),
+                                            std::vector<uint8_t>(1024 * 478), std::vector<uint8_t>(512 * 480),
+                                            std::vector<uint8_t>(512 * 480)};
+  return buffers[which];
+}
+
+void ParseCommandLine()
+{
+  g_CommandLine = CommandLineOptions{};
+  g_command_line_game.clear();
+  const std::vector<std::string>& args = GetProgramArguments();
+  for (size_t i = 1; i < args.size(); i++)
+  {
+    const std::string& a = args[i];
+    bool has_value = i + 1 < args.size();
+    if (a == "--quit-after-frames" && has_value)
+      g_CommandLine.QuitAfterFrames = std::atoi(args[++i].c_str());
+    else if (a == "--quit-after-seconds" && has_value)
+      g_CommandLine.QuitAfterSeconds = std::atoi(args[++i].c_str());
+    else if (a == "--dump-frame" && has_value)
+      g_CommandLine.DumpFrame = args[++i].c_str();
+    else if (g_command_line_game.empty())
+      g_command_line_game = a;
+  }
+}
+
+// The picture the window shows, as a 24-bit PPM.
+void DumpPresentedFrame(const char* path)
+{
+  PresentImage image;
+  if (!GetPresentImage(&image))
+    return;
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f)
+  {
+    std::fprintf(stderr, "velmor: cannot write the frame to \"%s\"\n", path);
+    return;
+  }
+  std::fprintf(f, "P6\n%d %d\n255\n", image.width, image.height);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+  for (int y = 0; y < image.height; y++)
+  {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(image.pixels) +
+                                                           static_cast<size_t>(y) * image.stride);
+    for (int x = 0; x < image.width; x++)
+    {
+      row[3 * x] = static_cast<uint8_t>(in[x] >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(in[x]);
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  std::fclose(f);
+}
+
+void ResetFrontEndModules()
+{
+  std::memset(&g_Settings, 0, sizeof(g_Settings));
+  std::memset(&g_FrontEnd, 0, sizeof(g_FrontEnd));
+  std::memset(&g_Options, 0, sizeof(g_Options));
+  g_window_flags = MainWindowFlags{};
+  g_timer_period = 0;
+  g_core_ready = false;
+  g_frames_emulated = 0;
+  ResetSoundStream();
+  ResetFrameTimer();
+  ResetPresentation();
+  ResetRunState();
+  ResetInputState();
+  ResetOpenGame();
+  ResetCallbacks();
+}
+
+void ToggleTurbo(bool show_status)
+{
+  g_Settings.Turbo = !g_Settings.Turbo;
+  SetNormalTitle(g_Settings.Turbo ? TURBO_TITLE : MAIN_WINDOW_TITLE);
+  if (!g_FrontEnd.RunState.Paused)
+    SetWindowTextA(g_FrontEnd.MainWindow, CurrentTitle());
+  if (!show_status)
+    return;
+  static char status[64];
+  if (g_Settings.Turbo)
+    std::snprintf(status, sizeof(status), "Turbo Mode on (Skip %u)", g_Settings.TurboSkipFrames);
+  else
+    std::snprintf(status, sizeof(status), "Turbo Mode off");
+  StartTimedEvent(status, 2000);
+}
+
+void OnMappedFunction(LPARAM function)
+{
+  switch (function)
+  {
+    case 10: ToggleTurbo(true); break;
+    case 11: g_Settings.Turbo = !g_Settings.Turbo; break;
+    case 26: g_ScopeTurboBit ^= 1; break;
+    case 27: g_ScopePauseRequest = 1; break;
+    default: HandleMenuCommand(g_FrontEnd.MainWindow, CMD_MAPPED_FUNCTION, function); break;
+  }
+}
+
+void OnMouseMove(HWND window, LPARAM l)
+{
+  if (g_FrontEnd.CursorRecentred)
+  {
+    g_FrontEnd.CursorRecentred = 0;
+    return;
+  }
+  POINT position{PointParamX(l), PointParamY(l)};
+  ClientToScreen(window, &position);
+  int32_t option = CurrentControllerOption();
+  if (!g_SpcPlayerActive && (option == SnesMouseSwapped || option == SnesMouse))
+  {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &centre);
+    g_FrontEnd.MouseX += position.x - centre.x;
+    g_FrontEnd.MouseY += position.y - centre.y;
+    SetCursorPos(centre.x, centre.y);
+    g_FrontEnd.CursorRecentred = 1;
+  }
+  else
+  {
+    g_FrontEnd.MouseX = position.x;
+    g_FrontEnd.MouseY = position.y;
+  }
+}
+
+void OnMouseButton(uint32_t bit, bool down)
+{
+  if (down)
+  {
+    int32_t option = CurrentControllerOption();
+    const RunStateFlags& run = g_FrontEnd.RunState;
+    if ((option == SnesMouseSwapped || option == SnesMouse) && !run.Stopped && !run.Frozen && !run.Paused &&
+        !g_SpcPlayerActive)
+      SetCursor(nullptr);
+    else
+    {
+      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+      if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused && !g_SpcPlayerActive)
+        StartTimedEvent("EraseMouseCursor", 1000);
+    }
+    g_FrontEnd.MouseButtons |= bit;
+  }
+  else
+    g_FrontEnd.MouseButtons &= ~bit;
+}
+
+void OnDroppedFiles(HDROP drop)
+{
+  if (g_FrontEnd.RunState.Paused)
+  {
+    DragFinish(drop);
+    return;
+  }
+  SetForegroundWindow(g_FrontEnd.MainWindow);
+  DragQueryFileA(drop, 0, g_CurrentGamePath, sizeof(g_CurrentGamePath));
+  DragFinish(drop);
+  RepaintAfterDialog();
+  OpenGameFromCaller(g_CurrentGamePath, true);
+}
+
+void OnFirstPaint(HWND window)
+{
+  if (g_window_flags.input_setup_pending)
+  {
+    g_window_flags.input_setup_pending = false;
+    InitInput();
+  }
+  if (g_window_flags.display_hook_pending)
+  {
+    g_window_flags.display_hook_pending = false;
+    DisplayChangeHook();
+  }
+  if (g_window_flags.command_line_game_pending)
+  {
+    g_window_flags.command_line_game_pending = false;
+    OpenGameFromCaller(g_CurrentGamePath, false);
+    int32_t option = CurrentControllerOption();
+    const RunStateFlags& run = g_FrontEnd.RunState;
+    if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused)
+      StartTimedEvent("EraseMouseCursor", 1000);
+  }
+  if (g_DirectX.Windowed)
+    PaintWindowFromFrame(window);
+}
+
+} // namespace
+
+uint8_t* MainScreenBuffer()
+{
+  return FrameStorage(0).data() + 3 * 1024;
+}
+
+uint8_t* MainScreenBufferWithGuard()
+{
+  return FrameStorage(0).data();
+}
+
+uint8_t* SubScreenBuffer()
+{
+  return FrameStorage(1).data();
+}
+
+uint8_t* DepthBuffer()
+{
+  return FrameStorage(2).data();
+}
+
+uint8_t* SubDepthBuffer()
+{
+  return FrameStorage(3).data();
+}
+
+void CountEmulatedFrame()
+{
+  g_frames_emulated++;
+  if (g_CommandLine.QuitAfterFrames > 0 && g_frames_emulated == static_cast<uint64_t>(g_CommandLine.QuitAfterFrames))
+    PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
+}
+
+void SetProcessPriority(uint32_t priority_class, int thread_priority)
+{
+  SetPriorityClass(GetCurrentProcess(), priority_class);
+  SetThreadPriority(GetCurrentThread(), thread_priority);
+}
+
+void RestoreWindowRect()
+{
+  const RECT& r = g_Options.SavedWindowRect;
+  SetWindowPos(g_FrontEnd.MainWindow, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED);
+}
+
+void SaveSettingsAtExit()
+{
+  WriteConfigFile();
+}
+
+bool StartEmulationCore()
+{
+  if (!g_Memory.AllocateMemory())
+    return false;
+  g_Gfx.linePitch = g_Gfx.rowPitch = 1024;
+  g_Gfx.mainScreen = MainScreenBuffer();
+  g_Gfx.subScreen = SubScreenBuffer();
+  g_Gfx.subScreenOffset = static_cast<int32_t>((g_Gfx.subScreen - g_Gfx.mainScreen) / 2);
+  SetupDisplayPixelFormat();
+  if (!InitPictureRenderer())
+    return false;
+  SelectRenderTarget();
+  if (!AllocateSoundMemory())
+    return false;
+  InitSoundOutput(7, true, static_cast<int>(g_SoundStream.BlockSize));
+  g_SoundOut.PlaybackRate = static_cast<int32_t>(g_Settings.SoundPlaybackRate);
+  g_SoundOut.Stereo = g_Settings.SoundStereo;
+  g_SoundOut.SixteenBit = g_Settings.SoundSixteenBit;
+  g_SoundOut.BlockSize = static_cast<int32_t>(g_SoundStream.BlockSize);
+  return true;
+}
+
+void ShutDownFrontEnd()
+{
+  FreeSoundMixBuffer();
+  g_Memory.FreeMemory();
+  FreePictureRenderer();
+  FreeSoundMemory();
+  if (g_FrontEnd.MainMenu && !g_FrontEnd.MenuShown)
+    DestroyMenu(g_FrontEnd.MainMenu);
+  if (g_FrontEnd.RecentGamesMenu)
+    DestroyMenu(g_FrontEnd.RecentGamesMenu);
+  if (g_FrontEnd.VolumeMenu)
+    DestroyMenu(g_FrontEnd.VolumeMenu);
+  g_FrontEnd.MainMenu = g_FrontEnd.RecentGamesMenu = g_FrontEnd.VolumeMenu = nullptr;
+  ShutDownDirectInput();
+  ReleaseDirectX();
+}
+
+bool CreateMainWindow(HINSTANCE instance)
+{
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = MainWindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconA(instance, 104);
+  window_class.hbrBackground = GetStockObject(BLACK_BRUSH);
+  window_class.lpszClassName = MAIN_WINDOW_CLASS;
+  SetUnhandledExceptionFilter(nullptr);
+  g_FrontEnd.Instance = instance;
+  if (!RegisterClassA(&window_class))
+    return false;
+  g_FrontEnd.MainMenu = LoadMenuA(instance, LanguageTable[g_FrontEnd.UiLanguage ? 1 : 0].MenuResource);
+  if (!g_FrontEnd.MainMenu)
+  {
+    UnregisterClassA(MAIN_WINDOW_CLASS, instance);
+    return false;
+  }
+  g_FrontEnd.VolumeMenu = LoadMenuA(instance, 116);
+  if (!g_FrontEnd.VolumeMenu)
+  {
+    DestroyMenu(g_FrontEnd.MainMenu);
+    g_FrontEnd.MainMenu = nullptr;
+    UnregisterClassA(MAIN_WINDOW_CLASS, instance);
+    return false;
+  }
+  if (g_Options.JapaneseSystem)
+    InsertMenuA(GetSubMenu(g_FrontEnd.MainMenu, 1), 5, MF_BYPOSITION | MF_STRING, 101,
+                g_FrontEnd.UiLanguage ? "日本語 UI(&U)\tCtrl+U" : "English &UI\tCtrl+U");
+
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT& saved = g_Options.SavedWindowRect;
+  int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
+  int width = saved.right - saved.left, height = saved.bottom - saved.top;
+  bool none = saved.left == -1 && saved.top == -1 && saved.right == -1 && saved.bottom == -1;
+  int x, y;
+  bool centred = false;
+  if (none || width < p0w || height < p0h)
+  {
+    width = p0w;
+    height = p0h;
+    centred = true;
+  }
+  else if (!(saved.left <= work.right - 50 && saved.top <= work.bottom - 50 && saved.top >= work.top &&
+             saved.right >= 50))
+    centred = true;
+  if (centred)
+  {
+    POINT corner = CenterWindowInWorkArea(width, height);
+    x = corner.x;
+    y = corner.y;
+    saved = {x, y, x + width, y + height};
+  }
+  else
+  {
+    x = saved.left;
+    y = saved.top;
+  }
+  g_Options.WindowWidth = width;
+  g_Options.WindowHeight = height;
+
+  g_FrontEnd.MainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WINDOWED_STYLE, x, y, width,
+                                          height, nullptr, nullptr, instance, nullptr);
+  if (!g_FrontEnd.MainWindow)
+  {
+    UnregisterClassA(MAIN_WINDOW_CLASS, instance);
+    return false;
+  }
+  SetMenu(g_FrontEnd.MainWindow, g_FrontEnd.MainMenu);
+  g_FrontEnd.MenuShown = 1;
+  g_FrontEnd.SystemMenu = GetSystemMenu(g_FrontEnd.MainWindow, FALSE);
+  InsertMenuA(g_FrontEnd.SystemMenu, 0, MF_BYPOSITION | MF_POPUP | MF_STRING,
+              reinterpret_cast<uintptr_t>(GetSubMenu(g_FrontEnd.VolumeMenu, 0)),
+              g_FrontEnd.UiLanguage ? "ボリュームレベル(&V)" : "&Volume Level");
+  InsertMenuA(g_FrontEnd.SystemMenu, 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  return true;
+}
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  switch (message)
+  {
+    case WM_CREATE:
+      // The main window's handle is needed by everything the creation calls.
+      g_FrontEnd.MainWindow = window;
+      EnableImeForWindow(window, 0);
+      InitCommonControls();
+      if (g_Options.DoubleRendering)
+      {
+        g_FrontEnd.DisplayFilterKind =
+            g_Settings.RenderSixteenBit ? g_FrontEnd.DoubleRenderingModes16 : g_FrontEnd.DoubleRenderingModes8;
+        g_Settings.HiResInEffect = g_FrontEnd.hires;
+      }
+      DragAcceptFiles(window, TRUE);
+      g_window_flags.drops_accepted = true;
+      if (!g_command_line_game.empty() &&
+          ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
+        g_window_flags.command_line_game_pending = true;
+      UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.SystemMenu);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_PAINT:
+      OnFirstPaint(window);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_CLOSE:
+      SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+      DragAcceptFiles(window, FALSE);
+      if (g_DirectX.Windowed && !IsIconic(window))
+        GetWindowRect(window, &g_Options.SavedWindowRect);
+      CancelTimedEvents();
+      if (g_CommandLine.DumpFrame)
+        DumpPresentedFrame(g_CommandLine.DumpFrame);
+      DestroyWindow(window);
+      return 0;
+
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_DROPFILES: OnDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+
+    case WM_TIMER:
+      if (wParam == QUIT_TIMER)
+      {
+        KillTimer(window, QUIT_TIMER);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+      }
+      else if (wParam == 101)
+        OnTimedEventTimer();
+      return 0;
+
+    case WM_COMMAND:
+      switch (LOWORD(wParam))
+      {
+        case CMD_MAPPED_FUNCTION: OnMappedFunction(lParam); break;
+        case CMD_EXIT: PostMessageA(window, WM_CLOSE, 0, 0); break;
+        case CMD_TURBO_MODE: ToggleTurbo(true); break;
+        default: HandleMenuCommand(window, LOWORD(wParam), lParam); break;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_SYSCOMMAND:
+      if (wParam >= 40013 && wParam <= 40017)
+        g_Settings.VolumeLevel = static_cast<int16_t>(wParam - 40012);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_MOUSEMOVE: OnMouseMove(window, lParam); return 0;
+    case WM_LBUTTONDOWN: OnMouseButton(1, true); return 0;
+    case WM_LBUTTONUP: OnMouseButton(1, false); return 0;
+    case WM_RBUTTONDOWN: OnMouseButton(2, true); return 0;
+    case WM_RBUTTONUP: OnMouseButton(2, false); return 0;
+    case WM_MBUTTONDOWN: OnMouseButton(4, true); return 0;
+    case WM_MBUTTONUP: OnMouseButton(4, false); return 0;
+    case WM_NCMOUSEMOVE: g_FrontEnd.MouseButtons = 0; return 0;
+
+    default: return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
+{
+  EmulationStep = RunCpuFrame;
+  ResetFrontEndModules();
+  ParseCommandLine();
+  g_FrontEnd.RunState.Stopped = 1;
+  g_FrontEnd.WindowedStyle = WINDOWED_STYLE;
+  g_FrontEnd.FullscreenStyle = FULLSCREEN_STYLE;
+  for (int i = 0; i < WINDOW_SIZE_PRESET_COUNT; i++)
+  {
+    RECT r{0, 0, PRESET_CLIENT_SIZES[i][0], PRESET_CLIENT_SIZES[i][1]};
+    AdjustWindowRect(&r, WINDOWED_STYLE, TRUE);
+    WindowSizePresets[i] = {PRESET_CLIENT_SIZES[i][0], PRESET_CLIENT_SIZES[i][1], r.right - r.left,
+                            r.bottom - r.top};
+  }
+  LoadSettings();
+  CreateMainWindow(instance);
+  // Start-up cannot go on without a window (no display).
+  if (!g_FrontEnd.MainWindow)
+  {
+    MessageBoxA(nullptr, FrontEndMessageText(0), "Velmor - DirectX", MB_ICONERROR);
+    ShutDownFrontEnd();
+    return 0;
+  }
+  if (!InitDirectX(g_FrontEnd.MainWindow, WINDOWED_STYLE, FULLSCREEN_STYLE))
+  {
+    MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(0), "Velmor - DirectX", MB_ICONERROR);
+    DestroyWindow(g_FrontEnd.MainWindow);
+    ShutDownFrontEnd();
+    return 0;
+  }
+  const DisplayMode& mode = DISPLAY_MODES[g_FrontEnd.FullscreenModeIndex];
+  if (!SetDisplayMode(mode.Width, mode.Height, mode.Depth, true, g_FrontEnd.DoubleBuffering))
+  {
+    MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(1), "Velmor - DirectDraw", MB_ICONERROR);
+    ReleaseDirectX();
+    DestroyWindow(g_FrontEnd.MainWindow);
+    ShutDownFrontEnd();
+    return 0;
+  }
+  g_FrontEnd.DisplayDepth = g_DirectX.Depth;
+  if (g_FrontEnd.SoundModeIndex < 0 || g_FrontEnd.SoundModeIndex >= SOUND_MODE_COUNT)
+    RequestSoundFormat(0, false, false);
+  else
+  {
+    const SoundMode& sound = SOUND_MODES[g_FrontEnd.SoundModeIndex];
+    RequestSoundFormat(sound.Rate, sound.SixteenBit, sound.Stereo);
+  }
+  TIMECAPS caps{};
+  g_timer_period = 0;
+  if (timeGetDevCaps(&caps, sizeof(caps)) == TIMERR_NOERROR)
+  {
+    g_timer_period = caps.wPeriodMin;
+    timeBeginPeriod(g_timer_period);
+  }
+  uint32_t now = timeGetTime();
+  g_FrameTimer.SoundRefillClock = now;
+  g_FrontEnd.NextFrameDeadline = now + g_Settings.FrameTime;
+  g_FrontEnd.FrameSemaphore = CreateSemaphoreA(nullptr, 0, 10, FRAME_SEMAPHORE_NAME);
+  if (g_FrontEnd.FrameSemaphore)
+  {
+    g_FrontEnd.FrameTimerId = timeSetEvent(g_timer_period, 0, FrameTimerTick, 0, TIME_PERIODIC);
+    if (!g_FrontEnd.FrameTimerId)
+    {
+      CloseHandle(g_FrontEnd.FrameSemaphore);
+      g_FrontEnd.FrameSemaphore = nullptr;
+    }
+  }
+  if (!g_FrontEnd.FrameTimerId || !g_FrontEnd.FrameSemaphore)
+    MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(4), "Velmor - Frame Timer", MB_ICONINFORMATION);
+  if (!StartEmulationCore())
+  {
+    MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(6), "Velmor - Memory Init", MB_ICONERROR);
+    PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
+  }
+  // The frame timer applies the sound format from its next tick on.
+  g_core_ready = true;
+  HACCEL accelerators = LoadAcceleratorsA(instance, 106);
+  if (g_CommandLine.QuitAfterSeconds > 0)
+    SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000, nullptr);
+
+  MSG msg{};
+  const RunStateFlags& run = g_FrontEnd.RunState;
+  for (;;)
+  {
+    bool quit = false;
+    while (run.Stopped || run.Paused || run.Frozen || PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+    {
+      if (!GetMessageA(&msg, nullptr, 0, 0))
+      {
+        quit = true;
+        break;
+      }
+      if (!TranslateAcceleratorA(g_FrontEnd.MainWindow, accelerators, &msg))
+      {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    if (quit)
+      break;
+    if (!run.Stopped && !run.Paused && !run.Frozen)
+      EmulationStep();
+  }
+
+  if (g_FrontEnd.FrameTimerId)
+    timeKillEvent(g_FrontEnd.FrameTimerId);
+  g_FrontEnd.FrameTimerId = 0;
+  if (g_FrontEnd.FrameSemaphore)
+    CloseHandle(g_FrontEnd.FrameSemaphore);
+  g_FrontEnd.FrameSemaphore = nullptr;
+  if (g_timer_period)
+    timeEndPeriod(g_timer_period);
+  g_core_ready = false;
+  if (!run.Stopped && EmulationStep == RunCpuFrame)
+  {
+    g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+    WriteCheatFile(BuildPerRomFileName(".cht"));
+    if (g_Options.UseCDDA)
+      CdAudioRequestClose();
+    StopMovie();
+  }
+  SaveSettingsAtExit();
+  ShutDownFrontEnd();
+  return static_cast<int>(msg.wParam);
+}
+
+bool FrameTimerSoundReady()
+{
+  return g_core_ready;
+}
