@@ -119,6 +119,21 @@ TEST_F(OutputStageTest, MutedOutputIsSilenceAndMovesNothing)
   EXPECT_TRUE(SetSoundMuted(false));
 }
 
+TEST_F(OutputStageTest, VoicesWithoutEchoSendNothing)
+{
+  // Nothing reads the sends of voices without echo; summing them run after
+  // run would overflow, so none are made.
+  std::memset(SoundEchoDiscard, 0, sizeof(SoundEchoDiscard));
+  Dsp(DSP_FLG, 0x00);
+  Dsp(DSP_EON, 0x00);
+  Dsp(DSP_KON, 0x01);
+  Mix16(2 * 1000);
+  for (int32_t value : SoundEchoDiscard)
+    ASSERT_EQ(value, 0);
+  for (int i = 0; i < 2 * 1000; i++)
+    ASSERT_EQ(SoundEchoSend[i], 0);
+}
+
 TEST_F(OutputStageTest, AnEchoDelayOfZeroKeepsToOneCell)
 {
   Dsp(DSP_FLG, 0x00);
