@@ -234,10 +234,17 @@ void ComputeHTimerPosition()
       g_Cpu.NextEvent = g_Ppu.HTimerCycle;
     }
   }
-  else
+  else if (g_Ppu.HTimerCycle < line_length)
   {
     g_Cpu.EventKind = EVENT_HTIMER_AFTER_HBLANK;
     g_Cpu.NextEvent = g_Ppu.HTimerCycle;
+  }
+  else
+  {
+    // Dots past the end of the line are never reached; the line must still
+    // end at its length.
+    g_Cpu.EventKind = EVENT_LINE_END;
+    g_Cpu.NextEvent = line_length;
   }
 }
 

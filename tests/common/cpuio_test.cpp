@@ -253,6 +253,11 @@ TEST_F(CpuPortTest, HTimerPositionReschedulesTheLine)
       // In the second half of the line.
       {EVENT_LINE_END, 1100, 300, EVENT_HTIMER_AFTER_HBLANK, 1200},
       {EVENT_HTIMER_AFTER_HBLANK, 1100, 320, EVENT_HTIMER_AFTER_HBLANK, 1280},
+      // Dots past the end of the line are never reached: the line still
+      // ends on time.
+      {EVENT_LINE_END, 1100, 400, EVENT_LINE_END, 1368},
+      {EVENT_HTIMER_AFTER_HBLANK, 1100, 511, EVENT_LINE_END, 1368},
+      {EVENT_HBLANK_START, 100, 400, EVENT_HBLANK_START, 1024},
   };
   for (const auto& c : cases)
   {
