@@ -35,6 +35,11 @@ void ClearTimerIrqs()
 void WriteInterruptEnable(uint8_t value)
 {
   uint8_t* io = Image();
+  // The write acknowledges the timer IRQs raised before it, not the V-timer
+  // IRQ that enabling the timer on its own line raises below.
+  if (!TitleKeepTimerIrq)
+    ClearTimerIrqs();
+
   if (!(value & 0x20))
     g_Ppu.VTimerEnabled = 0;
   else if (!g_Ppu.VTimerEnabled)
@@ -56,9 +61,6 @@ void WriteInterruptEnable(uint8_t value)
     g_Ppu.HTimerEnabled = 1;
     ComputeHTimerPosition();
   }
-
-  if (!TitleKeepTimerIrq)
-    ClearTimerIrqs();
 
   // Enabling the NMI during V-blank while the V-blank flag is still unread
   // raises the NMI late.

@@ -288,16 +288,25 @@ TEST_F(CpuPortTest, VTimerWritesRaiseOnTheCurrentLine)
 {
   g_Cpu.Line = 40;
   Write(0x4209, 40);
-  // Enabling on the timer's line raises at once, and the same write then
-  // acknowledges the timer sources, unless the title keeps them.
-  Write(0x4200, 0x20);
-  EXPECT_EQ(g_Cpu.IrqSources, 0);
-  Write(0x4200, 0x00);
-  TitleKeepTimerIrq = 1;
+  // Enabling on the timer's line raises at once.  The same write
+  // acknowledges the timer IRQs raised before it, never the one it raises.
+  RaiseCpuIrq(IRQ_SOURCE_HTIMER);
   Write(0x4200, 0x20);
   EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_VTIMER);
+  EXPECT_TRUE(g_Cpu.Flags & CPU_FLAG_IRQ);
+  Write(0x4200, 0x00);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  EXPECT_FALSE(g_Cpu.Flags & CPU_FLAG_IRQ);
+  // A title that keeps its timer IRQs keeps the earlier one too.
+  TitleKeepTimerIrq = 1;
+  RaiseCpuIrq(IRQ_SOURCE_HTIMER);
+  Write(0x4200, 0x20);
+  EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_VTIMER | IRQ_SOURCE_HTIMER);
   TitleKeepTimerIrq = 0;
   Write(0x4211, 0);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  // Still enabled: rewriting the same enable raises nothing new.
+  Write(0x4200, 0x20);
   EXPECT_EQ(g_Cpu.IrqSources, 0);
   Write(0x4209, 41);
   EXPECT_EQ(g_Cpu.IrqSources, 0);
