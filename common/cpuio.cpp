@@ -40,6 +40,9 @@ void WriteInterruptEnable(uint8_t value)
   if (!TitleKeepTimerIrq)
     ClearTimerIrqs();
 
+  // Dropping the V-timer with the H-timer kept on makes every line an
+  // H-timer line, this one included: its H-timer event must be armed.
+  bool rearm_htimer = g_Ppu.VTimerEnabled && !(value & 0x20) && g_Ppu.HTimerEnabled && (value & 0x10);
   if (!(value & 0x20))
     g_Ppu.VTimerEnabled = 0;
   else if (!g_Ppu.VTimerEnabled)
@@ -61,6 +64,8 @@ void WriteInterruptEnable(uint8_t value)
     g_Ppu.HTimerEnabled = 1;
     ComputeHTimerPosition();
   }
+  else if (rearm_htimer)
+    ComputeHTimerPosition();
 
   // Enabling the NMI during V-blank while the V-blank flag is still unread
   // raises the NMI late.

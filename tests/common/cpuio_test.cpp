@@ -284,6 +284,33 @@ TEST_F(CpuPortTest, HTimerPositionReschedulesTheLine)
   Write(0x4200, 0x00);
 }
 
+TEST_F(CpuPortTest, DroppingTheVTimerArmsTheHTimerOnTheCurrentLine)
+{
+  // H and V timer on line 20, dot 100 (cycle 400), while line 10 runs: this
+  // line has no H-timer event.
+  g_Cpu.Line = 10;
+  g_Cpu.EventKind = EVENT_HBLANK_START;
+  g_Cpu.Cycles = 0;
+  g_Cpu.NextEvent = 1024;
+  Write(0x4207, 100);
+  Write(0x4208, 0);
+  Write(0x4209, 20);
+  Write(0x420A, 0);
+  Write(0x4200, 0x30);
+  ASSERT_EQ(g_Cpu.NextEvent, 1024);
+  // H-timer only from now on: every line has its IRQ, this one included.
+  Write(0x4200, 0x10);
+  EXPECT_EQ(g_Cpu.EventKind, EVENT_HTIMER_BEFORE_HBLANK);
+  EXPECT_EQ(g_Cpu.NextEvent, 400);
+  g_Cpu.Cycles = 400;
+  RunScanlineEvent();
+  EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_HTIMER);
+  EXPECT_EQ(g_Cpu.EventKind, EVENT_HBLANK_START);
+  Write(0x4200, 0x00);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  g_Cpu.Cycles = 0;
+}
+
 TEST_F(CpuPortTest, VTimerWritesRaiseOnTheCurrentLine)
 {
   g_Cpu.Line = 40;
