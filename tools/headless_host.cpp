@@ -253,6 +253,15 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
 
 void HeadlessRunFrames(int frames)
 {
+  if (host.options.sound && frames > 0)
+  {
+    // Room for the run's sound up front (a 20 ms frame's values and a margin
+    // per frame, up to 64 MB), so the stream is not copied as it grows.
+    constexpr size_t MOST_RESERVED = size_t{32} << 20;
+    size_t per_frame = 2 * (static_cast<size_t>(host.options.sound_rate) / 50 + 64);
+    size_t wanted = per_frame * static_cast<size_t>(frames);
+    host.audio.reserve(host.audio.size() + (wanted < MOST_RESERVED ? wanted : MOST_RESERVED));
+  }
   for (int i = 0; i < frames; i++)
   {
     if (host.spc_playing)
