@@ -277,7 +277,8 @@ TEST_F(SpcFileTest, RandomFilesPlayWithoutFault)
     int rate;
     bool stereo, sixteen;
   };
-  const Format formats[] = {{48000, true, true}, {8000, false, false}, {44100, true, false}, {22050, false, true}};
+  const Format formats[] = {
+      {48000, true, true}, {8000, false, false}, {44100, true, false}, {22050, false, true}};
   uint32_t seed = 12345;
   auto next = [&seed]
   {
