@@ -236,8 +236,11 @@ void CheckSoundIdleLoop(const uint8_t* target)
   else if (!g_CpuInt.CpuRunning)
   {
     // The main CPU is itself skipping to its next event: end that catch-up.
-    g_Cpu.Cycles = g_Cpu.NextEvent;
-    g_SoundCpu.Cycles = g_Cpu.NextEvent;
+    // Its count is at the event, or past it when its last instruction ran
+    // over; it never goes back.
+    if (g_Cpu.Cycles < g_Cpu.NextEvent)
+      g_Cpu.Cycles = g_Cpu.NextEvent;
+    g_SoundCpu.Cycles = g_Cpu.Cycles;
   }
   else
   {
