@@ -279,6 +279,30 @@ TEST_F(BackgroundLayerTest, OffsetPerTileAtTheLastOffsetRowAndInModeFour)
   }
 }
 
+TEST_F(BackgroundLayerTest, MosaicInAnInterlacedModeFiveFrameFillsBothRowsOfEachLine)
+{
+  // 448 surface rows: the 512-pixel drawers write every row, and nothing
+  // copies rows afterwards in mode 5, so a mosaic block must cover both
+  // rows of each of its lines.
+  g_Settings.HiResInEffect = 1;
+  g_Ppu.BgMode = 5;
+  scene::SetRegister(0x2133, 0x01);
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 61);
+  g_Ppu.BgMosaic[0] = 1;
+  g_Ppu.MosaicSize = 3;
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  ASSERT_EQ(g_PpuInt.renderedHeight, 448u);
+  int layer_pixels = 0;
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 512; x++)
+    {
+      ASSERT_EQ(scene::Pixel(x, 2 * y + 1), scene::Pixel(x, 2 * y)) << x << "," << y;
+      layer_pixels += scene::Pixel(x, 2 * y + 1) != g_PpuInt.screenColours[0];
+    }
+  EXPECT_GT(layer_pixels, 224 * 512 / 4);
+}
+
 TEST_F(BackgroundLayerTest, ModeFiveWithoutHiresIsDrawnByTheCommonDrawer)
 {
   g_Ppu.BgMode = 5;
