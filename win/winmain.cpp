@@ -595,8 +595,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
     MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(6), "Velmor - Memory Init", MB_ICONERROR);
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
   }
-  // The frame timer applies the sound format from its next tick on.
+  // The frame timer applies the sound format from its next tick on; the
+  // first application happens here, so that the buffers stream before a
+  // command-line game starts at the first paint.
   g_core_ready = true;
+  RefillDirectSoundBuffer();
   HACCEL accelerators = LoadAcceleratorsA(instance, 106);
   if (g_CommandLine.QuitAfterSeconds > 0)
     SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000,
