@@ -150,6 +150,9 @@ public:
 
   void DestroyMainWindow() override
   {
+    if (recheck_source_)
+      g_source_remove(recheck_source_);
+    recheck_source_ = 0;
     if (window_)
       gtk_widget_destroy(window_);
     window_ = box_ = bar_ = area_ = nullptr;
@@ -255,6 +258,21 @@ public:
     if (pointer)
       gdk_device_warp(pointer, gdk_window_get_screen(w), ox + screen.x - client_origin.x,
                       oy + screen.y - client_origin.y);
+  }
+
+  void ActivateMenuBar() override
+  {
+    if (!bar_ || !gtk_widget_get_visible(bar_))
+      return;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(bar_));
+    if (items)
+    {
+      // Opening the first pop-up gives the menu the keyboard grab, so the
+      // arrow keys, Enter and Esc work in it as usual.
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data));
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data), FALSE);
+    }
+    g_list_free(items);
   }
 
   void QueueDraw() override
@@ -545,10 +563,29 @@ private:
         return;
       }
       if (Clock::now() - host->pending_since_ < std::chrono::milliseconds(250))
+      {
+        // No later allocation may come: look again once the request is old.
+        if (!host->recheck_source_)
+          host->recheck_source_ = g_timeout_add(300, RecheckAllocation, host);
         return;
+      }
       host->pending_w_ = 0;
     }
     HostWindowResized(allocation->width, allocation->height);
+  }
+
+  static gboolean RecheckAllocation(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    host->recheck_source_ = 0;
+    if (host->box_ && !host->fullscreen_ && host->pending_w_ > 0)
+    {
+      GtkAllocation allocation;
+      gtk_widget_get_allocation(host->box_, &allocation);
+      host->pending_w_ = 0;
+      HostWindowResized(allocation.width, allocation.height);
+    }
+    return G_SOURCE_REMOVE;
   }
 
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer)
@@ -653,6 +690,7 @@ private:
   bool menu_loop_ = false;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
+  guint recheck_source_ = 0;
   int pending_w_ = 0;
   int pending_h_ = 0;
   Clock::time_point pending_since_;

@@ -70,7 +70,8 @@ public:
   virtual void QueueDraw() = 0;
   virtual void AcceptDrops(bool on) = 0;
   virtual bool IsActive() = 0;
-  virtual void Present() {}
+  // Keyboard access to the menu bar (F10, or Alt pressed and released alone).
+  virtual void ActivateMenuBar() {}
   // A modal message box; returns IDOK or IDCANCEL.
   virtual int MessageBox(const char* text, const char* caption, UINT flags) = 0;
 
