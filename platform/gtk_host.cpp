@@ -137,8 +137,8 @@ public:
     g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
     gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
 
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
     gtk_window_move(GTK_WINDOW(window_), outer.left, outer.top);
     pending_w_ = w;
@@ -169,8 +169,8 @@ public:
   {
     if (!window_ || fullscreen_)
       return;
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     pending_w_ = w;
     pending_h_ = h;
     pending_since_ = Clock::now();
@@ -381,6 +381,12 @@ private:
   static gboolean OnWaitTimeout(gpointer)
   {
     return G_SOURCE_REMOVE;
+  }
+
+  // X11 sizes are 16-bit; the model may ask for anything.
+  static int ClampSize(LONG size)
+  {
+    return static_cast<int>(std::clamp<LONG>(size, 1, 16384));
   }
 
   static bool IsX11()

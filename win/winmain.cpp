@@ -48,6 +48,7 @@ namespace
 constexpr uint32_t WINDOWED_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr uint32_t FULLSCREEN_STYLE = WS_POPUP | WS_VISIBLE;
 constexpr uintptr_t QUIT_TIMER = 7001;
+constexpr int64_t MAX_WINDOW_SIZE = 16384;
 constexpr WPARAM CMD_EXIT = 40003;
 constexpr WPARAM CMD_TURBO_MODE = 40076;
 constexpr const char* TURBO_TITLE = "Velmorix KO' : - Turbo";
@@ -395,7 +396,11 @@ bool CreateMainWindow(HINSTANCE instance)
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT& saved = g_Options.SavedWindowRect;
   int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
-  int width = saved.right - saved.left, height = saved.bottom - saved.top;
+  // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
+  // window system can make count as unusable, like sizes below preset 0.
+  int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
+  int width = (wide > MAX_WINDOW_SIZE || wide < 0) ? 0 : static_cast<int>(wide);
+  int height = (high > MAX_WINDOW_SIZE || high < 0) ? 0 : static_cast<int>(high);
   bool none = saved.left == -1 && saved.top == -1 && saved.right == -1 && saved.bottom == -1;
   int x, y;
   bool centred = false;

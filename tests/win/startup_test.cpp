@@ -225,6 +225,7 @@ TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
       {100, -10, 612, 490, {704, 270, 1216, 770}},  // above the work area
       {100, 50, 200, 60, {100, 50, 356, 311}},      // too small: widened to preset 0 by the reader
       {1900, 50, 2412, 550, {704, 270, 1216, 770}}, // left beyond the work area's right - 50
+      {-2000000000, 0, 2000000000, 500, {832, 389, 1088, 650}}, // no window system makes that: preset 0
   };
   for (const Case& c : cases)
   {
