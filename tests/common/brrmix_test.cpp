@@ -3,7 +3,6 @@
 // decoded stream, the position as a 16.16 count, 4-point interpolation with
 // the kernel, envelope and volume scaling) written apart from the mixer.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/common/sound_test_helpers.h"

@@ -1,9 +1,8 @@
 // SPC sound files: the dump's layout, the load and what it installs, bad
 // files that must change nothing, the player's timers, and a dump of a live
 // run played back through velmor-run to the same samples.
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,7 @@ struct SpcImage
 {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(SPC_FILE_SIZE, 0);
 
-  SpcImage()
-  {
-    std::memcpy(bytes.data(), SPC_FILE_SIGNATURE, SPC_SIGNATURE_SIZE);
-  }
+  SpcImage() { std::memcpy(bytes.data(), SPC_FILE_SIGNATURE, SPC_SIGNATURE_SIZE); }
   uint8_t& Ram(uint16_t address) { return bytes[RAM_AT + address]; }
   uint8_t& Dsp(uint8_t reg) { return bytes[DSP_AT + reg]; }
   uint8_t& Shadow(int offset) { return bytes[65984 + offset]; }
@@ -222,7 +218,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   } cases[] = {
       {"missing", folder + "/missing.spc", "cannot be opened"},
       {"empty", Write("empty.spc", {}), "Not an SPC"},
-      {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)), "Not an SPC"},
+      {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)),
+       "Not an SPC"},
       {"wrong signature", Write("wrong.spc", wrong), "Not an SPC"},
       {"truncated", Write("truncated.spc", truncated), "truncated"},
       {"one byte short", Write("almost.spc", almost), "truncated"},
@@ -246,7 +243,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   for (const Case& c : cases)
   {
     EXPECT_EQ(LoadSpcFile(c.path.c_str()), 1) << c.what;
-    EXPECT_NE(HeadlessLastMessage().find(c.says), std::string::npos) << c.what << ": " << HeadlessLastMessage();
+    EXPECT_NE(HeadlessLastMessage().find(c.says), std::string::npos)
+        << c.what << ": " << HeadlessLastMessage();
     EXPECT_EQ(0, std::memcmp(g_SoundCtx.Ram, ram.data(), ram.size())) << c.what;
     EXPECT_EQ(0, std::memcmp(g_SoundCpu.DspRegisters, dsp.data(), dsp.size())) << c.what;
     EXPECT_EQ(g_SoundCpu.BootRomMapped, mapped) << c.what;
@@ -296,10 +294,10 @@ TEST_F(SpcFileTest, ThePlayerAdvancesTheTimersAtItsOwnRates)
 std::vector<uint8_t> SetUpVoiceProgram()
 {
   const uint8_t writes[][2] = {
-      {DSP_DIR, 0x02}, {0x00, 0x70},  {0x01, 0x30},      {0x02, 0x00},      {0x03, 0x0C},      {0x04, 0x00},
-      {0x05, 0xAC},    {0x06, 0x4F},  {0x07, 0x00},      {DSP_MVOLL, 0x7F}, {DSP_MVOLR, 0x60}, {DSP_EVOLL, 0x40},
-      {DSP_EVOLR, 0xC0}, {DSP_EDL, 0x02}, {DSP_EFB, 0x30}, {0x0F, 0x50},      {0x1F, 0x20},      {DSP_EON, 0x01},
-      {DSP_FLG, 0x00}, {DSP_KON, 0x01},
+      {DSP_DIR, 0x02},   {0x00, 0x70},      {0x01, 0x30},      {0x02, 0x00},    {0x03, 0x0C},
+      {0x04, 0x00},      {0x05, 0xAC},      {0x06, 0x4F},      {0x07, 0x00},    {DSP_MVOLL, 0x7F},
+      {DSP_MVOLR, 0x60}, {DSP_EVOLL, 0x40}, {DSP_EVOLR, 0xC0}, {DSP_EDL, 0x02}, {DSP_EFB, 0x30},
+      {0x0F, 0x50},      {0x1F, 0x20},      {DSP_EON, 0x01},   {DSP_FLG, 0x00}, {DSP_KON, 0x01},
   };
   std::vector<uint8_t> code;
   for (const auto& w : writes)
