@@ -205,7 +205,9 @@ template <bool STEREO> void MixVoices(int n)
       uint32_t index = v.Step >> 16;
       v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
     }
-    int32_t* echo = v.EchoSend ? v.EchoSend : SoundEchoDiscard;
+    // Voices without echo add nothing anywhere: the discard buffer is never
+    // read, and summing into it for ever would overflow.
+    int32_t* echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
 
     for (int frame = 0; frame < frames; frame++)
     {
@@ -215,7 +217,7 @@ template <bool STEREO> void MixVoices(int n)
       {
         int32_t o = modulation_in[frame] >> 7;
         int32_t t = static_cast<int32_t>((static_cast<int64_t>(o) * PitchModulationRate) >> 16);
-        uint32_t factor = static_cast<uint32_t>(((t + 0x8000) >> 1) + 1);
+        uint32_t factor = static_cast<uint32_t>(((int64_t{t} + 0x8000) >> 1) + 1);
         step = (factor * v.Step) >> 14;
       }
 
@@ -262,14 +264,18 @@ template <bool STEREO> void MixVoices(int n)
         const int32_t right = silent ? 0 : (a * v.VolumeRight) >> 7;
         SoundVoiceMix[j + rev] += left;
         SoundVoiceMix[j + 1 - rev] += right;
-        echo[j + rev] += left;
-        echo[j + 1 - rev] += right;
+        if (echo)
+        {
+          echo[j + rev] += left;
+          echo[j + 1 - rev] += right;
+        }
       }
       else
       {
         const int32_t value = silent ? 0 : (a * v.VolumeLeft) >> 7;
         SoundVoiceMix[j] += value;
-        echo[j] += value;
+        if (echo)
+          echo[j] += value;
       }
     }
   }

@@ -218,7 +218,7 @@ void ReadSuperScope()
     // The scope's H position is counted from the start of the line, 40 dots
     // before the picture.
     x = std::clamp(x + 40, 40, 295);
-    y = std::clamp(y, 0, static_cast<int32_t>(g_Ppu.ScreenHeight) - 1);
+    y = std::clamp(y, 0, std::max(static_cast<int32_t>(g_Ppu.ScreenHeight) - 1, 0));
     LatchLightGun(x, y);
   }
   g_Controls.PadWords[1] = word;

@@ -1,5 +1,6 @@
 #include "common/dma.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +43,8 @@ constexpr uint8_t PORT_PATTERNS[8][4] = {
 // sources that replace the A bus for one transfer.
 uint8_t sdd1_output[BANK_SIZE];
 uint8_t character_output[BANK_SIZE];
+// The A-bus bytes of one transfer into VRAM.
+uint8_t staged_source[BANK_SIZE];
 
 inline uint8_t* Image()
 {
@@ -265,6 +268,92 @@ void FinishTransfer(int channel)
   g_Cpu.InDma = 0;
 }
 
+// The source bytes of a transfer into the VRAM ports, gathered into one
+// buffer: 4 KB runs through the map when the address steps up, byte by byte
+// otherwise.
+const uint8_t* GatherSource(const DmaChannel& d, uint16_t start, int32_t step, uint32_t count,
+                            const uint8_t* special, uint32_t special_offset)
+{
+  if (special)
+  {
+    if (step == 1 && special_offset + count <= BANK_SIZE)
+      return special + special_offset;
+    for (uint32_t k = 0; k < count; k++)
+      staged_source[k] = special[(special_offset + k * step) & 0xFFFF];
+    return staged_source;
+  }
+  if (step == 1)
+  {
+    uint32_t offset = start;
+    for (uint32_t k = 0; k < count;)
+    {
+      uint32_t run = std::min(count - k, 0x1000 - (offset & 0xFFF));
+      const uint8_t* base = ResolveTransferSource((uint32_t{d.ABank} << 16) | offset, false);
+      if (base)
+        std::memcpy(staged_source + k, base + offset, run);
+      else
+        std::memset(staged_source + k, OpenBusByte, run);
+      k += run;
+      offset = (offset + run) & 0xFFFF;
+    }
+    return staged_source;
+  }
+  BankReader source{d.ABank, false};
+  for (uint32_t k = 0; k < count; k++)
+    staged_source[k] = source.Read(static_cast<uint16_t>(start + k * step));
+  return staged_source;
+}
+
+void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* special,
+                  uint32_t special_offset)
+{
+  g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
+  uint16_t start = d.AAddress;
+  d.AAddress = static_cast<uint16_t>(start + step * static_cast<int32_t>(count));
+
+  uint8_t mode = d.TransferMode & 7;
+  uint32_t moved = count;
+  if (count == 0)
+  {
+    // A zero count under the title flag still sends the first byte of
+    // patterns that start with a repeated or single port.
+    moved = (mode == 1 || mode == 5) ? 0 : 1;
+  }
+  const uint8_t* pattern = PORT_PATTERNS[mode];
+  uint16_t ports[4];
+  bool vram_only = true;
+  for (int i = 0; i < 4; i++)
+  {
+    ports[i] = static_cast<uint16_t>(0x2100 + d.BAddress + pattern[i]);
+    vram_only = vram_only && (ports[i] == 0x2118 || ports[i] == 0x2119);
+  }
+
+  // The busiest transfer: a block of tiles or a map into VRAM.
+  if (vram_only)
+  {
+    uint8_t high[4];
+    for (int i = 0; i < 4; i++)
+      high[i] = ports[i] == 0x2119;
+    WriteVramBlock(GatherSource(d, start, step, moved, special, special_offset), moved, high);
+    return;
+  }
+
+  PortWriter writers[4];
+  for (int i = 0; i < 4; i++)
+    writers[i] = WriterForPort(ports[i]);
+  if (special)
+  {
+    for (uint32_t k = 0; k < moved; k++)
+      writers[k & 3](special[(special_offset + k * step) & 0xFFFF], ports[k & 3]);
+    return;
+  }
+  // Byte by byte, since a port may write memory the source reads (the
+  // work-RAM port).  Never leaves the bank: the address wraps within it.
+  BankReader source{d.ABank, false};
+  for (uint32_t k = 0; k < moved; k++)
+    writers[k & 3](source.Read(static_cast<uint16_t>(start + k * step)), ports[k & 3]);
+}
+
 void TransferBToA(DmaChannel& d, uint32_t count, int32_t step)
 {
   const uint8_t* pattern = PORT_PATTERNS[d.TransferMode & 7];
@@ -415,40 +504,7 @@ void RunDmaChannel(int channel)
   }
 
   if (!d.ReverseTransfer)
-  {
-    g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
-    uint16_t start = d.AAddress;
-    d.AAddress = static_cast<uint16_t>(start + step * static_cast<int32_t>(count));
-
-    const uint8_t* pattern = PORT_PATTERNS[d.TransferMode & 7];
-    PortWriter writers[4];
-    uint16_t ports[4];
-    for (int i = 0; i < 4; i++)
-    {
-      ports[i] = static_cast<uint16_t>(0x2100 + d.BAddress + pattern[i]);
-      writers[i] = WriterForPort(ports[i]);
-    }
-    uint32_t moved = count;
-    if (count == 0)
-    {
-      // A zero count under the title flag still sends the first byte of
-      // patterns that start with a repeated or single port.
-      uint8_t mode = d.TransferMode & 7;
-      moved = (mode == 1 || mode == 5) ? 0 : 1;
-    }
-    if (special)
-    {
-      for (uint32_t k = 0; k < moved; k++)
-        writers[k & 3](special[(special_offset + k * step) & 0xFFFF], ports[k & 3]);
-    }
-    else
-    {
-      // Never leaves the bank: the address wraps within it.
-      BankReader source{d.ABank, false};
-      for (uint32_t k = 0; k < moved; k++)
-        writers[k & 3](source.Read(static_cast<uint16_t>(start + k * step)), ports[k & 3]);
-    }
-  }
+    TransferAToB(d, count, step, special, special_offset);
   else
     TransferBToA(d, count, step);
 

@@ -1,5 +1,6 @@
 #include "common/ppu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/apu.h"
@@ -65,7 +66,7 @@ inline uint16_t RemapVramAddress(uint16_t address)
     return address;
   uint16_t mask = g_Ppu.VramRemapMask;
   uint32_t low = address & mask;
-  return static_cast<uint16_t>((low >> g_Ppu.VramRemapShift) + (address & ~mask) +
+  return static_cast<uint16_t>((low >> (g_Ppu.VramRemapShift & 7)) + (address & ~mask) +
                                (low & (g_Ppu.VramRemapCount - 1u)) * 8);
 }
 
@@ -139,7 +140,7 @@ void WriteOamData(uint8_t value)
   else
   {
     uint8_t first = static_cast<uint8_t>(g_PpuPort.OamWriteLatch);
-    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress) << 1;
+    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1;
     if (first != g_Ppu.OamData[index] || value != g_Ppu.OamData[index + 1])
     {
       FlushPendingLines();
@@ -179,7 +180,8 @@ void WriteCgramData(uint8_t value)
   uint32_t index = g_Ppu.CgramAddress;
   uint16_t colour = g_Ppu.Palette[index];
   bool sixteen = g_Settings.RenderSixteenBit != 0;
-  const uint8_t* ramp = g_PpuInt.brightnessRamp;
+  const uint8_t* ramp =
+      g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
   if (!g_Ppu.CgramFlip)
   {
     if (value != (colour & 0xFF))
@@ -365,7 +367,7 @@ uint8_t ReadOamData()
   }
   else
   {
-    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress) << 1) + (second ? 1 : 0)];
+    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1) + (second ? 1 : 0)];
     if (second)
     {
       g_Ppu.OamAddress++;
@@ -405,8 +407,19 @@ const uint8_t (&BRIGHTNESS_TABLE)[16][32] = BRIGHTNESS_ROWS.rows;
 
 void LatchPpuCounters()
 {
-  g_Ppu.LatchedVCounter = static_cast<uint16_t>(g_Cpu.Line);
-  g_Ppu.LatchedHCounter = static_cast<uint16_t>(g_Cpu.Cycles * DOTS_PER_LINE / g_Settings.CyclesPerLine);
+  // An instruction that straddles the end of the line runs before the
+  // line-end event: its cycles past the line length belong to the next line.
+  uint32_t line = g_Cpu.Line;
+  int32_t cycles = g_Cpu.Cycles;
+  int32_t line_length = g_Settings.CyclesPerLine > 0 ? g_Settings.CyclesPerLine : LINE_LENGTH_DEFAULT;
+  if (cycles >= line_length)
+  {
+    cycles -= line_length;
+    if (++line >= LinesPerFrame())
+      line = 0;
+  }
+  g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
+  g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
   g_Ppu.CountersLatched = 1;
   Image()[0x213F] |= 0x40;
 }
@@ -423,6 +436,40 @@ void WriteVramHighPort(uint8_t value, uint16_t address)
   StoreImage(address, value);
 }
 
+void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
+{
+  // Words in order (low, high, step after the high byte, no remapping): the
+  // bytes land contiguously from the address on, wrapping at 64 KB.
+  if (count >= 2 && g_Ppu.VramRemapCount == 0 && g_Ppu.VramIncrement == 1 && g_Ppu.VramIncrementAfterHigh &&
+      !high[0] && high[1] && !high[2] && high[3])
+  {
+    uint32_t first = static_cast<uint32_t>(g_Ppu.VramAddress) << 1;
+    for (uint32_t done = 0; done < count;)
+    {
+      uint32_t at = (first + done) & 0xFFFF;
+      uint32_t run = std::min(count - done, 0x10000 - at);
+      std::memcpy(g_Memory.VideoRam + at, data + done, run);
+      for (int n = 0; n < TILE_CACHE_COUNT; n++)
+      {
+        uint32_t shift = TILE_SHIFT[n];
+        std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
+                    ((at + run - 1) >> shift) - (at >> shift) + 1);
+      }
+      done += run;
+    }
+    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
+    StoreImage(0x2118, data[(count - 1) & ~1u]);
+    StoreImage(0x2119, data[((count - 2) & ~1u) + 1]);
+    return;
+  }
+  for (uint32_t k = 0; k < count; k++)
+    WriteVramByte(data[k], high[k & 3] != 0);
+  // The image keeps the last byte each port was given; every port of a
+  // pattern appears in any four bytes running.
+  for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
+    StoreImage(high[k & 3] ? 0x2119 : 0x2118, data[k]);
+}
+
 void WriteOamDataPort(uint8_t value, uint16_t address)
 {
   WriteOamData(value);
@@ -437,7 +484,7 @@ void WriteCgramDataPort(uint8_t value, uint16_t address)
 
 void WriteWramDataPort(uint8_t value, uint16_t address)
 {
-  g_Memory.WorkRam[g_Ppu.WramAddress] = value;
+  g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
   g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
   StoreImage(address, value);
 }
@@ -710,7 +757,7 @@ void WritePpuRegister(uint8_t value, uint16_t address)
     case 0x213E:
     case 0x213F: return; // read-only, not stored
     case 0x2180:
-      g_Memory.WorkRam[g_Ppu.WramAddress] = value;
+      g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       break;
     case 0x2181: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x1FF00) | value; break;
@@ -795,7 +842,7 @@ uint8_t ReadPpuRegister(uint16_t address)
       return static_cast<uint8_t>((io[0x213F] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
                                   (g_Settings.PAL ? 0x13 : 0x03));
     case 0x2180:
-      result = g_Memory.WorkRam[g_Ppu.WramAddress];
+      result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
     default: return OpenBusByte;

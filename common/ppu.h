@@ -182,3 +182,6 @@ void WriteVramHighPort(uint8_t value, uint16_t address);
 void WriteOamDataPort(uint8_t value, uint16_t address);
 void WriteCgramDataPort(uint8_t value, uint16_t address);
 void WriteWramDataPort(uint8_t value, uint16_t address);
+// A DMA block into the VRAM data ports: byte k goes to $2119 when
+// high[k & 3] is set, else to $2118.
+void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4]);

@@ -6,5 +6,8 @@ target_sources(velmor_core PRIVATE
   common/render.cpp
   common/bglayers.cpp
   common/sprites.cpp
-  common/render_phase2_stub.cpp
+  common/clipwin.cpp
+  common/tilerast_math.cpp
+  common/mode7.cpp
+  common/screentext.cpp
 )

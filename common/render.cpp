@@ -198,10 +198,11 @@ void DrawSinglePass(const PassRows& rows)
   const uint8_t mode = g_Ppu.BgMode & 7;
   if (mode == 7)
   {
-    if (!drawn(0))
+    // With EXTBG the plane is also BG2, drawn when BG2 is.
+    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
+    if (!drawn(0) && !(extbg && drawn(1)))
       return;
     pick_clip(0);
-    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
     g_Gfx.mode7IndexMask = extbg ? 0x7F : 0xFF;
     g_Gfx.mode7PriorityBit = extbg ? 0x80 : 0;
     Mode7Depths[0] = Mode7Depths[1] = extbg ? 2 : 5;

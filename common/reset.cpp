@@ -69,6 +69,11 @@ static void ResetUnits()
   ResetDma();
   ResetSoundUnit();
   ResetDsp1();
+  // The SA-1's window register $2224 resets to 0 with the rest of its
+  // registers: the main CPU sees the first 8 KB of BW-RAM at $6000-$7FFF
+  // until the program moves the window.  Without this the window would be
+  // null (no SA-1 game ran yet) or wherever the previous game left it.
+  g_Memory.BwRamWindow = g_Memory.SaveRam;
   ResetSa1Registers();
   if (g_Settings.C4)
     ResetC4();

@@ -73,6 +73,13 @@ public:
       if (pump_cost_)
         AdvanceTime(pump_cost_);
       RunStep();
+      // With the script done the user closes the window; a script that never
+      // finishes still ends after this many frames.
+      if (((scripted_ && steps_.empty()) || ++pumps_ == PUMP_LIMIT) && closes_ == 0 && MainWindowHandle())
+      {
+        closes_++;
+        HostCloseRequested();
+      }
       return;
     }
     if (RunStep())
@@ -164,9 +171,12 @@ public:
   std::vector<uint8_t> played_;
   uint32_t idle_ms_ = 0;
   int closes_ = 0;
+  uint64_t pumps_ = 0;
+  bool scripted_ = false;
 
 private:
   static constexpr uint32_t IDLE_LIMIT = 600000;
+  static constexpr uint64_t PUMP_LIMIT = 200000;
 
   bool RunStep()
   {
@@ -216,6 +226,7 @@ void StopHeadless()
 void AddScriptStep(std::function<bool()> step)
 {
   g_host->steps_.push_back(std::move(step));
+  g_host->scripted_ = true;
 }
 
 void SetPumpCost(uint32_t ms)

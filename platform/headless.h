@@ -42,7 +42,8 @@ void StopHeadless();
 
 // A step runs at a pump; returning false keeps it for the next pump.  While
 // the program waits for messages and no step is ready, virtual time moves
-// on; with no step left the user closes the window.
+// on; once the last step is done (or, without a script, when the program
+// waits with nothing to do) the user closes the window.
 void AddScriptStep(std::function<bool()> step);
 // Virtual milliseconds each non-waiting pump (one per emulated frame) costs.
 void SetPumpCost(uint32_t ms);

@@ -27,3 +27,18 @@ gtest_discover_tests(tools-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 # The core and the portable libraries never reach into the front end.
 add_test(NAME layering.core-includes-no-front-end
   COMMAND ${CMAKE_SOURCE_DIR}/tools/check-includes.sh ${CMAKE_SOURCE_DIR})
+
+if(VELMOR_BUILD_FRONTEND)
+  add_executable(platform-tests)
+  target_link_libraries(platform-tests PRIVATE velmor_platform GTest::gtest_main)
+  include(tests/platform/platform.cmake)
+  gtest_discover_tests(platform-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+  add_executable(win-tests)
+  target_link_libraries(win-tests PRIVATE velmor_frontend GTest::gtest_main)
+  target_compile_definitions(win-tests PRIVATE VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
+    VELMOR_PATH="$<TARGET_FILE:velmor>" VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
+  add_dependencies(win-tests fixture-roms velmor velmor-run)
+  include(tests/win/win.cmake)
+  gtest_discover_tests(win-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()

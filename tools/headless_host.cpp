@@ -425,7 +425,7 @@ void PaceFrame()
 
 void MixSamplesForScanline()
 {
-  if (!host.spc_playing)
+  if (host.options.sound && !host.spc_playing)
     CaptureSoundLines(1);
 }
 

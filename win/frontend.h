@@ -159,6 +159,7 @@ bool FrameTimerSoundReady();
 
 // Called once per emulated frame: ends a run of --quit-after-frames.
 void CountEmulatedFrame();
+uint64_t FramesEmulated();
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* command_line, int show);
 bool CreateMainWindow(HINSTANCE instance);

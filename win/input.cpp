@@ -508,9 +508,9 @@ uint32_t ReadJustifierButtons()
 
 void MergeLightGunButtons(uint32_t* gun_state)
 {
-  // The button byte is the gun state's second byte.
+  // Bits 0 and 2 of the word the port shifts out, as the port unit reads them.
   if (g_FrontEnd.MouseButtons & 3)
-    *gun_state |= 1u << 8;
+    *gun_state |= 1u;
   if (g_FrontEnd.MouseButtons & 4)
-    *gun_state |= 4u << 8;
+    *gun_state |= 4u;
 }

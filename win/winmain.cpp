@@ -296,6 +296,11 @@ void CountEmulatedFrame()
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
 }
 
+uint64_t FramesEmulated()
+{
+  return g_frames_emulated;
+}
+
 void SetProcessPriority(uint32_t priority_class, int thread_priority)
 {
   SetPriorityClass(GetCurrentProcess(), priority_class);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/bus.h"
+#include "common/coproc.h"
 #include "common/cpu.h"
 #include "common/memmap.h"
 #include "tests/support/machine.h"
@@ -177,6 +178,72 @@ TEST_F(BusTest, InterruptEntriesPushTheirFrames)
     EXPECT_TRUE(g_Memory.WorkRam[0x01FF - c.pushed + 1] & P_DECIMAL);
     // Bus cycles: the pushes (8 each into slow work RAM) and the vector read.
     EXPECT_EQ(g_Cpu.Cycles, c.cycles + 8 * c.pushed + 16);
+  }
+}
+
+TEST_F(BusTest, WritesToTheSa1WakeAddressesRestartAnSa1ThatIsSetUp)
+{
+  static const int SA1_TABLE = 0; // any non-null opcode table
+  struct Case
+  {
+    const char* name;
+    uint32_t address;
+    bool word;
+    bool set_up;
+    bool hits; // the write lands on a wake address
+  } cases[] = {
+      {"byte to the first address", 0x7E0100, false, true, true},
+      {"byte to the second address", 0x000200, false, true, true},
+      {"word whose low byte lands there", 0x7E0100, true, true, true},
+      {"word whose high byte lands there", 0x7E00FF, true, true, false},
+      {"byte elsewhere", 0x7E0101, false, true, false},
+      {"SA-1 not set up", 0x7E0100, false, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    g_Sa1.Sa1WakeAddress1 = g_Memory.WorkRam + 0x100;
+    g_Sa1.Sa1WakeAddress2 = g_Memory.WorkRam + 0x200;
+    g_Sa1.Sa1OpcodeTable = c.set_up ? &SA1_TABLE : nullptr;
+    g_Sa1.Sa1Running = 0;
+    g_Sa1.Sa1IdleCounter = 7;
+    if (c.word)
+      WriteBusWord(c.address, 0x1234);
+    else
+      WriteBusByte(c.address, 0x12);
+    EXPECT_EQ(g_Sa1.Sa1IdleCounter, c.hits ? 0u : 7u);
+    EXPECT_EQ(g_Sa1.Sa1Running, c.hits && c.set_up ? 1 : 0);
+  }
+  g_Sa1.Sa1WakeAddress1 = g_Sa1.Sa1WakeAddress2 = nullptr;
+  g_Sa1.Sa1OpcodeTable = nullptr;
+  g_Sa1.Sa1Running = 0;
+}
+
+TEST_F(BusTest, Sa1BwRamWindowStartsAtTheFirst8KbOfSaveRam)
+{
+  // The main CPU sees BW-RAM at $6000-$7FFF of banks $00-$3F and $80-$BF
+  // through its window register $2224, which a reset clears: the window is
+  // the start of save RAM until the program moves it.  That holds whether no
+  // SA-1 game ran before or one left the window elsewhere.
+  auto image = MakeLoRomImage(0x80000);
+  image[0x7FC0 + 0x15] = 0x23; // SA-1 map
+  image[0x7FC0 + 0x16] = 0x35; // SA-1 with battery-backed RAM
+  image[0x7FC0 + 0x18] = 0x03; // 8 KB
+  FixHeaderChecksum(image, 0x7FC0);
+  for (uint8_t* left_over : {static_cast<uint8_t*>(nullptr), g_Memory.SaveRam + 0x6000})
+  {
+    g_Memory.BwRamWindow = left_over;
+    ASSERT_TRUE(LoadTestImage(image));
+    ASSERT_EQ(g_Memory.ReadMap[0x006], MapEntry{BLOCK_BWRAM});
+    g_Memory.SaveRam[0x0000] = 0x11;
+    g_Memory.SaveRam[0x1FFF] = 0x22;
+    EXPECT_EQ(ReadBusByte(0x006000), 0x11);
+    EXPECT_EQ(ReadBusByte(0x807FFF), 0x22);
+    g_Cpu.SaveRamModified = 0;
+    WriteBusWord(0x3F6010, 0xBEEF);
+    EXPECT_EQ(g_Memory.SaveRam[0x0010], 0xEF);
+    EXPECT_EQ(g_Memory.SaveRam[0x0011], 0xBE);
+    EXPECT_EQ(g_Cpu.SaveRamModified, 1);
   }
 }
 

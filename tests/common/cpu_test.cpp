@@ -600,6 +600,66 @@ TEST_F(CpuOpcodeTest, OtherInstructions)
     Check(c);
 }
 
+// ---- The internal operations of every opcode, in master cycles: conditional
+// branches taken, BRK and COP in native mode, WAI with the idle skip off.
+// clang-format off
+constexpr uint8_t INTERNAL_CYCLES[256] = {
+//  x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    12,  6, 12,  6,  6,  0,  6,  0,  6,  0,  6,  6,  6,  0,  6,  0, // 0x
+     6,  0,  0, 12,  6,  6, 12,  0,  6,  0,  6,  6,  6,  0,  6,  0, // 1x
+     6,  6,  0,  6,  0,  0,  6,  0, 12,  0,  6, 12,  0,  0,  6,  0, // 2x
+     6,  0,  0, 12,  6,  6, 12,  0,  6,  0,  6,  6,  0,  0,  6,  0, // 3x
+    12,  6,  0,  6, 12,  0,  6,  0,  6,  0,  6,  6,  0,  0,  6,  0, // 4x
+     6,  0,  0, 12, 12,  6, 12,  0,  6,  0,  6,  6,  0,  0,  6,  0, // 5x
+    18,  6,  6,  6,  0,  0,  6,  0, 12,  0,  6, 12,  0,  0,  6,  0, // 6x
+     6,  0,  0, 12,  6,  6, 12,  0,  6,  0, 12,  6,  6,  0,  6,  0, // 7x
+     6,  6,  6,  6,  0,  0,  0,  0,  6,  0,  6,  6,  0,  0,  0,  0, // 8x
+     6,  0,  0, 12,  6,  6,  6,  0,  6,  0,  6,  6,  0,  0,  0,  0, // 9x
+     0,  6,  0,  6,  0,  0,  0,  0,  6,  0,  6, 12,  0,  0,  0,  0, // Ax
+     6,  0,  0, 12,  6,  6,  6,  0,  6,  0,  6,  6,  0,  0,  0,  0, // Bx
+     0,  6,  6,  6,  0,  0,  6,  0,  6,  0,  6, 12,  0,  0,  6,  0, // Cx
+     6,  0,  0, 12,  0,  6, 12,  0,  6,  0,  6,  0, 12,  0,  6,  0, // Dx
+     0,  6,  6,  6,  0,  0,  6,  0,  6,  0,  6, 12,  0,  0,  6,  0, // Ex
+     6,  0,  0, 12,  0,  6, 12,  0,  6,  0, 12,  6,  6,  0,  6,  0, // Fx
+};
+// clang-format on
+
+TEST_F(CpuOpcodeTest, InternalCyclesOfEveryOpcodeInEveryTable)
+{
+  // Each opcode runs once with every block at 8 cycles per access and once
+  // at 6: the difference counts the bytes fetched and accessed, and what is
+  // left of the cost is internal operations.
+  auto cost = [](uint8_t opcode, uint16_t p, uint8_t speed)
+  {
+    std::memset(g_Memory.SpeedMap, speed, sizeof(g_Memory.SpeedMap));
+    // The branches in the right half of the x0 column wait for a set flag,
+    // the others for a clear one: both are taken.
+    uint16_t flags = (opcode & 0x20) ? (N | V | Z | C) : 0;
+    OpcodeCase c{"cost", {opcode, 0x00, 0x00, 0x00}, {.p = static_cast<uint16_t>(p | flags)}, {}, {}, {}, 0};
+    c.before.x = c.before.y = 0x0010;
+    c.before.d = 0x0100;
+    c.before.s = 0x01F0;
+    Prepare(c);
+    StepCpuInstruction();
+    return g_Cpu.Cycles;
+  };
+  for (uint16_t p : {N8, M8X16, N16, M16X8, EMU})
+  {
+    for (int opcode = 0; opcode < 256; opcode++)
+    {
+      int32_t slow = cost(static_cast<uint8_t>(opcode), p, 8);
+      int32_t fast = cost(static_cast<uint8_t>(opcode), p, 6);
+      int32_t accesses = (slow - fast) / 2;
+      int32_t internal = slow - 8 * accesses;
+      int32_t expected = INTERNAL_CYCLES[opcode];
+      if (p == EMU && (opcode == 0x00 || opcode == 0x02))
+        expected = 6; // BRK and COP push no program bank in emulation mode
+      EXPECT_EQ(internal, expected) << std::hex << "opcode " << opcode << " P " << p;
+    }
+  }
+  g_Memory.BuildSpeedMap();
+}
+
 TEST_F(CpuOpcodeTest, BrkMarksTheInterleaveRetryAndCopDoesNot)
 {
   Check({"BRK",
@@ -1009,10 +1069,16 @@ TEST(CpuIdleFixture, SameResultsWithAndWithoutTheSkip)
 
 TEST(CpuIdleFixture, TheSkipRunsAtLeastTwiceAsFast)
 {
-  IdleRun on = RunIdleFixture(1500, true);
-  IdleRun off = RunIdleFixture(1500, false);
-  ASSERT_GT(off.fps, 0);
-  EXPECT_GE(on.fps, 2 * off.fps) << on.fps << " against " << off.fps;
+  // Wall-clock rates on a shared machine vary from run to run; the best of
+  // three runs of each keeps the comparison about the skip, not the load.
+  double on_fps = 0, off_fps = 0;
+  for (int attempt = 0; attempt < 3; attempt++)
+  {
+    on_fps = std::max(on_fps, RunIdleFixture(1500, true).fps);
+    off_fps = std::max(off_fps, RunIdleFixture(1500, false).fps);
+  }
+  ASSERT_GT(off_fps, 0);
+  EXPECT_GE(on_fps, 2 * off_fps) << on_fps << " against " << off_fps;
 }
 
 } // namespace

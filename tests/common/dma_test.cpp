@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "common/memmap.h"
 #include "common/ppu.h"
 #include "common/settings.h"
+#include "common/tile.h"
 #include "common/titlefix.h"
 #include "tests/support/machine.h"
 
@@ -113,6 +115,38 @@ TEST_F(DmaTest, VramTransfersInTheCommonModes)
   // Mode 1 with 3 bytes: one more low byte after the first word.
   EXPECT_EQ(g_Memory.VideoRam[0x1003], 0);
   EXPECT_EQ(g_Ppu.VramAddress, 0x0801);
+}
+
+TEST_F(DmaTest, VramWordBlocksWrapAndMarkTheirTilesStale)
+{
+  for (int n = 0; n < TILE_CACHE_COUNT; n++)
+    std::fill(g_PpuInt.tileCacheState[n], g_PpuInt.tileCacheState[n] + TILE_SLOTS[n], TILE_HAS_PIXELS);
+  FillWorkRam(0x0400, 5);
+  WritePpuRegister(0x80, 0x2115);
+  SetVramAddress(0x7FFF); // bytes $FFFE-$FFFF, then $0000-$0002
+  SetChannel(0, 0x01, 0x18, 0x7E0400, 5);
+  RunDmaChannel(0);
+  const uint32_t targets[5] = {0xFFFE, 0xFFFF, 0x0000, 0x0001, 0x0002};
+  for (int k = 0; k < 5; k++)
+  {
+    EXPECT_EQ(g_Memory.VideoRam[targets[k]], g_Memory.WorkRam[0x0400 + k]) << k;
+    for (int n = 0; n < TILE_CACHE_COUNT; n++)
+      EXPECT_EQ(g_PpuInt.tileCacheState[n][targets[k] >> TILE_SHIFT[n]], TILE_STALE) << k;
+  }
+  EXPECT_EQ(g_PpuInt.tileCacheState[0][1], TILE_HAS_PIXELS);
+  EXPECT_EQ(g_PpuInt.tileCacheState[0][(0xFFFE >> 4) - 1], TILE_HAS_PIXELS);
+  EXPECT_EQ(g_Ppu.VramAddress, 0x8001); // two words; the fifth byte is a low byte
+  EXPECT_EQ(IoRegisterImage()[0x2118], g_Memory.WorkRam[0x0404]);
+  EXPECT_EQ(IoRegisterImage()[0x2119], g_Memory.WorkRam[0x0403]);
+
+  // With address remapping every word goes through the remap.
+  WritePpuRegister(0x84, 0x2115);
+  SetVramAddress(0x0021);
+  SetChannel(0, 0x01, 0x18, 0x7E0400, 4);
+  RunDmaChannel(0);
+  EXPECT_EQ(g_Memory.VideoRam[0x0009 * 2], g_Memory.WorkRam[0x0400]);
+  EXPECT_EQ(g_Memory.VideoRam[0x0009 * 2 + 1], g_Memory.WorkRam[0x0401]);
+  EXPECT_EQ(g_Memory.VideoRam[0x0011 * 2], g_Memory.WorkRam[0x0402]); // $0022 remaps to $0011
 }
 
 TEST_F(DmaTest, OamAndPaletteTransfers)

@@ -6,6 +6,7 @@
 #include "common/cpu.h"
 #include "common/cpuio.h"
 #include "common/dma.h"
+#include "common/gfx.h"
 #include "common/memmap.h"
 #include "common/ppu.h"
 #include "common/settings.h"
@@ -23,7 +24,11 @@ protected:
   void SetUp() override
   {
     StartTestMachine();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage()));
+    // The CPU waits in BRA * at $8000 while frames run: a program running
+    // on into work RAM would execute the HDMA tables.
+    std::vector<uint8_t> image = MakeLoRomImage();
+    PutLoRomCode(image, 0, {0x80, 0xFE});
+    ASSERT_TRUE(LoadTestImage(image));
     SetWramPort(0x10000);
   }
 
@@ -284,6 +289,32 @@ TEST_F(HdmaTest, AFrameWritesOneEntryPerVisibleLine)
   ASSERT_EQ(SentCount(), 225u);
   for (uint32_t line = 0; line < 225; line++)
     EXPECT_EQ(Sent(line), static_cast<uint8_t>(line * 5 + 1)) << "line " << line;
+}
+
+TEST_F(HdmaTest, ScrollWrittenPerLineReachesTheRendersLineLatch)
+{
+  // Mode 2 to $210D: a 16-bit BG1 horizontal scroll per line, 3 L + $100.
+  std::vector<uint8_t> table;
+  uint32_t line = 0;
+  for (uint32_t run : {112u, 112u, 1u})
+  {
+    table.push_back(static_cast<uint8_t>(0x80 | run));
+    for (uint32_t i = 0; i < run; i++, line++)
+    {
+      uint16_t scroll = static_cast<uint16_t>(3 * line + 0x100);
+      table.push_back(static_cast<uint8_t>(scroll));
+      table.push_back(static_cast<uint8_t>(scroll >> 8));
+    }
+  }
+  table.push_back(0x00);
+  PutTable(0x0000, table);
+  SetChannel(0, 0x02, 0x0D, 0x000000);
+  WriteCpuRegister(0x01, 0x420C);
+  RunCpuFrame();
+  RunCpuFrame();
+  // The line latch at the end of line L holds what the H-blank of line L wrote.
+  for (uint32_t l = 0; l < g_Ppu.ScreenHeight; l++)
+    EXPECT_EQ(ScanlineBgOffsets[l].bg[0].horizontal, 3 * l + 0x100) << "line " << l;
 }
 
 } // namespace

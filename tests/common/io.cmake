@@ -13,3 +13,12 @@ target_sources(common-tests PRIVATE
   tests/common/controls_test.cpp
   tests/common/pixform_test.cpp
 )
+target_sources(common-tests PRIVATE
+  tests/common/io_fixture_test.cpp
+)
+velmor_add_fixture_rom(io_dma)
+velmor_add_fixture_rom(io_hdma)
+velmor_add_fixture_rom(io_joypad)
+velmor_add_fixture_rom(io_math)
+velmor_add_fixture_rom(io_timers)
+velmor_add_fixture_rom(io_timer_enable)

@@ -482,6 +482,16 @@ TEST_F(PpuPortTest, CounterLatchFollowsTheIoPort)
   EXPECT_EQ(g_Ppu.LatchedHCounter, 171);
   EXPECT_TRUE(IoRegisterImage()[0x213F] & 0x40);
 
+  // An instruction that runs past the line end before the scheduler sees it
+  // latches the next line's counters, never a dot past the line.
+  g_Cpu.Cycles = g_Settings.CyclesPerLine + 8;
+  Read(0x2137);
+  EXPECT_EQ(g_Ppu.LatchedVCounter, 101);
+  EXPECT_EQ(g_Ppu.LatchedHCounter, 2);
+  g_Cpu.Line = LinesPerFrame() - 1;
+  Read(0x2137);
+  EXPECT_EQ(g_Ppu.LatchedVCounter, 0);
+
   // Two reads of $213C: the low byte, then bit 8 over the open-bus bits.
   g_Ppu.LatchedHCounter = 0x15A;
   EXPECT_EQ(Read(0x213C), 0x5A);
@@ -608,6 +618,32 @@ TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
   Write(0x3100, 0x56);
   EXPECT_EQ(IoRegisterImage()[0x3100], 0x56);
   EXPECT_EQ(Read(0x3100), 0x56);
+}
+
+TEST_F(PpuPortTest, OutOfRangeRegisterStateStaysInsideItsMemories)
+{
+  // Values a damaged saved state could hold; the ports mask them on use.
+  g_Ppu.WramAddress = 0xFFFFFFFF;
+  Write(0x2180, 0x12);
+  EXPECT_EQ(g_Memory.WorkRam[0x1FFFF], 0x12);
+  g_Ppu.WramAddress = 0x7FFFF;
+  Read(0x2180);
+  g_Ppu.OamAddress = 0x3FE;
+  g_Ppu.OamByteFlip = 0;
+  Write(0x2104, 0x01);
+  Write(0x2104, 0x02);
+  Read(0x2138);
+  g_Ppu.OamAddress = 0x2FF;
+  Write(0x2104, 0x03);
+  Read(0x2138);
+  g_Ppu.VramRemapCount = 32;
+  g_Ppu.VramRemapMask = 0xFF;
+  g_Ppu.VramRemapShift = 200;
+  Write(0x2118, 0x04);
+  Read(0x2139);
+  g_Ppu.Brightness = 0xEE;
+  BuildBrightnessTable();
+  EXPECT_EQ(g_PpuInt.brightnessRamp, BRIGHTNESS_TABLE[0x0E]);
 }
 
 TEST_F(PpuPortTest, ResetPpuPowerOnState)

@@ -406,7 +406,7 @@ void FillPalette(uint32_t seed)
 {
   uint32_t state = seed;
   for (int i = 0; i < 256; i++)
-    g_Ppu.Palette[i] = static_cast<uint16_t>(Next(state) & 0x7FFF);
+    g_Ppu.Palette[i] = static_cast<uint16_t>(((Next(state) << 8) & 0x7F00) | i); // all distinct
   RefreshColours();
 }
 

@@ -72,7 +72,8 @@ std::vector<std::pair<int, int>> Mismatches(int height, size_t limit = 8,
 // (64x64 entries) of random tiles, palettes, priorities and flips.  16x16
 // layers use tile numbers whose four quarters all exist.
 void FillLayer(int layer, int bits, uint32_t tiles, uint32_t maps, bool large, uint32_t seed);
-// Random 15-bit colours in every palette entry.
+// Random 15-bit colours in every palette entry, no two alike (a layer
+// pixel never has the back-drop's colour).
 void FillPalette(uint32_t seed);
 
 } // namespace scene

@@ -192,6 +192,28 @@ TEST_F(SpriteLayerTest, TallSpriteFlipsEachHalfInPlace)
   EXPECT_EQ(Describe(scene::Mismatches(224)), "");
 }
 
+TEST_F(SpriteLayerTest, PriorityRotationStartsEachLineAtItsOwnSprite)
+{
+  // Two overlapping sprites on lines 10-17.  With rotation each line y
+  // visits from sprite (y + FirstSprite) mod 128: from 1 on line 10 (sprite
+  // 1 first), from 2 on line 11 (sprite 0 comes round before sprite 1).
+  scene::PutSolidTile(0x4000, 4, 2);
+  PutSprite(0, 50, 10, 0, 1, 0, false);
+  PutSprite(1, 54, 10, 0, 2, 0, false);
+  g_Ppu.OamPriorityRotation = 1;
+  g_Ppu.OamByteFlip = 1;
+  g_Ppu.OamAddress = 0xEF;
+  g_Ppu.FirstSprite = 119;
+  scene::SetRegister(0x212C, 0x10);
+  scene::DrawFrame();
+  EXPECT_EQ(g_Gfx.spriteLines[10].entries[0].sprite, 1);
+  EXPECT_EQ(g_Gfx.spriteLines[10].entries[1].sprite, 0);
+  EXPECT_EQ(g_Gfx.spriteLines[11].entries[0].sprite, 0);
+  EXPECT_EQ(g_Gfx.spriteLines[10].entries[2].sprite, SPRITE_LIST_END);
+  EXPECT_EQ(scene::Pixel(55, 10), g_PpuInt.screenColours[128 + 32 + 2]);
+  EXPECT_EQ(scene::Pixel(55, 11), g_PpuInt.screenColours[128 + 16 + 2]);
+}
+
 TEST_F(SpriteLayerTest, SkippedFrameStillReportsTheOverflowFlags)
 {
   for (int s = 0; s < 33; s++)

@@ -1,0 +1,125 @@
+// The sound unit's hot paths: SPC700 dispatch, the voice mixer with echo
+// and filter, and a frame of the SPC player.
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+#include "common/apu.h"
+#include "common/spcfile.h"
+#include "tools/headless_host.h"
+
+namespace
+{
+
+void StartSoundMachine()
+{
+  HeadlessOptions options;
+  options.sound = true;
+  options.render = false;
+  HeadlessStart(options);
+  std::vector<uint8_t> image(0x8000, 0xEA);
+  std::memcpy(image.data() + 0x7FC0, "VELMOR SOUND BENCH   ", 21);
+  image[0x7FD5] = 0x20;
+  image[0x7FD7] = 0x05;
+  image[0x7FFC] = 0x00;
+  image[0x7FFD] = 0x80;
+  HeadlessLoadCartridgeImage(image.data(), image.size(), "bench.sfc");
+}
+
+// A busy sound program: reads the timers, sums into the direct page, writes
+// the ports and loops (the timer fixture's loop).
+const uint8_t SUM_LOOP[] = {0xE4, 0xFD, 0x60, 0x84, 0x20, 0xC4, 0x20, 0xC4, 0xF4, 0xE4,
+                            0xFE, 0x60, 0x84, 0x21, 0xC4, 0x21, 0xC4, 0xF5, 0xE4, 0xFF,
+                            0x60, 0x84, 0x22, 0xC4, 0x22, 0xC4, 0xF6, 0x2F, 0xE3};
+
+// The voices' set-up: all eight voices on one looping sample at different
+// pitches, echo on every voice with an eight-tap filter.
+void SetUpEightVoices()
+{
+  uint8_t* ram = g_SoundCtx.Ram;
+  ram[0x0300] = 0x04;
+  ram[0x0301] = 0x03;
+  ram[0x0302] = 0x04;
+  ram[0x0303] = 0x03;
+  const uint8_t block[9] = {0xB3, 0x17, 0x7F, 0x3C, 0xA1, 0x88, 0x5E, 0x0F, 0x93};
+  std::memcpy(ram + 0x0304, block, sizeof(block));
+  auto write = [ram](uint8_t reg, uint8_t value)
+  {
+    ram[0xF2] = reg;
+    WriteDspRegister(value);
+  };
+  write(0x5D, 0x03);
+  for (uint8_t v = 0; v < 8; v++)
+  {
+    uint8_t base = static_cast<uint8_t>(v << 4);
+    write(base | 0x00, 0x50);
+    write(base | 0x01, 0x30);
+    write(base | 0x02, static_cast<uint8_t>(0x40 * v));
+    write(base | 0x03, static_cast<uint8_t>(0x08 + v));
+    write(base | 0x05, 0x8F);
+    write(base | 0x06, 0xE0);
+    write(base | 0x0F, static_cast<uint8_t>(v == 0 ? 0x60 : 0x08));
+  }
+  write(0x0C, 0x7F);
+  write(0x1C, 0x7F);
+  write(0x2C, 0x40);
+  write(0x3C, 0x40);
+  write(0x0D, 0x30);
+  write(0x7D, 0x04);
+  write(0x4D, 0xFF);
+  write(0x6C, 0x00);
+  write(0x4C, 0xFF);
+}
+
+void BM_SpcDispatch(benchmark::State& state)
+{
+  StartSoundMachine();
+  std::memcpy(g_SoundCtx.Ram + 0x0400, SUM_LOOP, sizeof(SUM_LOOP));
+  g_SpcReg.PC = 0x0400;
+  UnpackSoundCpuRegisters();
+  for (auto _ : state)
+  {
+    for (int i = 0; i < 10000; i++)
+      StepSoundCpu();
+    g_SoundCpu.Cycles = 0;
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_SpcDispatch)->Unit(benchmark::kMicrosecond);
+
+// One NTSC frame of output (534 stereo frames at 32000 Hz) per iteration.
+void BM_MixEightVoicesWithEcho(benchmark::State& state)
+{
+  StartSoundMachine();
+  SetUpEightVoices();
+  std::vector<int16_t> buffer(2 * 534);
+  for (auto _ : state)
+    MixSoundBlock(buffer.data(), static_cast<int>(buffer.size()), 0);
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixEightVoicesWithEcho)->Unit(benchmark::kMicrosecond);
+
+// A player frame (20 ms) of a busy sound program with its 640 output frames.
+void BM_SpcPlayerFrame(benchmark::State& state)
+{
+  StartSoundMachine();
+  SetUpEightVoices();
+  std::memcpy(g_SoundCtx.Ram + 0x0400, SUM_LOOP, sizeof(SUM_LOOP));
+  g_SpcReg.PC = 0x0400;
+  UnpackSoundCpuRegisters();
+  std::vector<uint8_t> dump = BuildSpcDumpImage();
+  LoadSpcImage(dump.data(), dump.size());
+  SetSoundMuted(false);
+  std::vector<int16_t> buffer(2 * 640);
+  for (auto _ : state)
+  {
+    RunSpcPlayerFrame();
+    MixSoundBlock(buffer.data(), static_cast<int>(buffer.size()), 0);
+  }
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 50.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpcPlayerFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

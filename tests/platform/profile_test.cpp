@@ -1,0 +1,98 @@
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/profile.h"
+#include "tests/platform/support.h"
+
+using namespace plat;
+
+namespace
+{
+
+TEST(ProfileTest, ReadsIntegersByWin32Rules)
+{
+  std::string file = TempFolder() + "/test.ini";
+  WriteText(file, "; comment\n[Graphics]\nplain=12\nspaced =  42  \nnegative=-5\ntrailing=7abc\nletters=abc\n"
+                  "empty=\nsigned=+9\nbig=4294967297\nnoequals\n;commented=3\ntwice=1\ntwice=2\n"
+                  "[Other]\nelsewhere=5\n");
+  struct Case
+  {
+    const char* section;
+    const char* key;
+    int fallback;
+    uint32_t expected;
+  } cases[] = {
+      {"Graphics", "plain", 0, 12},
+      {"graphics", "PLAIN", 0, 12}, // case-insensitive names
+      {"Graphics", "spaced", 0, 42},
+      {"Graphics", "negative", 0, static_cast<uint32_t>(-5)},
+      {"Graphics", "trailing", 0, 7},
+      {"Graphics", "letters", 99, 0}, // no digits reads 0
+      {"Graphics", "empty", 99, 99},  // an empty value is missing
+      {"Graphics", "signed", 0, 9},
+      {"Graphics", "big", 0, 1}, // wraps modulo 2^32
+      {"Graphics", "noequals", 77, 77},
+      {"Graphics", "commented", 77, 77},
+      {"Graphics", "twice", 0, 1}, // the first key wins
+      {"Graphics", "elsewhere", 66, 66},
+      {"Other", "elsewhere", 0, 5},
+      {"Missing", "plain", -2147483647, static_cast<uint32_t>(-2147483647)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, c.fallback, file.c_str()), c.expected) << c.key;
+  EXPECT_EQ(GetPrivateProfileIntA("Graphics", "plain", 31, (TempFolder() + "/none.ini").c_str()), 31u);
+}
+
+TEST(ProfileTest, ReadsStringsTrimmedUnquotedAndCut)
+{
+  std::string file = TempFolder() + "/test.ini";
+  WriteText(file, "[gui]\npath=  /games/rom.smc  \nquoted=\"/a b/c\"\nsingle='x'\nempty=\n");
+  char buffer[260];
+  EXPECT_EQ(GetPrivateProfileStringA("gui", "path", "", buffer, sizeof(buffer), file.c_str()), 14u);
+  EXPECT_STREQ(buffer, "/games/rom.smc");
+  GetPrivateProfileStringA("GUI", "quoted", "", buffer, sizeof(buffer), file.c_str());
+  EXPECT_STREQ(buffer, "/a b/c");
+  GetPrivateProfileStringA("gui", "single", "", buffer, sizeof(buffer), file.c_str());
+  EXPECT_STREQ(buffer, "x");
+  EXPECT_EQ(GetPrivateProfileStringA("gui", "empty", "fallback", buffer, sizeof(buffer), file.c_str()), 0u);
+  EXPECT_STREQ(buffer, "");
+  GetPrivateProfileStringA("gui", "missing", nullptr, buffer, sizeof(buffer), file.c_str());
+  EXPECT_STREQ(buffer, "");
+  GetPrivateProfileStringA("gui", "missing", "keep", buffer, sizeof(buffer), file.c_str());
+  EXPECT_STREQ(buffer, "keep");
+  char small[5];
+  EXPECT_EQ(GetPrivateProfileStringA("gui", "path", "", small, sizeof(small), file.c_str()), 4u);
+  EXPECT_STREQ(small, "/gam");
+}
+
+TEST(ProfileTest, WritesInPlaceKeepingEveryOtherLine)
+{
+  std::string file = TempFolder() + "/test.ini";
+  WriteText(file, "; first line\n[sound]\n; the mode\nSoundMode=\nOther=3\n\n[option]\nRevID=\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("Sound", "soundmode", "10", file.c_str()));
+  // A missing key goes after the last non-blank line of its section.
+  ASSERT_TRUE(WritePrivateProfileStringA("sound", "Added", "1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("option", "RevID", "69", file.c_str()));
+  // A missing section is appended.
+  ASSERT_TRUE(WritePrivateProfileStringA("new", "key", "value", file.c_str()));
+  EXPECT_EQ(ReadText(file), "; first line\n[sound]\n; the mode\nsoundmode=10\nOther=3\nAdded=1\n\n[option]\n"
+                            "RevID=69\n[new]\nkey=value\n");
+}
+
+TEST(ProfileTest, KeepsWindowsLineEndingsAndCreatesMissingFiles)
+{
+  std::string folder = TempFolder();
+  std::string file = folder + "/crlf.ini";
+  WriteText(file, "[a]\r\nx=1\r\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "x", "2", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "y", "3", file.c_str()));
+  EXPECT_EQ(ReadText(file), "[a]\r\nx=2\r\ny=3\r\n");
+  std::string fresh = folder + "/fresh.ini";
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "v", fresh.c_str()));
+  EXPECT_EQ(ReadText(fresh), "[s]\nk=v\n");
+  // The folder is never created.
+  EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", (folder + "/no/such/folder.ini").c_str()));
+}
+
+} // namespace

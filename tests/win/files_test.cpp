@@ -1,0 +1,243 @@
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common/gfx.h"
+#include "common/host.h"
+#include "common/memmap.h"
+#include "common/settings.h"
+#include "platform/app.h"
+#include "platform/fs.h"
+#include "platform/window.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+#include "win/callbacks.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/input.h"
+#include "win/opengame.h"
+#include "win/settings/config.h"
+#include "win/settings/paths.h"
+
+using namespace plat;
+
+namespace
+{
+
+using ConfigTest = FrontEndTest;
+
+TEST(FileNameTest, PerGameFilesGoToTheSaveFolderOrBesideTheGame)
+{
+  std::snprintf(g_Memory.RomFileName, sizeof(g_Memory.RomFileName), "/games/snes/Mario World.smc");
+  g_FrontEnd.SnapShotDirectory[0] = 0;
+  EXPECT_STREQ(BuildPerRomFileName(".srm"), "/games/snes/Mario World.srm");
+  std::snprintf(g_FrontEnd.SnapShotDirectory, 260, "/saves");
+  EXPECT_STREQ(BuildPerRomFileName(".000"), "/saves/Mario World.000");
+  std::snprintf(g_Memory.RomFileName, sizeof(g_Memory.RomFileName), "noext");
+  EXPECT_STREQ(BuildPerRomFileName(".cht"), "/saves/noext.cht");
+}
+
+TEST(FileNameTest, NumberedDumpsTakeTheFirstFreeNumber)
+{
+  std::string folder = TempFolder();
+  std::snprintf(g_Memory.RomFileName, sizeof(g_Memory.RomFileName), "%s/game.sfc", folder.c_str());
+  g_Options.SPCDumpDirectory[0] = 0;
+  for (int i = 0; i < 5; i++)
+  {
+    char name[300];
+    std::snprintf(name, sizeof(name), "%s/game_%03d.spc", folder.c_str(), i);
+    WriteText(name, "x");
+  }
+  EXPECT_EQ(std::string(BuildNextSpcDumpName()), folder + "/game_005.spc");
+  EXPECT_STREQ(GetLastSpcDumpSuffix(), "_005.spc");
+  std::snprintf(g_Options.ScreenShotDirectory, 260, "%s", folder.c_str());
+  EXPECT_EQ(std::string(BuildNextScreenshotName(".PNG")), folder + "/game_000.png");
+  EXPECT_STREQ(GetLastScreenshotSuffix(), "_000.png");
+  for (int i = 0; i < 1000; i++)
+  {
+    char name[300];
+    std::snprintf(name, sizeof(name), "%s/game_%03d.spc", folder.c_str(), i);
+    WriteText(name, "x");
+  }
+  EXPECT_EQ(std::string(BuildNextSpcDumpName()), folder + "/game_999.spc");
+}
+
+TEST(FileNameTest, FreezeFilesAreGzipWithADefaultExtension)
+{
+  std::string folder = TempFolder();
+  gzFile file = nullptr;
+  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), false, &file));
+  gzputs(file, "#!velmor");
+  CloseFreezeFile(file);
+  EXPECT_GT(FileSize(folder + "/slot.000"), 0u);
+  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), true, &file));
+  char text[16] = {};
+  gzgets(file, text, sizeof(text));
+  CloseFreezeFile(file);
+  EXPECT_STREQ(text, "#!velmor");
+  EXPECT_FALSE(OpenFreezeFile((folder + "/none/slot.001").c_str(), false, &file));
+  ASSERT_NE(g_Gfx.infoMessage, nullptr);
+  EXPECT_NE(std::string(g_Gfx.infoMessage).find("Cannot create freeze file"), std::string::npos);
+  EXPECT_FALSE(OpenFreezeFile((folder + "/missing.005").c_str(), true, &file));
+}
+
+TEST(PathTest, HelpersOnNativePaths)
+{
+  struct Case
+  {
+    const char* path;
+    const char* stripped;
+    const char* base;
+  } cases[] = {
+      {"/games/rom.smc", "/games", "rom.smc"},
+      {"/rom.smc", "/", "rom.smc"},
+      {"rom.smc", "rom.smc", "rom.smc"},
+      {"a/b/", "a/b", ""},
+  };
+  for (const Case& c : cases)
+  {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%s", c.path);
+    StripFileName(buffer);
+    EXPECT_STREQ(buffer, c.stripped) << c.path;
+    EXPECT_STREQ(GetPathBaseName(c.path), c.base) << c.path;
+  }
+  char folder[16] = "/games/";
+  NormalizeFolderPath(folder);
+  EXPECT_STREQ(folder, "/games");
+  char root[4] = "/";
+  NormalizeFolderPath(root);
+  EXPECT_STREQ(root, "/");
+  // A Shift-JIS pair whose second byte is 0x5C.
+  EXPECT_TRUE(IsShiftJisLeadByte("\x95\x5C"));
+  EXPECT_FALSE(IsShiftJisLeadByte("a\x5C"));
+  EXPECT_EQ(GetLowerCaseExtension("GAME.SP3"), std::string(".sp3"));
+  EXPECT_EQ(GetLowerCaseExtension("noext"), nullptr);
+  EXPECT_EQ(GetLowerCaseExtension("dot."), std::string("."));
+}
+
+TEST(PathTest, LongPathsAndCentring)
+{
+  std::string folder = TempFolder();
+  std::string file = folder + "/x.sfc";
+  WriteText(file, "x");
+  char out[300];
+  EXPECT_EQ(ExpandLongPathName(file.c_str(), out, sizeof(out)), 1);
+  EXPECT_EQ(std::string(out), file);
+  EXPECT_EQ(ExpandLongPathName((folder + "/missing").c_str(), out, sizeof(out)), 0);
+  EXPECT_EQ(ExpandLongPathName(file.c_str(), out, file.size()), 0); // exactly as long: no room
+}
+
+// Each row: the INI text and what the settings hold after start-up.
+struct IniCase
+{
+  const char* text;
+  std::function<void()> check;
+};
+
+TEST_F(ConfigTest, IniValuesAreReadByTheirRules)
+{
+  const IniCase cases[] = {
+      {"[timer]\nSkipFrames=\n", [] { EXPECT_EQ(g_Settings.SkipFrames, 200u); }},
+      {"[timer]\nSkipFrames=3\n", [] { EXPECT_EQ(g_Settings.SkipFrames, 4u); }},
+      {"[timer]\nSkipFrames=12\n", [] { EXPECT_EQ(g_Settings.SkipFrames, 200u); }},
+      {"[timer]\nSkipFrames=-1\n", [] { EXPECT_EQ(g_Settings.SkipFrames, 200u); }},
+      {"[sound]\nOther=1\n", [] { EXPECT_EQ(g_Settings.SoundBufferLength, 1u); }},
+      {"[sound]\nSoundBufferLength=5\n", [] { EXPECT_EQ(g_Settings.SoundBufferLength, 16u); }},
+      {"[sound]\nSoundBufferLength=7\n", [] { EXPECT_EQ(g_Settings.SoundBufferLength, 64u); }},
+      {"[sound]\nSoundMixInterval=15\n", [] { EXPECT_EQ(g_Settings.SoundMixInterval, 150u); }},
+      {"[sound]\nSoundMixInterval=0\n", [] { EXPECT_EQ(g_Settings.SoundMixInterval, 10u); }},
+      {"[sound]\nShutdown=1\n", [] { EXPECT_EQ(g_Settings.IdleLoopSkipSetting, 0); }},
+      {"[sound]\nSoundMode=24\n", [] { EXPECT_EQ(g_FrontEnd.SoundModeIndex, 21); }},
+      {"[ControllerOption]\nSnesSuperScope=0\nDefaultPlugedInputDevice=4\n",
+       [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 1u); }},
+      {"[ControllerOption]\nDefaultPlugedInputDevice=9\n", [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 1u); }},
+      {"[ControllerOption]\nDefaultPlugedInputDevice=5\n", [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 5u); }},
+      {"[ControllerOption]\nJoyReadRate=3\n", [] { EXPECT_EQ(g_Options.JoyReadRate, 0u); }},
+      {"[ControllerOption]\nJoyReadRate=8\n", [] { EXPECT_EQ(g_Options.JoyReadRate, 7u); }},
+      {"[ControllerOption]\nJoyKeyMappedFunctionCode3=1179719\n",
+       [] {
+         EXPECT_EQ(g_FunctionKeys[3].Key, 71);
+         EXPECT_EQ(g_FunctionKeys[3].Function, 18);
+       }},
+      {"[graphics]\nFullscreenDisplayModeIndexDouble16=5\n",
+       [] { EXPECT_EQ(g_Options.FullscreenDisplayModeIndexDouble16, 17); }},
+      {"[graphics]\nRenderSixteenBit=0\nTransparency=1\n", [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
+      {"[graphics]\nDirectScreenRendering=1\nForceWindowedDirectDrawClipper=1\n",
+       [] { EXPECT_EQ(g_DirectX.ClipForced, 0); }},
+      {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_Options.CDDrv, 0); }},
+      {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_Options.CDDrv, 25); }},
+      {"[windows]\nPriorityClass=2\nThreadPriority=6\n",
+       [] {
+         EXPECT_EQ(g_FrontEnd.PriorityClass, HIGH_PRIORITY_CLASS);
+         EXPECT_EQ(g_FrontEnd.ThreadPriority, 15);
+       }},
+      {"[joypad2]\nEnable=0\nLeft=65535\n",
+       [] {
+         EXPECT_EQ(g_Joypads[1].Enabled, 0u);
+         EXPECT_EQ(g_Joypads[1].Keys[KEY_LEFT], 0xFFFF);
+       }},
+  };
+  for (const IniCase& c : cases)
+  {
+    WriteText(Ini(), std::string(c.text) + "[option]\nRevID=69\n");
+    SCOPED_TRACE(c.text);
+    Run({}, {Do(c.check)});
+  }
+}
+
+TEST_F(ConfigTest, ValuesComeBackAsTheyWereWritten)
+{
+  WriteText(Ini(), "; my own comment\n[timer]\nSkipFrames=3\n[ControllerOption]\nJoyReadRate=8\n"
+                   "[sound]\nShutdown=1\nSoundBufferLength=5\n[option]\nRevID=69\n");
+  Run({});
+  std::string ini = ReadText(Ini());
+  EXPECT_EQ(ini.rfind("; my own comment\n", 0), 0u); // a current file is not replaced
+  for (const char* line : {"\nSkipFrames=3\n", "\nJoyReadRate=8\n", "\nShutdown=1\n", "\nSoundBufferLength=5\n",
+                           "\nReduceTheColorTo256=0\n", "\nRevID=69\n"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line;
+}
+
+TEST_F(ConfigTest, AnOlderRevisionIsReplacedByTheTemplateButItsValuesLiveOn)
+{
+  WriteText(Ini(), "; old\n[sound]\nSoundMode=10\n[option]\nRevID=68\n");
+  std::string during;
+  Run({}, {Do([&] { during = ReadText(Ini()); })});
+  EXPECT_EQ(during, ConfigTemplate());
+  std::string after = ReadText(Ini());
+  EXPECT_EQ(after.find("; old"), std::string::npos);
+  EXPECT_NE(after.find("\nSoundMode=10\n"), std::string::npos);
+  EXPECT_NE(after.find("\nRevID=69\n"), std::string::npos);
+}
+
+TEST_F(ConfigTest, TheWindowKeysNeedAllFourAndAtLeastTheSmallestWindow)
+{
+  WriteText(Ini(), "[gui]\nWindowRectLeft=100\nWindowRectRight=200\nWindowRectTop=50\nWindowRectBottom=60\n"
+                   "[option]\nRevID=69\n");
+  RECT saved{};
+  Run({}, {Do([&] { saved = g_Options.SavedWindowRect; })});
+  EXPECT_EQ(saved.left, 100);
+  EXPECT_EQ(saved.top, 50);
+  EXPECT_EQ(saved.right, 100 + 256);
+  EXPECT_EQ(saved.bottom, 50 + 239 + 22);
+  WriteText(Ini(), "[gui]\nWindowRectLeft=100\nWindowRectRight=200\nWindowRectTop=50\n[option]\nRevID=69\n");
+  bool none = false;
+  // All four read back as -1; the window is then centred and that placement saved.
+  Run({}, {Do([&] { none = g_Options.SavedWindowRect.left == (1920 - 256) / 2; })});
+  EXPECT_TRUE(none);
+}
+
+TEST_F(ConfigTest, AProgramPathLongerThan259CharactersUsesNoFile)
+{
+  StartHeadless();
+  std::string long_path = folder + "/" + std::string(260, 'x') + ".exe";
+  SetProgramArguments({long_path});
+  AddScriptStep(Do([] {}));
+  WinMain(GetModuleHandleA(nullptr), nullptr, "", 1);
+  EXPECT_TRUE(ConfigFileUnusable());
+  EXPECT_EQ(GetFileAttributesA((folder + "/snesnaps").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+} // namespace

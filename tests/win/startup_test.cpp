@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common/cpu.h"
+#include "common/memmap.h"
+#include "common/ppu.h"
+#include "platform/app.h"
+#include "platform/fs.h"
+#include "platform/locale.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/settings/config.h"
+
+using namespace plat;
+
+namespace
+{
+
+using StartUpTest = FrontEndTest;
+
+TEST_F(StartUpTest, WithoutAnIniFileTheDefaultWindowOpensAndNothingRuns)
+{
+  RECT client{}, outer{};
+  std::string title;
+  uint8_t stopped = 0;
+  uint64_t frames = 99;
+  int code = Run({}, {WaitMs(1000), Do([&] {
+                        GetClientRect(MainWindowHandle(), &client);
+                        GetWindowRect(MainWindowHandle(), &outer);
+                        title = GetWindowTitle(MainWindowHandle());
+                        stopped = g_FrontEnd.RunState.Stopped;
+                        frames = FramesEmulated();
+                      })});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(client.right, 256);
+  EXPECT_EQ(client.bottom, 239);
+  // Outer = client + the 22-pixel menu bar, centred in the 1920x1040 work area.
+  EXPECT_EQ(outer.right - outer.left, 256);
+  EXPECT_EQ(outer.bottom - outer.top, 261);
+  EXPECT_EQ(outer.left, (1920 - 256) / 2);
+  EXPECT_EQ(outer.top, (1040 - 261) / 2);
+  EXPECT_EQ(title, "Velmorix KO' : Windows");
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(frames, 0u);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+
+  // The template was written at start-up and filled at exit.
+  std::string ini = ReadText(Ini());
+  EXPECT_EQ(ini.rfind("; Velmorix KO' Windows v2.61k config file.\n", 0), 0u);
+  EXPECT_NE(ini.find("\nRevID=69\n"), std::string::npos);
+  EXPECT_NE(ini.find("\nSoundMode=21\n"), std::string::npos);
+  EXPECT_NE(ini.find("\nWindowRectLeft=832\n"), std::string::npos);
+  // Keys the template lacks end up at the end of their section.
+  size_t section = ini.find("[ControllerOption]");
+  size_t next = ini.find("\n[", section + 1);
+  std::string controller = ini.substr(section, next - section);
+  size_t eleven = controller.find("JoyKeyMappedFunctionCode11=1638400");
+  EXPECT_NE(eleven, std::string::npos);
+  EXPECT_GT(eleven, controller.find("JoyKeyMappedFunctionCode9="));
+  EXPECT_GT(eleven, controller.find("DirectInput="));
+  // The save folder exists; no save RAM or cheat file without a game.
+  EXPECT_EQ(GetFileAttributesA((folder + "/snesnaps").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(FileSize(folder + "/snesnaps/a.srm"), 0u);
+}
+
+TEST_F(StartUpTest, ACommandLineGameOpensAtTheFirstPaintOnlyOnce)
+{
+  uint8_t stopped_at_first_step = 2;
+  uint16_t nmis_before = 0, nmis_after = 0;
+  uint8_t first_byte = 0;
+  uint64_t frames_between = 0;
+  auto nmis = [] { return static_cast<uint16_t>(g_Memory.WorkRam[2] | (g_Memory.WorkRam[3] << 8)); };
+  Run({FixturePath("smoke.sfc")},
+      {Do([&] { stopped_at_first_step = g_FrontEnd.RunState.Stopped; }), WaitFrames(30), Do([&] {
+         nmis_before = nmis();
+         frames_between = FramesEmulated();
+         // Later paints must not open the game again.
+         InvalidateRect(MainWindowHandle(), nullptr, TRUE);
+       }),
+       WaitFrames(30), Do([&] {
+         nmis_after = nmis();
+         first_byte = g_Memory.WorkRam[0];
+         frames_between = FramesEmulated() - frames_between;
+       })});
+  EXPECT_EQ(stopped_at_first_step, 0);
+  EXPECT_EQ(EmulationStep, RunCpuFrame);
+  EXPECT_GE(nmis_before, 25);
+  EXPECT_GE(nmis_after, nmis_before + frames_between - 2);
+  EXPECT_EQ(first_byte, 0x34);
+  EXPECT_STREQ(g_Memory.RomFileName, FixturePath("smoke.sfc").c_str());
+}
+
+TEST_F(StartUpTest, TheSaveRamIsWrittenAtCloseToTheSaveFolder)
+{
+  std::string rom = folder + "/battery.sfc";
+  WriteBytes(rom, MakeLoopRom(1));
+  Run({rom}, {WaitFrames(5)});
+  EXPECT_EQ(FileSize(folder + "/snesnaps/battery.srm"), 2048u);
+}
+
+TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
+{
+  std::vector<std::string> roms;
+  for (const char* name : {"first.sfc", "second.sfc", "third.sfc"})
+  {
+    roms.push_back(folder + "/" + name);
+    WriteBytes(roms.back(), MakeLoopRom());
+  }
+  std::string opened;
+  Run({}, {WaitMs(50), Do([&] { HostDropped(roms); }), WaitFrames(5),
+           Do([&] { opened = g_Memory.RomFileName; })});
+  EXPECT_EQ(opened, roms[0]);
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
+{
+  std::string bad = folder + "/tiny.sfc";
+  WriteBytes(bad, std::vector<uint8_t>(100, 0xFF));
+  uint8_t stopped = 0;
+  Run({bad}, {WaitMs(200), Do([&] { stopped = g_FrontEnd.RunState.Stopped; })});
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(FramesEmulated(), 0u);
+}
+
+TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
+{
+  HeadlessConfig no_display;
+  no_display.display = false;
+  EXPECT_EQ(Run({FixturePath("smoke.sfc")}, {}, no_display), 0);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0], "Velmor - DirectX: DirectX failed to initialize!");
+
+  // No audio device: silent and running, nothing reported.
+  HeadlessConfig no_audio;
+  no_audio.audio = false;
+  uint64_t frames = 0;
+  Run({FixturePath("smoke.sfc")}, {WaitFrames(20), Do([&] { frames = FramesEmulated(); })}, no_audio);
+  EXPECT_GE(frames, 20u);
+  EXPECT_EQ(g_DirectX.StreamBuffer, nullptr);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(StartUpTest, WithoutAFrameTimerTheProgramWarnsAndRunsUnpaced)
+{
+  uint32_t start = 0, elapsed = 1;
+  auto steps = std::vector<std::function<bool()>>{
+      WaitFrames(1), Do([&] { start = timeGetTime(); }), WaitFrames(60),
+      Do([&] { elapsed = timeGetTime() - start; })};
+  StartHeadless();
+  std::vector<std::string> argv{folder + "/velmor.exe", FixturePath("smoke.sfc")};
+  SetProgramArguments(argv);
+  for (auto& step : steps)
+    AddScriptStep(step);
+  FailNextTimerStart();
+  WinMain(GetModuleHandleA(nullptr), nullptr, "", 1);
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes()[0].rfind("Velmor - Frame Timer: The frame timer failed to initialize", 0), 0u);
+  EXPECT_EQ(elapsed, 0u); // no waiting at all on the virtual clock
+}
+
+TEST_F(StartUpTest, TheJapaneseInterfaceNeedsAJapaneseSystem)
+{
+  struct Case
+  {
+    WORD system;
+    const char* language_key;
+    uint8_t ui;
+    bool item_101;
+  } cases[] = {
+      {LANG_ID_JAPANESE, nullptr, 1, true},
+      {LANG_ID_JAPANESE, "0", 0, true},
+      {1033, nullptr, 0, false},
+      {1033, "1", 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    OverrideSystemLanguage(c.system);
+    std::remove(Ini().c_str());
+    if (c.language_key)
+      WriteText(Ini(), std::string("[gui]\nLanguage=") + c.language_key + "\n[option]\nRevID=69\n");
+    uint8_t ui = 9;
+    bool has_101 = false;
+    std::string label;
+    Run({}, {Do([&] {
+          ui = g_FrontEnd.UiLanguage;
+          HMENU option = GetSubMenu(g_FrontEnd.MainMenu, 1);
+          const MenuItem* item = FindMenuItem(option, 101);
+          has_101 = item && MenuObjectOf(option)->items[5].id == 101;
+          label = item ? item->label : "";
+        })});
+    EXPECT_EQ(ui, c.ui) << c.system;
+    EXPECT_EQ(has_101, c.item_101) << c.system;
+    if (c.item_101)
+    {
+      EXPECT_EQ(label, c.ui ? "日本語 UI(&U)\tCtrl+U" : "English &UI\tCtrl+U");
+    }
+  }
+}
+
+TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
+{
+  struct Case
+  {
+    int left, top, right, bottom;
+    RECT expected;
+  } cases[] = {
+      {100, 50, 612, 550, {100, 50, 612, 550}},   // kept as saved
+      {-600, 50, 40, 550, {640, 270, 1280, 770}}, // right edge below 50: centred, saved size
+      {100, -10, 612, 490, {704, 270, 1216, 770}}, // above the work area
+      {100, 50, 200, 60, {100, 50, 356, 311}},    // too small: widened to preset 0 by the reader
+      {1900, 50, 2412, 550, {704, 270, 1216, 770}}, // left beyond the work area's right - 50
+  };
+  for (const Case& c : cases)
+  {
+    WriteText(Ini(), "[gui]\nWindowRectLeft=" + std::to_string(c.left) + "\nWindowRectRight=" +
+                         std::to_string(c.right) + "\nWindowRectTop=" + std::to_string(c.top) +
+                         "\nWindowRectBottom=" + std::to_string(c.bottom) + "\n[option]\nRevID=69\n");
+    RECT outer{};
+    Run({}, {Do([&] { GetWindowRect(MainWindowHandle(), &outer); })});
+    EXPECT_EQ(outer.left, c.expected.left) << c.left;
+    EXPECT_EQ(outer.top, c.expected.top) << c.left;
+    EXPECT_EQ(outer.right, c.expected.right) << c.left;
+    EXPECT_EQ(outer.bottom, c.expected.bottom) << c.left;
+  }
+}
+
+} // namespace

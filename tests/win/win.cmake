@@ -1,0 +1,12 @@
+# Tests of the front end: the whole program on the headless host.
+target_sources(win-tests PRIVATE
+  tests/platform/support.cpp
+  tests/win/desktop_smoke_test.cpp
+  tests/win/files_test.cpp
+  tests/win/frames_test.cpp
+  tests/win/harness.cpp
+  tests/win/pacing_test.cpp
+  tests/win/sound_input_test.cpp
+  tests/win/startup_test.cpp
+)
+velmor_add_fixture_rom(backdrop)
