@@ -79,6 +79,19 @@ TEST_F(BackgroundLayerTest, ModeThreeEightBitLayer)
   EXPECT_EQ(Describe(scene::Mismatches(224)), "");
 }
 
+TEST_F(BackgroundLayerTest, ModeThreeDirectColourTakesTheTilePaletteBits)
+{
+  // The map entries carry every palette field 0-7; with direct colour each
+  // one supplies the lowest bit of red, green and blue.
+  g_Ppu.BgMode = 3;
+  scene::FillLayer(0, 8, 0x0000, 0x8000, false, 33);
+  scene::SetScroll(0, 5, 9);
+  scene::SetRegister(0x2130, 0x01);
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  EXPECT_EQ(Describe(scene::Mismatches(224)), "");
+}
+
 void ScrollChangesEveryFewLines(uint32_t line)
 {
   // New values in the middle of tile rows, so line groups must end there.
