@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/sdl_devices.h"
 #include "platform/surface.h"
 #include "platform/window.h"
@@ -159,6 +160,30 @@ public:
     items_.clear();
   }
 
+  void SetIcon(const IconImage& icon) override
+  {
+    if (!window_ || icon.width <= 0 || icon.height <= 0)
+      return;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
+    if (!pixbuf)
+      return;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < icon.height; y++)
+    {
+      for (int x = 0; x < icon.width; x++)
+      {
+        uint32_t argb = icon.argb[y * icon.width + x];
+        guchar* p = pixels + y * stride + x * 4;
+        p[0] = static_cast<guchar>(argb >> 16);
+        p[1] = static_cast<guchar>(argb >> 8);
+        p[2] = static_cast<guchar>(argb);
+        p[3] = static_cast<guchar>(argb >> 24);
+      }
+    }
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    g_object_unref(pixbuf);
+  }
   void SetTitle(const char* title) override
   {
     if (window_)

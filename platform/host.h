@@ -16,6 +16,7 @@ namespace plat
 {
 
 struct MenuObject;
+struct IconImage;
 
 // The format of an output stream: unsigned 8-bit or signed 16-bit
 // little-endian samples, interleaved channels.
@@ -72,6 +73,9 @@ public:
   virtual bool IsActive() = 0;
   // Keyboard access to the menu bar (F10, or Alt pressed and released alone).
   virtual void ActivateMenuBar() {}
+  virtual void Present() {}
+  // The main window's icon (the class icon of its window class).
+  virtual void SetIcon(const IconImage&) {}
   // A modal message box; returns IDOK or IDCANCEL.
   virtual int MessageBox(const char* text, const char* caption, UINT flags) = 0;
 

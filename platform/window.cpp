@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
 
@@ -45,6 +46,7 @@ struct Model
   uintptr_t next_window = 0x10001;
   HWND main = nullptr;
   WNDPROC class_proc = nullptr;
+  void* class_icon = nullptr;
   std::string class_name;
 
   std::mutex posted_mutex;
@@ -233,6 +235,7 @@ BOOL RegisterClassA(const WNDCLASSA* window_class)
   if (!window_class || !window_class->lpfnWndProc)
     return FALSE;
   M().class_proc = window_class->lpfnWndProc;
+  M().class_icon = window_class->hIcon;
   M().class_name = window_class->lpszClassName ? window_class->lpszClassName : "";
   return TRUE;
 }
@@ -243,9 +246,13 @@ BOOL UnregisterClassA(const char*, HINSTANCE)
   return TRUE;
 }
 
+constexpr uintptr_t ICON_HANDLE_BASE = 0x1C000;
+
 void* LoadIconA(HINSTANCE, int resource)
 {
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(0x1C000 + resource));
+  if (resource < 0 || !FindIcon(resource))
+    return nullptr;
+  return reinterpret_cast<void*>(ICON_HANDLE_BASE + static_cast<uintptr_t>(resource));
 }
 
 HWND CreateWindowExA(DWORD, const char* class_name, const char* title, DWORD style, int x, int y, int width,
@@ -272,6 +279,12 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* title, DWORD sty
     if (m.main == handle)
       m.main = nullptr;
     return nullptr;
+  }
+  uintptr_t icon = reinterpret_cast<uintptr_t>(m.class_icon);
+  if (icon >= ICON_HANDLE_BASE)
+  {
+    if (const IconImage* image = FindIcon(static_cast<int>(icon - ICON_HANDLE_BASE)))
+      host->SetIcon(*image);
   }
   if (Find(handle)->proc(handle, WM_CREATE, 0, 0) == -1)
   {
@@ -940,6 +953,7 @@ void ResetWindowModel()
   m.windows.clear();
   m.main = nullptr;
   m.class_proc = nullptr;
+  m.class_icon = nullptr;
   {
     std::lock_guard lock(m.posted_mutex);
     m.posted.clear();

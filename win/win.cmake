@@ -18,7 +18,7 @@ add_library(velmor_frontend STATIC
   win/soundstream.cpp
   win/winmain.cpp
 )
-target_link_libraries(velmor_frontend PUBLIC velmor_core velmor_platform)
+target_link_libraries(velmor_frontend PUBLIC velmor_core velmor_platform velmor_resources)
 
 add_executable(velmor win/main.cpp)
 target_link_libraries(velmor PRIVATE velmor_frontend)

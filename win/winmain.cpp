@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/sync.h"
 #include "platform/timer.h"
@@ -35,6 +36,7 @@
 #include "win/settings/config.h"
 #include "win/settings/paths.h"
 #include "win/soundstream.h"
+#include "resources/resources.h"
 
 using namespace plat;
 
@@ -525,6 +527,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
 {
+  // The module's resources (menus, accelerators, icons) exist before the
+  // program runs, as they do in an executable's resource section.
+  SetModuleResources(&ProgramResources());
   EmulationStep = RunCpuFrame;
   ResetFrontEndModules();
   ParseCommandLine();

@@ -3,7 +3,9 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 using namespace plat;
 
@@ -80,6 +82,7 @@ HWND MakeWindow()
 TEST(AcceleratorTest, MatchOnlyWhileNoModifierIsHeld)
 {
   StartHeadless();
+  SetModuleResources(&ProgramResources());
   HWND w = MakeWindow();
   HACCEL table = LoadAcceleratorsA(nullptr, 106);
   ASSERT_NE(table, nullptr);

@@ -4,8 +4,10 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 using namespace plat;
 
@@ -33,6 +35,7 @@ protected:
     HeadlessConfig config;
     config.menu_bar_height = 20;
     StartHeadless(config);
+    SetModuleResources(&ProgramResources());
     WNDCLASSA c{};
     c.lpfnWndProc = Record;
     c.lpszClassName = "test";
