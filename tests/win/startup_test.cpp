@@ -135,7 +135,7 @@ TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
   EXPECT_EQ(FramesEmulated(), 0u);
 }
 
-TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
+TEST_F(StartUpTest, MissingDevicesTakeTheirFailurePaths)
 {
   HeadlessConfig no_display;
   no_display.display = false;
