@@ -510,6 +510,19 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_Settings.VolumeLevel = static_cast<int16_t>(wParam - 40012);
       return DefWindowProcA(window, message, wParam, lParam);
 
+    case WM_ENTERMENULOOP:
+      // The emulation waits while a menu is open and goes on 200 ms after it
+      // closed (when the window is still active).
+      if (BeginModalAction())
+      {
+        UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
+        FlipToGdiSurface();
+        DrawMenuBar(window);
+      }
+      return 0;
+
+    case WM_EXITMENULOOP: StartTimedEvent("VlmwExitMenu", 200); return 0;
+
     case WM_MOUSEMOVE: OnMouseMove(window, lParam); return 0;
     case WM_LBUTTONDOWN: OnMouseButton(1, true); return 0;
     case WM_LBUTTONUP: OnMouseButton(1, false); return 0;

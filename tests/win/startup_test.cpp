@@ -125,6 +125,34 @@ TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
   EXPECT_EQ(opened, roms[0]);
 }
 
+TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItCloses)
+{
+  uint64_t frames_at_open = 0, frames_while_open = 0, frames_soon_after = 0, frames_later = 0;
+  uint8_t frozen = 0;
+  Run({FixturePath("smoke.sfc")},
+      {WaitFrames(5),
+       Do(
+           [&]
+           {
+             HostMenuLoop(true);
+             frames_at_open = FramesEmulated();
+             frozen = g_FrontEnd.RunState.Frozen;
+           }),
+       WaitMs(500),
+       Do(
+           [&]
+           {
+             frames_while_open = FramesEmulated() - frames_at_open;
+             HostMenuLoop(false);
+           }),
+       WaitMs(100), Do([&] { frames_soon_after = FramesEmulated() - frames_at_open; }), WaitMs(300),
+       Do([&] { frames_later = FramesEmulated() - frames_at_open; })});
+  EXPECT_EQ(frozen, 1);
+  EXPECT_EQ(frames_while_open, 0u);
+  EXPECT_EQ(frames_soon_after, 0u);
+  EXPECT_GT(frames_later, 5u);
+}
+
 TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
 {
   std::string bad = folder + "/tiny.sfc";
