@@ -153,6 +153,29 @@ TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItClos
   EXPECT_GT(frames_later, 5u);
 }
 
+TEST_F(StartUpTest, TheGameWaitsWhileAnotherWindowHasTheFocus)
+{
+  uint64_t at_loss = 0, while_away = 0, back = 0;
+  Run({FixturePath("smoke.sfc")}, {WaitFrames(5),
+                                   Do(
+                                       [&]
+                                       {
+                                         SetHeadlessActive(false);
+                                         HostActivated(false);
+                                       }),
+                                   WaitMs(20), Do([&] { at_loss = FramesEmulated(); }), WaitMs(500),
+                                   Do(
+                                       [&]
+                                       {
+                                         while_away = FramesEmulated() - at_loss;
+                                         SetHeadlessActive(true);
+                                         HostActivated(true);
+                                       }),
+                                   WaitMs(500), Do([&] { back = FramesEmulated() - at_loss; })});
+  EXPECT_EQ(while_away, 0u);
+  EXPECT_GT(back, 20u);
+}
+
 TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
 {
   std::string bad = folder + "/tiny.sfc";
