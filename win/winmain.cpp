@@ -512,6 +512,43 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_Settings.VolumeLevel = static_cast<int16_t>(wParam - 40012);
       return DefWindowProcA(window, message, wParam, lParam);
 
+    case WM_ENTERMENULOOP:
+      // The emulation waits while a menu is open and goes on 200 ms after it
+      // closed (when the window is still active).
+      if (BeginModalAction())
+      {
+        UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
+        FlipToGdiSurface();
+        DrawMenuBar(window);
+      }
+      return 0;
+
+    case WM_EXITMENULOOP: StartTimedEvent("VlmwExitMenu", 200); return 0;
+
+    case WM_ACTIVATE:
+      // Another window took the focus: the game waits (an SPC file goes on
+      // playing while the window is minimised).
+      if (LOWORD(wParam) == WA_INACTIVE)
+      {
+        if (!g_SpcPlayerActive)
+        {
+          SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+          FreezeEmulation(true);
+        }
+        else if (IsIconic(window))
+          FreezeEmulation(false);
+      }
+      else
+      {
+        if (!g_FrontEnd.RunState.Stopped)
+          SetProcessPriority(g_FrontEnd.PriorityClass, g_FrontEnd.ThreadPriority);
+        else
+          SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+        if (!g_FrontEnd.Fullscreen && g_DirectX.Windowed && !IsIconic(window))
+          FreezeEmulation(false);
+      }
+      return 0;
+
     case WM_MOUSEMOVE: OnMouseMove(window, lParam); return 0;
     case WM_LBUTTONDOWN: OnMouseButton(1, true); return 0;
     case WM_LBUTTONUP: OnMouseButton(1, false); return 0;
