@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "win/commands.h"
+
 // Keyboard, winmm joysticks and the host mouse, turned into what the
 // emulated controller ports read: five pad words, the light-gun position and
 // buttons, the mouse position; the same poll scans the twelve mapped
@@ -64,8 +66,6 @@ struct FunctionKeySlot
 
 constexpr int PAD_COUNT = 5;
 constexpr int FUNCTION_KEY_SLOTS = 12;
-constexpr uint16_t MAPPED_FN_TURBO_HOLD = 11;
-constexpr uint32_t CMD_MAPPED_FUNCTION = 112;
 
 extern JoypadMapping g_Joypads[PAD_COUNT];
 extern FunctionKeySlot g_FunctionKeys[FUNCTION_KEY_SLOTS];

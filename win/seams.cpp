@@ -2,6 +2,15 @@
 
 #include "common/movie.h"
 
+const bool OPEN_ROM_DIALOG_BUILT = false;
+const bool SETTINGS_SHEET_BUILT = false;
+const bool FREEZE_FILES_BUILT = false;
+const bool MOVIES_BUILT = false;
+const bool SCREENSHOTS_BUILT = false;
+const bool GAME_CODES_BUILT = false;
+
+uint8_t g_DisplaySwitchFailed;
+
 void UpdateMenuChecks(plat::HMENU, plat::HMENU)
 {
 }
@@ -15,13 +24,14 @@ void ShowSettingsSheet(plat::HWND)
 {
 }
 
-bool InitDirectInputJoysticks()
+bool SaveFreezeFile(const char*)
 {
   return false;
 }
 
-void ShutDownDirectInput()
+bool LoadFreezeFile(const char*)
 {
+  return false;
 }
 
 void StopMovie()
@@ -33,10 +43,45 @@ void StopMovie()
 void BuildMovieFileSuffixes()
 {
 }
+
+bool ReadMovieFile(const char*)
+{
+  return false;
+}
+
+bool WriteMovieFile(const char*)
+{
+  return false;
+}
+
+void TransferMovieResumeState(int)
+{
+}
+
+bool SaveScreenshot(const char*)
+{
+  return false;
+}
+
 void GameCodeCommand(int)
 {
 }
 void ResetSpecialCartridgeState()
+{
+}
+void BsxResetDefaults()
+{
+}
+void BsxCycleWeekMode()
+{
+}
+void BsxBroadcastDayUp()
+{
+}
+void BsxBroadcastDayDown()
+{
+}
+void BsxTimeJump()
 {
 }
 void CdAudioRequestOpen()
@@ -64,6 +109,11 @@ int EnableImeForWindow(plat::HWND, int)
   return 1;
 }
 
-void HandleMenuCommand(plat::HWND, unsigned, plat::LPARAM)
+bool InitDirectInputJoysticks()
+{
+  return false;
+}
+
+void ShutDownDirectInput()
 {
 }

@@ -12,6 +12,7 @@
 #include "common/gfx.h"
 #include "common/host.h"
 #include "common/memmap.h"
+#include "common/movie.h"
 #include "common/pixform.h"
 #include "common/ppu.h"
 #include "common/settings.h"
@@ -24,11 +25,14 @@
 #include "platform/sync.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 #include "win/callbacks.h"
+#include "win/commands.h"
 #include "win/directx.h"
 #include "win/frametimer.h"
 #include "win/frontend.h"
 #include "win/input.h"
+#include "win/keys.h"
 #include "win/opengame.h"
 #include "win/presentation.h"
 #include "win/runstate.h"
@@ -36,7 +40,6 @@
 #include "win/settings/config.h"
 #include "win/settings/paths.h"
 #include "win/soundstream.h"
-#include "resources/resources.h"
 
 using namespace plat;
 
@@ -51,9 +54,6 @@ constexpr uint32_t WINDOWED_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr uint32_t FULLSCREEN_STYLE = WS_POPUP | WS_VISIBLE;
 constexpr uintptr_t QUIT_TIMER = 7001;
 constexpr int64_t MAX_WINDOW_SIZE = 16384;
-constexpr WPARAM CMD_EXIT = 40003;
-constexpr WPARAM CMD_TURBO_MODE = 40076;
-constexpr const char* TURBO_TITLE = "Velmorix KO' : - Turbo";
 
 const int32_t PRESET_CLIENT_SIZES[WINDOW_SIZE_PRESET_COUNT][2] = {
     {256, 239}, {512, 478}, {512, 384}, {768, 576}, {768, 717}, {1024, 768}, {1024, 956}, {1536, 1152},
@@ -148,84 +148,9 @@ void ResetFrontEndModules()
   ResetInputState();
   ResetOpenGame();
   ResetCallbacks();
-}
-
-void ToggleTurbo(bool show_status)
-{
-  g_Settings.Turbo = !g_Settings.Turbo;
-  SetNormalTitle(g_Settings.Turbo ? TURBO_TITLE : MAIN_WINDOW_TITLE);
-  if (!g_FrontEnd.RunState.Paused)
-    SetWindowTextA(g_FrontEnd.MainWindow, CurrentTitle());
-  if (!show_status)
-    return;
-  static char status[64];
-  if (g_Settings.Turbo)
-    std::snprintf(status, sizeof(status), "Turbo Mode on (Skip %u)", g_Settings.TurboSkipFrames);
-  else
-    std::snprintf(status, sizeof(status), "Turbo Mode off");
-  StartTimedEvent(status, 2000);
-}
-
-void OnMappedFunction(LPARAM function)
-{
-  switch (function)
-  {
-    case 10: ToggleTurbo(true); break;
-    case 11: g_Settings.Turbo = !g_Settings.Turbo; break;
-    case 26: g_ScopeTurboBit ^= 1; break;
-    case 27: g_ScopePauseRequest = 1; break;
-    default: HandleMenuCommand(g_FrontEnd.MainWindow, CMD_MAPPED_FUNCTION, function); break;
-  }
-}
-
-void OnMouseMove(HWND window, LPARAM l)
-{
-  if (g_FrontEnd.CursorRecentred)
-  {
-    g_FrontEnd.CursorRecentred = 0;
-    return;
-  }
-  POINT position{PointParamX(l), PointParamY(l)};
-  ClientToScreen(window, &position);
-  int32_t option = CurrentControllerOption();
-  if (!g_SpcPlayerActive && (option == SnesMouseSwapped || option == SnesMouse))
-  {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT centre{client.right / 2, client.bottom / 2};
-    ClientToScreen(window, &centre);
-    g_FrontEnd.MouseX += position.x - centre.x;
-    g_FrontEnd.MouseY += position.y - centre.y;
-    SetCursorPos(centre.x, centre.y);
-    g_FrontEnd.CursorRecentred = 1;
-  }
-  else
-  {
-    g_FrontEnd.MouseX = position.x;
-    g_FrontEnd.MouseY = position.y;
-  }
-}
-
-void OnMouseButton(uint32_t bit, bool down)
-{
-  if (down)
-  {
-    int32_t option = CurrentControllerOption();
-    const RunStateFlags& run = g_FrontEnd.RunState;
-    if ((option == SnesMouseSwapped || option == SnesMouse) && !run.Stopped && !run.Frozen && !run.Paused &&
-        !g_SpcPlayerActive)
-      SetCursor(nullptr);
-    else
-    {
-      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-      if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused &&
-          !g_SpcPlayerActive)
-        StartTimedEvent("EraseMouseCursor", 1000);
-    }
-    g_FrontEnd.MouseButtons |= bit;
-  }
-  else
-    g_FrontEnd.MouseButtons &= ~bit;
+  ResetKeys();
+  g_Movie.Recording = g_Movie.Playing = 0;
+  g_Movie.Slot = 0;
 }
 
 void OnDroppedFiles(HDROP drop)
@@ -454,6 +379,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
       // The main window's handle is needed by everything the creation calls.
       g_FrontEnd.MainWindow = window;
+      g_WindowState.WindowActive = 1;
       EnableImeForWindow(window, 0);
       InitCommonControls();
       if (g_Options.DoubleRendering)
@@ -494,60 +420,37 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessageA(window, WM_CLOSE, 0, 0);
       }
       else if (wParam == 101)
-        OnTimedEventTimer();
+        OnTimedEventTimerMessage();
       return 0;
 
     case WM_COMMAND:
-      switch (LOWORD(wParam))
-      {
-        case CMD_MAPPED_FUNCTION: OnMappedFunction(lParam); break;
-        case CMD_EXIT: PostMessageA(window, WM_CLOSE, 0, 0); break;
-        case CMD_TURBO_MODE: ToggleTurbo(true); break;
-        default: HandleMenuCommand(window, LOWORD(wParam), lParam); break;
-      }
+      if (LOWORD(wParam) == CMD_MAPPED_FUNCTION)
+        OnMappedFunction(window, lParam);
+      else
+        OnMenuCommand(window, LOWORD(wParam), lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_KEYDOWN: OnKeyDown(window, static_cast<int>(wParam)); return 0;
+    case WM_SYSKEYUP:
+      OnSysKeyUp(window, static_cast<int>(wParam));
       return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_SYSCOMMAND:
-      if (wParam >= 40013 && wParam <= 40017)
-        g_Settings.VolumeLevel = static_cast<int16_t>(wParam - 40012);
+      if (!OnSysCommand(window, wParam))
+        return 0;
       return DefWindowProcA(window, message, wParam, lParam);
 
-    case WM_ENTERMENULOOP:
-      // The emulation waits while a menu is open and goes on 200 ms after it
-      // closed (when the window is still active).
-      if (BeginModalAction())
-      {
-        UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
-        FlipToGdiSurface();
-        DrawMenuBar(window);
-      }
-      return 0;
-
-    case WM_EXITMENULOOP: StartTimedEvent("VlmwExitMenu", 200); return 0;
-
-    case WM_ACTIVATE:
-      // Another window took the focus: the game waits (an SPC file goes on
-      // playing while the window is minimised).
-      if (LOWORD(wParam) == WA_INACTIVE)
-      {
-        if (!g_SpcPlayerActive)
-        {
-          SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
-          FreezeEmulation(true);
-        }
-        else if (IsIconic(window))
-          FreezeEmulation(false);
-      }
-      else
-      {
-        if (!g_FrontEnd.RunState.Stopped)
-          SetProcessPriority(g_FrontEnd.PriorityClass, g_FrontEnd.ThreadPriority);
-        else
-          SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
-        if (!g_FrontEnd.Fullscreen && g_DirectX.Windowed && !IsIconic(window))
-          FreezeEmulation(false);
-      }
-      return 0;
+    case WM_ACTIVATE: OnActivate(window, wParam); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+      OnNonClientButtonDown(wParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CAPTURECHANGED: OnCaptureChanged(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ENTERSIZEMOVE: OnEnterSizeMove(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SIZING: OnSizing(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_EXITSIZEMOVE: OnExitSizeMove(window); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SIZE: OnSize(window, wParam); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ENTERMENULOOP: OnEnterMenuLoop(window); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_EXITMENULOOP: OnExitMenuLoop(); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_MOUSEMOVE: OnMouseMove(window, lParam); return 0;
     case WM_LBUTTONDOWN: OnMouseButton(1, true); return 0;

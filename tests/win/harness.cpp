@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/fs.h"
+#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -118,4 +119,28 @@ std::function<bool()> Do(std::function<void()> action)
     action();
     return true;
   };
+}
+
+plat::LRESULT SendToMain(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+  return plat::SendMessageA(plat::MainWindowHandle(), message, wParam, lParam);
+}
+
+void SendCommand(uint32_t id, plat::LPARAM parameter)
+{
+  SendToMain(plat::WM_COMMAND, id, parameter);
+}
+
+void PressKey(int vk, bool ctrl, bool shift)
+{
+  plat::SetKeyDown(plat::VK_CONTROL, ctrl);
+  plat::SetKeyDown(plat::VK_SHIFT, shift);
+  SendToMain(plat::WM_KEYDOWN, static_cast<plat::WPARAM>(vk), 1);
+  plat::SetKeyDown(plat::VK_CONTROL, false);
+  plat::SetKeyDown(plat::VK_SHIFT, false);
+}
+
+std::string MainTitle()
+{
+  return plat::GetWindowTitle(plat::MainWindowHandle());
 }

@@ -1,6 +1,7 @@
 # Tests of the front end: the whole program on the headless host.
 target_sources(win-tests PRIVATE
   tests/platform/support.cpp
+  tests/win/commands_test.cpp
   tests/win/desktop_smoke_test.cpp
   tests/win/display_test.cpp
   tests/win/files_test.cpp
