@@ -215,10 +215,14 @@ template <bool STEREO> void MixVoices(int n)
       uint32_t step = v.Step;
       if (reads_modulation)
       {
+        // The factor is 1 + t / 32768 in 2.14.  Its product with the step
+        // needs more than 32 bits (a step of 4 samples times a factor of 1
+        // already does), and above 32000 Hz a loud negative input takes the
+        // factor below 0, which holds the voice still.
         int32_t o = modulation_in[frame] >> 7;
         int32_t t = static_cast<int32_t>((static_cast<int64_t>(o) * PitchModulationRate) >> 16);
-        uint32_t factor = static_cast<uint32_t>(((int64_t{t} + 0x8000) >> 1) + 1);
-        step = (factor * v.Step) >> 14;
+        int64_t factor = ((int64_t{t} + 0x8000) >> 1) + 1;
+        step = factor > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(factor) * v.Step) >> 14) : 0;
       }
 
       if (v.EnvelopeState != ENVELOPE_OFF && !UpdateVoiceEnvelope<STEREO>(voice))

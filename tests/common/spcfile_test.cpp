@@ -265,6 +265,55 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   EXPECT_EQ(LoadSpcFile(Write("other.spc", other.bytes).c_str()), 0);
 }
 
+// Files of random bytes behind a good signature: a sound program of random
+// code (every opcode, I/O-page and DSP writes of every value), random DSP
+// registers, timers and vectors.  Each must load, play and mix in every
+// output format without leaving the sound RAM or the mix buffers (the
+// sanitizer build checks the accesses and the arithmetic).
+TEST_F(SpcFileTest, RandomFilesPlayWithoutFault)
+{
+  struct Format
+  {
+    int rate;
+    bool stereo, sixteen;
+  };
+  const Format formats[] = {{48000, true, true}, {8000, false, false}, {44100, true, false}, {22050, false, true}};
+  uint32_t seed = 12345;
+  auto next = [&seed]
+  {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int file = 0; file < 12; file++)
+  {
+    const Format& f = formats[file % 4];
+    SetOutput(f.rate, f.stereo, f.sixteen);
+    SpcImage spc;
+    for (size_t i = SPC_SIGNATURE_SIZE; i < spc.bytes.size(); i++)
+      spc.bytes[i] = next();
+    // Half the files key every voice on with echo and modulation, so that
+    // the mixer and the echo stage see the random state too.
+    if (file & 1)
+    {
+      spc.Dsp(DSP_KON) = 0xFF;
+      spc.Dsp(DSP_FLG) &= 0x1F;
+      spc.Dsp(DSP_EON) = 0xFF;
+      spc.Dsp(DSP_PMON) = 0xFE;
+    }
+    ASSERT_EQ(LoadSpcImage(spc.bytes.data(), spc.bytes.size()), 0) << file;
+    SetSoundMuted(false);
+    std::vector<uint8_t> out(2 * SOUND_MIX_CHUNK + 8);
+    for (int frame = 0; frame < 8; frame++)
+    {
+      RunSpcPlayerFrame();
+      MixSoundBlock(out.data(), f.sixteen ? SOUND_MIX_CHUNK : 2 * SOUND_MIX_CHUNK, frame & 1);
+      EXPECT_LE(g_SoundDsp.EchoPosition, 24000u) << file;
+      for (const SoundVoice& v : g_SoundDsp.Voices)
+        EXPECT_LE(v.BlockAddress, 0x10008u) << file;
+    }
+  }
+}
+
 TEST_F(SpcFileTest, ThePlayerAdvancesTheTimersAtItsOwnRates)
 {
   SpcImage spc;
