@@ -89,6 +89,9 @@ void ApplySpcControlRegister(uint8_t value)
 
 void RestoreSpcFileState()
 {
+  // The reset before has muted the output, but the front end may unmute it
+  // on its timer thread (a new format) and mix while the image is installed.
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
   const SpcLoadCopy& copy = load_copy;
   uint8_t* ram = g_SoundCtx.Ram;
   g_SpcReg.PC = copy.pc;
@@ -109,7 +112,6 @@ void RestoreSpcFileState()
   UnpackSoundCpuRegisters();
   g_SoundCtx.Running = 1;
 
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
   const uint8_t* image = DspImage();
   SetPitchModulationMask(image[DSP_PMON]);
   ApplyMasterVolume(static_cast<int8_t>(image[DSP_MVOLL]), static_cast<int8_t>(image[DSP_MVOLR]));
@@ -268,7 +270,11 @@ std::vector<uint8_t> BuildSpcDumpImage()
   file[SPC_P_OFFSET] = g_SpcReg.P;
   file[SPC_S_OFFSET] = g_SpcReg.S;
   std::memcpy(file.data() + SPC_RAM_OFFSET, g_SoundCtx.Ram, 0x10000);
-  std::memcpy(file.data() + SPC_DSP_OFFSET, g_SoundCpu.DspRegisters, 128);
+  {
+    // A mix on the front end's timer thread may be setting end flags.
+    std::lock_guard<std::mutex> guard(SoundDspMutex());
+    std::memcpy(file.data() + SPC_DSP_OFFSET, g_SoundCpu.DspRegisters, 128);
+  }
   std::memcpy(file.data() + SPC_SHADOW_COPY_OFFSET, g_SoundCpu.RamUnderBootRom, 64);
   std::memcpy(file.data() + SPC_SHADOW_OFFSET, g_SoundCpu.RamUnderBootRom, 64);
   return file;

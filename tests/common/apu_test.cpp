@@ -1,9 +1,8 @@
 // The sound CPU around its instructions: the I/O page, the control register
 // and timers, the ports shared with the main CPU, the boot program and its
 // upload protocol, the idle halt, the reset and the register packing.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "common/apu.h"
@@ -108,12 +107,11 @@ TEST_F(SoundCpuTest, PerLineTimerStepsExpireAtTheirRates)
     int steps;
     uint8_t expiries;
   } cases[] = {
-      {2, 1, 1, 4},   // timer 2 takes four stage steps per line
-      {2, 3, 3, 4},   // 12 stage steps, target 3
-      {2, 0, 64, 1},  // 256 stage steps for a 0 target
-      {0, 1, 1, 1},   // timers 0 and 1 take one step, and expire at most once
-      {1, 2, 4, 2},
-      {0, 0, 255, 0}, // 0 means 256
+      {2, 1, 1, 4},                   // timer 2 takes four stage steps per line
+      {2, 3, 3, 4},                   // 12 stage steps, target 3
+      {2, 0, 64, 1},                  // 256 stage steps for a 0 target
+      {0, 1, 1, 1},                   // timers 0 and 1 take one step, and expire at most once
+      {1, 2, 4, 2},   {0, 0, 255, 0}, // 0 means 256
       {0, 0, 256, 1},
   };
   for (const Case& c : cases)

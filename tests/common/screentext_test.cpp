@@ -18,13 +18,21 @@ namespace
 
 constexpr uint16_t GREY = 0x4210;
 
+// Clears the movie state but keeps the 8 MB buffer the machine owns.
+void ClearMovieState()
+{
+  uint8_t* buffer = g_Movie.Buffer;
+  g_Movie = MovieState{};
+  g_Movie.Buffer = buffer;
+}
+
 class ScreenTextTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
     scene::Reset();
-    g_Movie = MovieState{};
+    ClearMovieState();
     g_BsxBroadcast = BsxBroadcastState{};
     g_CdAudio = CdAudioState{};
     SpeedMeter.percent = 100;
@@ -88,7 +96,7 @@ TEST_F(ScreenTextTest, MovieStatusLines)
   g_Movie.DataLength = 7798784;
   EXPECT_EQ(Status(), "[MOVIE-REC/  100%] (  1:02:03) [EMPTY-SIZE   0%]  ");
 
-  g_Movie = MovieState{};
+  ClearMovieState();
   g_Movie.Playing = 1;
   g_Movie.EndFrameKnown = 1;
   g_Movie.FrameCount = 150;
