@@ -2,6 +2,7 @@
 #include "extras/extras.h"
 
 CdAudioState g_CdAudio;
+GameCodeState g_GameCode;
 
 void CddaAutoPlayFrame() {}
 void GameCodeFrame() {}

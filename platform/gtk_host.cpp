@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/sdl_devices.h"
 #include "platform/surface.h"
 #include "platform/window.h"
@@ -137,8 +138,8 @@ public:
     g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
     gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
 
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
     gtk_window_move(GTK_WINDOW(window_), outer.left, outer.top);
     pending_w_ = w;
@@ -150,12 +151,39 @@ public:
 
   void DestroyMainWindow() override
   {
+    if (recheck_source_)
+      g_source_remove(recheck_source_);
+    recheck_source_ = 0;
     if (window_)
       gtk_widget_destroy(window_);
     window_ = box_ = bar_ = area_ = nullptr;
     items_.clear();
   }
 
+  void SetIcon(const IconImage& icon) override
+  {
+    if (!window_ || icon.width <= 0 || icon.height <= 0)
+      return;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
+    if (!pixbuf)
+      return;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < icon.height; y++)
+    {
+      for (int x = 0; x < icon.width; x++)
+      {
+        uint32_t argb = icon.argb[y * icon.width + x];
+        guchar* p = pixels + y * stride + x * 4;
+        p[0] = static_cast<guchar>(argb >> 16);
+        p[1] = static_cast<guchar>(argb >> 8);
+        p[2] = static_cast<guchar>(argb);
+        p[3] = static_cast<guchar>(argb >> 24);
+      }
+    }
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    g_object_unref(pixbuf);
+  }
   void SetTitle(const char* title) override
   {
     if (window_)
@@ -166,8 +194,8 @@ public:
   {
     if (!window_ || fullscreen_)
       return;
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     pending_w_ = w;
     pending_h_ = h;
     pending_since_ = Clock::now();
@@ -257,6 +285,21 @@ public:
                       oy + screen.y - client_origin.y);
   }
 
+  void ActivateMenuBar() override
+  {
+    if (!bar_ || !gtk_widget_get_visible(bar_))
+      return;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(bar_));
+    if (items)
+    {
+      // Opening the first pop-up gives the menu the keyboard grab, so the
+      // arrow keys, Enter and Esc work in it as usual.
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data));
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data), FALSE);
+    }
+    g_list_free(items);
+  }
+
   void QueueDraw() override
   {
     if (area_)
@@ -286,7 +329,8 @@ public:
     // Without a window manager (a bare X server) nothing ever makes a window
     // active; the program's window is then the only one the user sees.
     GdkScreen* screen = gtk_widget_get_screen(window_);
-    if (GDK_IS_X11_SCREEN(screen) && g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
+    if (GDK_IS_X11_SCREEN(screen) &&
+        g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
       return true;
 #endif
     return false;
@@ -298,9 +342,9 @@ public:
                           : (flags & MB_ICONQUESTION) ? GTK_MESSAGE_QUESTION
                                                       : GTK_MESSAGE_INFO;
     bool ok_cancel = (flags & 0xF) == MB_OKCANCEL;
-    GtkWidget* dialog =
-        gtk_message_dialog_new(window_ ? GTK_WINDOW(window_) : nullptr, GTK_DIALOG_MODAL, type,
-                               ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", UiText(text).c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(window_ ? GTK_WINDOW(window_) : nullptr, GTK_DIALOG_MODAL,
+                                               type, ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                                               UiText(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), UiText(caption).c_str());
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
@@ -328,20 +372,47 @@ public:
       g_main_context_iteration(nullptr, FALSE);
   }
 
-  void Wake() override { g_main_context_wakeup(nullptr); }
+  void Wake() override
+  {
+    g_main_context_wakeup(nullptr);
+  }
 
   bool OpenAudio(const AudioFormat& format, AudioPull pull, void* context) override
   {
     return sdl_.OpenAudio(format, pull, context);
   }
-  void PauseAudio(bool paused) override { sdl_.PauseAudio(paused); }
-  void CloseAudio() override { sdl_.CloseAudio(); }
-  bool InitJoysticks() override { return sdl_.InitJoysticks(); }
-  int JoystickCount() override { return sdl_.JoystickCount(); }
-  bool ReadJoystick(int index, JoystickState* state) override { return sdl_.ReadJoystick(index, state); }
+  void PauseAudio(bool paused) override
+  {
+    sdl_.PauseAudio(paused);
+  }
+  void CloseAudio() override
+  {
+    sdl_.CloseAudio();
+  }
+  bool InitJoysticks() override
+  {
+    return sdl_.InitJoysticks();
+  }
+  int JoystickCount() override
+  {
+    return sdl_.JoystickCount();
+  }
+  bool ReadJoystick(int index, JoystickState* state) override
+  {
+    return sdl_.ReadJoystick(index, state);
+  }
 
 private:
-  static gboolean OnWaitTimeout(gpointer) { return G_SOURCE_REMOVE; }
+  static gboolean OnWaitTimeout(gpointer)
+  {
+    return G_SOURCE_REMOVE;
+  }
+
+  // X11 sizes are 16-bit; the model may ask for anything.
+  static int ClampSize(LONG size)
+  {
+    return static_cast<int>(std::clamp<LONG>(size, 1, 16384));
+  }
 
   static bool IsX11()
   {
@@ -523,10 +594,29 @@ private:
         return;
       }
       if (Clock::now() - host->pending_since_ < std::chrono::milliseconds(250))
+      {
+        // No later allocation may come: look again once the request is old.
+        if (!host->recheck_source_)
+          host->recheck_source_ = g_timeout_add(300, RecheckAllocation, host);
         return;
+      }
       host->pending_w_ = 0;
     }
     HostWindowResized(allocation->width, allocation->height);
+  }
+
+  static gboolean RecheckAllocation(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    host->recheck_source_ = 0;
+    if (host->box_ && !host->fullscreen_ && host->pending_w_ > 0)
+    {
+      GtkAllocation allocation;
+      gtk_widget_get_allocation(host->box_, &allocation);
+      host->pending_w_ = 0;
+      HostWindowResized(allocation.width, allocation.height);
+    }
+    return G_SOURCE_REMOVE;
   }
 
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer)
@@ -631,6 +721,7 @@ private:
   bool menu_loop_ = false;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
+  guint recheck_source_ = 0;
   int pending_w_ = 0;
   int pending_h_ = 0;
   Clock::time_point pending_since_;

@@ -17,13 +17,13 @@ namespace plat
 
 struct HeadlessConfig
 {
-  bool display = true;     // false: the window cannot be created
-  bool audio = true;       // false: no audio device
-  bool joysticks = true;   // false: the joystick subsystem fails
+  bool display = true;   // false: the window cannot be created
+  bool audio = true;     // false: no audio device
+  bool joysticks = true; // false: the joystick subsystem fails
   int menu_bar_height = 22;
   RECT work_area{0, 0, 1920, 1040};
   RECT screen{0, 0, 1920, 1080};
-  bool active = true;      // the window has the focus
+  bool active = true; // the window has the focus
   uint32_t clock_start = 100000;
 };
 
@@ -63,6 +63,8 @@ bool HeadlessFullscreen();
 bool HeadlessWindowExists();
 bool HeadlessCursorHidden();
 bool HeadlessDropsAccepted();
+// Times the menu bar was opened from the keyboard.
+int HeadlessMenuActivations();
 // The sound the null device consumed (raw bytes in the stream's format).
 const std::vector<uint8_t>& HeadlessAudioPlayed();
 AudioFormat HeadlessAudioFormat();

@@ -16,6 +16,7 @@ namespace plat
 {
 
 struct MenuObject;
+struct IconImage;
 
 // The format of an output stream: unsigned 8-bit or signed 16-bit
 // little-endian samples, interleaved channels.
@@ -36,7 +37,7 @@ struct JoystickState
   int axis_count = 0;
   int32_t axes[8] = {}; // -32768..32767
   int hat_count = 0;
-  int hats[4] = {};     // bit 0 up, 1 right, 2 down, 3 left
+  int hats[4] = {}; // bit 0 up, 1 right, 2 down, 3 left
   int button_count = 0;
   uint32_t buttons = 0; // bit n = button n
 };
@@ -70,7 +71,11 @@ public:
   virtual void QueueDraw() = 0;
   virtual void AcceptDrops(bool on) = 0;
   virtual bool IsActive() = 0;
+  // Keyboard access to the menu bar (F10, or Alt pressed and released alone).
+  virtual void ActivateMenuBar() {}
   virtual void Present() {}
+  // The main window's icon (the class icon of its window class).
+  virtual void SetIcon(const IconImage&) {}
   // A modal message box; returns IDOK or IDCANCEL.
   virtual int MessageBox(const char* text, const char* caption, UINT flags) = 0;
 

@@ -110,7 +110,8 @@ uint32_t ToXrgb(const DirectDrawSurface& s, const uint8_t* p, const PALETTEENTRY
     case 3: pixel = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); break;
     default: std::memcpy(&pixel, p, 4); break;
   }
-  return (Expand(pixel, f.dwRBitMask) << 16) | (Expand(pixel, f.dwGBitMask) << 8) | Expand(pixel, f.dwBBitMask);
+  return (Expand(pixel, f.dwRBitMask) << 16) | (Expand(pixel, f.dwGBitMask) << 8) |
+         Expand(pixel, f.dwBBitMask);
 }
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -283,9 +284,11 @@ HRESULT DirectDrawSurface::Blt(const RECT* dest, DirectDrawSurface* source, cons
   {
     int sy = s.top + static_cast<int>(static_cast<int64_t>(y - d.top) * sh / dh);
     const uint8_t* from = source->pixels_.data() + static_cast<size_t>(sy) * source->Pitch();
-    uint8_t* to = pixels_.data() + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(visible.left) * bytes_;
+    uint8_t* to =
+        pixels_.data() + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(visible.left) * bytes_;
     if (sw == dw)
-      std::memcpy(to, from + static_cast<size_t>(columns.empty() ? 0 : columns[0]) * bytes_, columns.size() * bytes_);
+      std::memcpy(to, from + static_cast<size_t>(columns.empty() ? 0 : columns[0]) * bytes_,
+                  columns.size() * bytes_);
     else
     {
       for (int column : columns)
@@ -300,7 +303,8 @@ HRESULT DirectDrawSurface::Blt(const RECT* dest, DirectDrawSurface* source, cons
   return DD_OK;
 }
 
-HRESULT DirectDrawSurface::BltFast(DWORD x, DWORD y, DirectDrawSurface* source, const RECT* source_rect, DWORD)
+HRESULT DirectDrawSurface::BltFast(DWORD x, DWORD y, DirectDrawSurface* source, const RECT* source_rect,
+                                   DWORD)
 {
   if (!source)
     return DDERR_GENERIC;
@@ -374,8 +378,8 @@ HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
 
 HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits)
 {
-  if (!(level_ & DDSCL_FULLSCREEN) || (bits != 8 && bits != 16) || width == 0 || height == 0 || width > 4096 ||
-      height > 4096)
+  if (!(level_ & DDSCL_FULLSCREEN) || (bits != 8 && bits != 16) || width == 0 || height == 0 ||
+      width > 4096 || height > 4096)
     return DDERR_INVALIDMODE;
   mode_set_ = true;
   mode_width_ = static_cast<int>(width);
@@ -436,7 +440,8 @@ HRESULT DirectDraw::CreateSurface(const DDSURFACEDESC* desc, DirectDrawSurface**
   surface->bytes_ = bytes;
   if (desc->dwCaps & DDSCAPS_PRIMARYSURFACE)
   {
-    bool flip = (desc->dwCaps & DDSCAPS_FLIP) && (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount;
+    bool flip =
+        (desc->dwCaps & DDSCAPS_FLIP) && (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount;
     if (flip && !(mode_set_ && (level_ & DDSCL_EXCLUSIVE)))
     {
       delete surface;
@@ -531,7 +536,11 @@ bool GetPresentImage(PresentImage* image)
   DirectDrawSurface* front = d.primary;
   if (!image || !front || !main)
     return false;
-  RECT area = front->IsFullscreenSurface() ? RECT{0, 0, front->Width(), front->Height()} : ClientOnPrimary(main);
+  RECT area =
+      front->IsFullscreenSurface() ? RECT{0, 0, front->Width(), front->Height()} : ClientOnPrimary(main);
+  // Nothing beyond the screen's size can be seen.
+  area.right = area.left + std::min<LONG>(area.right - area.left, front->Width());
+  area.bottom = area.top + std::min<LONG>(area.bottom - area.top, front->Height());
   int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0)
     return false;
@@ -544,8 +553,9 @@ bool GetPresentImage(PresentImage* image)
                 inside.right == area.right && inside.bottom == area.bottom;
   if (direct)
   {
-    image->pixels = reinterpret_cast<const uint32_t*>(front->Pixels() + static_cast<size_t>(area.top) * front->Pitch() +
-                                                      static_cast<size_t>(area.left) * 4);
+    image->pixels =
+        reinterpret_cast<const uint32_t*>(front->Pixels() + static_cast<size_t>(area.top) * front->Pitch() +
+                                          static_cast<size_t>(area.left) * 4);
     image->stride = front->Pitch();
     return true;
   }
@@ -577,14 +587,16 @@ void FillPrimaryClientRect(HWND window, const RECT& rect, uint32_t xrgb)
   if (!front->IsFullscreenSurface())
   {
     RECT client = ClientOnPrimary(window);
-    area = {client.left + rect.left, client.top + rect.top, client.left + rect.right, client.top + rect.bottom};
+    area = {client.left + rect.left, client.top + rect.top, client.left + rect.right,
+            client.top + rect.bottom};
     area = Intersect(area, client);
   }
   area = Intersect(area, {0, 0, front->Width(), front->Height()});
   int bytes = front->BytesPerPixel();
   for (int y = area.top; y < area.bottom; y++)
   {
-    uint8_t* p = front->Pixels() + static_cast<size_t>(y) * front->Pitch() + static_cast<size_t>(area.left) * bytes;
+    uint8_t* p =
+        front->Pixels() + static_cast<size_t>(y) * front->Pitch() + static_cast<size_t>(area.left) * bytes;
     if (xrgb == 0)
       std::memset(p, 0, static_cast<size_t>(area.right - area.left) * bytes);
     else

@@ -54,7 +54,8 @@ uint32_t RealNow()
 {
   auto elapsed = std::chrono::steady_clock::now() - CLOCK_ORIGIN;
   // Starts at an arbitrary point like the system's, far from the wrap.
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + 1000u;
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
+         1000u;
 }
 
 void RunRealTimer(RealTimer* timer, UINT id, UINT delay, TimerCallback callback, uintptr_t user)

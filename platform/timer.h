@@ -18,7 +18,8 @@
 namespace plat
 {
 
-using TimerCallback = void (*)(UINT id, UINT message, uintptr_t user, uintptr_t reserved1, uintptr_t reserved2);
+using TimerCallback = void (*)(UINT id, UINT message, uintptr_t user, uintptr_t reserved1,
+                               uintptr_t reserved2);
 
 constexpr UINT TIME_PERIODIC = 0x0001;
 constexpr UINT TIMERR_NOERROR = 0;

@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
 
@@ -45,6 +46,7 @@ struct Model
   uintptr_t next_window = 0x10001;
   HWND main = nullptr;
   WNDPROC class_proc = nullptr;
+  void* class_icon = nullptr;
   std::string class_name;
 
   std::mutex posted_mutex;
@@ -60,12 +62,13 @@ struct Model
   uintptr_t next_drop = 0xD0001;
 
   bool cursor_hidden = false;
-  POINT cursor_virtual{};   // client position the layer reports
-  POINT cursor_real{};      // last real client position from the host
+  POINT cursor_virtual{}; // client position the layer reports
+  POINT cursor_real{};    // last real client position from the host
   bool cursor_known = false;
 
   int mouse_buttons = 0;
   std::vector<std::string> message_boxes;
+  bool alt_alone = false; // Alt went down and no other key since
   bool fullscreen = false;
   int fullscreen_width = 0;
   int fullscreen_height = 0;
@@ -232,6 +235,7 @@ BOOL RegisterClassA(const WNDCLASSA* window_class)
   if (!window_class || !window_class->lpfnWndProc)
     return FALSE;
   M().class_proc = window_class->lpfnWndProc;
+  M().class_icon = window_class->hIcon;
   M().class_name = window_class->lpszClassName ? window_class->lpszClassName : "";
   return TRUE;
 }
@@ -242,9 +246,13 @@ BOOL UnregisterClassA(const char*, HINSTANCE)
   return TRUE;
 }
 
+constexpr uintptr_t ICON_HANDLE_BASE = 0x1C000;
+
 void* LoadIconA(HINSTANCE, int resource)
 {
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(0x1C000 + resource));
+  if (resource < 0 || !FindIcon(resource))
+    return nullptr;
+  return reinterpret_cast<void*>(ICON_HANDLE_BASE + static_cast<uintptr_t>(resource));
 }
 
 HWND CreateWindowExA(DWORD, const char* class_name, const char* title, DWORD style, int x, int y, int width,
@@ -271,6 +279,12 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* title, DWORD sty
     if (m.main == handle)
       m.main = nullptr;
     return nullptr;
+  }
+  uintptr_t icon = reinterpret_cast<uintptr_t>(m.class_icon);
+  if (icon >= ICON_HANDLE_BASE)
+  {
+    if (const IconImage* image = FindIcon(static_cast<int>(icon - ICON_HANDLE_BASE)))
+      host->SetIcon(*image);
   }
   if (Find(handle)->proc(handle, WM_CREATE, 0, 0) == -1)
   {
@@ -342,6 +356,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE)
         SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && KeyIsDown(VK_MENU))
+        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      if ((wParam == VK_F10 || (wParam == VK_MENU && M().alt_alone)) && WindowMenu(window) &&
+          !M().fullscreen && CurrentHost())
+        CurrentHost()->ActivateMenuBar();
       return 0;
     default: return 0;
   }
@@ -756,8 +779,12 @@ void DragFinish(HDROP drop)
   M().drops.erase(reinterpret_cast<uintptr_t>(drop));
 }
 
-void SetUnhandledExceptionFilter(void*) {}
-void InitCommonControls() {}
+void SetUnhandledExceptionFilter(void*)
+{
+}
+void InitCommonControls()
+{
+}
 
 HWND MainWindowHandle()
 {
@@ -891,6 +918,8 @@ void HostVirtualKey(int vk, bool down, bool alt)
     return;
   bool was_down = KeyIsDown(vk);
   SetKeyDown(vk, down);
+  if (down)
+    M().alt_alone = vk == VK_MENU && (was_down ? M().alt_alone : true);
   if (!M().main)
     return;
   bool sys = alt || vk == VK_F10 || vk == VK_MENU;
@@ -924,6 +953,7 @@ void ResetWindowModel()
   m.windows.clear();
   m.main = nullptr;
   m.class_proc = nullptr;
+  m.class_icon = nullptr;
   {
     std::lock_guard lock(m.posted_mutex);
     m.posted.clear();

@@ -82,7 +82,6 @@ BOOL IsIconic(HWND window);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 
-
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT interval_ms, void* callback);
 BOOL KillTimer(HWND window, uintptr_t id);
 

@@ -30,7 +30,7 @@ add_test(NAME layering.core-includes-no-front-end
 
 if(VELMOR_BUILD_FRONTEND)
   add_executable(platform-tests)
-  target_link_libraries(platform-tests PRIVATE velmor_platform GTest::gtest_main)
+  target_link_libraries(platform-tests PRIVATE velmor_platform velmor_resources GTest::gtest_main)
   include(tests/platform/platform.cmake)
   gtest_discover_tests(platform-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 

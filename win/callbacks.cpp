@@ -111,8 +111,8 @@ const char* BuildNextScreenshotName(const char* extension)
     if (*c >= 'A' && *c <= 'Z')
       *c = static_cast<char>(*c - 'A' + 'a');
   }
-  return BuildNumberedName(g_Options.ScreenShotDirectory, g_screenshot_extension, &g_screenshot_number, buffer,
-                           sizeof(buffer));
+  return BuildNumberedName(g_Options.ScreenShotDirectory, g_screenshot_extension, &g_screenshot_number,
+                           buffer, sizeof(buffer));
 }
 
 const char* GetLastScreenshotSuffix()
@@ -145,7 +145,8 @@ bool OpenFreezeFile(const char* path, bool reading, gzFile* handle)
   }
   else
     std::snprintf(message, sizeof(message),
-                  "Cannot create freeze file \"%s\". Directory is read-only or does not exist.", name.c_str());
+                  "Cannot create freeze file \"%s\". Directory is read-only or does not exist.",
+                  name.c_str());
   ShowCoreMessage(4, 16, message);
   return false;
 }

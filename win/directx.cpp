@@ -16,8 +16,7 @@ namespace
 constexpr DWORD COOPERATIVE_WINDOWED = 0x0A;   // normal, allow reboot
 constexpr DWORD COOPERATIVE_FULLSCREEN = 0x53; // full screen, exclusive, allow reboot, mode X
 
-template <typename T>
-void ReleaseField(T*& object)
+template <typename T> void ReleaseField(T*& object)
 {
   if (object)
     object->Release();
@@ -132,7 +131,8 @@ bool SetDisplayMode(int width, int height, int depth, bool windowed, bool double
   {
     SetWindowLongA(g_DirectX.Window, GWL_STYLE, static_cast<intptr_t>(g_DirectX.FullscreenStyle));
     SetWindowPos(g_DirectX.Window, nullptr, 0, 0, 0, 0, 0x23);
-    if (g_DirectX.Windowed || g_DirectX.Width != width || g_DirectX.Height != height || g_DirectX.Depth != depth)
+    if (g_DirectX.Windowed || g_DirectX.Width != width || g_DirectX.Height != height ||
+        g_DirectX.Depth != depth)
     {
       if (Store(dd->SetCooperativeLevel(g_DirectX.Window, COOPERATIVE_FULLSCREEN)) != DD_OK)
         return false;
@@ -197,7 +197,8 @@ bool SetDisplayMode(int width, int height, int depth, bool windowed, bool double
   off.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   off.dwWidth = 512;
   off.dwHeight = 478;
-  off.dwCaps = DDSCAPS_OFFSCREENPLAIN | (g_DirectX.OffScreenVRAM ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+  off.dwCaps =
+      DDSCAPS_OFFSCREENPLAIN | (g_DirectX.OffScreenVRAM ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
   if (Store(dd->CreateSurface(&off, &g_DirectX.OffscreenSurface, nullptr)) != DD_OK)
     return false;
   if (g_DirectX.PrimarySurface2)
@@ -217,7 +218,8 @@ bool SetDisplayMode(int width, int height, int depth, bool windowed, bool double
     PALETTEENTRY entries[256];
     for (PALETTEENTRY& e : entries)
       e = {0, 0, 0, PC_NOCOLLAPSE};
-    if (Store(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &g_DirectX.Palette, nullptr)) != DD_OK)
+    if (Store(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &g_DirectX.Palette, nullptr)) !=
+        DD_OK)
     {
       g_DirectX.Palette = nullptr;
       return false;
@@ -298,7 +300,8 @@ HRESULT ClearDirectDrawSurface(DirectDrawSurface* surface)
 
 void ClearOffscreenSurface()
 {
-  if (DirectDrawSurface* s = g_DirectX.OffscreenSurface ? g_DirectX.OffscreenSurface : g_DirectX.OffscreenSurface2)
+  if (DirectDrawSurface* s =
+          g_DirectX.OffscreenSurface ? g_DirectX.OffscreenSurface : g_DirectX.OffscreenSurface2)
     ClearDirectDrawSurface(s);
 }
 
@@ -342,16 +345,16 @@ bool CreateDirectSoundBuffers()
   f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
   f.cbSize = 0;
   DSBUFFERDESC primary{20, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
-  if (Store(g_DirectX.DirectSoundObject->CreateSoundBuffer(&primary, &g_DirectX.PrimarySoundBuffer, nullptr)) !=
-      DS_OK)
+  if (Store(g_DirectX.DirectSoundObject->CreateSoundBuffer(&primary, &g_DirectX.PrimarySoundBuffer,
+                                                           nullptr)) != DS_OK)
   {
     g_DirectX.StreamBuffer = nullptr;
     return false;
   }
   g_DirectX.PrimarySoundBuffer->SetFormat(&f);
   g_DirectX.PrimarySoundBuffer->Play(0, 0, DSBPLAY_LOOPING);
-  DSBUFFERDESC desc{20, DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS, stream.BlockSize * stream.BlockCount, 0,
-                    &f};
+  DSBUFFERDESC desc{20, DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS,
+                    stream.BlockSize * stream.BlockCount, 0, &f};
   if (Store(g_DirectX.DirectSoundObject->CreateSoundBuffer(&desc, &g_DirectX.StreamBuffer, nullptr)) == DS_OK)
     return true;
   g_DirectX.StreamBuffer = nullptr;

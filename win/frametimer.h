@@ -24,4 +24,5 @@ extern FrameTimerState g_FrameTimer;
 constexpr uint32_t NTSC_FRAME_STEPS[6] = {16, 17, 17, 16, 17, 17};
 
 void ResetFrameTimer();
-void FrameTimerTick(plat::UINT id, plat::UINT message, uintptr_t user, uintptr_t reserved1, uintptr_t reserved2);
+void FrameTimerTick(plat::UINT id, plat::UINT message, uintptr_t user, uintptr_t reserved1,
+                    uintptr_t reserved2);

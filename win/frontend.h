@@ -147,9 +147,9 @@ constexpr const char* FRAME_SEMAPHORE_NAME = "VelmorixW - FrameTimerSemaphore";
 // ends by itself and a dump of the last presented picture.
 struct CommandLineOptions
 {
-  int QuitAfterFrames;    // 0 = never
-  int QuitAfterSeconds;   // 0 = never
-  const char* DumpFrame;  // PPM file written at exit, or null
+  int QuitAfterFrames;   // 0 = never
+  int QuitAfterSeconds;  // 0 = never
+  const char* DumpFrame; // PPM file written at exit, or null
 };
 extern CommandLineOptions g_CommandLine;
 

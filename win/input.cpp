@@ -40,7 +40,13 @@ enum ControlIndex : int
 
 enum AxisIndex : int
 {
-  AXIS_X, AXIS_Y, AXIS_Z, AXIS_R, AXIS_U, AXIS_V, AXIS_COUNT,
+  AXIS_X,
+  AXIS_Y,
+  AXIS_Z,
+  AXIS_R,
+  AXIS_U,
+  AXIS_V,
+  AXIS_COUNT,
 };
 
 struct WinmmJoystick
@@ -66,19 +72,28 @@ uint32_t g_read_counter;
 
 enum DetectClass : int
 {
-  CLASS_BUTTONS, CLASS_HAT, CLASS_X, CLASS_Y, CLASS_Z, CLASS_R, CLASS_U, CLASS_V, CLASS_COUNT,
+  CLASS_BUTTONS,
+  CLASS_HAT,
+  CLASS_X,
+  CLASS_Y,
+  CLASS_Z,
+  CLASS_R,
+  CLASS_U,
+  CLASS_V,
+  CLASS_COUNT,
 };
 uint32_t g_detect_phase;
 bool g_seen[CLASS_COUNT];
 bool g_latched[CLASS_COUNT];
 
 // The pad-word bits of the sixteen key slots, in JoypadKeySlot order.
-constexpr uint32_t KEY_BITS[KEY_SLOT_COUNT] = {0x200, 0xA00, 0x600, 0x100, 0x900, 0x500, 0x800, 0x400,
-                                               0x1000, 0x2000, 0x80, 0x8000, 0x40, 0x4000, 0x20, 0x10};
-constexpr uint32_t TURBO_BITS[TURBO_SLOT_COUNT] = {0x200, 0x100, 0x800, 0x400, 0x1000, 0x2000,
-                                                   0x80, 0x8000, 0x40, 0x4000, 0x20, 0x10};
+constexpr uint32_t KEY_BITS[KEY_SLOT_COUNT] = {0x200,  0xA00,  0x600, 0x100,  0x900, 0x500,  0x800, 0x400,
+                                               0x1000, 0x2000, 0x80,  0x8000, 0x40,  0x4000, 0x20,  0x10};
+constexpr uint32_t TURBO_BITS[TURBO_SLOT_COUNT] = {0x200, 0x100,  0x800, 0x400,  0x1000, 0x2000,
+                                                   0x80,  0x8000, 0x40,  0x4000, 0x20,   0x10};
 
-const DWORD AXIS_RETURN[AXIS_COUNT] = {JOY_RETURNX, JOY_RETURNY, JOY_RETURNZ, JOY_RETURNR, JOY_RETURNU, JOY_RETURNV};
+const DWORD AXIS_RETURN[AXIS_COUNT] = {JOY_RETURNX, JOY_RETURNY, JOY_RETURNZ,
+                                       JOY_RETURNR, JOY_RETURNU, JOY_RETURNV};
 const UINT AXIS_CAP[AXIS_COUNT] = {0, 0, JOYCAPS_HASZ, JOYCAPS_HASR, JOYCAPS_HASU, JOYCAPS_HASV};
 
 bool HasAxis(const WinmmJoystick& j, int axis)
@@ -93,7 +108,8 @@ bool HasHat(const WinmmJoystick& j)
 
 DWORD AxisValue(const JOYINFOEX& info, int axis)
 {
-  const DWORD values[AXIS_COUNT] = {info.dwXpos, info.dwYpos, info.dwZpos, info.dwRpos, info.dwUpos, info.dwVpos};
+  const DWORD values[AXIS_COUNT] = {info.dwXpos, info.dwYpos, info.dwZpos,
+                                    info.dwRpos, info.dwUpos, info.dwVpos};
   return values[axis];
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "win/commands.h"
+
 // Keyboard, winmm joysticks and the host mouse, turned into what the
 // emulated controller ports read: five pad words, the light-gun position and
 // buttons, the mouse position; the same poll scans the twelve mapped
@@ -13,14 +15,40 @@ using JoypadKeyCode = uint16_t;
 
 enum JoypadKeySlot : int
 {
-  KEY_LEFT, KEY_UP_LEFT, KEY_DOWN_LEFT, KEY_RIGHT, KEY_UP_RIGHT, KEY_DOWN_RIGHT, KEY_UP, KEY_DOWN,
-  KEY_START, KEY_SELECT, KEY_A, KEY_B, KEY_X, KEY_Y, KEY_L, KEY_R, KEY_SLOT_COUNT,
+  KEY_LEFT,
+  KEY_UP_LEFT,
+  KEY_DOWN_LEFT,
+  KEY_RIGHT,
+  KEY_UP_RIGHT,
+  KEY_DOWN_RIGHT,
+  KEY_UP,
+  KEY_DOWN,
+  KEY_START,
+  KEY_SELECT,
+  KEY_A,
+  KEY_B,
+  KEY_X,
+  KEY_Y,
+  KEY_L,
+  KEY_R,
+  KEY_SLOT_COUNT,
 };
 
 enum TurboSlot : int
 {
-  TURBO_LEFT, TURBO_RIGHT, TURBO_UP, TURBO_DOWN, TURBO_START, TURBO_SELECT, TURBO_A, TURBO_B, TURBO_X,
-  TURBO_Y, TURBO_L, TURBO_R, TURBO_SLOT_COUNT,
+  TURBO_LEFT,
+  TURBO_RIGHT,
+  TURBO_UP,
+  TURBO_DOWN,
+  TURBO_START,
+  TURBO_SELECT,
+  TURBO_A,
+  TURBO_B,
+  TURBO_X,
+  TURBO_Y,
+  TURBO_L,
+  TURBO_R,
+  TURBO_SLOT_COUNT,
 };
 
 struct JoypadMapping
@@ -38,8 +66,6 @@ struct FunctionKeySlot
 
 constexpr int PAD_COUNT = 5;
 constexpr int FUNCTION_KEY_SLOTS = 12;
-constexpr uint16_t MAPPED_FN_TURBO_HOLD = 11;
-constexpr uint32_t CMD_MAPPED_FUNCTION = 112;
 
 extern JoypadMapping g_Joypads[PAD_COUNT];
 extern FunctionKeySlot g_FunctionKeys[FUNCTION_KEY_SLOTS];

@@ -253,7 +253,8 @@ void SetupDisplayPixelFormat()
   // Every colour of the current format to its nearest cube entry.
   uint32_t maxima[3] = {g_PixelMasks.redMax, g_PixelMasks.greenMax, g_PixelMasks.blueMax};
   std::vector<int32_t> distance(65536, 0);
-  auto level = [](uint32_t v, uint32_t m, int* error) {
+  auto level = [](uint32_t v, uint32_t m, int* error)
+  {
     uint32_t q = v * 5 / m;
     if ((v * 5) % m > 8 && q < 5)
       q++;
@@ -282,8 +283,9 @@ void SetupDisplayPixelFormat()
       for (int g = static_cast<int>(maxima[1]); g >= 0; g--)
         for (int b = static_cast<int>(maxima[2]); b >= 0; b--)
         {
-          uint32_t p = packPixelFull(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)) &
-                       0xFFFF;
+          uint32_t p =
+              packPixelFull(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)) &
+              0xFFFF;
           if (distance[p] == worst)
           {
             if (next < 256)
@@ -386,8 +388,9 @@ bool PresentFrame(int width, int height, bool)
   g_Presentation.OverscanFrame = (height == 239 || height == 478) ? 1 : 0;
   g_Presentation.InterlacedFrame = height > 240 ? 1 : 0;
   g_Presentation.HiResFrame = width == 512 ? 1 : 0;
-  SurfaceView source{g_Gfx.mainScreen ? g_Gfx.mainScreen : MainScreenBuffer(), static_cast<int32_t>(g_Gfx.rowPitch),
-                     static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  SurfaceView source{g_Gfx.mainScreen ? g_Gfx.mainScreen : MainScreenBuffer(),
+                     static_cast<int32_t>(g_Gfx.rowPitch), static_cast<uint32_t>(width),
+                     static_cast<uint32_t>(height)};
 
   if ((kind == 0 || kind == 2 || kind == 3) && g_FrontEnd.DirectScreenRendering && !g_DirectX.Clipper &&
       !g_FrontEnd.stretch)
@@ -426,7 +429,8 @@ bool PresentFrame(int width, int height, bool)
         return false;
     }
     RECT whole{0, 0, width, height};
-    auto doubled_fallback = [&]() {
+    auto doubled_fallback = [&]()
+    {
       g_Presentation.FilterRestartPending = 1;
       if (disable_scale)
       {
@@ -445,7 +449,8 @@ bool PresentFrame(int width, int height, bool)
         area = {at.x, at.y, at.x + width, at.y + height};
       }
     };
-    auto full_frame = [&](const SurfaceView& into) {
+    auto full_frame = [&](const SurfaceView& into)
+    {
       g_Presentation.EntryPoints.SelectFullFrame();
       RECT used{};
       g_CurrentFullFrame(source.Pixels, source.Pitch, width, height, into.Pixels, into.Pitch,

@@ -19,8 +19,7 @@ namespace
 // How one family turns a source pixel into display bytes.  The 8-bit
 // families build their lookup from the console palette at every call, so a
 // palette change needs no notice.
-template <int SRC, int DST>
-struct Family
+template <int SRC, int DST> struct Family
 {
   uint16_t to16[256];
   uint8_t to24[256][3];
@@ -110,10 +109,12 @@ int Convert(const SurfaceView& source, const SurfaceView& dest, const RECT& rect
   family.Prepare();
   int w = rect.right - rect.left, h = rect.bottom - rect.top;
   bool wide = shape == RectShape::DOUBLE_WIDTH || shape == RectShape::DOUBLE || shape == RectShape::SCANLINES;
-  bool tall = shape == RectShape::DOUBLE_HEIGHT || shape == RectShape::DOUBLE || shape == RectShape::SCANLINES;
+  bool tall =
+      shape == RectShape::DOUBLE_HEIGHT || shape == RectShape::DOUBLE || shape == RectShape::SCANLINES;
   for (int y = 0; y < h; y++)
   {
-    const uint8_t* from = source.Pixels + static_cast<ptrdiff_t>(rect.top + y) * source.Pitch + rect.left * SRC;
+    const uint8_t* from =
+        source.Pixels + static_cast<ptrdiff_t>(rect.top + y) * source.Pitch + rect.left * SRC;
     int line = at.y + (tall ? 2 * y : y);
     uint8_t* to = dest.Pixels + static_cast<ptrdiff_t>(line) * dest.Pitch + at.x * DST;
     for (int x = 0; x < w; x++)
@@ -148,8 +149,7 @@ int Convert(const SurfaceView& source, const SurfaceView& dest, const RECT& rect
   return 1;
 }
 
-template <int SRC, int DST>
-RectangleConverter ByShape(RectShape shape)
+template <int SRC, int DST> RectangleConverter ByShape(RectShape shape)
 {
   switch (shape)
   {
@@ -161,8 +161,7 @@ RectangleConverter ByShape(RectShape shape)
   }
 }
 
-template <int SRC>
-RectangleConverter ByDisplay(int display_depth, RectShape shape)
+template <int SRC> RectangleConverter ByDisplay(int display_depth, RectShape shape)
 {
   switch (display_depth)
   {

@@ -26,4 +26,5 @@ enum class RectShape
 RectangleConverter FindRectConverter(int picture_depth, int display_depth, RectShape shape);
 int RenderNothingRect(const SurfaceView&, const SurfaceView&, const plat::RECT&, plat::POINT);
 void SelectRectangleConverter();
-int ConvertRectByDepth(const SurfaceView& source, const SurfaceView& dest, const plat::RECT& rect, plat::POINT at);
+int ConvertRectByDepth(const SurfaceView& source, const SurfaceView& dest, const plat::RECT& rect,
+                       plat::POINT at);

@@ -30,8 +30,8 @@ std::vector<uint8_t>& ScalerBuffer(int which)
 }
 
 template <int BYTES>
-void Copy(const uint8_t* source, int32_t source_pitch, int width, int height, uint8_t* dest, int32_t dest_pitch,
-          int dest_width, int dest_height, RECT* used)
+void Copy(const uint8_t* source, int32_t source_pitch, int width, int height, uint8_t* dest,
+          int32_t dest_pitch, int dest_width, int dest_height, RECT* used)
 {
   int left = static_cast<int>(static_cast<unsigned>(dest_width - width) / 2);
   int top = static_cast<int>(static_cast<unsigned>(dest_height - height) / 2);
@@ -50,8 +50,8 @@ void Copy(const uint8_t* source, int32_t source_pitch, int width, int height, ui
 // Every source pixel twice side by side, every line on two lines (the second
 // black with `scanlines`).
 template <int BYTES>
-void Double(const uint8_t* source, int32_t source_pitch, int width, int height, uint8_t* dest, int32_t dest_pitch,
-            int dest_width, int dest_height, RECT* used, bool scanlines)
+void Double(const uint8_t* source, int32_t source_pitch, int width, int height, uint8_t* dest,
+            int32_t dest_pitch, int dest_width, int dest_height, RECT* used, bool scanlines)
 {
   int out_w = 2 * width, out_h = 2 * height;
   if (out_w > dest_width || out_h > dest_height)
@@ -129,7 +129,8 @@ void ScalerFront(Scaler scaler, bool accepts_hires, const uint8_t* source, int32
   }
   scaler(source, source_pitch, DeltaBuffer(), StagingBuffer(), 1024, width, height);
   for (int y = 0; y < out_h; y++)
-    std::memcpy(at + static_cast<ptrdiff_t>(y) * dest_pitch, StagingBuffer() + static_cast<size_t>(y) * 1024, 1024);
+    std::memcpy(at + static_cast<ptrdiff_t>(y) * dest_pitch, StagingBuffer() + static_cast<size_t>(y) * 1024,
+                1024);
 }
 
 } // namespace
@@ -154,7 +155,8 @@ void CopyFrame8(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t 
   Copy<1>(s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void CopyFrame8Redraw(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void CopyFrame8Redraw(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                      RECT* u)
 {
   Copy<1>(s, sp, w, h, d, dp, dw, dh, u);
   g_Presentation.FilterRestartPending = 1;
@@ -182,13 +184,15 @@ void CopyFrame16(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t
   Copy<2>(s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void CopyFrame16Redraw(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void CopyFrame16Redraw(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                       RECT* u)
 {
   Copy<2>(s, sp, w, h, d, dp, dw, dh, u);
   g_Presentation.FilterRestartPending = 1;
 }
 
-void DoubleFrame16(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void DoubleFrame16(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                   RECT* u)
 {
   if (FallsBack(w, h))
     CopyFrame16Redraw(s, sp, w, h, d, dp, dw, dh, u);
@@ -196,8 +200,8 @@ void DoubleFrame16(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32
     Double<2>(s, sp, w, h, d, dp, dw, dh, u, false);
 }
 
-void DoubleFrame16Scanlines(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
-                            RECT* u)
+void DoubleFrame16Scanlines(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw,
+                            int dh, RECT* u)
 {
   if (FallsBack(w, h))
     CopyFrame16Redraw(s, sp, w, h, d, dp, dw, dh, u);
@@ -211,7 +215,8 @@ void FilterFrameSuperEagle(const uint8_t* s, int32_t sp, int w, int h, uint8_t* 
   ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void FilterFrame2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void FilterFrame2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                      RECT* u)
 {
   ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
 }
@@ -228,17 +233,20 @@ void FilterFrameScale2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* 
   ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void FilterFrameTvMode(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void FilterFrameTvMode(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                       RECT* u)
 {
   ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void FilterFrameHq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void FilterFrameHq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                     RECT* u)
 {
   ScalerFront(nullptr, true, s, sp, w, h, d, dp, dw, dh, u);
 }
 
-void FilterFrameLq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh, RECT* u)
+void FilterFrameLq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
+                     RECT* u)
 {
   ScalerFront(nullptr, true, s, sp, w, h, d, dp, dw, dh, u);
 }
@@ -259,9 +267,9 @@ void SelectFullFrameRenderer()
     return;
   }
   static const FullFrameRenderer SIXTEEN[11] = {
-      CopyFrame16,           CopyFrame16,           DoubleFrame16,     DoubleFrame16Scanlines,
-      FilterFrameSuperEagle, FilterFrame2xSaI,      FilterFrameSuper2xSaI, FilterFrameScale2xSaI,
-      FilterFrameTvMode,     FilterFrameHq2x,       FilterFrameLq2x,
+      CopyFrame16,           CopyFrame16,      DoubleFrame16,         DoubleFrame16Scanlines,
+      FilterFrameSuperEagle, FilterFrame2xSaI, FilterFrameSuper2xSaI, FilterFrameScale2xSaI,
+      FilterFrameTvMode,     FilterFrameHq2x,  FilterFrameLq2x,
   };
   g_CurrentFullFrame = (kind >= 0 && kind <= 10) ? SIXTEEN[kind] : DoubleFrame16;
 }

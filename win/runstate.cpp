@@ -1,14 +1,16 @@
 #include "win/runstate.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/apu.h"
 #include "common/controls.h"
 #include "common/gfx.h"
+#include "common/host.h"
+#include "common/movie.h"
 #include "common/ppu.h"
 #include "common/settings.h"
-#include "common/host.h"
 #include "platform/menu.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -25,6 +27,7 @@ uint8_t g_DisplayChangeBusy;
 uint8_t g_LastFrameValid;
 uint8_t g_SpcPlayerActive;
 uint8_t g_SpcJustLoaded;
+MainWindowState g_WindowState;
 
 namespace
 {
@@ -56,24 +59,26 @@ bool Due(const TimedSlot& slot)
   return !slot.text.empty() && static_cast<int32_t>(timeGetTime() - slot.deadline) >= 0;
 }
 
+} // namespace
+
 bool LightGunPlugged()
 {
   int32_t option = CurrentControllerOption();
   return option == SnesSuperScope || option == SnesJustifier;
 }
 
-void HideCursorSoon()
+void HideCursorSoon(bool unless_frozen)
 {
   const RunStateFlags& run = g_FrontEnd.RunState;
-  if (!LightGunPlugged() && !run.Stopped && !run.Paused && !g_SpcPlayerActive)
+  if (!LightGunPlugged() && !run.Stopped && !run.Paused && !g_SpcPlayerActive &&
+      !(unless_frozen && run.Frozen))
     StartTimedEvent(ERASE_CURSOR_TAG, 1000);
 }
-
-} // namespace
 
 void ResetRunState()
 {
   g_run = RunStateModule{};
+  g_WindowState = MainWindowState{};
   g_DisplayChangeBusy = 0;
   g_LastFrameValid = 1;
   g_SpcPlayerActive = 0;
@@ -85,10 +90,39 @@ const char* CurrentTitle()
   return g_run.current_title.c_str();
 }
 
+const char* NormalTitle()
+{
+  return g_run.normal_title.c_str();
+}
+
 void SetNormalTitle(const char* title)
 {
   g_run.normal_title = title;
+}
+
+void SetCurrentTitle(const char* title)
+{
   g_run.current_title = title;
+  if (g_FrontEnd.MainWindow)
+    SetWindowTextA(g_FrontEnd.MainWindow, title);
+}
+
+void ShowStatusText(const char* english, const char* japanese, uint32_t ms)
+{
+  bool japanese_text = japanese && g_FrontEnd.UiLanguage && g_DirectX.Windowed;
+  StartTimedEvent(japanese_text ? japanese : english, ms);
+}
+
+const char* PendingStatusText()
+{
+  return g_run.status.text.c_str();
+}
+
+void ShowUnitMissing(const char* unit)
+{
+  char text[128];
+  std::snprintf(text, sizeof(text), "%s not available yet", unit);
+  ShowStatusText(text);
 }
 
 void FreezeEmulation(bool freeze)
@@ -157,21 +191,25 @@ void StartTimedEvent(const char* text, uint32_t ms)
   }
 }
 
+void OnTimedEventTimerMessage()
+{
+  if (!g_DirectX.Windowed && !g_run.status.text.empty())
+  {
+    ShowInfoMessage(g_run.status.text.c_str());
+    g_run.status = TimedSlot{};
+  }
+  else if (!g_run.status.text.empty() || !g_run.exit_menu.text.empty() || !g_run.cursor.text.empty())
+    OnTimedEventTimer();
+}
+
 void OnTimedEventTimer()
 {
   const RunStateFlags& run = g_FrontEnd.RunState;
-  if (!g_DirectX.Windowed && !g_run.status.text.empty())
-  {
-    static char message[256];
-    std::snprintf(message, sizeof(message), "%s", g_run.status.text.c_str());
-    ShowInfoMessage(message);
-    g_run.status = TimedSlot{};
-  }
   if (Due(g_run.exit_menu))
   {
-    bool minimised = IsIconic(g_FrontEnd.MainWindow);
-    if ((!minimised || g_SpcPlayerActive) && !g_FrontEnd.Fullscreen && g_DirectX.Windowed && !run.Paused &&
-        GetForegroundWindow() == g_FrontEnd.MainWindow)
+    const MainWindowState& w = g_WindowState;
+    if ((!w.WindowMinimised || g_SpcPlayerActive) && !g_FrontEnd.Fullscreen && g_DirectX.Windowed &&
+        !run.Paused && w.WindowActive && !w.WindowSizing && !w.CaptionDrag)
       FreezeEmulation(false);
     g_run.exit_menu = TimedSlot{};
   }
@@ -326,4 +364,110 @@ void RepaintAfterDialog()
     ClearFrontSurface();
     ClearBackSurface();
   }
+}
+
+const char* SlotFileExtension(int slot)
+{
+  static char extension[8];
+  std::snprintf(extension, sizeof(extension), ".00%d", (slot - 1) % 10);
+  return extension;
+}
+
+namespace
+{
+
+// The guards every slot and movie snapshot shares.
+bool SnapshotAllowed()
+{
+  const RunStateFlags& run = g_FrontEnd.RunState;
+  return !run.Stopped && !g_SpcPlayerActive && !(run.Paused && g_FrontEnd.Fullscreen);
+}
+
+// Steps 2 and 3 of a snapshot: freeze, save or load, then resume (a paused
+// game only stays muted).
+bool RunSnapshot(const char* extension, bool save)
+{
+  FreezeEmulation(true);
+  const char* path = BuildPerRomFileName(extension);
+  bool ok = save ? SaveFreezeFile(path) : LoadFreezeFile(path);
+  if (g_FrontEnd.RunState.Paused)
+    SetSoundMuted(true);
+  else
+    FreezeEmulation(false);
+  return ok;
+}
+
+void RunSlot(int slot, bool save)
+{
+  if (slot < 1 || slot > 9 || !SnapshotAllowed())
+    return;
+  if (!FREEZE_FILES_BUILT)
+  {
+    ShowUnitMissing("Freeze files");
+    return;
+  }
+  bool ok = RunSnapshot(SlotFileExtension(slot), save);
+  char text[32];
+  std::snprintf(text, sizeof(text), save ? "Slot #%d saved" : "Slot #%d loaded", slot);
+  ShowStatusText(ok ? text : "Error!");
+}
+
+bool RunMovieSnapshot(const char* suffix, bool save)
+{
+  if (!suffix || !SnapshotAllowed())
+    return false;
+  if (!FREEZE_FILES_BUILT)
+  {
+    ShowUnitMissing("Freeze files");
+    return false;
+  }
+  bool ok = RunSnapshot(suffix, save);
+  if (ok && std::strcmp(suffix, MovieFileSuffix(MovieFile::START_SNAPSHOT)) == 0)
+  {
+    if (g_Movie.Recording)
+      ShowStatusText("Movie Rec Start");
+    else if (g_Movie.Playing)
+      ShowStatusText("Movie Play Start");
+    return true;
+  }
+  if (ok && std::strcmp(suffix, MovieFileSuffix(MovieFile::RESUME_SNAPSHOT)) == 0)
+    return true;
+  ShowStatusText("Error!");
+  g_Movie.Recording = 0;
+  g_Movie.Playing = 0;
+  return false;
+}
+
+} // namespace
+
+void SaveStateToSlot(int slot)
+{
+  RunSlot(slot, true);
+}
+
+void LoadStateFromSlot(int slot)
+{
+  RunSlot(slot, false);
+}
+
+bool SaveMovieState(const char* suffix)
+{
+  return RunMovieSnapshot(suffix, true);
+}
+
+bool LoadMovieState(const char* suffix)
+{
+  return RunMovieSnapshot(suffix, false);
+}
+
+const char* MovieFileSuffix(MovieFile file)
+{
+  // Slot n: ".mNs" start snapshot, ".mNt" movie data, ".rNs" resume
+  // snapshot, ".rNt" resume data.
+  static char suffixes[4][8];
+  int slot = g_Movie.Slot % 10;
+  int index = static_cast<int>(file);
+  std::snprintf(suffixes[index], sizeof(suffixes[index]), ".%c%d%c", index < 2 ? 'm' : 'r', slot,
+                (index & 1) ? 't' : 's');
+  return suffixes[index];
 }

@@ -2,21 +2,37 @@
 
 #include "common/movie.h"
 
-void UpdateMenuChecks(plat::HMENU, plat::HMENU) {}
+const bool OPEN_ROM_DIALOG_BUILT = false;
+const bool SETTINGS_SHEET_BUILT = false;
+const bool FREEZE_FILES_BUILT = false;
+const bool MOVIES_BUILT = false;
+const bool SCREENSHOTS_BUILT = false;
+const bool GAME_CODES_BUILT = false;
+
+uint8_t g_DisplaySwitchFailed;
+
+void UpdateMenuChecks(plat::HMENU, plat::HMENU)
+{
+}
 
 bool ChooseRomFile(plat::HWND, char*, char*, const char*)
 {
   return false;
 }
 
-void ShowSettingsSheet(plat::HWND) {}
+void ShowSettingsSheet(plat::HWND)
+{
+}
 
-bool InitDirectInputJoysticks()
+bool SaveFreezeFile(const char*)
 {
   return false;
 }
 
-void ShutDownDirectInput() {}
+bool LoadFreezeFile(const char*)
+{
+  return false;
+}
 
 void StopMovie()
 {
@@ -24,19 +40,68 @@ void StopMovie()
   g_Movie.Playing = 0;
 }
 
-void BuildMovieFileSuffixes() {}
-void GameCodeCommand(int) {}
-void ResetSpecialCartridgeState() {}
-void CdAudioRequestOpen() {}
-void CdAudioRequestStop() {}
-void CdAudioRequestClose() {}
+void BuildMovieFileSuffixes()
+{
+}
+
+bool ReadMovieFile(const char*)
+{
+  return false;
+}
+
+bool WriteMovieFile(const char*)
+{
+  return false;
+}
+
+void TransferMovieResumeState(int)
+{
+}
+
+bool SaveScreenshot(const char*)
+{
+  return false;
+}
+
+void GameCodeCommand(int)
+{
+}
+void ResetSpecialCartridgeState()
+{
+}
+void BsxResetDefaults()
+{
+}
+void BsxCycleWeekMode()
+{
+}
+void BsxBroadcastDayUp()
+{
+}
+void BsxBroadcastDayDown()
+{
+}
+void BsxTimeJump()
+{
+}
+void CdAudioRequestOpen()
+{
+}
+void CdAudioRequestStop()
+{
+}
+void CdAudioRequestClose()
+{
+}
 
 bool CpuHasMmx()
 {
   return false;
 }
 
-void SetScalerPixelFormat(int) {}
+void SetScalerPixelFormat(int)
+{
+}
 
 int EnableImeForWindow(plat::HWND, int)
 {
@@ -44,4 +109,11 @@ int EnableImeForWindow(plat::HWND, int)
   return 1;
 }
 
-void HandleMenuCommand(plat::HWND, unsigned, plat::LPARAM) {}
+bool InitDirectInputJoysticks()
+{
+  return false;
+}
+
+void ShutDownDirectInput()
+{
+}

@@ -1,7 +1,8 @@
+#include "common/settings.h"
+
 #include <cstring>
 
 #include "common/gfx.h"
-#include "common/settings.h"
 #include "platform/locale.h"
 #include "win/directx.h"
 #include "win/frontend.h"
@@ -64,10 +65,10 @@ void ChooseFullscreenModeIndex()
     g_FrontEnd.FullscreenModeIndex = g_Options.FullscreenDisplayModeIndexDouble16_Stretch;
   else if (g_Settings.RenderSixteenBit)
     g_FrontEnd.FullscreenModeIndex = g_Options.DoubleRendering ? g_Options.FullscreenDisplayModeIndexDouble16
-                                                                : g_Options.FullscreenDisplayModeIndexNormal16;
+                                                               : g_Options.FullscreenDisplayModeIndexNormal16;
   else
     g_FrontEnd.FullscreenModeIndex = g_Options.DoubleRendering ? g_Options.FullscreenDisplayModeIndexDouble8
-                                                                : g_Options.FullscreenDisplayModeIndexNormal8;
+                                                               : g_Options.FullscreenDisplayModeIndexNormal8;
   if (g_FrontEnd.FullscreenModeIndex < 0 || g_FrontEnd.FullscreenModeIndex >= DISPLAY_MODE_COUNT)
     g_FrontEnd.FullscreenModeIndex = 5;
 }

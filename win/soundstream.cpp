@@ -169,7 +169,8 @@ bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
   if (g_Settings.SoundBufferLength > 64)
     g_Settings.SoundBufferLength = 64;
   s.BlockCount = 4 * g_Settings.SoundBufferLength;
-  uint32_t bytes = rate * s.MixInterval * (g_Settings.SoundStereo ? 2 : 1) / (g_Settings.SoundSixteenBit ? 500 : 1000);
+  uint32_t bytes =
+      rate * s.MixInterval * (g_Settings.SoundStereo ? 2 : 1) / (g_Settings.SoundSixteenBit ? 500 : 1000);
   uint32_t size = 64;
   while (size < bytes)
     size <<= 1;

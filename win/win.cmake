@@ -3,9 +3,11 @@
 # the platform layer.  The executable is build/velmor.
 add_library(velmor_frontend STATIC
   win/callbacks.cpp
+  win/commands.cpp
   win/directx.cpp
   win/frametimer.cpp
   win/input.cpp
+  win/keys.cpp
   win/opengame.cpp
   win/presentation.cpp
   win/rectconv.cpp
@@ -17,8 +19,9 @@ add_library(velmor_frontend STATIC
   win/settings/paths.cpp
   win/soundstream.cpp
   win/winmain.cpp
+  win/winmsg.cpp
 )
-target_link_libraries(velmor_frontend PUBLIC velmor_core velmor_platform)
+target_link_libraries(velmor_frontend PUBLIC velmor_core velmor_platform velmor_resources)
 
 add_executable(velmor win/main.cpp)
 target_link_libraries(velmor PRIVATE velmor_frontend)

@@ -12,21 +12,27 @@
 #include "common/gfx.h"
 #include "common/host.h"
 #include "common/memmap.h"
+#include "common/movie.h"
 #include "common/pixform.h"
 #include "common/ppu.h"
 #include "common/settings.h"
 #include "platform/app.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/sync.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 #include "win/callbacks.h"
+#include "win/commands.h"
 #include "win/directx.h"
 #include "win/frametimer.h"
 #include "win/frontend.h"
 #include "win/input.h"
+#include "win/keys.h"
 #include "win/opengame.h"
 #include "win/presentation.h"
 #include "win/runstate.h"
@@ -47,9 +53,7 @@ namespace
 constexpr uint32_t WINDOWED_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr uint32_t FULLSCREEN_STYLE = WS_POPUP | WS_VISIBLE;
 constexpr uintptr_t QUIT_TIMER = 7001;
-constexpr WPARAM CMD_EXIT = 40003;
-constexpr WPARAM CMD_TURBO_MODE = 40076;
-constexpr const char* TURBO_TITLE = "Velmorix KO' : - Turbo";
+constexpr int64_t MAX_WINDOW_SIZE = 16384;
 
 const int32_t PRESET_CLIENT_SIZES[WINDOW_SIZE_PRESET_COUNT][2] = {
     {256, 239}, {512, 478}, {512, 384}, {768, 576}, {768, 717}, {1024, 768}, {1024, 956}, {1536, 1152},
@@ -144,83 +148,9 @@ void ResetFrontEndModules()
   ResetInputState();
   ResetOpenGame();
   ResetCallbacks();
-}
-
-void ToggleTurbo(bool show_status)
-{
-  g_Settings.Turbo = !g_Settings.Turbo;
-  SetNormalTitle(g_Settings.Turbo ? TURBO_TITLE : MAIN_WINDOW_TITLE);
-  if (!g_FrontEnd.RunState.Paused)
-    SetWindowTextA(g_FrontEnd.MainWindow, CurrentTitle());
-  if (!show_status)
-    return;
-  static char status[64];
-  if (g_Settings.Turbo)
-    std::snprintf(status, sizeof(status), "Turbo Mode on (Skip %u)", g_Settings.TurboSkipFrames);
-  else
-    std::snprintf(status, sizeof(status), "Turbo Mode off");
-  StartTimedEvent(status, 2000);
-}
-
-void OnMappedFunction(LPARAM function)
-{
-  switch (function)
-  {
-    case 10: ToggleTurbo(true); break;
-    case 11: g_Settings.Turbo = !g_Settings.Turbo; break;
-    case 26: g_ScopeTurboBit ^= 1; break;
-    case 27: g_ScopePauseRequest = 1; break;
-    default: HandleMenuCommand(g_FrontEnd.MainWindow, CMD_MAPPED_FUNCTION, function); break;
-  }
-}
-
-void OnMouseMove(HWND window, LPARAM l)
-{
-  if (g_FrontEnd.CursorRecentred)
-  {
-    g_FrontEnd.CursorRecentred = 0;
-    return;
-  }
-  POINT position{PointParamX(l), PointParamY(l)};
-  ClientToScreen(window, &position);
-  int32_t option = CurrentControllerOption();
-  if (!g_SpcPlayerActive && (option == SnesMouseSwapped || option == SnesMouse))
-  {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT centre{client.right / 2, client.bottom / 2};
-    ClientToScreen(window, &centre);
-    g_FrontEnd.MouseX += position.x - centre.x;
-    g_FrontEnd.MouseY += position.y - centre.y;
-    SetCursorPos(centre.x, centre.y);
-    g_FrontEnd.CursorRecentred = 1;
-  }
-  else
-  {
-    g_FrontEnd.MouseX = position.x;
-    g_FrontEnd.MouseY = position.y;
-  }
-}
-
-void OnMouseButton(uint32_t bit, bool down)
-{
-  if (down)
-  {
-    int32_t option = CurrentControllerOption();
-    const RunStateFlags& run = g_FrontEnd.RunState;
-    if ((option == SnesMouseSwapped || option == SnesMouse) && !run.Stopped && !run.Frozen && !run.Paused &&
-        !g_SpcPlayerActive)
-      SetCursor(nullptr);
-    else
-    {
-      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-      if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused && !g_SpcPlayerActive)
-        StartTimedEvent("EraseMouseCursor", 1000);
-    }
-    g_FrontEnd.MouseButtons |= bit;
-  }
-  else
-    g_FrontEnd.MouseButtons &= ~bit;
+  ResetKeys();
+  g_Movie.Recording = g_Movie.Playing = 0;
+  g_Movie.Slot = 0;
 }
 
 void OnDroppedFiles(HDROP drop)
@@ -292,7 +222,8 @@ uint8_t* SubDepthBuffer()
 void CountEmulatedFrame()
 {
   g_frames_emulated++;
-  if (g_CommandLine.QuitAfterFrames > 0 && g_frames_emulated == static_cast<uint64_t>(g_CommandLine.QuitAfterFrames))
+  if (g_CommandLine.QuitAfterFrames > 0 &&
+      g_frames_emulated == static_cast<uint64_t>(g_CommandLine.QuitAfterFrames))
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
 }
 
@@ -392,7 +323,11 @@ bool CreateMainWindow(HINSTANCE instance)
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT& saved = g_Options.SavedWindowRect;
   int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
-  int width = saved.right - saved.left, height = saved.bottom - saved.top;
+  // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
+  // window system can make count as unusable, like sizes below preset 0.
+  int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
+  int width = (wide > MAX_WINDOW_SIZE || wide < 0) ? 0 : static_cast<int>(wide);
+  int height = (high > MAX_WINDOW_SIZE || high < 0) ? 0 : static_cast<int>(high);
   bool none = saved.left == -1 && saved.top == -1 && saved.right == -1 && saved.bottom == -1;
   int x, y;
   bool centred = false;
@@ -420,8 +355,8 @@ bool CreateMainWindow(HINSTANCE instance)
   g_Options.WindowWidth = width;
   g_Options.WindowHeight = height;
 
-  g_FrontEnd.MainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WINDOWED_STYLE, x, y, width,
-                                          height, nullptr, nullptr, instance, nullptr);
+  g_FrontEnd.MainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WINDOWED_STYLE, x, y,
+                                          width, height, nullptr, nullptr, instance, nullptr);
   if (!g_FrontEnd.MainWindow)
   {
     UnregisterClassA(MAIN_WINDOW_CLASS, instance);
@@ -444,12 +379,13 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
       // The main window's handle is needed by everything the creation calls.
       g_FrontEnd.MainWindow = window;
+      g_WindowState.WindowActive = 1;
       EnableImeForWindow(window, 0);
       InitCommonControls();
       if (g_Options.DoubleRendering)
       {
-        g_FrontEnd.DisplayFilterKind =
-            g_Settings.RenderSixteenBit ? g_FrontEnd.DoubleRenderingModes16 : g_FrontEnd.DoubleRenderingModes8;
+        g_FrontEnd.DisplayFilterKind = g_Settings.RenderSixteenBit ? g_FrontEnd.DoubleRenderingModes16
+                                                                   : g_FrontEnd.DoubleRenderingModes8;
         g_Settings.HiResInEffect = g_FrontEnd.hires;
       }
       DragAcceptFiles(window, TRUE);
@@ -460,9 +396,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.SystemMenu);
       return DefWindowProcA(window, message, wParam, lParam);
 
-    case WM_PAINT:
-      OnFirstPaint(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT: OnFirstPaint(window); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_CLOSE:
       SetProcessPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
@@ -475,9 +409,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       DestroyWindow(window);
       return 0;
 
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_DROPFILES: OnDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
 
@@ -488,23 +420,37 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessageA(window, WM_CLOSE, 0, 0);
       }
       else if (wParam == 101)
-        OnTimedEventTimer();
+        OnTimedEventTimerMessage();
       return 0;
 
     case WM_COMMAND:
-      switch (LOWORD(wParam))
-      {
-        case CMD_MAPPED_FUNCTION: OnMappedFunction(lParam); break;
-        case CMD_EXIT: PostMessageA(window, WM_CLOSE, 0, 0); break;
-        case CMD_TURBO_MODE: ToggleTurbo(true); break;
-        default: HandleMenuCommand(window, LOWORD(wParam), lParam); break;
-      }
+      if (LOWORD(wParam) == CMD_MAPPED_FUNCTION)
+        OnMappedFunction(window, lParam);
+      else
+        OnMenuCommand(window, LOWORD(wParam), lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_KEYDOWN: OnKeyDown(window, static_cast<int>(wParam)); return 0;
+    case WM_SYSKEYUP:
+      OnSysKeyUp(window, static_cast<int>(wParam));
       return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_SYSCOMMAND:
-      if (wParam >= 40013 && wParam <= 40017)
-        g_Settings.VolumeLevel = static_cast<int16_t>(wParam - 40012);
+      if (!OnSysCommand(window, wParam))
+        return 0;
       return DefWindowProcA(window, message, wParam, lParam);
+
+    case WM_ACTIVATE: OnActivate(window, wParam); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+      OnNonClientButtonDown(wParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CAPTURECHANGED: OnCaptureChanged(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ENTERSIZEMOVE: OnEnterSizeMove(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SIZING: OnSizing(); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_EXITSIZEMOVE: OnExitSizeMove(window); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SIZE: OnSize(window, wParam); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ENTERMENULOOP: OnEnterMenuLoop(window); return DefWindowProcA(window, message, wParam, lParam);
+    case WM_EXITMENULOOP: OnExitMenuLoop(); return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_MOUSEMOVE: OnMouseMove(window, lParam); return 0;
     case WM_LBUTTONDOWN: OnMouseButton(1, true); return 0;
@@ -521,6 +467,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
 {
+  // The module's resources (menus, accelerators, icons) exist before the
+  // program runs, as they do in an executable's resource section.
+  SetModuleResources(&ProgramResources());
   EmulationStep = RunCpuFrame;
   ResetFrontEndModules();
   ParseCommandLine();
@@ -539,6 +488,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   // Start-up cannot go on without a window (no display).
   if (!g_FrontEnd.MainWindow)
   {
+    if (!CurrentHost() || !CurrentHost()->HasDisplay())
+      std::fprintf(stderr, "velmor: no display to open the window on (DISPLAY or WAYLAND_DISPLAY)\n");
     MessageBoxA(nullptr, FrontEndMessageText(0), "Velmor - DirectX", MB_ICONERROR);
     ShutDownFrontEnd();
     return 0;
@@ -594,11 +545,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
     MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(6), "Velmor - Memory Init", MB_ICONERROR);
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
   }
-  // The frame timer applies the sound format from its next tick on.
+  // The frame timer applies the sound format from its next tick on; the
+  // first application happens here, so that the buffers stream before a
+  // command-line game starts at the first paint.
   g_core_ready = true;
+  RefillDirectSoundBuffer();
   HACCEL accelerators = LoadAcceleratorsA(instance, 106);
   if (g_CommandLine.QuitAfterSeconds > 0)
-    SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000, nullptr);
+    SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000,
+             nullptr);
 
   MSG msg{};
   const RunStateFlags& run = g_FrontEnd.RunState;

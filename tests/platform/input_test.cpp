@@ -3,7 +3,9 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 using namespace plat;
 
@@ -19,15 +21,24 @@ TEST(KeyMappingTest, HostKeysBecomeTheVirtualKeysTheIniStores)
     unsigned keyval;
     int vk;
   } cases[] = {
-      {113, 0xFF51, VK_LEFT},   {111, 0xFF52, VK_UP},     {114, 0xFF53, VK_RIGHT}, {116, 0xFF54, VK_DOWN},
-      {36, 0xFF0D, VK_RETURN},  {65, 0x20, VK_SPACE},     {40, 'd', 'D'},          {54, 'C', 'C'},
-      {9, 0xFF1B, VK_ESCAPE},   {23, 0xFF09, VK_TAB},     {22, 0xFF08, VK_BACK},   {127, 0xFF13, VK_PAUSE},
-      {67, 0xFFBE, VK_F1},      {76, 0xFFC7, VK_F10},     {95, 0xFFC8, VK_F11},    {96, 0xFFC9, VK_F12},
-      {10, '&', '1'},           {19, 0xE0, '0'},          {50, 0xFFE1, VK_SHIFT},  {62, 0xFFE2, VK_SHIFT},
-      {37, 0xFFE3, VK_CONTROL}, {64, 0xFFE9, VK_MENU},    {108, 0xFE03, VK_MENU},  {90, 0xFFB0, 0x60},
-      {90, 0xFF9E, VK_INSERT},  {84, 0xFF9D, VK_CLEAR},   {104, 0xFF8D, VK_RETURN}, {47, ';', 186},
-      {94, '<', 226},           {97, 0xFF2A + 0, 243},    {132, 0xA5, 220},        {78, 0xFF14, VK_SCROLL},
-      {77, 0xFF7F, VK_NUMLOCK}, {107, 0xFF61, VK_SNAPSHOT}, {200, 0x1234, 0},
+      {113, 0xFF51, VK_LEFT},   {111, 0xFF52, VK_UP},
+      {114, 0xFF53, VK_RIGHT},  {116, 0xFF54, VK_DOWN},
+      {36, 0xFF0D, VK_RETURN},  {65, 0x20, VK_SPACE},
+      {40, 'd', 'D'},           {54, 'C', 'C'},
+      {9, 0xFF1B, VK_ESCAPE},   {23, 0xFF09, VK_TAB},
+      {22, 0xFF08, VK_BACK},    {127, 0xFF13, VK_PAUSE},
+      {67, 0xFFBE, VK_F1},      {76, 0xFFC7, VK_F10},
+      {95, 0xFFC8, VK_F11},     {96, 0xFFC9, VK_F12},
+      {10, '&', '1'},           {19, 0xE0, '0'},
+      {50, 0xFFE1, VK_SHIFT},   {62, 0xFFE2, VK_SHIFT},
+      {37, 0xFFE3, VK_CONTROL}, {64, 0xFFE9, VK_MENU},
+      {108, 0xFE03, VK_MENU},   {90, 0xFFB0, 0x60},
+      {90, 0xFF9E, VK_INSERT},  {84, 0xFF9D, VK_CLEAR},
+      {104, 0xFF8D, VK_RETURN}, {47, ';', 186},
+      {94, '<', 226},           {97, 0xFF2A + 0, 243},
+      {132, 0xA5, 220},         {78, 0xFF14, VK_SCROLL},
+      {77, 0xFF7F, VK_NUMLOCK}, {107, 0xFF61, VK_SNAPSHOT},
+      {200, 0x1234, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(VirtualKeyFromHostKey(c.keycode, c.keyval), c.vk) << c.keycode << " " << c.keyval;
@@ -71,6 +82,7 @@ HWND MakeWindow()
 TEST(AcceleratorTest, MatchOnlyWhileNoModifierIsHeld)
 {
   StartHeadless();
+  SetModuleResources(&ProgramResources());
   HWND w = MakeWindow();
   HACCEL table = LoadAcceleratorsA(nullptr, 106);
   ASSERT_NE(table, nullptr);

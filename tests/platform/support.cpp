@@ -19,8 +19,8 @@ std::string TempFolder()
       c = '_';
   }
   char pattern[512];
-  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(), static_cast<int>(getpid()),
-                counter++);
+  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(),
+                static_cast<int>(getpid()), counter++);
   char* made = mkdtemp(pattern);
   return made ? std::string(made) : std::string("/tmp");
 }
@@ -35,4 +35,10 @@ std::string ReadText(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+  std::string text = ReadText(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
 }

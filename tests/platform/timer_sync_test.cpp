@@ -45,10 +45,12 @@ TEST(SemaphoreTest, ReleaseReportsThePreviousCountAndStopsAtTheMaximum)
 TEST(SemaphoreTest, AWaitReturnsWhenAnotherThreadReleases)
 {
   HANDLE s = CreateSemaphoreA(nullptr, 0, 10, nullptr);
-  std::thread releaser([s] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ReleaseSemaphore(s, 1, nullptr);
-  });
+  std::thread releaser(
+      [s]
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ReleaseSemaphore(s, 1, nullptr);
+      });
   EXPECT_EQ(WaitForSingleObject(s, 5000), WAIT_OBJECT_0);
   releaser.join();
   EXPECT_EQ(WaitForSingleObject(s, 10), WAIT_TIMEOUT);

@@ -50,9 +50,11 @@ TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
   std::string folder = TempFolder();
   std::string rom = FixturePath("backdrop.sfc");
   std::string shown = folder + "/shown.ppm", reference = folder + "/reference.ppm";
-  std::string run = "cd " + folder + " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
-                    " VELMOR_SETTINGS_FOLDER=" + folder + " " + VELMOR_PATH + " " + rom +
-                    " --quit-after-frames 90 --dump-frame " + shown + " >" + folder + "/out.txt 2>&1";
+  std::string run = "cd " + folder +
+                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                    " VELMOR_SETTINGS_FOLDER=" +
+                    folder + " " + VELMOR_PATH + " " + rom + " --quit-after-frames 90 --dump-frame " + shown +
+                    " >" + folder + "/out.txt 2>&1";
   ASSERT_EQ(Shell(run), 0) << ReadText(folder + "/out.txt");
   // A clean close writes the settings.
   EXPECT_NE(ReadText(folder + "/velmor.ini").find("\nRevID=69\n"), std::string::npos);

@@ -153,29 +153,35 @@ TEST_F(ConfigTest, IniValuesAreReadByTheirRules)
       {"[sound]\nSoundMode=24\n", [] { EXPECT_EQ(g_FrontEnd.SoundModeIndex, 21); }},
       {"[ControllerOption]\nSnesSuperScope=0\nDefaultPlugedInputDevice=4\n",
        [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 1u); }},
-      {"[ControllerOption]\nDefaultPlugedInputDevice=9\n", [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 1u); }},
-      {"[ControllerOption]\nDefaultPlugedInputDevice=5\n", [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 5u); }},
+      {"[ControllerOption]\nDefaultPlugedInputDevice=9\n",
+       [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 1u); }},
+      {"[ControllerOption]\nDefaultPlugedInputDevice=5\n",
+       [] { EXPECT_EQ(g_Settings.DefaultPlugedInputDevice, 5u); }},
       {"[ControllerOption]\nJoyReadRate=3\n", [] { EXPECT_EQ(g_Options.JoyReadRate, 0u); }},
       {"[ControllerOption]\nJoyReadRate=8\n", [] { EXPECT_EQ(g_Options.JoyReadRate, 7u); }},
       {"[ControllerOption]\nJoyKeyMappedFunctionCode3=1179719\n",
-       [] {
+       []
+       {
          EXPECT_EQ(g_FunctionKeys[3].Key, 71);
          EXPECT_EQ(g_FunctionKeys[3].Function, 18);
        }},
       {"[graphics]\nFullscreenDisplayModeIndexDouble16=5\n",
        [] { EXPECT_EQ(g_Options.FullscreenDisplayModeIndexDouble16, 17); }},
-      {"[graphics]\nRenderSixteenBit=0\nTransparency=1\n", [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
+      {"[graphics]\nRenderSixteenBit=0\nTransparency=1\n",
+       [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
       {"[graphics]\nDirectScreenRendering=1\nForceWindowedDirectDrawClipper=1\n",
        [] { EXPECT_EQ(g_DirectX.ClipForced, 0); }},
       {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_Options.CDDrv, 0); }},
       {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_Options.CDDrv, 25); }},
       {"[windows]\nPriorityClass=2\nThreadPriority=6\n",
-       [] {
+       []
+       {
          EXPECT_EQ(g_FrontEnd.PriorityClass, HIGH_PRIORITY_CLASS);
          EXPECT_EQ(g_FrontEnd.ThreadPriority, 15);
        }},
       {"[joypad2]\nEnable=0\nLeft=65535\n",
-       [] {
+       []
+       {
          EXPECT_EQ(g_Joypads[1].Enabled, 0u);
          EXPECT_EQ(g_Joypads[1].Keys[KEY_LEFT], 0xFFFF);
        }},
@@ -195,8 +201,8 @@ TEST_F(ConfigTest, ValuesComeBackAsTheyWereWritten)
   Run({});
   std::string ini = ReadText(Ini());
   EXPECT_EQ(ini.rfind("; my own comment\n", 0), 0u); // a current file is not replaced
-  for (const char* line : {"\nSkipFrames=3\n", "\nJoyReadRate=8\n", "\nShutdown=1\n", "\nSoundBufferLength=5\n",
-                           "\nReduceTheColorTo256=0\n", "\nRevID=69\n"})
+  for (const char* line : {"\nSkipFrames=3\n", "\nJoyReadRate=8\n", "\nShutdown=1\n",
+                           "\nSoundBufferLength=5\n", "\nReduceTheColorTo256=0\n", "\nRevID=69\n"})
     EXPECT_NE(ini.find(line), std::string::npos) << line;
 }
 

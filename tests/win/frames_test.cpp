@@ -55,9 +55,9 @@ TEST_F(RendererTest, RendererChoiceFollowsDepthsAndFilterKind)
     int kind;
     FullFrameRenderer expected;
   } cases[] = {
-      {1, 16, 0, CopyFrame16},        {1, 32, 1, CopyFrame16},           {1, 16, 3, DoubleFrame16Scanlines},
-      {1, 16, 8, FilterFrameTvMode},  {1, 16, 11, DoubleFrame16},        {0, 8, 0, CopyFrame8},
-      {0, 8, 7, DoubleFrame8},        {0, 16, 3, DoubleFrame8Scanlines}, {1, 12, 2, RenderNothing},
+      {1, 16, 0, CopyFrame16},       {1, 32, 1, CopyFrame16},           {1, 16, 3, DoubleFrame16Scanlines},
+      {1, 16, 8, FilterFrameTvMode}, {1, 16, 11, DoubleFrame16},        {0, 8, 0, CopyFrame8},
+      {0, 8, 7, DoubleFrame8},       {0, 16, 3, DoubleFrame8Scanlines}, {1, 12, 2, RenderNothing},
   };
   for (const Case& c : cases)
   {

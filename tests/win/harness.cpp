@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/fs.h"
+#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -92,7 +93,8 @@ size_t FileSize(const std::string& path)
 std::function<bool()> WaitFrames(uint64_t frames)
 {
   auto target = std::make_shared<uint64_t>(UINT64_MAX);
-  return [target, frames] {
+  return [target, frames]
+  {
     if (*target == UINT64_MAX)
       *target = FramesEmulated() + frames;
     return FramesEmulated() >= *target;
@@ -102,7 +104,8 @@ std::function<bool()> WaitFrames(uint64_t frames)
 std::function<bool()> WaitMs(uint32_t ms)
 {
   auto start = std::make_shared<int64_t>(-1);
-  return [start, ms] {
+  return [start, ms]
+  {
     if (*start < 0)
       *start = plat::timeGetTime();
     return plat::timeGetTime() - static_cast<uint32_t>(*start) >= ms;
@@ -111,8 +114,33 @@ std::function<bool()> WaitMs(uint32_t ms)
 
 std::function<bool()> Do(std::function<void()> action)
 {
-  return [action] {
+  return [action]
+  {
     action();
     return true;
   };
+}
+
+plat::LRESULT SendToMain(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+  return plat::SendMessageA(plat::MainWindowHandle(), message, wParam, lParam);
+}
+
+void SendCommand(uint32_t id, plat::LPARAM parameter)
+{
+  SendToMain(plat::WM_COMMAND, id, parameter);
+}
+
+void PressKey(int vk, bool ctrl, bool shift)
+{
+  plat::SetKeyDown(plat::VK_CONTROL, ctrl);
+  plat::SetKeyDown(plat::VK_SHIFT, shift);
+  SendToMain(plat::WM_KEYDOWN, static_cast<plat::WPARAM>(vk), 1);
+  plat::SetKeyDown(plat::VK_CONTROL, false);
+  plat::SetKeyDown(plat::VK_SHIFT, false);
+}
+
+std::string MainTitle()
+{
+  return plat::GetWindowTitle(plat::MainWindowHandle());
 }

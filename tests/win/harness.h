@@ -34,3 +34,11 @@ std::function<bool()> WaitFrames(uint64_t frames);
 std::function<bool()> WaitMs(uint32_t ms);
 // A step that runs `action` once.
 std::function<bool()> Do(std::function<void()> action);
+
+// Messages handed straight to the main window's procedure, as the message
+// loop would dispatch them.
+plat::LRESULT SendToMain(plat::UINT message, plat::WPARAM wParam = 0, plat::LPARAM lParam = 0);
+void SendCommand(uint32_t id, plat::LPARAM parameter = 0);
+// WM_KEYDOWN of `vk` with Ctrl and Shift held as given (released again after).
+void PressKey(int vk, bool ctrl = false, bool shift = false);
+std::string MainTitle();

@@ -33,12 +33,16 @@ struct Span
 std::vector<std::function<bool()>> Measure(Span* span, uint64_t frames)
 {
   auto start = std::make_shared<Span>();
-  return {WaitFrames(10), Do([start] {
-            start->frames = FramesEmulated();
-            start->presents = HeadlessPresentedFrame().presents;
-            start->ms = timeGetTime();
-          }),
-          [span, start, frames] {
+  return {WaitFrames(10),
+          Do(
+              [start]
+              {
+                start->frames = FramesEmulated();
+                start->presents = HeadlessPresentedFrame().presents;
+                start->ms = timeGetTime();
+              }),
+          [span, start, frames]
+          {
             span->longest_skip = std::max(span->longest_skip, g_PpuInt.skippedFrames);
             if (FramesEmulated() < start->frames + frames)
               return false;
@@ -88,10 +92,12 @@ TEST_F(PacingTest, FixedSkipAndTurboDrawOneFrameInNAndNeverWait)
   Span turbo;
   auto steps = Measure(&turbo, 60);
   // Tab is the turbo accelerator; TurboSkipFrames 15 draws one frame in 15.
-  steps.insert(steps.begin(), Do([] {
-                 HostVirtualKey(VK_TAB, true, false);
-                 HostVirtualKey(VK_TAB, false, false);
-               }));
+  steps.insert(steps.begin(), Do(
+                                  []
+                                  {
+                                    HostVirtualKey(VK_TAB, true, false);
+                                    HostVirtualKey(VK_TAB, false, false);
+                                  }));
   std::string title;
   steps.push_back(Do([&] { title = GetWindowTitle(MainWindowHandle()); }));
   Run({FixturePath("smoke.sfc")}, steps);

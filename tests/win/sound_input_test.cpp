@@ -1,13 +1,15 @@
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "common/apu.h"
-#include "common/settings.h"
 #include "common/host.h"
+#include "common/settings.h"
 #include "platform/audio_stream.h"
-#include "platform/window.h"
 #include "platform/input.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "win/directx.h"
@@ -44,12 +46,14 @@ TEST_F(SoundTest, EverySoundModeStreamsWithoutGaps)
       AudioPlayStats stats;
       AudioFormat format;
       uint32_t block_size = 0, block_count = 0;
-      Run({FixturePath("smoke.sfc")}, {WaitMs(1500), Do([&] {
-                                          stats = GetAudioPlayStats();
-                                          format = HeadlessAudioFormat();
-                                          block_size = g_SoundStream.BlockSize;
-                                          block_count = g_SoundStream.BlockCount;
-                                        })});
+      Run({FixturePath("smoke.sfc")}, {WaitMs(1500), Do(
+                                                         [&]
+                                                         {
+                                                           stats = GetAudioPlayStats();
+                                                           format = HeadlessAudioFormat();
+                                                           block_size = g_SoundStream.BlockSize;
+                                                           block_count = g_SoundStream.BlockCount;
+                                                         })});
       SCOPED_TRACE("sound mode " + std::to_string(row) + ", buffer length " + std::to_string(buffer_length));
       EXPECT_EQ(format.rate, static_cast<int>(mode.Rate));
       EXPECT_EQ(format.bits, mode.SixteenBit ? 16 : 8);
@@ -88,10 +92,12 @@ TEST_F(SoundTest, TheBufferLengthIsClampedAtEachRebuild)
   } cases[] = {{0, 4}, {100, 256}, {7, 28}};
   for (const Case& c : cases)
   {
-    Run({FixturePath("smoke.sfc")}, {Do([&] {
-                                       g_Settings.SoundBufferLength = c.length;
-                                       RequestSoundFormat(32000, true, true);
-                                     }),
+    Run({FixturePath("smoke.sfc")}, {Do(
+                                         [&]
+                                         {
+                                           g_Settings.SoundBufferLength = c.length;
+                                           RequestSoundFormat(32000, true, true);
+                                         }),
                                      WaitMs(50), Do([&] { EXPECT_EQ(g_SoundStream.BlockCount, c.blocks); })});
   }
 }
@@ -102,47 +108,57 @@ TEST_F(InputTest, KeysFromTheIniReachThePadWords)
                    "[option]\nRevID=69\n");
   uint32_t pressed_a = 0, pressed_left = 0, with_shift = 1, pad3 = 0, pad4 = 1;
   uint32_t turbo_reads[2] = {0, 0};
-  Run({FixturePath("smoke.sfc")},
-      {WaitFrames(2), Do([&] {
-         HostVirtualKey('Q', true, false);
-         HostVirtualKey(VK_LEFT, true, false);
-         HostVirtualKey('W', true, false);
-       }),
-       WaitFrames(1), Do([&] {
-         // The counter parity decides turbo: two reads in a row differ.
-         turbo_reads[0] = ReadPadWord(0);
-         turbo_reads[1] = ReadPadWord(0);
-         pressed_a = turbo_reads[0] | turbo_reads[1];
-         pressed_left = ReadPadWord(0) & 0x200;
-         pad3 = ReadPadWord(2);
-         pad4 = ReadPadWord(3);
-         HostVirtualKey(VK_SHIFT, true, false);
-       }),
-       WaitFrames(1), Do([&] { with_shift = ReadPadWord(0); })});
+  Run({FixturePath("smoke.sfc")}, {WaitFrames(2),
+                                   Do(
+                                       [&]
+                                       {
+                                         HostVirtualKey('Q', true, false);
+                                         HostVirtualKey(VK_LEFT, true, false);
+                                         HostVirtualKey('W', true, false);
+                                       }),
+                                   WaitFrames(1),
+                                   Do(
+                                       [&]
+                                       {
+                                         // The counter parity decides turbo: two reads in a row differ.
+                                         turbo_reads[0] = ReadPadWord(0);
+                                         turbo_reads[1] = ReadPadWord(0);
+                                         pressed_a = turbo_reads[0] | turbo_reads[1];
+                                         pressed_left = ReadPadWord(0) & 0x200;
+                                         pad3 = ReadPadWord(2);
+                                         pad4 = ReadPadWord(3);
+                                         HostVirtualKey(VK_SHIFT, true, false);
+                                       }),
+                                   WaitFrames(1), Do([&] { with_shift = ReadPadWord(0); })});
   EXPECT_EQ(pressed_a & 0x80000080u, 0x80000080u);
   EXPECT_NE(turbo_reads[0] & 0x80, turbo_reads[1] & 0x80);
   EXPECT_EQ(pressed_left, 0x200u);
   EXPECT_EQ(pad3 & 0x80001000u, 0x80001000u); // W is pad 3's Start
-  EXPECT_EQ(pad4, 0u);                         // disabled pad
-  EXPECT_EQ(with_shift, 0u);                   // a modifier presses nothing
+  EXPECT_EQ(pad4, 0u);                        // disabled pad
+  EXPECT_EQ(with_shift, 0u);                  // a modifier presses nothing
 }
 
 TEST_F(InputTest, TheFirstJoystickDrivesPadTwoByTheFactoryMapping)
 {
   uint32_t word = 0;
-  Run({FixturePath("smoke.sfc")}, {Do([] {
-                                     JoystickState stick;
-                                     stick.axis_count = 2;
-                                     stick.axes[0] = -32768; // X low side: Left
-                                     stick.axes[1] = 0;
-                                     stick.button_count = 10;
-                                     stick.buttons = 1u << 0 | 1u << 3; // Start and B
-                                     PlugJoystick(stick);
-                                   }),
-                                   WaitFrames(2), Do([] { InitInput(); }), WaitFrames(1), Do([&] {
-                                     ReadPadWord(0); // polls
-                                     word = ReadPadWord(1);
-                                   })});
+  Run({FixturePath("smoke.sfc")}, {Do(
+                                       []
+                                       {
+                                         JoystickState stick;
+                                         stick.axis_count = 2;
+                                         stick.axes[0] = -32768; // X low side: Left
+                                         stick.axes[1] = 0;
+                                         stick.button_count = 10;
+                                         stick.buttons = 1u << 0 | 1u << 3; // Start and B
+                                         PlugJoystick(stick);
+                                       }),
+                                   WaitFrames(2), Do([] { InitInput(); }), WaitFrames(1),
+                                   Do(
+                                       [&]
+                                       {
+                                         ReadPadWord(0); // polls
+                                         word = ReadPadWord(1);
+                                       })});
   EXPECT_EQ(word & 0x8000FFFFu, 0x80000000u | 0x200u | 0x1000u | 0x8000u);
 }
 
@@ -151,6 +167,64 @@ TEST(DeadZoneTest, SeventyFivePercentOfTheFullRange)
   EXPECT_EQ(ComputeDeadZoneLow(0, 65535, 75), 8191u);
   EXPECT_EQ(ComputeDeadZoneHigh(0, 65535, 75), 57343u);
   EXPECT_EQ(ComputeDeadZoneLow(7, 7, 75), ComputeDeadZoneHigh(7, 7, 75));
+}
+
+} // namespace
+
+namespace
+{
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes, size_t skip)
+{
+  std::vector<int16_t> out;
+  for (size_t i = skip; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return out;
+}
+
+size_t FirstSound(const std::vector<int16_t>& samples)
+{
+  size_t i = 0;
+  while (i < samples.size() && samples[i] == 0)
+    i++;
+  return i & ~size_t{1}; // a whole stereo frame
+}
+
+TEST_F(SoundTest, TheDevicePlaysExactlyWhatTheSoundUnitMixes)
+{
+  // The voice fixture keys one voice on and then only idles: after its first
+  // sound, the stream the device played and the runner's capture must be the
+  // same samples, with nothing lost or repeated at the block hand-offs, both
+  // when the emulation mixes each line and when the refill mixes the blocks.
+  for (const char* sync : {"1", "0", "command line"})
+  {
+    bool command_line = std::string(sync) == "command line";
+    if (command_line)
+      sync = "1";
+    WriteText(Ini(), std::string("[sound]\nSoundMode=21\nSoundBufferLength=3\nSoundSync=") + sync +
+                         "\n[option]\nRevID=69\n");
+    // The game is dropped on the running program, or opened from the command
+    // line at the first paint.
+    if (command_line)
+      Run({FixturePath("sound_voice.sfc")}, {WaitMs(2500)});
+    else
+      Run({}, {WaitMs(100), Do([] { HostDropped({FixturePath("sound_voice.sfc")}); }), WaitMs(2500)});
+    std::vector<int16_t> played = Samples(HeadlessAudioPlayed(), 0);
+    std::string wav = folder + "/reference.wav";
+    std::string command = std::string(VELMOR_RUN_PATH) + " " + FixturePath("sound_voice.sfc") +
+                          " --frames 150 --audio " + wav + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<int16_t> reference = Samples(ReadBytes(wav), 44);
+    size_t a = FirstSound(played), b = FirstSound(reference);
+    ASSERT_LT(a, played.size());
+    ASSERT_LT(b, reference.size());
+    size_t n = std::min(played.size() - a, reference.size() - b);
+    ASSERT_GT(n, 2u * 32000u) << sync; // more than a second of stereo sound to compare
+    size_t differences = 0;
+    for (size_t i = 0; i < n; i++)
+      differences += played[a + i] != reference[b + i];
+    EXPECT_EQ(differences, 0u) << "SoundSync " << sync << (command_line ? ", from the command line" : "");
+  }
 }
 
 } // namespace

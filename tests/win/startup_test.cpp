@@ -29,13 +29,15 @@ TEST_F(StartUpTest, WithoutAnIniFileTheDefaultWindowOpensAndNothingRuns)
   std::string title;
   uint8_t stopped = 0;
   uint64_t frames = 99;
-  int code = Run({}, {WaitMs(1000), Do([&] {
-                        GetClientRect(MainWindowHandle(), &client);
-                        GetWindowRect(MainWindowHandle(), &outer);
-                        title = GetWindowTitle(MainWindowHandle());
-                        stopped = g_FrontEnd.RunState.Stopped;
-                        frames = FramesEmulated();
-                      })});
+  int code = Run({}, {WaitMs(1000), Do(
+                                        [&]
+                                        {
+                                          GetClientRect(MainWindowHandle(), &client);
+                                          GetWindowRect(MainWindowHandle(), &outer);
+                                          title = GetWindowTitle(MainWindowHandle());
+                                          stopped = g_FrontEnd.RunState.Stopped;
+                                          frames = FramesEmulated();
+                                        })});
   EXPECT_EQ(code, 0);
   EXPECT_EQ(client.right, 256);
   EXPECT_EQ(client.bottom, 239);
@@ -76,17 +78,23 @@ TEST_F(StartUpTest, ACommandLineGameOpensAtTheFirstPaintOnlyOnce)
   uint64_t frames_between = 0;
   auto nmis = [] { return static_cast<uint16_t>(g_Memory.WorkRam[2] | (g_Memory.WorkRam[3] << 8)); };
   Run({FixturePath("smoke.sfc")},
-      {Do([&] { stopped_at_first_step = g_FrontEnd.RunState.Stopped; }), WaitFrames(30), Do([&] {
-         nmis_before = nmis();
-         frames_between = FramesEmulated();
-         // Later paints must not open the game again.
-         InvalidateRect(MainWindowHandle(), nullptr, TRUE);
-       }),
-       WaitFrames(30), Do([&] {
-         nmis_after = nmis();
-         first_byte = g_Memory.WorkRam[0];
-         frames_between = FramesEmulated() - frames_between;
-       })});
+      {Do([&] { stopped_at_first_step = g_FrontEnd.RunState.Stopped; }), WaitFrames(30),
+       Do(
+           [&]
+           {
+             nmis_before = nmis();
+             frames_between = FramesEmulated();
+             // Later paints must not open the game again.
+             InvalidateRect(MainWindowHandle(), nullptr, TRUE);
+           }),
+       WaitFrames(30),
+       Do(
+           [&]
+           {
+             nmis_after = nmis();
+             first_byte = g_Memory.WorkRam[0];
+             frames_between = FramesEmulated() - frames_between;
+           })});
   EXPECT_EQ(stopped_at_first_step, 0);
   EXPECT_EQ(EmulationStep, RunCpuFrame);
   EXPECT_GE(nmis_before, 25);
@@ -117,6 +125,57 @@ TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
   EXPECT_EQ(opened, roms[0]);
 }
 
+TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItCloses)
+{
+  uint64_t frames_at_open = 0, frames_while_open = 0, frames_soon_after = 0, frames_later = 0;
+  uint8_t frozen = 0;
+  Run({FixturePath("smoke.sfc")},
+      {WaitFrames(5),
+       Do(
+           [&]
+           {
+             HostMenuLoop(true);
+             frames_at_open = FramesEmulated();
+             frozen = g_FrontEnd.RunState.Frozen;
+           }),
+       WaitMs(500),
+       Do(
+           [&]
+           {
+             frames_while_open = FramesEmulated() - frames_at_open;
+             HostMenuLoop(false);
+           }),
+       WaitMs(100), Do([&] { frames_soon_after = FramesEmulated() - frames_at_open; }), WaitMs(300),
+       Do([&] { frames_later = FramesEmulated() - frames_at_open; })});
+  EXPECT_EQ(frozen, 1);
+  EXPECT_EQ(frames_while_open, 0u);
+  EXPECT_EQ(frames_soon_after, 0u);
+  EXPECT_GT(frames_later, 5u);
+}
+
+TEST_F(StartUpTest, TheGameWaitsWhileAnotherWindowHasTheFocus)
+{
+  uint64_t at_loss = 0, while_away = 0, back = 0;
+  Run({FixturePath("smoke.sfc")}, {WaitFrames(5),
+                                   Do(
+                                       [&]
+                                       {
+                                         SetHeadlessActive(false);
+                                         HostActivated(false);
+                                       }),
+                                   WaitMs(20), Do([&] { at_loss = FramesEmulated(); }), WaitMs(500),
+                                   Do(
+                                       [&]
+                                       {
+                                         while_away = FramesEmulated() - at_loss;
+                                         SetHeadlessActive(true);
+                                         HostActivated(true);
+                                       }),
+                                   WaitMs(500), Do([&] { back = FramesEmulated() - at_loss; })});
+  EXPECT_EQ(while_away, 0u);
+  EXPECT_GT(back, 20u);
+}
+
 TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
 {
   std::string bad = folder + "/tiny.sfc";
@@ -127,7 +186,7 @@ TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
   EXPECT_EQ(FramesEmulated(), 0u);
 }
 
-TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
+TEST_F(StartUpTest, MissingDevicesTakeTheirFailurePaths)
 {
   HeadlessConfig no_display;
   no_display.display = false;
@@ -148,9 +207,9 @@ TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
 TEST_F(StartUpTest, WithoutAFrameTimerTheProgramWarnsAndRunsUnpaced)
 {
   uint32_t start = 0, elapsed = 1;
-  auto steps = std::vector<std::function<bool()>>{
-      WaitFrames(1), Do([&] { start = timeGetTime(); }), WaitFrames(60),
-      Do([&] { elapsed = timeGetTime() - start; })};
+  auto steps =
+      std::vector<std::function<bool()>>{WaitFrames(1), Do([&] { start = timeGetTime(); }), WaitFrames(60),
+                                         Do([&] { elapsed = timeGetTime() - start; })};
   StartHeadless();
   std::vector<std::string> argv{folder + "/velmor.exe", FixturePath("smoke.sfc")};
   SetProgramArguments(argv);
@@ -159,7 +218,8 @@ TEST_F(StartUpTest, WithoutAFrameTimerTheProgramWarnsAndRunsUnpaced)
   FailNextTimerStart();
   WinMain(GetModuleHandleA(nullptr), nullptr, "", 1);
   ASSERT_FALSE(ShownMessageBoxes().empty());
-  EXPECT_EQ(ShownMessageBoxes()[0].rfind("Velmor - Frame Timer: The frame timer failed to initialize", 0), 0u);
+  EXPECT_EQ(ShownMessageBoxes()[0].rfind("Velmor - Frame Timer: The frame timer failed to initialize", 0),
+            0u);
   EXPECT_EQ(elapsed, 0u); // no waiting at all on the virtual clock
 }
 
@@ -186,13 +246,15 @@ TEST_F(StartUpTest, TheJapaneseInterfaceNeedsAJapaneseSystem)
     uint8_t ui = 9;
     bool has_101 = false;
     std::string label;
-    Run({}, {Do([&] {
-          ui = g_FrontEnd.UiLanguage;
-          HMENU option = GetSubMenu(g_FrontEnd.MainMenu, 1);
-          const MenuItem* item = FindMenuItem(option, 101);
-          has_101 = item && MenuObjectOf(option)->items[5].id == 101;
-          label = item ? item->label : "";
-        })});
+    Run({}, {Do(
+                [&]
+                {
+                  ui = g_FrontEnd.UiLanguage;
+                  HMENU option = GetSubMenu(g_FrontEnd.MainMenu, 1);
+                  const MenuItem* item = FindMenuItem(option, 101);
+                  has_101 = item && MenuObjectOf(option)->items[5].id == 101;
+                  label = item ? item->label : "";
+                })});
     EXPECT_EQ(ui, c.ui) << c.system;
     EXPECT_EQ(has_101, c.item_101) << c.system;
     if (c.item_101)
@@ -209,11 +271,12 @@ TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
     int left, top, right, bottom;
     RECT expected;
   } cases[] = {
-      {100, 50, 612, 550, {100, 50, 612, 550}},   // kept as saved
-      {-600, 50, 40, 550, {640, 270, 1280, 770}}, // right edge below 50: centred, saved size
-      {100, -10, 612, 490, {704, 270, 1216, 770}}, // above the work area
-      {100, 50, 200, 60, {100, 50, 356, 311}},    // too small: widened to preset 0 by the reader
+      {100, 50, 612, 550, {100, 50, 612, 550}},     // kept as saved
+      {-600, 50, 40, 550, {640, 270, 1280, 770}},   // right edge below 50: centred, saved size
+      {100, -10, 612, 490, {704, 270, 1216, 770}},  // above the work area
+      {100, 50, 200, 60, {100, 50, 356, 311}},      // too small: widened to preset 0 by the reader
       {1900, 50, 2412, 550, {704, 270, 1216, 770}}, // left beyond the work area's right - 50
+      {-2000000000, 0, 2000000000, 500, {832, 389, 1088, 650}}, // no window system makes that: preset 0
   };
   for (const Case& c : cases)
   {

@@ -1,10 +1,13 @@
 # Tests of the front end: the whole program on the headless host.
 target_sources(win-tests PRIVATE
   tests/platform/support.cpp
+  tests/win/commands_test.cpp
   tests/win/desktop_smoke_test.cpp
+  tests/win/display_test.cpp
   tests/win/files_test.cpp
   tests/win/frames_test.cpp
   tests/win/harness.cpp
+  tests/win/input_poll_test.cpp
   tests/win/pacing_test.cpp
   tests/win/sound_input_test.cpp
   tests/win/startup_test.cpp

@@ -51,8 +51,7 @@ void ReadFlagMissingOff(const char* section, const char* key, uint8_t* field)
   *field = ReadInt(section, key, 0) != 0 ? 1 : 0;
 }
 
-template <typename T>
-void ReadRange(const char* section, const char* key, T* field, int low, int high)
+template <typename T> void ReadRange(const char* section, const char* key, T* field, int low, int high)
 {
   int v = ReadInt(section, key, static_cast<int>(*field));
   if (v >= low && v <= high)
@@ -126,8 +125,8 @@ void ReadGraphicsSection()
   ReadFlag(s, "DoubleRendering", &g_Options.DoubleRendering);
   ReadRange(s, "FullscreenDisplayModeIndexNormal16", &g_Options.FullscreenDisplayModeIndexNormal16, 0, 27);
   ReadRange(s, "FullscreenDisplayModeIndexDouble16", &g_Options.FullscreenDisplayModeIndexDouble16, 12, 27);
-  ReadRange(s, "FullscreenDisplayModeIndexDouble16_Stretch", &g_Options.FullscreenDisplayModeIndexDouble16_Stretch,
-            12, 27);
+  ReadRange(s, "FullscreenDisplayModeIndexDouble16_Stretch",
+            &g_Options.FullscreenDisplayModeIndexDouble16_Stretch, 12, 27);
   ReadRange(s, "FullscreenDisplayModeIndexNormal8", &g_Options.FullscreenDisplayModeIndexNormal8, 0, 27);
   ReadRange(s, "FullscreenDisplayModeIndexDouble8", &g_Options.FullscreenDisplayModeIndexDouble8, 12, 27);
   ReadRange(s, "DoubleRenderingModes16", &g_FrontEnd.DoubleRenderingModes16, 1, 10);
@@ -165,7 +164,8 @@ void ReadSoundSection()
   ReadFlag(s, "SoundEnvelopeHeightReading", &g_Settings.SoundEnvelopeHeightReading);
   ReadFlag(s, "DisableMasterVolume", &g_Settings.DisableMasterVolume);
   ReadRange(s, "VolumeLevel", &g_Settings.VolumeLevel, 1, 5);
-  g_Settings.IdleLoopSkipSetting = ReadInt(s, "Shutdown", g_Settings.IdleLoopSkipSetting ? 0 : 1) == 0 ? 1 : 0;
+  g_Settings.IdleLoopSkipSetting =
+      ReadInt(s, "Shutdown", g_Settings.IdleLoopSkipSetting ? 0 : 1) == 0 ? 1 : 0;
   ReadRange(s, "SoundSkipMethod", &g_Settings.SoundSkipMethod, 0, 3);
   ReadFlag(s, "SoundSync", &g_Settings.SoundSync);
   ReadFlag(s, "ReverseStereo", &g_Settings.ReverseStereo);
@@ -180,8 +180,10 @@ void ReadTimerSection()
     g_Settings.SkipFrames = static_cast<uint32_t>(skip) + 1;
   ReadRange(s, "AutoMaxSkipFrames", &g_Settings.AutoMaxSkipFrames, 0, 10);
   ReadRange(s, "TurboSkipFrames", &g_Settings.TurboSkipFrames, 0, 15);
-  g_Settings.NTSCtiming = static_cast<uint32_t>(ReadInt(s, "NTSCtiming", static_cast<int>(g_Settings.NTSCtiming)));
-  g_Settings.PALtiming = static_cast<uint32_t>(ReadInt(s, "PALtiming", static_cast<int>(g_Settings.PALtiming)));
+  g_Settings.NTSCtiming =
+      static_cast<uint32_t>(ReadInt(s, "NTSCtiming", static_cast<int>(g_Settings.NTSCtiming)));
+  g_Settings.PALtiming =
+      static_cast<uint32_t>(ReadInt(s, "PALtiming", static_cast<int>(g_Settings.PALtiming)));
 }
 
 void ReadControllerSection()
@@ -192,7 +194,8 @@ void ReadControllerSection()
   ReadFlag(s, "SnesMultiPlayer5", &g_Settings.SnesMultiPlayer5);
   ReadFlag(s, "SnesJustifier", &g_Settings.SnesJustifier);
   int device = ReadInt(s, "DefaultPlugedInputDevice", static_cast<int>(g_Settings.DefaultPlugedInputDevice));
-  bool allowed = (device == 0 && g_Settings.SnesMultiPlayer5) || ((device == 2 || device == 3) && g_Settings.SnesMouse) ||
+  bool allowed = (device == 0 && g_Settings.SnesMultiPlayer5) ||
+                 ((device == 2 || device == 3) && g_Settings.SnesMouse) ||
                  (device == 4 && g_Settings.SnesSuperScope) || (device == 5 && g_Settings.SnesJustifier);
   g_Settings.DefaultPlugedInputDevice = allowed ? static_cast<uint32_t>(device) : 1;
   int rate = ReadInt(s, "JoyReadRate", static_cast<int>(g_Options.JoyReadRate) + 1);
@@ -222,7 +225,8 @@ void ReadPadSections()
     for (int k = 0; k < 12; k++)
     {
       JoypadKeyCode& code = m.Keys[PAD_SLOTS[k]];
-      code = static_cast<JoypadKeyCode>(GetPrivateProfileIntA(section, PAD_KEYS[k], code, g_path.c_str()) & 0xFFFF);
+      code = static_cast<JoypadKeyCode>(GetPrivateProfileIntA(section, PAD_KEYS[k], code, g_path.c_str()) &
+                                        0xFFFF);
     }
     for (int k = 0; k < 12; k++)
     {
@@ -283,7 +287,8 @@ void ReadOtherSections()
   ReadFlag(s, "ApplyCheats", &g_Settings.ApplyCheats);
   ReadFlag(s, "ShowFPS", &g_Settings.ShowFPS);
   ReadFlag(s, "MuteSound", &g_Settings.MuteSound);
-  g_Settings.AutoSaveDelay = static_cast<uint32_t>(ReadInt(s, "AutoSaveDelay", static_cast<int>(g_Settings.AutoSaveDelay)));
+  g_Settings.AutoSaveDelay =
+      static_cast<uint32_t>(ReadInt(s, "AutoSaveDelay", static_cast<int>(g_Settings.AutoSaveDelay)));
   ReadFlag(s, "NormalSnap", &g_Settings.NormalSnap);
   ReadFlag(s, "SDD1Pack", &g_Settings.SDD1Pack);
   ReadFlag(s, "DisableIRQCycleCount", &g_Settings.DisableIRQCycleCount);
@@ -319,15 +324,17 @@ std::vector<TemplateSection> TemplateSections()
 {
   std::string modes;
   std::vector<TemplateSection> sections;
-  sections.push_back({"windows", nullptr,
-                      {{"PriorityClass", "  Process priority class while a game runs: 0 IDLE_PRIORITY_CLASS (only when\n"
-                                         ";  the system is idle), 1 NORMAL_PRIORITY_CLASS (default), 2\n"
-                                         ";  HIGH_PRIORITY_CLASS (ahead of other programs), 3 REALTIME_PRIORITY_CLASS\n"
-                                         ";  (ahead of everything)"},
-                       {"ThreadPriority", "  Priority of the emulation thread: 0 THREAD_PRIORITY_LOWEST, 1\n"
-                                          ";  THREAD_PRIORITY_BELOW_NORMAL, 2 THREAD_PRIORITY_NORMAL (default), 3\n"
-                                          ";  THREAD_PRIORITY_ABOVE_NORMAL, 4 THREAD_PRIORITY_HIGHEST, 5\n"
-                                          ";  THREAD_PRIORITY_IDLE, 6 THREAD_PRIORITY_TIME_CRITICAL"}}});
+  sections.push_back(
+      {"windows",
+       nullptr,
+       {{"PriorityClass", "  Process priority class while a game runs: 0 IDLE_PRIORITY_CLASS (only when\n"
+                          ";  the system is idle), 1 NORMAL_PRIORITY_CLASS (default), 2\n"
+                          ";  HIGH_PRIORITY_CLASS (ahead of other programs), 3 REALTIME_PRIORITY_CLASS\n"
+                          ";  (ahead of everything)"},
+        {"ThreadPriority", "  Priority of the emulation thread: 0 THREAD_PRIORITY_LOWEST, 1\n"
+                           ";  THREAD_PRIORITY_BELOW_NORMAL, 2 THREAD_PRIORITY_NORMAL (default), 3\n"
+                           ";  THREAD_PRIORITY_ABOVE_NORMAL, 4 THREAD_PRIORITY_HIGHEST, 5\n"
+                           ";  THREAD_PRIORITY_IDLE, 6 THREAD_PRIORITY_TIME_CRITICAL"}}});
   sections.push_back(
       {"graphics",
        nullptr,
@@ -347,15 +354,18 @@ std::vector<TemplateSection> TemplateSections()
         {"FullscreenDisplayModeIndexDouble16_Stretch", "  16bit Double Stretch Index 12-27 (default: 21)"},
         {"FullscreenDisplayModeIndexNormal8", "  8bit Normal Index 0-27 (default: 4)"},
         {"FullscreenDisplayModeIndexDouble8", "  8bit Double Index 12-27 (default: 16)"},
-        {"DoubleRenderingModes16", "  Filter of doubled 16-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
-                                   ";  3 scanlines, 4 Super Eagle, 5 2xSaI, 6 Super 2xSaI, 7 Scale 2xSaI, 8 TV mode,\n"
-                                   ";  9 hq2x, 10 lq2x"},
-        {"DoubleRenderingModes8", "  Filter of doubled 8-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
-                                  ";  3 scanlines"},
+        {"DoubleRenderingModes16",
+         "  Filter of doubled 16-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
+         ";  3 scanlines, 4 Super Eagle, 5 2xSaI, 6 Super 2xSaI, 7 Scale 2xSaI, 8 TV mode,\n"
+         ";  9 hq2x, 10 lq2x"},
+        {"DoubleRenderingModes8",
+         "  Filter of doubled 8-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
+         ";  3 scanlines"},
         {"DirectScreenRendering", "  Render straight into the display surface: 0 off (default), 1 on"},
         {"DisableHardwareScale", "  No stretching by the display hardware: 0 off (default), 1 on"},
         {"DoubleBuffering", "  Page flipping in full screen: 0 off (default), 1 on"},
-        {"ForceWindowedDirectDrawClipper", "  Always clip in a window: 0 switch automatically (default), 1 always"},
+        {"ForceWindowedDirectDrawClipper",
+         "  Always clip in a window: 0 switch automatically (default), 1 always"},
         {"OffScreenVRAM", "  Off-screen surface in video memory: 0 no (default), 1 yes"},
         {"BackBufferVRAM", "  Back buffer in video memory: 0 no (default), 1 yes"},
         {"GFXengine2", "  The renderer's own colour-math and clip code: 0 off, 1 on (default)"},
@@ -373,45 +383,49 @@ std::vector<TemplateSection> TemplateSections()
   for (int i = 0; i < 24; i++)
   {
     char line[80];
-    std::snprintf(line, sizeof(line), ";   %2d - %5s Hz, %s, %s\n", i, rates[i % 6], i >= 12 ? "stereo" : "mono",
-                  (i % 12) >= 6 ? "16bit" : "8bit");
+    std::snprintf(line, sizeof(line), ";   %2d - %5s Hz, %s, %s\n", i, rates[i % 6],
+                  i >= 12 ? "stereo" : "mono", (i % 12) >= 6 ? "16bit" : "8bit");
     sound_modes += line;
   }
   sound_modes += ";  -1 no sound (default: 21)";
   static std::string sound_modes_text;
   sound_modes_text = sound_modes;
-  sections.push_back({"sound",
-                      nullptr,
-                      {{"APUEnabled", "  Sound CPU and sound output emulated: 0 off, 1 on (default)"},
-                       {"SoundMode", sound_modes_text.c_str()},
-                       {"InterpolatedSound", "  Interpolated samples: 0 off, 1 on (default)"},
-                       {"SoundBufferLength", "  Buffer length 1-7: 1, 2, 4, 8, 16, 32 or 64 units (default: 3)"},
-                       {"SoundMixInterval", "  Mixing interval 1-15, in tens of milliseconds (default: 1)"},
-                       {"SoundEnvelopeHeightReading", "  Envelope height readable: 0 off, 1 on (default)"},
-                       {"DisableMasterVolume", "  DSP master volume ignored: 0 no (default), 1 yes"},
-                       {"VolumeLevel", "  Output volume 1-5 (default: 1)"},
-                       {"Shutdown", "  Idle-loop skipping: 0 on (default), 1 off"},
-                       {"SoundSkipMethod", "  Branch-skip mode while sound is not emulated, 0-3 (default: 0)"},
-                       {"SoundSync", "  Sound generated in step with the sound CPU: 0 off, 1 on (default)"},
-                       {"ReverseStereo", "  Left and right swapped: 0 no (default), 1 yes"}}});
-  sections.push_back({"cpu", nullptr, {{"CyclesPercentage", "  Percentage of the cycles of a line, 1-199 (default: 100)"}}});
-  sections.push_back({"timer",
-                      nullptr,
-                      {{"SkipFrames", "  Fixed frame skip 0-9. Leave blank for auto-adjust"},
-                       {"AutoMaxSkipFrames", "  Largest automatic skip 0-10 (default: 10)"},
-                       {"TurboSkipFrames", "  Frames skipped in turbo mode 0-15 (default: 15)"},
-                       {"NTSCtiming", "  Milliseconds per frame of NTSC (default: 16) and PAL (default: 20) games"},
-                       {"PALtiming", nullptr}}});
-  TemplateSection controller{"ControllerOption",
-                             nullptr,
-                             {{"SnesMouse", "  The mouse may be plugged in: 0 no, 1 yes (default)"},
-                              {"SnesSuperScope", "  The Super Scope may be plugged in: 0 no, 1 yes (default)"},
-                              {"SnesMultiPlayer5", "  The multi-player adapter may be plugged in: 0 no, 1 yes (default)"},
-                              {"SnesJustifier", "  The Justifier may be plugged in: 0 no, 1 yes (default)"},
-                              {"DefaultPlugedInputDevice", "  Device at start: 0 multi-player adapter, 1 joypad (default),\n"
-                                                           ";  2 mouse (swapped), 3 mouse, 4 Super Scope, 5 Justifier"},
-                              {"JoyReadRate", "  Poll the input devices every 1, 2, 4 or 8 reads (default: 1)"},
-                              {"DirectInput", "  Joysticks through DirectInput: 0 no (default), 1 yes"}}};
+  sections.push_back(
+      {"sound",
+       nullptr,
+       {{"APUEnabled", "  Sound CPU and sound output emulated: 0 off, 1 on (default)"},
+        {"SoundMode", sound_modes_text.c_str()},
+        {"InterpolatedSound", "  Interpolated samples: 0 off, 1 on (default)"},
+        {"SoundBufferLength", "  Buffer length 1-7: 1, 2, 4, 8, 16, 32 or 64 units (default: 3)"},
+        {"SoundMixInterval", "  Mixing interval 1-15, in tens of milliseconds (default: 1)"},
+        {"SoundEnvelopeHeightReading", "  Envelope height readable: 0 off, 1 on (default)"},
+        {"DisableMasterVolume", "  DSP master volume ignored: 0 no (default), 1 yes"},
+        {"VolumeLevel", "  Output volume 1-5 (default: 1)"},
+        {"Shutdown", "  Idle-loop skipping: 0 on (default), 1 off"},
+        {"SoundSkipMethod", "  Branch-skip mode while sound is not emulated, 0-3 (default: 0)"},
+        {"SoundSync", "  Sound generated in step with the sound CPU: 0 off, 1 on (default)"},
+        {"ReverseStereo", "  Left and right swapped: 0 no (default), 1 yes"}}});
+  sections.push_back(
+      {"cpu", nullptr, {{"CyclesPercentage", "  Percentage of the cycles of a line, 1-199 (default: 100)"}}});
+  sections.push_back(
+      {"timer",
+       nullptr,
+       {{"SkipFrames", "  Fixed frame skip 0-9. Leave blank for auto-adjust"},
+        {"AutoMaxSkipFrames", "  Largest automatic skip 0-10 (default: 10)"},
+        {"TurboSkipFrames", "  Frames skipped in turbo mode 0-15 (default: 15)"},
+        {"NTSCtiming", "  Milliseconds per frame of NTSC (default: 16) and PAL (default: 20) games"},
+        {"PALtiming", nullptr}}});
+  TemplateSection controller{
+      "ControllerOption",
+      nullptr,
+      {{"SnesMouse", "  The mouse may be plugged in: 0 no, 1 yes (default)"},
+       {"SnesSuperScope", "  The Super Scope may be plugged in: 0 no, 1 yes (default)"},
+       {"SnesMultiPlayer5", "  The multi-player adapter may be plugged in: 0 no, 1 yes (default)"},
+       {"SnesJustifier", "  The Justifier may be plugged in: 0 no, 1 yes (default)"},
+       {"DefaultPlugedInputDevice", "  Device at start: 0 multi-player adapter, 1 joypad (default),\n"
+                                    ";  2 mouse (swapped), 3 mouse, 4 Super Scope, 5 Justifier"},
+       {"JoyReadRate", "  Poll the input devices every 1, 2, 4 or 8 reads (default: 1)"},
+       {"DirectInput", "  Joysticks through DirectInput: 0 no (default), 1 yes"}}};
   static const char* const MAPPED[10] = {"JoyKeyMappedFunctionCode0", "JoyKeyMappedFunctionCode1",
                                          "JoyKeyMappedFunctionCode2", "JoyKeyMappedFunctionCode3",
                                          "JoyKeyMappedFunctionCode4", "JoyKeyMappedFunctionCode5",
@@ -420,13 +434,13 @@ std::vector<TemplateSection> TemplateSections()
   for (int i = 0; i < 10; i++)
     controller.keys.push_back({MAPPED[i], i == 0 ? "  Don't edit." : nullptr});
   sections.push_back(controller);
-  static const char* const PAD_ORDER[13] = {"Enable",       "Right",   "Left",    "Down",    "Up",
-                                            "StartButton",  "SelectButton", "LButton", "RButton", "XButton",
-                                            "YButton",      "AButton", "BButton"};
-  static const char* const PAD_TURBO[12] = {"Right_Turbo",   "Left_Turbo",    "Down_Turbo",  "Up_Turbo",
-                                            "StartButton_Turbo", "SelectButton_Turbo", "LButton_Turbo",
-                                            "RButton_Turbo", "XButton_Turbo", "YButton_Turbo", "AButton_Turbo",
-                                            "BButton_Turbo"};
+  static const char* const PAD_ORDER[13] = {"Enable",      "Right",        "Left",    "Down",    "Up",
+                                            "StartButton", "SelectButton", "LButton", "RButton", "XButton",
+                                            "YButton",     "AButton",      "BButton"};
+  static const char* const PAD_TURBO[12] = {"Right_Turbo",   "Left_Turbo",        "Down_Turbo",
+                                            "Up_Turbo",      "StartButton_Turbo", "SelectButton_Turbo",
+                                            "LButton_Turbo", "RButton_Turbo",     "XButton_Turbo",
+                                            "YButton_Turbo", "AButton_Turbo",     "BButton_Turbo"};
   static const char* const PAD_NAMES[5] = {"joypad1", "joypad2", "joypad3", "joypad4", "joypad5"};
   for (const char* name : PAD_NAMES)
   {
@@ -462,25 +476,29 @@ std::vector<TemplateSection> TemplateSections()
                       nullptr,
                       {{"SaveImagefileFormat", "  0 bmp (default), 1 pcx, 2 gif, 3 png"},
                        {"ReduceTheColorTo256", "  Always 0"},
-                       {"ReduceTheColorTo256IfWithin", "  Store pictures of at most 256 colours in 8 bits: 0 no, 1 yes (default)"},
+                       {"ReduceTheColorTo256IfWithin",
+                        "  Store pictures of at most 256 colours in 8 bits: 0 no, 1 yes (default)"},
                        {"ImagefileHiresStretch", "  Stretch hi-res screenshots: 0 no, 1 yes (default)"},
                        {"RLEcompression256bitmap", "  RLE-compress 8-bit bitmaps: 0 no (default), 1 yes"}}});
-  sections.push_back({"debug",
-                      nullptr,
-                      {{"DisplayScreenBufferAll", "  Show the whole 512x478 screen buffer while a filter is on: 0 no (default), 1 yes"}}});
-  sections.push_back({"option",
-                      nullptr,
-                      {{"ApplyCheats", "  Cheats applied: 0 no (default), 1 yes"},
-                       {"ShowFPS", "  Status line every frame: 0 no (default), 1 yes"},
-                       {"MuteSound", "  Sound muted: 0 no (default), 1 yes"},
-                       {"NormalSnap", "  Normal SnapShot Load Mode: 0 off (default), 1 on"},
-                       {"SDD1Pack", "  Enable SDD-1 Emulation: 0 off, 1 on (default)"},
-                       {"DisableIRQCycleCount", "  Disable IRQ CycleCount: 0 off, 1 on (default)"},
-                       {"DisableOutputSram", "  Save RAM not written to its file: 0 no (default), 1 yes"},
-                       {"AutoSaveDelay", "  Seconds after a save-RAM write before the automatic save, 0 off (default)"},
-                       {"UseCDDA", "  CD audio auto-play: 0 off (default), 1 on"},
-                       {"CDDrv", "  CD drive 0-25 (A: to Z:)"},
-                       {"RevID", "  Don't edit."}}});
+  sections.push_back(
+      {"debug",
+       nullptr,
+       {{"DisplayScreenBufferAll",
+         "  Show the whole 512x478 screen buffer while a filter is on: 0 no (default), 1 yes"}}});
+  sections.push_back(
+      {"option",
+       nullptr,
+       {{"ApplyCheats", "  Cheats applied: 0 no (default), 1 yes"},
+        {"ShowFPS", "  Status line every frame: 0 no (default), 1 yes"},
+        {"MuteSound", "  Sound muted: 0 no (default), 1 yes"},
+        {"NormalSnap", "  Normal SnapShot Load Mode: 0 off (default), 1 on"},
+        {"SDD1Pack", "  Enable SDD-1 Emulation: 0 off, 1 on (default)"},
+        {"DisableIRQCycleCount", "  Disable IRQ CycleCount: 0 off, 1 on (default)"},
+        {"DisableOutputSram", "  Save RAM not written to its file: 0 no (default), 1 yes"},
+        {"AutoSaveDelay", "  Seconds after a save-RAM write before the automatic save, 0 off (default)"},
+        {"UseCDDA", "  CD audio auto-play: 0 off (default), 1 on"},
+        {"CDDrv", "  CD drive 0-25 (A: to Z:)"},
+        {"RevID", "  Don't edit."}}});
   return sections;
 }
 
@@ -575,7 +593,8 @@ void WriteConfigFile()
   WriteFlag(s, "DoubleRendering", g_Options.DoubleRendering);
   WriteInt(s, "FullscreenDisplayModeIndexNormal16", g_Options.FullscreenDisplayModeIndexNormal16);
   WriteInt(s, "FullscreenDisplayModeIndexDouble16", g_Options.FullscreenDisplayModeIndexDouble16);
-  WriteInt(s, "FullscreenDisplayModeIndexDouble16_Stretch", g_Options.FullscreenDisplayModeIndexDouble16_Stretch);
+  WriteInt(s, "FullscreenDisplayModeIndexDouble16_Stretch",
+           g_Options.FullscreenDisplayModeIndexDouble16_Stretch);
   WriteInt(s, "FullscreenDisplayModeIndexNormal8", g_Options.FullscreenDisplayModeIndexNormal8);
   WriteInt(s, "FullscreenDisplayModeIndexDouble8", g_Options.FullscreenDisplayModeIndexDouble8);
   WriteInt(s, "DoubleRenderingModes16", g_FrontEnd.DoubleRenderingModes16);
@@ -656,7 +675,8 @@ void WriteConfigFile()
     for (int k = 0; k < 12; k++)
       WriteInt(section, PAD_KEYS[k], m.Keys[PAD_SLOTS[k]]);
     for (int k = 0; k < 12; k++)
-      WriteFlag(section, (std::string(PAD_KEYS[k]) + "_Turbo").c_str(), static_cast<int>(m.Turbo[TURBO_FOR_KEY[k]]));
+      WriteFlag(section, (std::string(PAD_KEYS[k]) + "_Turbo").c_str(),
+                static_cast<int>(m.Turbo[TURBO_FOR_KEY[k]]));
   }
 
   s = "gui";

@@ -37,7 +37,9 @@ void NormalizeFolderPath(char* path)
     path[n - 1] = 0;
 }
 
-void AppendRootBackslash(char*) {}
+void AppendRootBackslash(char*)
+{
+}
 
 bool IsShiftJisLeadByte(const char* text)
 {

@@ -1,0 +1,7 @@
+# The program's resources (menus, accelerators, icons) as tables of its own.
+add_library(velmor_resources STATIC
+  resources/icons.cpp
+  resources/resources.cpp
+  resources/menus.cpp
+)
+target_link_libraries(velmor_resources PUBLIC velmor_platform)

@@ -1,0 +1,356 @@
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "common/controls.h"
+#include "common/cpu.h"
+#include "common/gfx.h"
+#include "common/memmap.h"
+#include "common/movie.h"
+#include "common/ppu.h"
+#include "common/settings.h"
+#include "common/spcfile.h"
+#include "platform/headless.h"
+#include "platform/locale.h"
+#include "platform/menu.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+#include "win/commands.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/runstate.h"
+
+// The main window's commands, posted to its procedure while the program
+// runs on the headless host: what each changes, the status text it shows,
+// and when the run state or a movie makes it do nothing.  Every emulated
+// frame costs a virtual millisecond, so that time moves on in turbo mode too.
+
+using namespace plat;
+
+namespace
+{
+
+enum class State
+{
+  NO_GAME,
+  RUNNING,
+  PAUSED,
+  PAUSED_FULLSCREEN,
+  SPC,
+  MOVIE_PLAYING,
+  MOVIE_RECORDING,
+};
+
+const char* Name(State state)
+{
+  switch (state)
+  {
+    case State::NO_GAME: return "no game";
+    case State::RUNNING: return "running";
+    case State::PAUSED: return "paused";
+    case State::PAUSED_FULLSCREEN: return "paused in full screen";
+    case State::SPC: return "SPC file";
+    case State::MOVIE_PLAYING: return "movie playing";
+    case State::MOVIE_RECORDING: return "movie recording";
+  }
+  return "";
+}
+
+constexpr uint16_t RESET_VECTOR = 0x8000; // the smoke fixture's Reset label
+
+class CommandTest : public FrontEndTest
+{
+protected:
+  void SetUp() override
+  {
+    FrontEndTest::SetUp();
+    game = folder + "/game.sfc";
+    WriteText(game, ReadText(FixturePath("smoke.sfc")));
+  }
+
+  // An SPC file made from the running fixture's sound state (once).
+  std::string MakeSpcFile()
+  {
+    std::string spc = folder + "/tune.spc";
+    if (ReadText(spc).empty())
+      Run({game}, {WaitFrames(5), Do([&] { WriteSpcDumpFile(spc.c_str(), false); })});
+    return spc;
+  }
+
+  // Runs the program in `state` and calls `body` there once.
+  void RunIn(State state, std::function<void()> body, const std::string& ini = "")
+  {
+    std::string spc = state == State::SPC ? MakeSpcFile() : "";
+    std::string text = ini;
+    if (state == State::PAUSED_FULLSCREEN)
+      text += "[graphics]\nFullscreen=1\n";
+    WriteText(Ini(), text + "[option]\nRevID=69\n");
+    std::vector<std::string> args;
+    if (state == State::SPC)
+      args.push_back(spc);
+    else if (state != State::NO_GAME)
+      args.push_back(game);
+    Run(args, {Do([] { SetPumpCost(1); }), WaitMs(50),
+               Do(
+                   [&]
+                   {
+                     if (state == State::PAUSED || state == State::PAUSED_FULLSCREEN)
+                       SendCommand(CMD_PAUSE);
+                     g_Movie.Playing = state == State::MOVIE_PLAYING;
+                     g_Movie.Recording = state == State::MOVIE_RECORDING;
+                     body();
+                     g_Movie.Playing = g_Movie.Recording = 0;
+                   })});
+  }
+
+  std::string game;
+};
+
+TEST_F(CommandTest, SwitchesFlipTheirSettingAndShowTheirStatus)
+{
+  struct Case
+  {
+    uint32_t id;
+    std::function<int()> value;
+    const char* first; // status after the first command (null: none)
+    const char* second;
+  } cases[] = {
+      {CMD_HDMA_EMULATION, [] { return g_Settings.DisableHDMA; }, "HDMA emulation off", "HDMA emulation on"},
+      {CMD_JOYPAD_SWAPPING, [] { return g_Settings.JoypadSwap; }, "Joypad swapping on",
+       "Joypad swapping off"},
+      {CMD_BG_LAYERING_HACK, [] { return g_Settings.BGLayering; }, "Backgroung layering hack on",
+       "Backgroung layering hack off"},
+      {CMD_TRANSPARENCY, [] { return g_Settings.TransparencyInEffect; }, "Transparency effects off",
+       "Transparency effects on"},
+      {CMD_TRANSPARENCY, [] { return g_FrontEnd.Transparency; }, "Transparency effects off",
+       "Transparency effects on"},
+      {CMD_CLIP_WINDOWS, [] { return g_Settings.DisableGraphicWindows; }, "Graphic clip windows off",
+       "Graphic clip windows on"},
+      {CMD_APPLY_CHEATS, [] { return g_Settings.ApplyCheats; }, "Cheat code on", "Cheat code off"},
+      {CMD_MUTE_SOUND, [] { return g_Settings.MuteSound; }, "Mute Sound", "Dis Mute Sound"},
+      {CMD_TURBO_MODE, [] { return g_Settings.Turbo; }, "Turbo Mode on (Skip 15)", "Turbo Mode off"},
+      {CMD_BG0 + 2, [] { return (g_Ppu.LayerOffMask >> 2) & 1; }, "BG#2 off", "BG#2 on"},
+      {CMD_SPRITES, [] { return (g_Ppu.LayerOffMask >> 4) & 1; }, "Sprites off", "Sprites on"},
+      {CMD_SHOW_FPS, [] { return g_Settings.ShowFPS; }, nullptr, nullptr},
+      {CMD_SRAM_NOT_SAVED, [] { return g_Settings.DisableOutputSram; }, nullptr, nullptr},
+      {CMD_STRETCH_IMAGE, [] { return g_FrontEnd.stretch; }, nullptr, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    int before = -1, after_first = -1, after_second = -1;
+    std::string title_first, title_second;
+    RunIn(State::RUNNING,
+          [&]
+          {
+            before = c.value();
+            SendCommand(c.id);
+            after_first = c.value();
+            title_first = MainTitle();
+            SendCommand(c.id);
+            after_second = c.value();
+            title_second = MainTitle();
+          });
+    EXPECT_EQ(after_first, !before) << c.id;
+    EXPECT_EQ(after_second, before) << c.id;
+    EXPECT_EQ(title_first, c.first ? c.first : MAIN_WINDOW_TITLE) << c.id;
+    EXPECT_EQ(title_second, c.second ? c.second : MAIN_WINDOW_TITLE) << c.id;
+  }
+}
+
+TEST_F(CommandTest, JapaneseTextsInAWindowAndEnglishOnTheFullScreen)
+{
+  OverrideSystemLanguage(LANG_ID_JAPANESE);
+  struct Case
+  {
+    uint32_t id;
+    const char* japanese;
+    const char* english;
+  } cases[] = {
+      {CMD_HDMA_EMULATION, "HDMA エミュレーション オフ", "HDMA emulation off"},
+      {CMD_TRANSPARENCY, "半透明 オフ", "Transparency effects off"},
+      {CMD_SPRITES, "スプライト オフ", "Sprites off"},
+      {CMD_APPLY_CHEATS, "チートコード有効", "Cheat code on"},
+      {CMD_MUTE_SOUND, "サウンドバッファプレイ オフ", "Mute Sound"},
+      {CMD_TURBO_MODE, "ターボモード オン (スキップ 15)", "Turbo Mode on (Skip 15)"},
+      {CMD_TURBO_SKIP_DOWN, "ターボスキップフレーム 14", "TurboSkipFrames 14"},
+      {CMD_VOLUME_UP, "Level 2 ボリュームUp", "Level 2 Volume Up"},
+      {CMD_DEVICE_MOUSE_0, "Mouse オン #0", "Mouse on #0"},
+  };
+  for (const Case& c : cases)
+  {
+    std::string title;
+    RunIn(State::RUNNING,
+          [&]
+          {
+            SendCommand(c.id);
+            title = MainTitle();
+          });
+    EXPECT_EQ(title, c.japanese) << c.id;
+
+    // In full screen the text comes once as an on-screen message at the next
+    // tick of the timer, and in English.
+    std::string shown;
+    WriteText(Ini(), "[graphics]\nFullscreen=1\n[option]\nRevID=69\n");
+    Run({game}, {Do([] { SetPumpCost(1); }), WaitMs(50), Do([&] { SendCommand(c.id); }), WaitMs(110),
+                 Do([&] { shown = g_Gfx.infoMessage ? g_Gfx.infoMessage : ""; })});
+    EXPECT_EQ(shown, c.english) << c.id;
+  }
+}
+
+TEST_F(CommandTest, StatusTextsReturnToTheTitleTwoSecondsLater)
+{
+  struct Case
+  {
+    std::vector<uint32_t> before;
+    const char* title;
+  } cases[] = {
+      {{}, "Velmorix KO' : Windows"},
+      {{CMD_TURBO_MODE}, "Velmorix KO' : - Turbo"},
+      {{CMD_PAUSE}, "Velmorix KO' : - Paused"},
+      // Turbo switched on while paused keeps the pause title, and the turbo
+      // title comes back when the pause ends.
+      {{CMD_PAUSE, CMD_TURBO_MODE}, "Velmorix KO' : - Paused"},
+      {{CMD_PAUSE, CMD_TURBO_MODE, CMD_PAUSE}, "Velmorix KO' : - Turbo"},
+  };
+  for (const Case& c : cases)
+  {
+    std::string at_once, at_1900, at_2100;
+    WriteText(Ini(), "[option]\nRevID=69\n");
+    Run({game},
+        {Do([] { SetPumpCost(1); }), WaitMs(50),
+         Do(
+             [&]
+             {
+               for (uint32_t id : c.before)
+                 SendCommand(id);
+               SendCommand(CMD_HDMA_EMULATION);
+               at_once = MainTitle();
+             }),
+         WaitMs(1900), Do([&] { at_1900 = MainTitle(); }), WaitMs(200), Do([&] { at_2100 = MainTitle(); })});
+    EXPECT_EQ(at_once, "HDMA emulation off") << c.title;
+    EXPECT_EQ(at_1900, "HDMA emulation off") << c.title;
+    EXPECT_EQ(at_2100, c.title);
+  }
+}
+
+TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
+{
+  // What each command does when it acts, seen at once after it.
+  struct Command
+  {
+    const char* name;
+    std::function<void()> send;
+    std::function<bool()> acted;
+  };
+  auto hard_reset = [] { return g_Reg.PC == RESET_VECTOR && g_Memory.WorkRam[4] == 0x55; };
+  auto soft_reset = [] { return g_Reg.PC == RESET_VECTOR && g_Memory.WorkRam[4] == 0xAA; };
+  auto status_is = [](const char* text)
+  { return [text] { return std::string(PendingStatusText()) == text; }; };
+  auto status_ends = [](const char* text)
+  {
+    return [text]
+    {
+      std::string t = PendingStatusText();
+      return t.size() >= std::strlen(text) &&
+             t.compare(t.size() - std::strlen(text), std::string::npos, text) == 0;
+    };
+  };
+  const char* missing = "Freeze files not available yet";
+  std::vector<Command> commands = {
+      {"Reset Game", [] { SendCommand(CMD_RESET_GAME); }, hard_reset},
+      {"Soft Reset Game", [] { SendCommand(CMD_SOFT_RESET_GAME); }, soft_reset},
+      {"Ctrl+R", [] { PressKey('R', true); }, hard_reset},
+      {"Shift+R", [] { PressKey('R', false, true); }, soft_reset},
+      {"Ctrl+Shift+R", [] { PressKey('R', true, true); }, hard_reset},
+      {"mapped Reset", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_RESET); }, hard_reset},
+      {"mapped SoftReset", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SOFT_RESET); }, soft_reset},
+      {"BG#1",
+       []
+       {
+         g_Ppu.LayerOffMask = 0;
+         SendCommand(CMD_BG0 + 1);
+       },
+       [] { return g_Ppu.LayerOffMask == 2; }},
+      {"next device",
+       []
+       {
+         g_Controls.Option = SnesJoypad;
+         SendCommand(CMD_NEXT_INPUT_DEVICE);
+       },
+       [] { return CurrentControllerOption() != SnesJoypad; }},
+      {"Snes Mouse #0",
+       []
+       {
+         g_Controls.Option = SnesJoypad;
+         SendCommand(CMD_DEVICE_MOUSE_0);
+       },
+       [] { return CurrentControllerOption() == SnesMouse; }},
+      {"SPC Dump", [] { SendCommand(CMD_SPC_DUMP); }, status_ends(".spc saved")},
+      {"Save slot 4", [] { SendCommand(CMD_SAVE_SLOT_1 + 3); }, status_is(missing)},
+      {"Load slot 4", [] { SendCommand(CMD_LOAD_SLOT_1 + 3); }, status_is(missing)},
+      {"Shift+F3", [] { PressKey(VK_F1 + 2, false, true); }, status_is(missing)},
+      {"F3 without its file", [] { PressKey(VK_F1 + 2); }, status_is(missing)},
+      {"mapped Slot 2 save", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SAVE_SLOT_1 + 1); },
+       status_is(missing)},
+      {"Ctrl+Z", [] { PressKey('Z', true); }, status_is(missing)},
+      {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_is(missing)},
+      {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_is("Screenshots not available yet")},
+  };
+  enum : int
+  {
+    NONE, // the command does nothing in this state
+    ACTS,
+  };
+  struct Row
+  {
+    State state;
+    std::vector<int> expected; // one per command, in order
+  } rows[] = {
+      //                        reset soft  ^R  +R ^+R  m12 m13  BG dev mouse spc  s4  l4 +F3  F3  m1  ^Z ^+Z
+      //                        shot
+      {State::NO_GAME,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS,
+        NONE, NONE}},
+      {State::RUNNING,
+       {ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, ACTS, NONE, ACTS, ACTS,
+        NONE, ACTS}},
+      {State::PAUSED,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS, ACTS, ACTS, ACTS, NONE, ACTS, ACTS,
+        NONE, ACTS}},
+      {State::PAUSED_FULLSCREEN,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS,
+        NONE, NONE}},
+      {State::SPC,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS,
+        NONE, NONE}},
+      {State::MOVIE_PLAYING,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS, ACTS, ACTS, ACTS, NONE, NONE, NONE, NONE, NONE, NONE,
+        NONE, ACTS}},
+      {State::MOVIE_RECORDING,
+       {NONE, NONE, NONE, NONE, NONE, NONE, NONE, ACTS, ACTS, ACTS, ACTS, NONE, NONE, NONE, NONE, NONE, NONE,
+        NONE, ACTS}},
+  };
+  for (const Row& row : rows)
+  {
+    ASSERT_EQ(row.expected.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); i++)
+    {
+      bool acted = false;
+      RunIn(row.state,
+            [&]
+            {
+              if (g_Memory.WorkRam)
+                g_Memory.WorkRam[4] = 0xAA;
+              commands[i].send();
+              acted = commands[i].acted();
+            });
+      EXPECT_EQ(acted, row.expected[i] == ACTS) << commands[i].name << " while " << Name(row.state);
+    }
+  }
+}
+
+} // namespace

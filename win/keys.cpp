@@ -1,0 +1,453 @@
+#include "win/keys.h"
+
+#include <cstdio>
+
+#include "common/apu.h"
+#include "common/coproc.h"
+#include "common/gfx.h"
+#include "common/host.h"
+#include "common/movie.h"
+#include "common/ppu.h"
+#include "common/settings.h"
+#include "common/titlefix.h"
+#include "extras/extras.h"
+#include "platform/fs.h"
+#include "platform/input.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "win/commands.h"
+#include "win/directx.h"
+#include "win/frontend.h"
+#include "win/input.h"
+#include "win/opengame.h"
+#include "win/runstate.h"
+#include "win/seams.h"
+
+using namespace plat;
+
+GameSpeedState g_GameSpeed;
+
+namespace
+{
+
+const RunStateFlags& Run()
+{
+  return g_FrontEnd.RunState;
+}
+
+bool NoGame()
+{
+  return Run().Stopped || g_SpcPlayerActive;
+}
+
+bool SlotFileExists(int slot)
+{
+  return GetFileAttributesA(BuildPerRomFileName(SlotFileExtension(slot))) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The foreign save-state import (Ctrl+Z).
+void LoadForeignState()
+{
+  if (!FREEZE_FILES_BUILT)
+  {
+    ShowUnitMissing("Freeze files");
+    return;
+  }
+  FreezeEmulation(true);
+  bool ok = LoadFreezeFile(BuildPerRomFileName(".zst"));
+  if (Run().Paused)
+    SetSoundMuted(true);
+  else
+    FreezeEmulation(false);
+  ShowStatusText(ok ? ".ZST (Loaded)" : "Error!");
+}
+
+// Esc: in a window the menu bar comes and goes; full screen is left for a
+// frozen window and entered again from it.
+void Escape(HWND window)
+{
+  bool windowed = g_DirectX.Windowed != 0;
+  if (windowed && !g_FrontEnd.Fullscreen)
+  {
+    if (!GetMenu(window))
+    {
+      SetMenu(window, g_FrontEnd.MainMenu);
+      g_FrontEnd.MenuShown = 1;
+      DrawMenuBar(window);
+    }
+    else
+    {
+      SetMenu(window, nullptr);
+      g_FrontEnd.MenuShown = 0;
+    }
+    FillClientBlack(window);
+    UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
+    if (NoGame())
+      PaintWindowFromFrame(window);
+  }
+  else if (windowed)
+  {
+    if (!Run().Stopped && SwitchWindowFullscreen(false))
+      FreezeEmulation(false);
+  }
+  else if (g_FrontEnd.Fullscreen)
+  {
+    FreezeEmulation(true);
+    g_DisplayChangeBusy = 1;
+    if (!SwitchWindowFullscreen(true))
+      return;
+    // Esc or Alt+Enter returns to full screen; the game waits frozen.
+    g_FrontEnd.Fullscreen = 1;
+    RefitWindowedPicture(true);
+    if (NoGame())
+      DisplayChangeHook();
+    g_DisplayChangeBusy = 0;
+  }
+}
+
+void OnControlKey(HWND window, int vk, bool shift)
+{
+  bool playing = g_Movie.Playing != 0;
+  bool paused = Run().Paused != 0;
+  switch (vk)
+  {
+    case 'C':
+      if (!playing && !paused)
+        OnMenuCommand(window, CMD_CONFIGURATION, 0);
+      break;
+    case 'D':
+      if (!playing && !paused)
+        OnMenuCommand(window, CMD_TOGGLE_DOUBLE_RENDERING, 0);
+      break;
+    case 'F':
+      if (!playing)
+        OnMenuCommand(window, CMD_SHOW_FPS, 0);
+      break;
+    case 'I':
+      if (!playing)
+        OnMenuCommand(window, CMD_STRETCH_IMAGE, 0);
+      break;
+    case 'M':
+      if (!playing)
+        OnMenuCommand(window, CMD_MUTE_SOUND, 0);
+      break;
+    case 'O':
+      if (!playing && !paused)
+        OnMenuCommand(window, CMD_OPEN_ROM, 0);
+      break;
+    case 'R':
+      if (!MovieActive() && !NoGame() && !paused)
+        ResetMachineForUser(true);
+      break;
+    case 'U':
+      if (!playing && g_Options.JapaneseSystem)
+        OnMenuCommand(window, CMD_UI_LANGUAGE, 0);
+      break;
+    case VK_UP:
+      if (!playing)
+        OnMenuCommand(window, CMD_TURBO_SKIP_UP, 0);
+      break;
+    case VK_DOWN:
+      if (!playing)
+        OnMenuCommand(window, CMD_TURBO_SKIP_DOWN, 0);
+      break;
+    case 'W':
+      if (!playing && g_DirectX.Windowed && !paused)
+        OnMenuCommand(window, CMD_DOUBLE_RENDERING_RESIZE, 0);
+      break;
+    case 'Z':
+      if (!shift && !MovieActive())
+        LoadForeignState();
+      break;
+    default: break;
+  }
+}
+
+void OnShiftKey(HWND window, int vk)
+{
+  bool playing = g_Movie.Playing != 0;
+  switch (vk)
+  {
+    case 'H':
+      if (!playing)
+        OnMenuCommand(window, CMD_APPLY_CHEATS, 0);
+      break;
+    case 'R':
+      if (!MovieActive() && !NoGame() && !Run().Paused)
+        ResetMachineForUser(false);
+      break;
+    case VK_UP:
+      if (!playing)
+        OnMenuCommand(window, CMD_VOLUME_UP, 0);
+      break;
+    case VK_DOWN:
+      if (!playing)
+        OnMenuCommand(window, CMD_VOLUME_DOWN, 0);
+      break;
+    default: break;
+  }
+}
+
+void RenderNextFrame()
+{
+  g_PpuInt.renderThisFrame = true;
+  g_PpuInt.skippedFrames = 0;
+}
+
+void StopRunningMovie()
+{
+  ShowStatusText(g_Movie.Recording ? "Movie Rec Stop" : "Movie Play Stop");
+  StopMovie();
+}
+
+// Loads a movie snapshot with the normal snapshot mode forced on.
+void LoadMovieSnapshotNormally(MovieFile file)
+{
+  uint8_t kept = g_Settings.NormalSnapInEffect;
+  g_Settings.NormalSnapInEffect = 1;
+  LoadMovieState(MovieFileSuffix(file));
+  g_Settings.NormalSnapInEffect = kept;
+}
+
+void StartMovieRecording()
+{
+  RenderNextFrame();
+  g_Movie.Recording = 1;
+  g_Movie.Playing = 0;
+  g_Movie.FrameCount = 0;
+  g_Movie.DataLength = 0;
+  SaveMovieState(MovieFileSuffix(MovieFile::START_SNAPSHOT));
+  LoadMovieSnapshotNormally(MovieFile::START_SNAPSHOT);
+  StepMovieFrame();
+}
+
+void StartMoviePlayback()
+{
+  g_Movie.Playing = 1;
+  g_Movie.Recording = 0;
+  uint8_t kept = g_Settings.NormalSnapInEffect;
+  g_Settings.NormalSnapInEffect = 1;
+  RenderNextFrame();
+  LoadMovieState(MovieFileSuffix(MovieFile::START_SNAPSHOT));
+  if (g_Movie.Playing)
+    ReadMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::DATA)));
+  g_Settings.NormalSnapInEffect = kept;
+  StepMovieFrame();
+}
+
+void LoadMovieResumePoint()
+{
+  uint8_t kept = g_Settings.NormalSnapInEffect;
+  g_Settings.NormalSnapInEffect = 1;
+  RenderNextFrame();
+  LoadMovieState(MovieFileSuffix(MovieFile::RESUME_SNAPSHOT));
+  g_Settings.NormalSnapInEffect = kept;
+  ReadMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::RESUME_DATA)));
+  TransferMovieResumeState(1);
+  TransferMovieResumeState(2);
+  ShowStatusText(g_Movie.Recording ? "Movie Rec Resume Load" : "Movie Play Resume Load");
+}
+
+void SaveMovieResumePoint()
+{
+  bool recording = g_Movie.Recording != 0;
+  RenderNextFrame();
+  SaveMovieState(MovieFileSuffix(MovieFile::RESUME_SNAPSHOT));
+  TransferMovieResumeState(0);
+  WriteMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::RESUME_DATA)));
+  TransferMovieResumeState(2);
+  LoadMovieSnapshotNormally(MovieFile::RESUME_SNAPSHOT);
+  ShowStatusText(recording ? "Movie Rec Resume Save" : "Movie Play Resume Save");
+}
+
+void OnMovieFunction(uint16_t function)
+{
+  bool running = MovieActive();
+  if ((function == MAPPED_FN_MOVIE_RECORD || function == MAPPED_FN_MOVIE_PLAY) && running)
+  {
+    StopRunningMovie();
+    return;
+  }
+  if (function == MAPPED_FN_MOVIE_RESUME_LOAD && !running)
+  {
+    g_Movie.Slot = g_Movie.Slot >= 9 ? 0 : static_cast<uint8_t>(g_Movie.Slot + 1);
+    char text[40];
+    std::snprintf(text, sizeof(text), "Change Movie Slot #%d ", g_Movie.Slot);
+    ShowStatusText(text);
+    return;
+  }
+  if (!MOVIES_BUILT)
+  {
+    ShowUnitMissing("Movies");
+    return;
+  }
+  switch (function)
+  {
+    case MAPPED_FN_MOVIE_RECORD: StartMovieRecording(); break;
+    case MAPPED_FN_MOVIE_PLAY: StartMoviePlayback(); break;
+    case MAPPED_FN_MOVIE_RESUME_SAVE:
+      if (running)
+        SaveMovieResumePoint();
+      else
+        LoadMovieResumePoint();
+      break;
+    case MAPPED_FN_MOVIE_RESUME_LOAD:
+      StopMovie();
+      LoadMovieResumePoint();
+      break;
+    default: break;
+  }
+}
+
+void IssueGameCodeCommand(int kind)
+{
+  if (g_Movie.Playing)
+    return;
+  if (!GAME_CODES_BUILT)
+  {
+    ShowUnitMissing("Game codes");
+    return;
+  }
+  if (kind < 0)
+  {
+    g_GameCode.Backwards = 1;
+    GameCodeCommand(19);
+    g_GameCode.Backwards = 0;
+  }
+  else
+    GameCodeCommand(kind);
+}
+
+bool DefaultFrameTimes()
+{
+  return g_Settings.NTSCtiming == 16 && g_Settings.PALtiming == 20;
+}
+
+void ToggleGameSpeed()
+{
+  if (!DefaultFrameTimes())
+    return;
+  g_GameSpeed.GameSpeedActive = !g_GameSpeed.GameSpeedActive;
+  int region = g_Settings.PAL ? 1 : 0;
+  if (!g_GameSpeed.GameSpeedActive)
+    g_Settings.FrameTime = region ? 20 : 16;
+  else if (g_GameSpeed.GameSpeedIndex <= 5)
+    g_Settings.FrameTime = GAME_SPEED_FRAME_TIMES[g_GameSpeed.GameSpeedIndex][region];
+  char text[48];
+  std::snprintf(text, sizeof(text), "Change Game Speed %u ms", g_Settings.FrameTime);
+  ShowStatusText(text);
+}
+
+void StepGameSpeed()
+{
+  if (!DefaultFrameTimes())
+    return;
+  g_GameSpeed.GameSpeedIndex =
+      g_GameSpeed.GameSpeedIndex > 4 ? 0 : static_cast<uint8_t>(g_GameSpeed.GameSpeedIndex + 1);
+  char text[64];
+  std::snprintf(text, sizeof(text), "VMX KEY 5 [Change Game Speed %u ms]",
+                GAME_SPEED_FRAME_TIMES[g_GameSpeed.GameSpeedIndex][g_Settings.PAL ? 1 : 0]);
+  ShowStatusText(text);
+}
+
+} // namespace
+
+void ResetKeys()
+{
+  g_GameSpeed = GameSpeedState{};
+}
+
+void OnKeyDown(HWND window, int vk)
+{
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (vk >= VK_F1 && vk < VK_F1 + 9)
+  {
+    if (MovieActive() || NoGame())
+      return;
+    int slot = vk - VK_F1 + 1;
+    if (shift)
+      SaveStateToSlot(slot);
+    else if (SlotFileExists(slot))
+      LoadStateFromSlot(slot);
+    return;
+  }
+  if (vk == VK_ESCAPE)
+    Escape(window);
+  else if (ctrl)
+    OnControlKey(window, vk, shift);
+  else if (shift)
+    OnShiftKey(window, vk);
+}
+
+void OnSysKeyUp(HWND, int vk)
+{
+  if (vk == VK_RETURN && !g_Movie.Playing)
+    ToggleFullscreen();
+}
+
+void OnMappedFunction(HWND, LPARAM parameter)
+{
+  if (parameter < 0 || parameter >= MAPPED_FUNCTION_COUNT)
+    return;
+  uint16_t function = static_cast<uint16_t>(parameter);
+  bool bsx = g_BsxBroadcast.BsxTitleActive != 0;
+  if (function < MAPPED_FN_LOAD_SLOT_1)
+  {
+    if (!MovieActive())
+      SaveStateToSlot(function - MAPPED_FN_SAVE_SLOT_1 + 1);
+    return;
+  }
+  if (function < MAPPED_FN_TURBO_TOGGLE)
+  {
+    int slot = function - MAPPED_FN_LOAD_SLOT_1 + 1;
+    if (!MovieActive() && SlotFileExists(slot))
+      LoadStateFromSlot(slot);
+    return;
+  }
+  switch (function)
+  {
+    case MAPPED_FN_TURBO_TOGGLE: ToggleTurbo(true); break;
+    case MAPPED_FN_TURBO_HOLD: g_Settings.Turbo = !g_Settings.Turbo; break;
+    case MAPPED_FN_RESET:
+    case MAPPED_FN_SOFT_RESET:
+      if (!MovieActive() && !NoGame() && !Run().Paused)
+        ResetMachineForUser(function == MAPPED_FN_RESET);
+      break;
+    case MAPPED_FN_SPC_DUMP: DumpSpcFile(); break;
+    case MAPPED_FN_SCREENSHOT: SaveScreenShotFile(); break;
+    case MAPPED_FN_EXTRA_KEY_1:
+      if (bsx)
+        BsxCycleWeekMode();
+      IssueGameCodeCommand(19);
+      break;
+    case MAPPED_FN_EXTRA_KEY_2:
+      if (bsx)
+        BsxBroadcastDayUp();
+      IssueGameCodeCommand(18);
+      break;
+    case MAPPED_FN_EXTRA_KEY_3:
+      if (bsx)
+        BsxBroadcastDayDown();
+      IssueGameCodeCommand(-1);
+      break;
+    case MAPPED_FN_DISC_CHANGE:
+      if (bsx)
+        BsxTimeJump();
+      if (TitleCddaFlag)
+      {
+        g_CdAudio.DiscChangeRequest = 1;
+        ShowStatusText("Disc Change");
+      }
+      break;
+    case MAPPED_FN_EXTRA_KEY_5: ToggleGameSpeed(); break;
+    case MAPPED_FN_EXTRA_KEY_6: StepGameSpeed(); break;
+    case MAPPED_FN_MOVIE_RECORD:
+    case MAPPED_FN_MOVIE_PLAY:
+    case MAPPED_FN_MOVIE_RESUME_SAVE:
+    case MAPPED_FN_MOVIE_RESUME_LOAD: OnMovieFunction(function); break;
+    case MAPPED_FN_SCOPE_TURBO: g_ScopeTurboBit ^= 1; break;
+    case MAPPED_FN_SCOPE_PAUSE: g_ScopePauseRequest = 1; break;
+    default: break;
+  }
+}
