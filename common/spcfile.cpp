@@ -53,40 +53,6 @@ struct SpcLoadCopy
 
 SpcLoadCopy load_copy;
 
-uint16_t TimerTargetFromByte(uint8_t value)
-{
-  return value ? value : 256;
-}
-
-// The $F1 effect used by the restore: timers and the boot program only;
-// unlike the sound CPU's own write, bits 4 and 5 clear no input port.
-void ApplySpcControlRegister(uint8_t value)
-{
-  uint8_t* ram = g_SoundCtx.Ram;
-  for (int timer = 0; timer < 3; timer++)
-  {
-    bool on = (value >> timer) & 1;
-    if (on && !g_SoundCpu.TimerEnabled[timer])
-    {
-      g_SoundCpu.TimerCounter[timer] = 0;
-      ram[0xFD + timer] = 0;
-      g_SoundCpu.TimerTarget[timer] = TimerTargetFromByte(ram[0xFA + timer]);
-    }
-    g_SoundCpu.TimerEnabled[timer] = on;
-  }
-  if ((value & 0x80) && !g_SoundCpu.BootRomMapped)
-  {
-    std::memcpy(ram + 0xFFC0, SPC_BOOT_ROM, sizeof(SPC_BOOT_ROM));
-    g_SoundCpu.BootRomMapped = 1;
-  }
-  else if (!(value & 0x80) && g_SoundCpu.BootRomMapped)
-  {
-    g_SoundCpu.BootRomMapped = 0;
-    std::memcpy(ram + 0xFFC0, g_SoundCpu.RamUnderBootRom, sizeof(g_SoundCpu.RamUnderBootRom));
-  }
-  ram[0xF1] = value;
-}
-
 void RestoreSpcFileState()
 {
   // The reset before has muted the output, but the front end may unmute it
@@ -107,7 +73,7 @@ void RestoreSpcFileState()
   g_SoundCtx.PlayerStep = 0;
   for (int timer = 0; timer < 3; timer++)
     g_SoundCpu.TimerTarget[timer] = TimerTargetFromByte(ram[0xFA + timer]);
-  ApplySpcControlRegister(ram[0xF1]);
+  ApplySoundControlTimersAndBootRom(ram[0xF1]);
 
   UnpackSoundCpuRegisters();
   g_SoundCtx.Running = 1;
