@@ -44,10 +44,6 @@ void RecordIdlePoll()
   g_SoundCtx.IdlePc = g_SoundCtx.OpcodeStart;
 }
 
-uint16_t TimerTargetFromByte(uint8_t value)
-{
-  return value ? value : 256;
-}
 
 // One expiry of timer n: its 4-bit counter (the RAM cell $FD+n) counts up and
 // a halted sound CPU wakes.
@@ -151,7 +147,12 @@ void WriteSoundIoPort(uint8_t port, uint8_t value)
   }
 }
 
-void WriteSoundControlRegister(uint8_t value)
+uint16_t TimerTargetFromByte(uint8_t value)
+{
+  return value ? value : 256;
+}
+
+void ApplySoundControlTimersAndBootRom(uint8_t value)
 {
   uint8_t* ram = g_SoundCtx.Ram;
   for (int timer = 0; timer < 3; timer++)
@@ -165,11 +166,6 @@ void WriteSoundControlRegister(uint8_t value)
     }
     g_SoundCpu.TimerEnabled[timer] = on;
   }
-  // Bits 4 and 5 clear the bytes received from the main CPU, not OutputPorts.
-  if (value & 0x10)
-    ram[0xF4] = ram[0xF5] = 0;
-  if (value & 0x20)
-    ram[0xF6] = ram[0xF7] = 0;
   if ((value & 0x80) && !g_SoundCpu.BootRomMapped)
   {
     std::memcpy(ram + 0xFFC0, SPC_BOOT_ROM, sizeof(SPC_BOOT_ROM));
@@ -181,6 +177,17 @@ void WriteSoundControlRegister(uint8_t value)
     std::memcpy(ram + 0xFFC0, g_SoundCpu.RamUnderBootRom, sizeof(g_SoundCpu.RamUnderBootRom));
   }
   ram[0xF1] = value;
+}
+
+void WriteSoundControlRegister(uint8_t value)
+{
+  ApplySoundControlTimersAndBootRom(value);
+  // Bits 4 and 5 clear the bytes received from the main CPU, not OutputPorts.
+  uint8_t* ram = g_SoundCtx.Ram;
+  if (value & 0x10)
+    ram[0xF4] = ram[0xF5] = 0;
+  if (value & 0x20)
+    ram[0xF6] = ram[0xF7] = 0;
 }
 
 void StoreSoundPortByte(uint16_t address, uint8_t value)
@@ -236,8 +243,11 @@ void CheckSoundIdleLoop(const uint8_t* target)
   else if (!g_CpuInt.CpuRunning)
   {
     // The main CPU is itself skipping to its next event: end that catch-up.
-    g_Cpu.Cycles = g_Cpu.NextEvent;
-    g_SoundCpu.Cycles = g_Cpu.NextEvent;
+    // Its count is at the event, or past it when its last instruction ran
+    // over; it never goes back.
+    if (g_Cpu.Cycles < g_Cpu.NextEvent)
+      g_Cpu.Cycles = g_Cpu.NextEvent;
+    g_SoundCpu.Cycles = g_Cpu.Cycles;
   }
   else
   {

@@ -18,7 +18,7 @@ struct SpcRegisters
   uint16_t YA; // A low, Y high
   uint8_t X;
   uint8_t S;   // stack at $0100 + S
-  uint16_t PC; // current after PackSoundCpuRegisters; while running PcPointer is
+  uint16_t PC; // valid after PackSoundCpuRegisters; PcPointer leads while running
 };
 
 // Status bits of SpcRegisters::P.

@@ -322,6 +322,12 @@ void RenderBackgroundMosaic(uint8_t bg_mode, uint8_t layer, uint8_t low_depth, u
   const uint32_t last = g_Gfx.lastLine;
   const ClipWindowSet* set = g_Gfx.currentClipSet;
   const uint32_t count = set ? set->spanCount[layer] : 0;
+  // An interlaced 512-pixel frame has its rows drawn one by one and none
+  // copied after the pass, so every line of a block covers both its rows.
+  const uint32_t line_pixels = g_Gfx.linePixels;
+  const bool both_rows = w == 2 && g_PpuInt.interlaceActive && g_PpuInt.interlaceLatch;
+  const uint32_t rows_per_line = both_rows ? 2 : 1;
+  g_Gfx.linePixels = line_pixels / rows_per_line;
   uint32_t lines = 1;
   for (uint32_t y = g_Gfx.firstLine; y <= last; y += lines)
   {
@@ -336,7 +342,7 @@ void RenderBackgroundMosaic(uint8_t bg_mode, uint8_t layer, uint8_t low_depth, u
     {
       uint32_t position = left;
       uint32_t source = h_scroll + left;
-      int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + left * w);
+      int32_t offset = static_cast<int32_t>(y * line_pixels + left * w);
       uint32_t block = first_width;
       while (position < right)
       {
@@ -345,7 +351,7 @@ void RenderBackgroundMosaic(uint8_t bg_mode, uint8_t layer, uint8_t low_depth, u
         const uint32_t word = EntryAt(maps, place, x >> 3, large);
         SetDepth(word, low_depth, high_depth);
         TileRasteriserPointers.mosaicBlock(word, offset, x & 7, static_cast<int32_t>(width), place.rowOffset,
-                                           static_cast<int32_t>(lines));
+                                           static_cast<int32_t>(lines * rows_per_line));
         position += width;
         offset += static_cast<int32_t>(width);
         source += (w == 2 && !large) ? width / 2 : width;
@@ -367,6 +373,7 @@ void RenderBackgroundMosaic(uint8_t bg_mode, uint8_t layer, uint8_t low_depth, u
         draw_span(left, right, size - (left % size));
     }
   }
+  g_Gfx.linePixels = line_pixels;
 }
 
 void RenderBackgroundOffsetPerTile(uint8_t bg_mode, uint8_t layer, uint8_t low_depth, uint8_t high_depth)

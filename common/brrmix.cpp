@@ -205,7 +205,9 @@ template <bool STEREO> void MixVoices(int n)
       uint32_t index = v.Step >> 16;
       v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
     }
-    int32_t* echo = v.EchoSend ? v.EchoSend : SoundEchoDiscard;
+    // Voices without echo add nothing anywhere: the discard buffer is never
+    // read, and summing into it for ever would overflow.
+    int32_t* echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
 
     for (int frame = 0; frame < frames; frame++)
     {
@@ -213,10 +215,14 @@ template <bool STEREO> void MixVoices(int n)
       uint32_t step = v.Step;
       if (reads_modulation)
       {
+        // The factor is 1 + t / 32768 in 2.14.  Its product with the step
+        // needs more than 32 bits (a step of 4 samples times a factor of 1
+        // already does), and above 32000 Hz a loud negative input takes the
+        // factor below 0, which holds the voice still.
         int32_t o = modulation_in[frame] >> 7;
         int32_t t = static_cast<int32_t>((static_cast<int64_t>(o) * PitchModulationRate) >> 16);
-        uint32_t factor = static_cast<uint32_t>(((t + 0x8000) >> 1) + 1);
-        step = (factor * v.Step) >> 14;
+        int64_t factor = ((int64_t{t} + 0x8000) >> 1) + 1;
+        step = factor > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(factor) * v.Step) >> 14) : 0;
       }
 
       if (v.EnvelopeState != ENVELOPE_OFF && !UpdateVoiceEnvelope<STEREO>(voice))
@@ -262,14 +268,18 @@ template <bool STEREO> void MixVoices(int n)
         const int32_t right = silent ? 0 : (a * v.VolumeRight) >> 7;
         SoundVoiceMix[j + rev] += left;
         SoundVoiceMix[j + 1 - rev] += right;
-        echo[j + rev] += left;
-        echo[j + 1 - rev] += right;
+        if (echo)
+        {
+          echo[j + rev] += left;
+          echo[j + 1 - rev] += right;
+        }
       }
       else
       {
         const int32_t value = silent ? 0 : (a * v.VolumeLeft) >> 7;
         SoundVoiceMix[j] += value;
-        echo[j] += value;
+        if (echo)
+          echo[j] += value;
       }
     }
   }

@@ -35,6 +35,14 @@ void ClearTimerIrqs()
 void WriteInterruptEnable(uint8_t value)
 {
   uint8_t* io = Image();
+  // The write acknowledges the timer IRQs raised before it, not the V-timer
+  // IRQ that enabling the timer on its own line raises below.
+  if (!TitleKeepTimerIrq)
+    ClearTimerIrqs();
+
+  // Dropping the V-timer with the H-timer kept on makes every line an
+  // H-timer line, this one included: its H-timer event must be armed.
+  bool rearm_htimer = g_Ppu.VTimerEnabled && !(value & 0x20) && g_Ppu.HTimerEnabled && (value & 0x10);
   if (!(value & 0x20))
     g_Ppu.VTimerEnabled = 0;
   else if (!g_Ppu.VTimerEnabled)
@@ -56,9 +64,8 @@ void WriteInterruptEnable(uint8_t value)
     g_Ppu.HTimerEnabled = 1;
     ComputeHTimerPosition();
   }
-
-  if (!TitleKeepTimerIrq)
-    ClearTimerIrqs();
+  else if (rearm_htimer)
+    ComputeHTimerPosition();
 
   // Enabling the NMI during V-blank while the V-blank flag is still unread
   // raises the NMI late.
@@ -234,10 +241,17 @@ void ComputeHTimerPosition()
       g_Cpu.NextEvent = g_Ppu.HTimerCycle;
     }
   }
-  else
+  else if (g_Ppu.HTimerCycle < line_length)
   {
     g_Cpu.EventKind = EVENT_HTIMER_AFTER_HBLANK;
     g_Cpu.NextEvent = g_Ppu.HTimerCycle;
+  }
+  else
+  {
+    // Dots past the end of the line are never reached; the line must still
+    // end at its length.
+    g_Cpu.EventKind = EVENT_LINE_END;
+    g_Cpu.NextEvent = line_length;
   }
 }
 

@@ -176,12 +176,14 @@ bool InitPictureRenderer()
 {
   BuildBitplaneLookupTables();
   g_Gfx.rowPitch = g_Gfx.rowPitchCopy = g_Gfx.linePitch;
-  g_Gfx.depthPitch = g_Settings.RenderSixteenBit ? g_Gfx.linePitch / 2 : g_Gfx.linePitch;
   ComputeBufferOffsets();
   g_Ppu.LayerOffMask = 0;
   g_PpuInt.spritesChanged = true;
   if (g_Settings.TransparencyInEffect)
     g_Settings.RenderSixteenBit = 1;
+  // Depth rows hold one byte per screen pixel, so their pitch follows the
+  // depth that rendering ends up with.
+  g_Gfx.depthPitch = g_Settings.RenderSixteenBit ? g_Gfx.linePitch / 2 : g_Gfx.linePitch;
   g_PpuInt.directColourDirty = true;
   g_Gfx.pixelRepeat = 1;
   g_Gfx.linePixels = g_Settings.RenderSixteenBit ? g_Gfx.linePitch / 2 : g_Gfx.linePitch;

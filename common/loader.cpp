@@ -4,9 +4,10 @@
 // order (with one retry when the result contradicts the headers), and the
 // image handed to the set-up.
 //
-// Plain and gzip files are read completely before anything of the loaded
-// cartridge changes, so a file that cannot be used leaves the running
-// cartridge as it was.  Archive readers write the ROM image themselves.
+// Plain and gzip files are read and patched completely before anything of the
+// loaded cartridge changes, so a file (or patch) that cannot be used leaves
+// the running cartridge as it was.  Archive readers write the ROM image
+// themselves.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -323,6 +324,32 @@ bool FillRomImage(CMemory& m, const ImageSource& source, int32_t* total)
   return true;
 }
 
+// Applies the IPS patch to a plain or gzip image while it is still staged,
+// so that a patch which leaves too little to be an image fails the load
+// before anything of the running cartridge has changed.  The image left
+// behind is the patched one, cut to its final size.
+bool PatchStagedImage(CMemory& m, StagedImage* staged, const char* path)
+{
+  int32_t total = static_cast<int32_t>(staged->bytes.size());
+  staged->bytes.resize(ROM_IMAGE_ROOM, 0);
+  // The patch may also be found by the ROM's per-game name, which is built
+  // from RomFileName: name the new image for the look-up only.
+  char loaded_name[sizeof(m.RomFileName)];
+  std::memcpy(loaded_name, m.RomFileName, sizeof(loaded_name));
+  std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
+  m.ApplyIpsPatch(path, staged->header_count != 0, &total, staged->bytes.data());
+  std::memcpy(m.RomFileName, loaded_name, sizeof(loaded_name));
+  // A total past the largest image (parts without headers, a patch) is cut.
+  total = std::clamp<int32_t>(total, 0, static_cast<int32_t>(MAX_ROM_SIZE));
+  if (static_cast<uint32_t>(total) < ROM_SIZE_UNIT)
+  {
+    ReportLoadFailure("ROM file %s is too small to be a cartridge image", path);
+    return false;
+  }
+  staged->bytes.resize(static_cast<size_t>(total));
+  return true;
+}
+
 bool TitleBegins(const uint8_t* title, const char* key)
 {
   return std::memcmp(title, key, std::strlen(key)) == 0;
@@ -590,11 +617,15 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
       PrepareLoad(m);
     std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
     ShowHeaderResult(m.CopierHeaderCount);
-    // Nothing of an earlier image may show through a gap a patch leaves.
-    std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
-    m.ApplyIpsPatch(path, m.CopierHeaderCount != 0, &total);
-    // A total past the largest image (parts without headers, a patch) is cut.
-    total = std::clamp<int32_t>(total, 0, static_cast<int32_t>(MAX_ROM_SIZE));
+    // A staged image comes patched; an archive's is patched in place.
+    if (!source.staged)
+    {
+      // Nothing of an earlier image may show through a gap a patch leaves.
+      std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
+      m.ApplyIpsPatch(path, m.CopierHeaderCount != 0, &total);
+      // A total past the largest image (a patch) is cut.
+      total = std::clamp<int32_t>(total, 0, static_cast<int32_t>(MAX_ROM_SIZE));
+    }
     std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
     m.LoadedRomSize = static_cast<uint32_t>(total) & ~(ROM_SIZE_UNIT - 1);
     if (m.LoadedRomSize == 0)
@@ -648,13 +679,8 @@ bool CMemory::LoadCartridgeFile(const char* path)
     return LoadImage(*this, source, path);
 
   StagedImage staged;
-  if (!StageImageFile(path, &staged))
+  if (!StageImageFile(path, &staged) || !PatchStagedImage(*this, &staged, path))
     return false;
-  if (staged.bytes.size() < ROM_SIZE_UNIT)
-  {
-    ReportLoadFailure("ROM file %s is too small to be a cartridge image", path);
-    return false;
-  }
   source.staged = &staged;
   return LoadImage(*this, source, path);
 }
@@ -664,13 +690,8 @@ bool CMemory::LoadCartridgeImage(const uint8_t* data, size_t size, const char* n
   if (!name)
     name = "";
   StagedImage staged;
-  if (!StageImageMemory(data, size, name, &staged))
+  if (!StageImageMemory(data, size, name, &staged) || !PatchStagedImage(*this, &staged, name))
     return false;
-  if (staged.bytes.size() < ROM_SIZE_UNIT)
-  {
-    ReportLoadFailure("ROM file %s is too small to be a cartridge image", name);
-    return false;
-  }
   ImageSource source;
   source.staged = &staged;
   source.path = name;

@@ -202,7 +202,9 @@ public:
   bool WriteSaveRamFile(const char* path);
   // Applies the ".ips" patch beside the ROM (or named by BuildPerRomFileName)
   // to the freshly loaded image of `*size` bytes, which the patch may change.
-  void ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size);
+  // `image` is where that image lies (RomImage when null); it must have room
+  // for MAX_ROM_SIZE bytes.
+  void ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size, uint8_t* image = nullptr);
 
 private:
   // Raw allocations behind the guarded buffers above.

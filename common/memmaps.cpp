@@ -319,6 +319,10 @@ void CMemory::MapSa1Rom()
   MapRom(*this, 0xC0, 0xFF, 0x0000, 0xFFFF, HiRomOf(*this));
   MapHost(*this, 0x7E, 0x7F, 0x0000, 0xFFFF, WorkRam, WorkRamBanks, RAM);
   BuildWriteMap();
+  // The window behind BLOCK_BWRAM starts on the first 8 KB of BW-RAM, where
+  // the SA-1's reset puts it; its registers move it later.  It must never be
+  // left unset while the kind is mapped.
+  BwRamWindow = SaveRam;
 
   // The SA-1's own view: I-RAM at its address 0, nothing at $1000-$1FFF, and
   // the bit-map view of BW-RAM at banks $60-$6F.

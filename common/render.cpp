@@ -137,6 +137,16 @@ void PointAtPlainRasterisers16()
   TileRasteriserPointers.mosaicBlock = RasteriseMosaicBlock16;
 }
 
+// The sprite drawer of a 512-pixel mode leaves the double-width members in
+// tile and tilePart; a later pass whose sprites are off would draw its
+// backgrounds through them.
+void PointAtPlainRasterisers8()
+{
+  TileRasteriserPointers.tile = RasteriseTile8;
+  TileRasteriserPointers.tilePart = RasteriseTilePart8;
+  TileRasteriserPointers.mosaicBlock = RasteriseMosaicBlock8;
+}
+
 uint8_t Bg3HighDepth(uint8_t mode, bool title_exception)
 {
   const bool bit3 = (IoRegisterImage()[0x2105] & 0x08) != 0;
@@ -548,7 +558,10 @@ void RenderPendingScanlines()
   {
     FillRows(rows, 0);
     if (!forced_blank)
+    {
+      PointAtPlainRasterisers8();
       DrawSinglePass(rows);
+    }
   }
   else if (!g_Settings.TransparencyInEffect)
   {

@@ -25,6 +25,11 @@ extern const uint8_t SPC_OPCODE_CYCLES[256];
 uint8_t ReadSoundIoPort(uint8_t port);
 void WriteSoundIoPort(uint8_t port, uint8_t value);
 void WriteSoundControlRegister(uint8_t value);
+// The part of a $F1 write that the SPC restore replays: the timer enables and
+// the boot program's mapping, without clearing the input ports.
+void ApplySoundControlTimersAndBootRom(uint8_t value);
+// A timer's divisor from its target byte: 0 means 256.
+uint16_t TimerTargetFromByte(uint8_t value);
 // The idle check after a taken BPL, BMI, BCC, BCS, BNE, BEQ or CBNE.
 void CheckSoundIdleLoop(const uint8_t* target);
 

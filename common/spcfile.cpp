@@ -53,42 +53,11 @@ struct SpcLoadCopy
 
 SpcLoadCopy load_copy;
 
-uint16_t TimerTargetFromByte(uint8_t value)
-{
-  return value ? value : 256;
-}
-
-// The $F1 effect used by the restore: timers and the boot program only;
-// unlike the sound CPU's own write, bits 4 and 5 clear no input port.
-void ApplySpcControlRegister(uint8_t value)
-{
-  uint8_t* ram = g_SoundCtx.Ram;
-  for (int timer = 0; timer < 3; timer++)
-  {
-    bool on = (value >> timer) & 1;
-    if (on && !g_SoundCpu.TimerEnabled[timer])
-    {
-      g_SoundCpu.TimerCounter[timer] = 0;
-      ram[0xFD + timer] = 0;
-      g_SoundCpu.TimerTarget[timer] = TimerTargetFromByte(ram[0xFA + timer]);
-    }
-    g_SoundCpu.TimerEnabled[timer] = on;
-  }
-  if ((value & 0x80) && !g_SoundCpu.BootRomMapped)
-  {
-    std::memcpy(ram + 0xFFC0, SPC_BOOT_ROM, sizeof(SPC_BOOT_ROM));
-    g_SoundCpu.BootRomMapped = 1;
-  }
-  else if (!(value & 0x80) && g_SoundCpu.BootRomMapped)
-  {
-    g_SoundCpu.BootRomMapped = 0;
-    std::memcpy(ram + 0xFFC0, g_SoundCpu.RamUnderBootRom, sizeof(g_SoundCpu.RamUnderBootRom));
-  }
-  ram[0xF1] = value;
-}
-
 void RestoreSpcFileState()
 {
+  // The reset before has muted the output, but the front end may unmute it
+  // on its timer thread (a new format) and mix while the image is installed.
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
   const SpcLoadCopy& copy = load_copy;
   uint8_t* ram = g_SoundCtx.Ram;
   g_SpcReg.PC = copy.pc;
@@ -104,12 +73,11 @@ void RestoreSpcFileState()
   g_SoundCtx.PlayerStep = 0;
   for (int timer = 0; timer < 3; timer++)
     g_SoundCpu.TimerTarget[timer] = TimerTargetFromByte(ram[0xFA + timer]);
-  ApplySpcControlRegister(ram[0xF1]);
+  ApplySoundControlTimersAndBootRom(ram[0xF1]);
 
   UnpackSoundCpuRegisters();
   g_SoundCtx.Running = 1;
 
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
   const uint8_t* image = DspImage();
   SetPitchModulationMask(image[DSP_PMON]);
   ApplyMasterVolume(static_cast<int8_t>(image[DSP_MVOLL]), static_cast<int8_t>(image[DSP_MVOLR]));
@@ -268,7 +236,11 @@ std::vector<uint8_t> BuildSpcDumpImage()
   file[SPC_P_OFFSET] = g_SpcReg.P;
   file[SPC_S_OFFSET] = g_SpcReg.S;
   std::memcpy(file.data() + SPC_RAM_OFFSET, g_SoundCtx.Ram, 0x10000);
-  std::memcpy(file.data() + SPC_DSP_OFFSET, g_SoundCpu.DspRegisters, 128);
+  {
+    // A mix on the front end's timer thread may be setting end flags.
+    std::lock_guard<std::mutex> guard(SoundDspMutex());
+    std::memcpy(file.data() + SPC_DSP_OFFSET, g_SoundCpu.DspRegisters, 128);
+  }
   std::memcpy(file.data() + SPC_SHADOW_COPY_OFFSET, g_SoundCpu.RamUnderBootRom, 64);
   std::memcpy(file.data() + SPC_SHADOW_OFFSET, g_SoundCpu.RamUnderBootRom, 64);
   return file;

@@ -130,8 +130,9 @@ bool CMemory::WriteSaveRamFile(const char* path)
   return true;
 }
 
-void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size)
+void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size, uint8_t* image)
 {
+  uint8_t* target = image ? image : RomImage;
   const long adjust = header_removed ? static_cast<long>(COPIER_HEADER_SIZE) : 0;
   std::FILE* file = std::fopen(IpsPathBeside(rom_path).c_str(), "rb");
   if (!file)
@@ -183,7 +184,7 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
           break;
         }
         if (at >= 0)
-          RomImage[at] = static_cast<uint8_t>(byte);
+          target[at] = static_cast<uint8_t>(byte);
       }
       if (truncated)
         break;
@@ -200,7 +201,7 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
       if (end > 0)
       {
         long from = std::max(pos, 0L);
-        std::memset(RomImage + from, static_cast<int>(value), static_cast<size_t>(end - from));
+        std::memset(target + from, static_cast<int>(value), static_cast<size_t>(end - from));
       }
     }
     if (end > *size)

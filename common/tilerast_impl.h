@@ -44,15 +44,18 @@ inline const uint8_t* LookUpTile(uint32_t tile)
     *state = DecodeTileIntoCache(pixels, address);
   if (*state == TILE_BLANK)
     return nullptr;
-  const uint32_t palette = (tile >> 10) & static_cast<uint32_t>(draw.paletteMask);
   if (draw.directColour)
   {
+    // Direct colour takes the tile's whole palette field as the lowest bit
+    // of blue, green and red, whatever paletteMask says for CGRAM look-ups
+    // (0 on the 8-bit layers that use it).
     if (g_PpuInt.directColourDirty)
       ComputeDirectColourTables();
-    g_Gfx.drawPalette = DirectColourMaps[palette];
+    g_Gfx.drawPalette = DirectColourMaps[(tile >> 10) & 7];
   }
   else
   {
+    const uint32_t palette = (tile >> 10) & static_cast<uint32_t>(draw.paletteMask);
     g_Gfx.drawPalette = g_PpuInt.screenColours + ((palette << draw.paletteShift) + draw.firstPaletteEntry);
   }
   return pixels;

@@ -113,8 +113,8 @@ public:
     g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnLeave), this);
     gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
 
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
     gtk_window_move(GTK_WINDOW(window_), outer.left, outer.top);
     pending_w_ = w;
@@ -126,6 +126,9 @@ public:
 
   void DestroyMainWindow() override
   {
+    if (recheck_source_)
+      g_source_remove(recheck_source_);
+    recheck_source_ = 0;
     if (window_)
       gtk_widget_destroy(window_);
     window_ = box_ = bar_ = area_ = nullptr;
@@ -166,8 +169,8 @@ public:
   {
     if (!window_ || fullscreen_)
       return;
-    int w = std::max<int>(outer.right - outer.left, 1);
-    int h = std::max<int>(outer.bottom - outer.top, 1);
+    int w = ClampSize(outer.right - outer.left);
+    int h = ClampSize(outer.bottom - outer.top);
     pending_w_ = w;
     pending_h_ = h;
     pending_since_ = Clock::now();
@@ -290,6 +293,21 @@ public:
                       oy + screen.y - client_origin.y);
   }
 
+  void ActivateMenuBar() override
+  {
+    if (!bar_ || !gtk_widget_get_visible(bar_))
+      return;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(bar_));
+    if (items)
+    {
+      // Opening the first pop-up gives the menu the keyboard grab, so the
+      // arrow keys, Enter and Esc work in it as usual.
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data));
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data), FALSE);
+    }
+    g_list_free(items);
+  }
+
   void QueueDraw() override
   {
     if (area_)
@@ -396,6 +414,12 @@ private:
   static gboolean OnWaitTimeout(gpointer)
   {
     return G_SOURCE_REMOVE;
+  }
+
+  // X11 sizes are 16-bit; the model may ask for anything.
+  static int ClampSize(LONG size)
+  {
+    return static_cast<int>(std::clamp<LONG>(size, 1, 16384));
   }
 
   static bool IsX11()
@@ -578,10 +602,29 @@ private:
         return;
       }
       if (Clock::now() - host->pending_since_ < std::chrono::milliseconds(250))
+      {
+        // No later allocation may come: look again once the request is old.
+        if (!host->recheck_source_)
+          host->recheck_source_ = g_timeout_add(300, RecheckAllocation, host);
         return;
+      }
       host->pending_w_ = 0;
     }
     HostWindowResized(allocation->width, allocation->height);
+  }
+
+  static gboolean RecheckAllocation(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    host->recheck_source_ = 0;
+    if (host->box_ && !host->fullscreen_ && host->pending_w_ > 0)
+    {
+      GtkAllocation allocation;
+      gtk_widget_get_allocation(host->box_, &allocation);
+      host->pending_w_ = 0;
+      HostWindowResized(allocation.width, allocation.height);
+    }
+    return G_SOURCE_REMOVE;
   }
 
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer)
@@ -686,6 +729,7 @@ private:
   bool menu_loop_ = false;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
+  guint recheck_source_ = 0;
   int pending_w_ = 0;
   int pending_h_ = 0;
   Clock::time_point pending_since_;

@@ -62,6 +62,7 @@ public:
     frame_.presents++;
   }
   void AcceptDrops(bool on) override { drops_ = on; }
+  void ActivateMenuBar() override { menu_activations_++; }
   bool IsActive() override { return config_.active; }
   int MessageBox(const char*, const char*, UINT) override
   {
@@ -167,6 +168,7 @@ public:
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
   bool drops_ = false;
+  int menu_activations_ = 0;
   AudioFormat audio_format_;
   AudioPull pull_ = nullptr;
   void* pull_context_ = nullptr;
@@ -313,6 +315,11 @@ bool HeadlessCursorHidden()
 bool HeadlessDropsAccepted()
 {
   return g_host->drops_;
+}
+
+int HeadlessMenuActivations()
+{
+  return g_host->menu_activations_;
 }
 
 const std::vector<uint8_t>& HeadlessAudioPlayed()

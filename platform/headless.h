@@ -65,6 +65,8 @@ bool HeadlessFullscreen();
 bool HeadlessWindowExists();
 bool HeadlessCursorHidden();
 bool HeadlessDropsAccepted();
+// Times the menu bar was opened from the keyboard.
+int HeadlessMenuActivations();
 // The sound the null device consumed (raw bytes in the stream's format).
 const std::vector<uint8_t>& HeadlessAudioPlayed();
 AudioFormat HeadlessAudioFormat();

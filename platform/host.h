@@ -76,6 +76,8 @@ public:
   virtual void QueueDraw() = 0;
   virtual void AcceptDrops(bool on) = 0;
   virtual bool IsActive() = 0;
+  // Keyboard access to the menu bar (F10, or Alt pressed and released alone).
+  virtual void ActivateMenuBar() {}
   virtual void Present() {}
   // The main window's icon (the class icon of its window class).
   virtual void SetIcon(const IconImage&) {}

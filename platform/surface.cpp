@@ -538,6 +538,9 @@ bool GetPresentImage(PresentImage* image)
     return false;
   RECT area =
       front->IsFullscreenSurface() ? RECT{0, 0, front->Width(), front->Height()} : ClientOnPrimary(main);
+  // Nothing beyond the screen's size can be seen.
+  area.right = area.left + std::min<LONG>(area.right - area.left, front->Width());
+  area.bottom = area.top + std::min<LONG>(area.bottom - area.top, front->Height());
   int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0)
     return false;

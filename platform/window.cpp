@@ -68,6 +68,7 @@ struct Model
 
   int mouse_buttons = 0;
   std::vector<std::string> message_boxes;
+  bool alt_alone = false; // Alt went down and no other key since
   bool fullscreen = false;
   int fullscreen_width = 0;
   int fullscreen_height = 0;
@@ -355,6 +356,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE)
         SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && KeyIsDown(VK_MENU))
+        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      if ((wParam == VK_F10 || (wParam == VK_MENU && M().alt_alone)) && WindowMenu(window) &&
+          !M().fullscreen && CurrentHost())
+        CurrentHost()->ActivateMenuBar();
       return 0;
     default: return 0;
   }
@@ -908,6 +918,8 @@ void HostVirtualKey(int vk, bool down, bool alt)
     return;
   bool was_down = KeyIsDown(vk);
   SetKeyDown(vk, down);
+  if (down)
+    M().alt_alone = vk == VK_MENU && (was_down ? M().alt_alone : true);
   if (!M().main)
     return;
   bool sys = alt || vk == VK_F10 || vk == VK_MENU;

@@ -1,6 +1,7 @@
 #include "tools/headless_host.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,12 @@ struct HeadlessHost
   std::vector<uint8_t> screen;     // main and sub screen, 478 rows of 1024 bytes each
   std::vector<uint8_t> depth;      // main and sub depth, 478 rows of 512 bytes each
   CapturedFrame frame;
+  // The last presented picture as the renderer left it; converted to 24-bit
+  // only when someone asks for it, so presenting costs one copy per row.
+  std::vector<uint8_t> presented;
+  bool presented_sixteen_bit = false;
+  bool frame_stale = false;
+  uint16_t presented_palette[256];
   std::vector<int16_t> audio;
   bool spc_playing = false;         // an SPC file plays instead of a cartridge
   uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
@@ -253,6 +260,15 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
 
 void HeadlessRunFrames(int frames)
 {
+  if (host.options.sound && frames > 0)
+  {
+    // Room for the run's sound up front (a 20 ms frame's values and a margin
+    // per frame, up to 64 MB), so the stream is not copied as it grows.
+    constexpr size_t MOST_RESERVED = size_t{32} << 20;
+    size_t per_frame = 2 * (static_cast<size_t>(host.options.sound_rate) / 50 + 64);
+    size_t wanted = per_frame * static_cast<size_t>(frames);
+    host.audio.reserve(host.audio.size() + (wanted < MOST_RESERVED ? wanted : MOST_RESERVED));
+  }
   for (int i = 0; i < frames; i++)
   {
     if (host.spc_playing)
@@ -333,7 +349,36 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
 
 const CapturedFrame& HeadlessLastFrame()
 {
-  return host.frame;
+  CapturedFrame& frame = host.frame;
+  if (!host.frame_stale)
+    return frame;
+  host.frame_stale = false;
+  frame.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
+  uint8_t* out = frame.rgb.data();
+  auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
+  for (size_t i = 0, n = static_cast<size_t>(frame.width) * frame.height; i < n; i++, out += 3)
+  {
+    uint32_t r, g, b;
+    if (host.presented_sixteen_bit)
+    {
+      uint16_t pixel;
+      std::memcpy(&pixel, host.presented.data() + 2 * i, 2);
+      r = (pixel >> 10) & 31; // RGB555, the headless screen's layout
+      g = (pixel >> 5) & 31;
+      b = pixel & 31;
+    }
+    else
+    {
+      uint16_t colour = host.presented_palette[host.presented[i]];
+      r = colour & 31;
+      g = (colour >> 5) & 31;
+      b = (colour >> 10) & 31;
+    }
+    out[0] = expand(r);
+    out[1] = expand(g);
+    out[2] = expand(b);
+  }
+  return frame;
 }
 
 std::vector<int16_t>& HeadlessAudio()
@@ -425,7 +470,7 @@ void PaceFrame()
 
 void MixSamplesForScanline()
 {
-  if (!host.spc_playing)
+  if (host.options.sound && !host.spc_playing)
     CaptureSoundLines(1);
 }
 
@@ -454,39 +499,25 @@ bool PresentFrame(int width, int height, bool sixteen_bit)
   CapturedFrame& frame = host.frame;
   frame.width = width;
   frame.height = height;
-  frame.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  frame.number++;
+  host.presented_sixteen_bit = sixteen_bit;
+  size_t row_bytes = static_cast<size_t>(width) * (sixteen_bit ? 2 : 1);
+  host.presented.resize(row_bytes * height);
   if (RENDERER_BUILT)
   {
     for (int y = 0; y < height; y++)
-    {
-      const uint8_t* row = g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch;
-      uint8_t* out = frame.rgb.data() + static_cast<size_t>(y) * width * 3;
-      for (int x = 0; x < width; x++)
-      {
-        uint32_t r, g, b;
-        if (sixteen_bit)
-        {
-          uint16_t pixel;
-          std::memcpy(&pixel, row + 2 * x, 2);
-          r = (pixel >> 10) & 31;
-          g = (pixel >> 5) & 31;
-          b = pixel & 31;
-        }
-        else
-        {
-          // 8-bit screens hold palette indices.
-          uint16_t colour = g_Ppu.Palette[row[x]];
-          r = colour & 31;
-          g = (colour >> 5) & 31;
-          b = (colour >> 10) & 31;
-        }
-        out[3 * x] = static_cast<uint8_t>((r << 3) | (r >> 2));
-        out[3 * x + 1] = static_cast<uint8_t>((g << 3) | (g >> 2));
-        out[3 * x + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
-      }
-    }
+      std::memcpy(host.presented.data() + y * row_bytes, g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch,
+                  row_bytes);
+    // 8-bit screens hold palette indices.
+    if (!sixteen_bit)
+      std::memcpy(host.presented_palette, g_Ppu.Palette, sizeof(host.presented_palette));
   }
-  frame.number++;
+  else
+  {
+    std::fill(host.presented.begin(), host.presented.end(), 0);
+    std::fill(std::begin(host.presented_palette), std::end(host.presented_palette), 0);
+  }
+  host.frame_stale = true;
   return true;
 }
 

@@ -32,7 +32,8 @@ void HeadlessShutdown();
 
 // Loads a cartridge as the front end's Open command does (save RAM read after
 // the load).  Returns false, leaving the message in HeadlessLastMessage(),
-// when the file cannot be used.
+// when the file cannot be used.  An SPC sound file (".spc", ".sp1"-".sp9")
+// is loaded into the sound unit instead, and the frames run then play it.
 bool HeadlessLoadCartridge(const char* path);
 bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* name);
 

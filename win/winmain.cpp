@@ -54,6 +54,7 @@ namespace
 constexpr uint32_t WINDOWED_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr uint32_t FULLSCREEN_STYLE = WS_POPUP | WS_VISIBLE;
 constexpr uintptr_t QUIT_TIMER = 7001;
+constexpr int64_t MAX_WINDOW_SIZE = 16384;
 
 const int32_t PRESET_CLIENT_SIZES[WINDOW_SIZE_PRESET_COUNT][2] = {
     {256, 239}, {512, 478}, {512, 384}, {768, 576}, {768, 717}, {1024, 768}, {1024, 956}, {1536, 1152},
@@ -339,7 +340,11 @@ bool CreateMainWindow(HINSTANCE instance)
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT& saved = g_Options.SavedWindowRect;
   int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
-  int width = saved.right - saved.left, height = saved.bottom - saved.top;
+  // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
+  // window system can make count as unusable, like sizes below preset 0.
+  int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
+  int width = (wide > MAX_WINDOW_SIZE || wide < 0) ? 0 : static_cast<int>(wide);
+  int height = (high > MAX_WINDOW_SIZE || high < 0) ? 0 : static_cast<int>(high);
   bool none = saved.left == -1 && saved.top == -1 && saved.right == -1 && saved.bottom == -1;
   int x, y;
   bool centred = false;
@@ -559,8 +564,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
     MessageBoxA(g_FrontEnd.MainWindow, FrontEndMessageText(6), "Velmor - Memory Init", MB_ICONERROR);
     PostMessageA(g_FrontEnd.MainWindow, WM_CLOSE, 0, 0);
   }
-  // The frame timer applies the sound format from its next tick on.
+  // The frame timer applies the sound format from its next tick on; the
+  // first application happens here, so that the buffers stream before a
+  // command-line game starts at the first paint.
   g_core_ready = true;
+  RefillDirectSoundBuffer();
   HACCEL accelerators = LoadAcceleratorsA(instance, 106);
   if (g_CommandLine.QuitAfterSeconds > 0)
     SetTimer(g_FrontEnd.MainWindow, QUIT_TIMER, static_cast<UINT>(g_CommandLine.QuitAfterSeconds) * 1000,

@@ -1,9 +1,8 @@
 // The sound CPU around its instructions: the I/O page, the control register
 // and timers, the ports shared with the main CPU, the boot program and its
 // upload protocol, the idle halt, the reset and the register packing.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "common/apu.h"
@@ -108,12 +107,11 @@ TEST_F(SoundCpuTest, PerLineTimerStepsExpireAtTheirRates)
     int steps;
     uint8_t expiries;
   } cases[] = {
-      {2, 1, 1, 4},   // timer 2 takes four stage steps per line
-      {2, 3, 3, 4},   // 12 stage steps, target 3
-      {2, 0, 64, 1},  // 256 stage steps for a 0 target
-      {0, 1, 1, 1},   // timers 0 and 1 take one step, and expire at most once
-      {1, 2, 4, 2},
-      {0, 0, 255, 0}, // 0 means 256
+      {2, 1, 1, 4},                   // timer 2 takes four stage steps per line
+      {2, 3, 3, 4},                   // 12 stage steps, target 3
+      {2, 0, 64, 1},                  // 256 stage steps for a 0 target
+      {0, 1, 1, 1},                   // timers 0 and 1 take one step, and expire at most once
+      {1, 2, 4, 2},   {0, 0, 255, 0}, // 0 means 256
       {0, 0, 256, 1},
   };
   for (const Case& c : cases)
@@ -277,6 +275,32 @@ TEST_F(SoundCpuTest, APollLoopHaltsAfterItsIdleCounterRunsOut)
   EXPECT_EQ(g_SoundCtx.Running, 1);
   Step(3);
   EXPECT_EQ(Pc(), 0x0206);
+}
+
+// While the main CPU skips to its next event (CpuRunning clear), a poll loop
+// whose idle counter has run out ends the catch-up by moving the sound CPU to
+// the event instead of halting.  The main CPU's count never goes back: an
+// instruction that ran past the event keeps its cycles.
+TEST_F(SoundCpuTest, APollLoopEndsTheMainCpusSkipAtTheEvent)
+{
+  g_Settings.IdleLoopSkip = 1;
+  for (int32_t main_cycles : {1000, 1040})
+  {
+    WriteSoundPortFromCpu(0x2140, 0x00);
+    // $0200: MOV A,$F4; CMP A,#$01; BNE $0200
+    RunAt(0x0200, {0xE4, 0xF4, 0x68, 0x01, 0xD0, 0xFA});
+    g_SoundCpu.Cycles = 100;
+    g_Cpu.NextEvent = 1000;
+    g_Cpu.Cycles = main_cycles;
+    g_CpuInt.CpuRunning = 0;
+    g_SoundCtx.IdleCounter = 0;
+    Step(3); // the read records the poll, the BNE finds it
+    g_CpuInt.CpuRunning = 1;
+    EXPECT_EQ(g_SoundCtx.Running, 1) << main_cycles;
+    EXPECT_EQ(g_Cpu.Cycles, main_cycles);
+    EXPECT_GE(g_SoundCpu.Cycles, g_Cpu.NextEvent) << main_cycles;
+    EXPECT_EQ(Pc(), 0x0200);
+  }
 }
 
 TEST_F(SoundCpuTest, LoopsThatDoNotPollNeverHalt)

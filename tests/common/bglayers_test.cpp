@@ -79,6 +79,19 @@ TEST_F(BackgroundLayerTest, ModeThreeEightBitLayer)
   EXPECT_EQ(Describe(scene::Mismatches(224)), "");
 }
 
+TEST_F(BackgroundLayerTest, ModeThreeDirectColourTakesTheTilePaletteBits)
+{
+  // The map entries carry every palette field 0-7; with direct colour each
+  // one supplies the lowest bit of red, green and blue.
+  g_Ppu.BgMode = 3;
+  scene::FillLayer(0, 8, 0x0000, 0x8000, false, 33);
+  scene::SetScroll(0, 5, 9);
+  scene::SetRegister(0x2130, 0x01);
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  EXPECT_EQ(Describe(scene::Mismatches(224)), "");
+}
+
 void ScrollChangesEveryFewLines(uint32_t line)
 {
   // New values in the middle of tile rows, so line groups must end there.
@@ -190,6 +203,104 @@ TEST_F(BackgroundLayerTest, OffsetPerTileReplacesColumnScrolls)
       ASSERT_EQ(scene::Pixel(x, y), scene::ModelPixel(x, y)) << x << "," << y;
     }
   }
+}
+
+TEST_F(BackgroundLayerTest, OffsetPerTileAtTheLastOffsetRowAndInModeFour)
+{
+  // BG3 scrolled to offset row 31 (its stored vertical value 248): mode 2
+  // finds its vertical offsets one row on, in row 0 of the map below, or
+  // of the same map when BG3 has one map vertically.  Mode 4 has one entry
+  // per column whose bit 15 says which offset it replaces.
+  struct Case
+  {
+    const char* name;
+    uint8_t mode;
+    uint8_t bg3_size; // TilemapSize of BG3
+  };
+  for (const Case& c : {Case{"mode 2, maps down", 2, 2}, Case{"mode 2, one map", 2, 0}, Case{"mode 4", 4, 0}})
+  {
+    SetUp();
+    g_Ppu.BgMode = c.mode;
+    scene::FillLayer(0, c.mode == 4 ? 8 : 4, 0x0000, 0x8000, false, 93);
+    const uint32_t bg3 = 0xE000;
+    g_Ppu.Bg[2].TilemapBase = bg3 / 2;
+    g_Ppu.Bg[2].TilemapSize = c.bg3_size;
+    const uint32_t below = c.bg3_size & 2 ? bg3 + 2048 : bg3;
+    for (int column = 0; column < 32; column++)
+    {
+      // Every third column lacks BG1's enable bit (bit 13).
+      const uint16_t enable = column % 3 == 2 ? 0x4000 : 0x2000;
+      if (c.mode == 2)
+      {
+        scene::PutMapEntry(bg3, column, 31, static_cast<uint16_t>(enable | (24 * column + 5)));
+        scene::PutMapEntry(below, column, 0, static_cast<uint16_t>(enable | (11 * column)));
+        if (below != bg3 + 2048)
+          scene::PutMapEntry(bg3 + 2048, column, 0, 0x2000 | 0x155);
+      }
+      else
+      {
+        const uint16_t vertical = column & 1 ? 0x8000 : 0;
+        // Horizontal entries keep to whole tiles: how a mode 4 offset with
+        // fine bits splits the tile it lands in is not at issue here.
+        const uint16_t value = static_cast<uint16_t>(column & 1 ? 13 * column + 2 : 8 * column);
+        scene::PutMapEntry(bg3, column, 31, static_cast<uint16_t>(vertical | enable | value));
+      }
+    }
+    scene::SetScroll(2, 0, 247);
+    scene::SetScroll(0, 0, 40);
+    scene::SetRegister(0x212C, 0x01);
+    scene::DrawFrame();
+    for (int y : {0, 77, 223})
+    {
+      for (int x = 0; x < 256; x++)
+      {
+        uint16_t h = 0, v = 40;
+        const int c3 = x / 8 - 1;
+        if (c3 >= 0 && c3 % 3 != 2)
+        {
+          if (c.mode == 2)
+          {
+            h = static_cast<uint16_t>((24 * c3 + 5) & 0x3F8);
+            v = static_cast<uint16_t>(11 * c3);
+          }
+          else if (c3 & 1)
+          {
+            v = static_cast<uint16_t>(13 * c3 + 2);
+          }
+          else
+          {
+            h = static_cast<uint16_t>(8 * c3);
+          }
+        }
+        scene::SetScroll(0, h, v);
+        ASSERT_EQ(scene::Pixel(x, y), scene::ModelPixel(x, y)) << c.name << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(BackgroundLayerTest, MosaicInAnInterlacedModeFiveFrameFillsBothRowsOfEachLine)
+{
+  // 448 surface rows: the 512-pixel drawers write every row, and nothing
+  // copies rows afterwards in mode 5, so a mosaic block must cover both
+  // rows of each of its lines.
+  g_Settings.HiResInEffect = 1;
+  g_Ppu.BgMode = 5;
+  scene::SetRegister(0x2133, 0x01);
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 61);
+  g_Ppu.BgMosaic[0] = 1;
+  g_Ppu.MosaicSize = 3;
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  ASSERT_EQ(g_PpuInt.renderedHeight, 448u);
+  int layer_pixels = 0;
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 512; x++)
+    {
+      ASSERT_EQ(scene::Pixel(x, 2 * y + 1), scene::Pixel(x, 2 * y)) << x << "," << y;
+      layer_pixels += scene::Pixel(x, 2 * y + 1) != g_PpuInt.screenColours[0];
+    }
+  EXPECT_GT(layer_pixels, 224 * 512 / 4);
 }
 
 TEST_F(BackgroundLayerTest, ModeFiveWithoutHiresIsDrawnByTheCommonDrawer)

@@ -3,7 +3,6 @@
 // decoded stream, the position as a 16.16 count, 4-point interpolation with
 // the kernel, envelope and volume scaling) written apart from the mixer.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/common/sound_test_helpers.h"
@@ -309,3 +308,52 @@ TEST_F(SoundDspTest, PitchModulationFollowsThePreviousVoice)
 }
 
 } // namespace
+
+// The modulated step is the voice's step times a factor of up to about 2
+// (strong positive input) down to 0 (strong negative input at the rates above
+// 32000 Hz, where the input counts more).  Neither the product nor a negative
+// factor may wrap: a wrapped step would throw the voice through its sample.
+TEST_F(SoundDspTest, PitchModulationNeverWrapsTheStep)
+{
+  std::vector<uint8_t> sample;
+  for (int b = 0; b < 24; b++)
+  {
+    std::vector<uint8_t> block = BrrBlock(12, 0, false, b == 23, std::vector<int>(16, -8));
+    sample.insert(sample.end(), block.begin(), block.end());
+  }
+  // Voice 1's advance in 16.16 source samples after `frames` frames, voice 0
+  // (the modulator) at full gain or silent.
+  auto advance = [&](int rate, uint16_t pitch, uint8_t pmon, uint8_t modulator_gain, int frames)
+  {
+    SetOutput(rate, true, true);
+    PutSample(0, TEST_SAMPLE, sample, TEST_SAMPLE);
+    SetUpVoice(0, 0, 0x1000, 0x00, 0x00, modulator_gain, 127, 127);
+    SetUpVoice(1, 0, pitch, 0x00, 0x00, 0x7F, 127, 127);
+    Dsp(DSP_PMON, pmon);
+    Dsp(DSP_KON, 0x03);
+    Mix16(2 * frames);
+    const SoundVoice& v = g_SoundDsp.Voices[1];
+    EXPECT_NE(v.EnvelopeState, ENVELOPE_OFF) << "the sample is too short for the case";
+    uint64_t block = (v.BlockAddress - TEST_SAMPLE) / 9 - 1;
+    return (block * 16 + v.SampleIndex) * 65536 + v.Position;
+  };
+  struct Case
+  {
+    int rate;
+    uint16_t pitch;
+  };
+  const Case cases[] = {{8000, 0x1000}, {8000, 0x3FFF}, {22050, 0x2000}, {32000, 0x3FFF}, {48000, 0x3FFF}};
+  for (const Case& c : cases)
+  {
+    // A silent modulator: the factor is (($8000 >> 1) + 1) / $4000.
+    const int frames = 8;
+    uint64_t step = (uint64_t{static_cast<uint32_t>(c.pitch) * 32000u >> 12} << 16) / c.rate;
+    uint64_t first = std::clamp<uint64_t>(step >> 16, 1, 15);
+    uint64_t want = first * 65536 + frames * ((0x4001 * step) >> 14);
+    EXPECT_EQ(advance(c.rate, c.pitch, 0x02, 0x00, frames), want) << c.rate << " Hz, pitch " << c.pitch;
+  }
+  // A loud negative modulator at 48000 Hz slows voice 1 down, at most to a
+  // standstill; it never sends it forward faster than it plays unmodulated.
+  uint64_t plain = advance(48000, 0x1000, 0x00, 0x7F, 32);
+  EXPECT_LE(advance(48000, 0x1000, 0x02, 0x7F, 32), plain);
+}

@@ -1069,10 +1069,16 @@ TEST(CpuIdleFixture, SameResultsWithAndWithoutTheSkip)
 
 TEST(CpuIdleFixture, TheSkipRunsAtLeastTwiceAsFast)
 {
-  IdleRun on = RunIdleFixture(1500, true);
-  IdleRun off = RunIdleFixture(1500, false);
-  ASSERT_GT(off.fps, 0);
-  EXPECT_GE(on.fps, 2 * off.fps) << on.fps << " against " << off.fps;
+  // Wall-clock rates on a shared machine vary from run to run; the best of
+  // three runs of each keeps the comparison about the skip, not the load.
+  double on_fps = 0, off_fps = 0;
+  for (int attempt = 0; attempt < 3; attempt++)
+  {
+    on_fps = std::max(on_fps, RunIdleFixture(1500, true).fps);
+    off_fps = std::max(off_fps, RunIdleFixture(1500, false).fps);
+  }
+  ASSERT_GT(off_fps, 0);
+  EXPECT_GE(on_fps, 2 * off_fps) << on_fps << " against " << off_fps;
 }
 
 } // namespace

@@ -253,6 +253,11 @@ TEST_F(CpuPortTest, HTimerPositionReschedulesTheLine)
       // In the second half of the line.
       {EVENT_LINE_END, 1100, 300, EVENT_HTIMER_AFTER_HBLANK, 1200},
       {EVENT_HTIMER_AFTER_HBLANK, 1100, 320, EVENT_HTIMER_AFTER_HBLANK, 1280},
+      // Dots past the end of the line are never reached: the line still
+      // ends on time.
+      {EVENT_LINE_END, 1100, 400, EVENT_LINE_END, 1368},
+      {EVENT_HTIMER_AFTER_HBLANK, 1100, 511, EVENT_LINE_END, 1368},
+      {EVENT_HBLANK_START, 100, 400, EVENT_HBLANK_START, 1024},
   };
   for (const auto& c : cases)
   {
@@ -279,20 +284,56 @@ TEST_F(CpuPortTest, HTimerPositionReschedulesTheLine)
   Write(0x4200, 0x00);
 }
 
+TEST_F(CpuPortTest, DroppingTheVTimerArmsTheHTimerOnTheCurrentLine)
+{
+  // H and V timer on line 20, dot 100 (cycle 400), while line 10 runs: this
+  // line has no H-timer event.
+  g_Cpu.Line = 10;
+  g_Cpu.EventKind = EVENT_HBLANK_START;
+  g_Cpu.Cycles = 0;
+  g_Cpu.NextEvent = 1024;
+  Write(0x4207, 100);
+  Write(0x4208, 0);
+  Write(0x4209, 20);
+  Write(0x420A, 0);
+  Write(0x4200, 0x30);
+  ASSERT_EQ(g_Cpu.NextEvent, 1024);
+  // H-timer only from now on: every line has its IRQ, this one included.
+  Write(0x4200, 0x10);
+  EXPECT_EQ(g_Cpu.EventKind, EVENT_HTIMER_BEFORE_HBLANK);
+  EXPECT_EQ(g_Cpu.NextEvent, 400);
+  g_Cpu.Cycles = 400;
+  RunScanlineEvent();
+  EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_HTIMER);
+  EXPECT_EQ(g_Cpu.EventKind, EVENT_HBLANK_START);
+  Write(0x4200, 0x00);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  g_Cpu.Cycles = 0;
+}
+
 TEST_F(CpuPortTest, VTimerWritesRaiseOnTheCurrentLine)
 {
   g_Cpu.Line = 40;
   Write(0x4209, 40);
-  // Enabling on the timer's line raises at once, and the same write then
-  // acknowledges the timer sources, unless the title keeps them.
-  Write(0x4200, 0x20);
-  EXPECT_EQ(g_Cpu.IrqSources, 0);
-  Write(0x4200, 0x00);
-  TitleKeepTimerIrq = 1;
+  // Enabling on the timer's line raises at once.  The same write
+  // acknowledges the timer IRQs raised before it, never the one it raises.
+  RaiseCpuIrq(IRQ_SOURCE_HTIMER);
   Write(0x4200, 0x20);
   EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_VTIMER);
+  EXPECT_TRUE(g_Cpu.Flags & CPU_FLAG_IRQ);
+  Write(0x4200, 0x00);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  EXPECT_FALSE(g_Cpu.Flags & CPU_FLAG_IRQ);
+  // A title that keeps its timer IRQs keeps the earlier one too.
+  TitleKeepTimerIrq = 1;
+  RaiseCpuIrq(IRQ_SOURCE_HTIMER);
+  Write(0x4200, 0x20);
+  EXPECT_EQ(g_Cpu.IrqSources, IRQ_SOURCE_VTIMER | IRQ_SOURCE_HTIMER);
   TitleKeepTimerIrq = 0;
   Write(0x4211, 0);
+  EXPECT_EQ(g_Cpu.IrqSources, 0);
+  // Still enabled: rewriting the same enable raises nothing new.
+  Write(0x4200, 0x20);
   EXPECT_EQ(g_Cpu.IrqSources, 0);
   Write(0x4209, 41);
   EXPECT_EQ(g_Cpu.IrqSources, 0);

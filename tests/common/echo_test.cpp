@@ -2,7 +2,6 @@
 // gains, the smoothing of 16-bit output, the volume level, the formats, the
 // mute flag and the echo and output parameters.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/common/sound_test_helpers.h"
@@ -50,7 +49,7 @@ TEST_F(OutputStageTest, EchoReturnsAFilteredDelayedCopy)
     int master;
     int taps[8];
   } cases[] = {
-      {0, 0, {64, 32, 0, 0, 0, 0, 0, 0}},      // only the echo is heard: silence, then the copy
+      {0, 0, {64, 32, 0, 0, 0, 0, 0, 0}},       // only the echo is heard: silence, then the copy
       {64, 127, {100, -20, 10, 0, 0, 0, 0, 5}}, // dry, echo and the echo of the echo
       {0, 127, {127, 0, 0, 0, 0, 0, 0, 0}},     // a plain copy
   };
@@ -118,6 +117,21 @@ TEST_F(OutputStageTest, MutedOutputIsSilenceAndMovesNothing)
   EXPECT_EQ(g_SoundDsp.Voices[0].SampleIndex, index);
   EXPECT_EQ(g_SoundDsp.EchoPosition, echo);
   EXPECT_TRUE(SetSoundMuted(false));
+}
+
+TEST_F(OutputStageTest, VoicesWithoutEchoSendNothing)
+{
+  // Nothing reads the sends of voices without echo; summing them run after
+  // run would overflow, so none are made.
+  std::memset(SoundEchoDiscard, 0, sizeof(SoundEchoDiscard));
+  Dsp(DSP_FLG, 0x00);
+  Dsp(DSP_EON, 0x00);
+  Dsp(DSP_KON, 0x01);
+  Mix16(2 * 1000);
+  for (int32_t value : SoundEchoDiscard)
+    ASSERT_EQ(value, 0);
+  for (int i = 0; i < 2 * 1000; i++)
+    ASSERT_EQ(SoundEchoSend[i], 0);
 }
 
 TEST_F(OutputStageTest, AnEchoDelayOfZeroKeepsToOneCell)
@@ -247,10 +261,8 @@ TEST_F(OutputStageTest, RatesSetTheLineStepTheEchoLengthAndTheSteps)
     uint8_t delay;
     uint32_t line_step, echo_length, voice_step;
   } cases[] = {
-      {32000, true, 1, 133578, 1024, 65536},
-      {8000, false, 15, 33394, 1920, 262144},
-      {44100, true, 4, 184087, 5644, 47554},
-      {48000, true, 15, 200367, 23040, 43690},
+      {32000, true, 1, 133578, 1024, 65536},   {8000, false, 15, 33394, 1920, 262144},
+      {44100, true, 4, 184087, 5644, 47554},   {48000, true, 15, 200367, 23040, 43690},
       {96000, true, 15, 400734, 24000, 21845}, // held to the ring
   };
   for (const Case& c : cases)

@@ -61,8 +61,10 @@ TEST_F(EnvelopeTest, PhaseTimesBecomeStepsPerOutputSample)
       {"gain linear increase index 28 (8 ms)", 0x00, 0x00, 0xDC, 32000, ENVELOPE_GAIN_LINEAR_INCREASE, 16384},
       {"gain bent line index 31 (2 ms)", 0x00, 0x00, 0xFF, 44100, ENVELOPE_GAIN_BENT_INCREASE, 40867},
       {"gain linear decrease index 20 (48 ms)", 0x00, 0x00, 0x94, 32000, ENVELOPE_GAIN_LINEAR_DECREASE, 2730},
-      {"gain exponential decrease index 31 (18 / 2 ms)", 0x00, 0x00, 0xBF, 32000, ENVELOPE_GAIN_EXP_DECREASE, 83740},
-      {"gain exponential decrease index 0 never changes", 0x00, 0x00, 0xA0, 32000, ENVELOPE_GAIN_EXP_DECREASE, 0},
+      {"gain exponential decrease index 31 (18 / 2 ms)", 0x00, 0x00, 0xBF, 32000, ENVELOPE_GAIN_EXP_DECREASE,
+       83740},
+      {"gain exponential decrease index 0 never changes", 0x00, 0x00, 0xA0, 32000, ENVELOPE_GAIN_EXP_DECREASE,
+       0},
       {"direct gain", 0x00, 0x00, 0x40, 32000, ENVELOPE_GAIN_DIRECT, 0},
   };
   for (const Case& c : cases)
@@ -250,20 +252,19 @@ TEST_F(EnvelopeTest, EnvelopeHeightReadsDependOnTheSettingAndTheTitle)
     bool setting, title;
     uint8_t reads;
   } cases[] = {
-      {0x00, 0x8F, true, false, 127},  // decay at 127
-      {0x00, 0x8F, false, false, 0},
-      {0x00, 0x8F, false, true, 127},
-      {0x50, 0x00, true, false, 0},    // direct gain reads 0 ...
-      {0x50, 0x00, true, true, 0x50},  // ... unless the title flag is set
-      {0x07, 0x00, true, true, 0},     // levels up to 7 read as 0
+      {0x00, 0x8F, true, false, 127}, // decay at 127
+      {0x00, 0x8F, false, false, 0},  {0x00, 0x8F, false, true, 127},
+      {0x50, 0x00, true, false, 0},   // direct gain reads 0 ...
+      {0x50, 0x00, true, true, 0x50}, // ... unless the title flag is set
+      {0x07, 0x00, true, true, 0},    // levels up to 7 read as 0
   };
   for (const Case& c : cases)
   {
     g_Settings.SoundEnvelopeHeightReading = c.setting;
     g_TitleFlags.SoundEnvelopeTitleFlag = c.title;
     KeyOn(c.adsr1, 0x00, c.gain);
-    EXPECT_EQ(ReadDsp(DSP_ENVX), c.reads) << std::hex << int(c.gain) << " " << int(c.adsr1) << " " << c.setting
-                                         << c.title;
+    EXPECT_EQ(ReadDsp(DSP_ENVX), c.reads)
+        << std::hex << int(c.gain) << " " << int(c.adsr1) << " " << c.setting << c.title;
   }
   Dsp(DSP_FLG, 0x80);
   EXPECT_EQ(ReadDsp(DSP_ENVX), 0);

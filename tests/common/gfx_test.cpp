@@ -43,6 +43,32 @@ TEST_F(FrameLifecycleTest, InfoMessageIsCopiedAndLastsItsFramesSkippedOrNot)
   EXPECT_EQ(g_Gfx.infoMessage, nullptr);
 }
 
+TEST_F(FrameLifecycleTest, TransparencyForcingSixteenBitGivesSixteenBitDepthRows)
+{
+  // Restarted in the middle of a frame with 8-bit rendering chosen and
+  // Transparency on: the lines drawn before the next frame start must clear
+  // the depth rows the rasterisers use.
+  scene::FillPalette(5);
+  g_Ppu.BgMode = 1;
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 17);
+  scene::SetRegister(0x212C, 0x01);
+  BeginFrameRender();
+  g_Settings.RenderSixteenBit = 0;
+  g_Settings.TransparencyInEffect = 1;
+  ASSERT_TRUE(InitPictureRenderer());
+  ASSERT_EQ(g_Settings.RenderSixteenBit, 1);
+  scene::RefreshColours();
+  std::memset(g_Gfx.mainDepth, 0xFF, SCREEN_BUFFER_ROWS * g_Gfx.rowPitch / 2);
+  for (uint32_t line = 0; line < 224; line++)
+    LatchScanlineRegisters(static_cast<uint8_t>(line));
+  RenderPendingScanlines();
+  int wrong = 0;
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 256; x++)
+      wrong += scene::Pixel(x, y) != scene::ModelPixel(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(FrameLifecycleTest, LatchInModeSevenKeepsTheBg3AndBg4Entries)
 {
   ScanlineBgOffsets[5].bg[2] = {111, 222};

@@ -131,6 +131,28 @@ TEST(IoFixture, TimerIrqsAndTheVBlankNmi)
   ExpectTimerFixture(RunFixture("io_timers.sfc", 6, {"--no-idle-skip"}), 6);
 }
 
+TEST(IoFixture, TimersSwitchedOnInTheLineTheyAreDueOn)
+{
+  for (const char* idle : {"", "--no-idle-skip"})
+  {
+    SCOPED_TRACE(idle);
+    std::vector<std::string> extra;
+    if (*idle)
+      extra.push_back(idle);
+    Dumps d = RunFixture("io_timer_enable.sfc", 2, extra);
+    ASSERT_EQ(d.wram[0x12], 0xA5);
+    // The V-timer enabled on its own line: one IRQ, on that line.
+    EXPECT_EQ(Word(d.wram, 0x32), 1);
+    EXPECT_EQ(Word(d.wram, 0x44), 100);
+    // The H-timer kept alone: its IRQ comes in the same line.
+    EXPECT_EQ(Word(d.wram, 0x34), 1);
+    EXPECT_EQ(Word(d.wram, 0x48), 150);
+    uint16_t h = Word(d.wram, 0x4A);
+    EXPECT_GE(h, 250);
+    EXPECT_LE(h, 250 + LATCH_SLACK_DOTS);
+  }
+}
+
 TEST(IoFixture, PadOneFromTheInputScript)
 {
   std::string folder = MakeTempFolder();

@@ -257,6 +257,32 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
   before.ExpectUnchanged();
 }
 
+TEST_F(LoaderTest, PatchThatLeavesNoImageKeepsTheLoadedCartridge)
+{
+  HeaderSpec spec;
+  spec.title = "KEEP ME LOADED";
+  spec.sram_code = 3;
+  spec.type = 0x02;
+  ASSERT_TRUE(Load(MakeCartImage(1 * MB, spec, 13)));
+  auto before = LoadedState::Capture();
+  std::string file_name = g_Memory.RomFileName;
+  uint8_t work_fill = WorkRamFillByte;
+
+  // "EOF" with a size below one 8 KB unit (here 4 KB): the patched image is
+  // too small, so the load fails, and it must not have touched the cartridge
+  // that runs.
+  auto other = MakeCartImage(1 * MB, HeaderSpec{}, 14);
+  ASSERT_TRUE(WriteFileBytes(Path("short.sfc"), other));
+  ASSERT_TRUE(WriteFileBytes(Path("short.ips"), {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F', 0x00, 0x10, 0x00}));
+  WorkRamFillByte = 0x12; // a load that goes ahead arms it again
+  EXPECT_FALSE(LoadFile(Path("short.sfc")));
+  EXPECT_EQ(HeadlessLastMessage(), "ROM file " + Path("short.sfc") + " is too small to be a cartridge image");
+  before.ExpectUnchanged();
+  EXPECT_EQ(std::string(g_Memory.RomFileName), file_name);
+  EXPECT_EQ(WorkRamFillByte, 0x12);
+  WorkRamFillByte = work_fill;
+}
+
 TEST_F(LoaderTest, FillBytesAreArmedByEveryLoad)
 {
   g_Settings.ApuRamInitialValue = 0x00;

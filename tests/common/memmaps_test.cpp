@@ -300,6 +300,13 @@ TEST_F(MemoryLayoutTest, Sa1MapsBwRamAndItsOwnView)
   };
   ExpectMap(g_Sa1Map.ReadMap, sa1_cases, std::size(sa1_cases), "SA-1's own read map");
   ExpectMap(g_Sa1Map.WriteMap, sa1_cases, 5, "SA-1's own write map");
+
+  // The main CPU's BW-RAM window at $6000-$7FFF starts on the first 8 KB of
+  // BW-RAM, as after the SA-1's reset, in every system bank.
+  g_Memory.SaveRam[0x1FFF] = 0x3C;
+  WriteBusByte(0x006000, 0x5A);
+  EXPECT_EQ(g_Memory.SaveRam[0], 0x5A);
+  EXPECT_EQ(ReadBusByte(0xBF7FFF), 0x3C);
 }
 
 TEST_F(MemoryLayoutTest, Spc7110AndItsSaveRamWindow)

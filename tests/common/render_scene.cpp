@@ -77,13 +77,23 @@ LayerSample SampleBackground(int layer, int x, int y)
   if (!index)
     return sample;
   const uint32_t palette = (word >> 10) & 7;
+  sample.opaque = true;
+  sample.priority = (word & 0x2000) != 0;
+  if (bits == 8 && layer == 0 && (Io()[0x2130] & 1))
+  {
+    // Direct colour: the index is BBGGGRRR and the tile's palette field
+    // gives the next lower bit of blue, green and red.
+    const uint32_t red = ((index & 7) << 2) | ((palette & 1) << 1);
+    const uint32_t green = (((index >> 3) & 7) << 2) | (palette & 2);
+    const uint32_t blue = (((index >> 6) & 3) << 3) | (palette & 4);
+    sample.colour = static_cast<uint16_t>((red << 10) | (green << 5) | blue);
+    return sample;
+  }
   uint32_t cgram = index;
   if (bits == 2)
     cgram = palette * 4 + index + ((g_Ppu.BgMode == 0) ? 32u * layer : 0u);
   else if (bits == 4)
     cgram = palette * 16 + index;
-  sample.opaque = true;
-  sample.priority = (word & 0x2000) != 0;
   sample.colour = g_PpuInt.screenColours[cgram & 0xFF];
   return sample;
 }

@@ -55,7 +55,8 @@ void DrawFrame(void (*before_line)(uint32_t line) = nullptr);
 // A drawn pixel of the main screen (16-bit).
 uint16_t Pixel(int x, int y);
 
-// The console's picture, pixel by pixel (modes 0, 1 and 3; sprites with
+// The console's picture, pixel by pixel (modes 0, 1 and 3, direct colour on
+// BG1 of mode 3 at full brightness in RGB555; sprites with
 // the 32-per-line limit but without the time-over drop).  Returns the
 // screen pixel of (x, y) with the scene's current registers.
 uint16_t ModelPixel(int x, int y);

@@ -18,13 +18,21 @@ namespace
 
 constexpr uint16_t GREY = 0x4210;
 
+// Clears the movie state but keeps the 8 MB buffer the machine owns.
+void ClearMovieState()
+{
+  uint8_t* buffer = g_Movie.Buffer;
+  g_Movie = MovieState{};
+  g_Movie.Buffer = buffer;
+}
+
 class ScreenTextTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
     scene::Reset();
-    g_Movie = MovieState{};
+    ClearMovieState();
     g_BsxBroadcast = BsxBroadcastState{};
     g_CdAudio = CdAudioState{};
     SpeedMeter.percent = 100;
@@ -88,7 +96,7 @@ TEST_F(ScreenTextTest, MovieStatusLines)
   g_Movie.DataLength = 7798784;
   EXPECT_EQ(Status(), "[MOVIE-REC/  100%] (  1:02:03) [EMPTY-SIZE   0%]  ");
 
-  g_Movie = MovieState{};
+  ClearMovieState();
   g_Movie.Playing = 1;
   g_Movie.EndFrameKnown = 1;
   g_Movie.FrameCount = 150;
@@ -156,6 +164,35 @@ TEST_F(ScreenTextTest, MessageRowsWrapAndStopAtTheBottom)
   for (int y = 0; y < 224; y++)
     for (int x = 0; x < 256; x++)
       ASSERT_EQ(scene::Pixel(x, y), long_text[256 * y + x]);
+}
+
+TEST_F(ScreenTextTest, FullRowOnAWideEightBitPictureStaysOnItsLines)
+{
+  // 85 characters a row at a width of 512; on the 8-bit screen the row
+  // starts two pixels in, so the last cell begins at pixel 506 and its two
+  // right columns lie past the line.  No glyph inks column 5 of its cell,
+  // so no outline reaches column 6: whatever the last character, nothing
+  // lands at the start of the next line and the picture's last pixel is
+  // the furthest one drawn.
+  g_Settings.RenderSixteenBit = 0;
+  g_PpuInt.renderedWidth = 512;
+  g_Gfx.linePixels = 512;
+  const int top = 224 - 28;
+  bool reached_edge = false;
+  for (int code = 0x21; code < 0x7F; code++)
+  {
+    std::memset(g_Gfx.mainScreen, 0x33, 224 * 512);
+    std::string text(84, '.');
+    text += static_cast<char>(code);
+    DrawInfoMessage(text.c_str());
+    for (int y = 0; y < 224; y++)
+      for (int x = 0; x < 2; x++)
+        ASSERT_EQ(g_Gfx.mainScreen[512 * y + x], 0x33) << code << ": " << x << "," << y;
+    for (int y = top; y < top + 9; y++)
+      reached_edge = reached_edge || g_Gfx.mainScreen[512 * y + 511] != 0x33;
+  }
+  EXPECT_TRUE(reached_edge);
+  g_Settings.RenderSixteenBit = 1;
 }
 
 TEST_F(ScreenTextTest, ControlAndHighBytesEndTheRow)

@@ -6,7 +6,6 @@
 // played in-process, so the models are checked even where the main CPU
 // cannot run the fixtures.
 #include <gtest/gtest.h>
-
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,15 +22,16 @@ bool MainCpuRunsFixtures()
   if (runs < 0)
   {
     std::string folder = MakeTempFolder();
-    ProcessResult run = RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "4", "--wram", folder + "/wram.bin"});
+    ProcessResult run =
+        RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "4", "--wram", folder + "/wram.bin"});
     std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
     runs = run.status == 0 && wram.size() > 2 && wram[0] == 0x34 && wram[1] == 0x12;
   }
   return runs == 1;
 }
 
-#define SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES()                                                                   \
-  if (!MainCpuRunsFixtures())                                                                                       \
+#define SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES()                                                             \
+  if (!MainCpuRunsFixtures())                                                                                \
   GTEST_SKIP() << "the 65c816 core does not run the fixture ROMs yet"
 
 struct FixtureRun
@@ -44,9 +44,9 @@ struct FixtureRun
 FixtureRun RunFixture(const std::string& name, int frames)
 {
   std::string folder = MakeTempFolder();
-  ProcessResult run = RunVelmorRun({FixturePath(name + ".sfc"), "--frames", std::to_string(frames), "--audio",
-                                    folder + "/out.wav", "--wram", folder + "/wram.bin", "--spc",
-                                    folder + "/out.spc"});
+  ProcessResult run =
+      RunVelmorRun({FixturePath(name + ".sfc"), "--frames", std::to_string(frames), "--audio",
+                    folder + "/out.wav", "--wram", folder + "/wram.bin", "--spc", folder + "/out.spc"});
   EXPECT_EQ(run.status, 0) << run.err;
   FixtureRun result;
   result.wram = ReadFileBytes(folder + "/wram.bin");
@@ -126,7 +126,8 @@ size_t FirstSound(const std::vector<int16_t>& values)
 // Compares an output stream with the model from the first value that is not
 // silence in either (the key on falls at a point of the run the main CPU's
 // timing decides).
-void ExpectSameFromFirstSound(const std::vector<int16_t>& got, const std::vector<int16_t>& want, size_t frames)
+void ExpectSameFromFirstSound(const std::vector<int16_t>& got, const std::vector<int16_t>& want,
+                              size_t frames)
 {
   size_t g = FirstSound(got), w = FirstSound(want);
   ASSERT_LT(w, want.size()) << "the model is silent";

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -90,8 +89,8 @@ protected:
 
   // A voice of the given source at a pitch, with a direct gain or ADSR,
   // and the given volumes; the master volume full and echo writes off.
-  static void SetUpVoice(int voice, uint8_t source, uint16_t pitch, uint8_t adsr1, uint8_t adsr2, uint8_t gain,
-                         int8_t left, int8_t right)
+  static void SetUpVoice(int voice, uint8_t source, uint16_t pitch, uint8_t adsr1, uint8_t adsr2,
+                         uint8_t gain, int8_t left, int8_t right)
   {
     uint8_t base = static_cast<uint8_t>(voice << 4);
     Dsp(DSP_DIR, TEST_DIRECTORY >> 8);
@@ -140,7 +139,9 @@ struct ModelDecoder
   {
     uint8_t header = block[0];
     int range = header >> 4, filter = (header >> 2) & 3;
-    int shift = range <= 12 ? range : (filter == 0 && (range == 13 || range == 15)) ? range - 4 : 2 * range - 15;
+    int shift = range <= 12                                     ? range
+                : (filter == 0 && (range == 13 || range == 15)) ? range - 4
+                                                                : 2 * range - 15;
     std::vector<int16_t> out;
     for (int k = 0; k < 16; k++)
     {
@@ -220,7 +221,6 @@ struct ModelVoice
   }
 };
 
-
 // The levels of a gain linear increase, frame by frame: 2 levels per whole
 // step of the 16.16 counter, up to 126 and then 127 for good.
 inline std::vector<int> LinearIncreaseLevels(uint32_t step, size_t frames)
@@ -285,4 +285,3 @@ struct ModelEcho
     return static_cast<int16_t>(std::clamp(s, -32768, 32767));
   }
 };
-

@@ -1,10 +1,9 @@
 // The sound DSP's register image and voice control: the write and read
 // dispatch, key on and off, the flags register, pitch conversion, source
 // changes and the computed registers.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "tests/common/sound_test_helpers.h"
@@ -121,8 +120,7 @@ TEST_F(DspRegisterTest, PitchBecomesAFrequencyAndAStep)
       {0x00, 0x10, true, 32000, 32000, 65536},  // 7.8125 Hz per unit
       {0x00, 0x10, false, 32000, 32768, 67108}, // 8 Hz per unit
       {0x00, 0xD0, true, 32000, 32000, 65536},  // the top two bits are ignored
-      {0xFF, 0x3F, true, 32000, 127992, 262127},
-      {0x00, 0x08, true, 8000, 16000, 131072},
+      {0xFF, 0x3F, true, 32000, 127992, 262127}, {0x00, 0x08, true, 8000, 16000, 131072},
       {0x34, 0x02, true, 44100, 4406, 6547},
   };
   for (const Case& c : cases)

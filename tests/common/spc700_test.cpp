@@ -2,9 +2,8 @@
 // registers and memory before, and the registers, memory, PC and cost in
 // SPC700 cycles after one instruction.  Expected values follow the published
 // instruction set (and the overflow marker this core gives for DIV by 0).
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,10 +123,10 @@ struct AluMode
 };
 
 const AluMode ALU_MODES[] = {
-    {0x04, "A,d", 3, false},      {0x05, "A,!a", 4, false},    {0x06, "A,(X)", 3, false},
-    {0x07, "A,[d+X]", 6, false},  {0x08, "A,#i", 2, false},    {0x09, "dd,ds", 6, true},
-    {0x14, "A,d+X", 4, false},    {0x15, "A,!a+X", 5, false},  {0x16, "A,!a+Y", 5, false},
-    {0x17, "A,[d]+Y", 6, false},  {0x18, "d,#i", 5, true},     {0x19, "(X),(Y)", 5, true},
+    {0x04, "A,d", 3, false},     {0x05, "A,!a", 4, false},   {0x06, "A,(X)", 3, false},
+    {0x07, "A,[d+X]", 6, false}, {0x08, "A,#i", 2, false},   {0x09, "dd,ds", 6, true},
+    {0x14, "A,d+X", 4, false},   {0x15, "A,!a+X", 5, false}, {0x16, "A,!a+Y", 5, false},
+    {0x17, "A,[d]+Y", 6, false}, {0x18, "d,#i", 5, true},    {0x19, "(X),(Y)", 5, true},
 };
 
 struct AluValues
@@ -157,25 +156,53 @@ OpcodeCase MakeAluCase(const AluMode& mode, const AluValues& op)
   c.cycles = mode.cycles;
   switch (mode.column)
   {
-    case 0x04: c.code = {opcode, 0x20}; c.memory = {{0x20, op.operand}}; break;
-    case 0x05: c.code = {opcode, 0x34, 0x12}; c.memory = {{0x1234, op.operand}}; break;
-    case 0x06: c.code = {opcode}; c.before.x = 0x20; c.memory = {{0x20, op.operand}}; break;
+    case 0x04:
+      c.code = {opcode, 0x20};
+      c.memory = {{0x20, op.operand}};
+      break;
+    case 0x05:
+      c.code = {opcode, 0x34, 0x12};
+      c.memory = {{0x1234, op.operand}};
+      break;
+    case 0x06:
+      c.code = {opcode};
+      c.before.x = 0x20;
+      c.memory = {{0x20, op.operand}};
+      break;
     case 0x07:
       c.code = {opcode, 0x1F};
       c.before.x = 1;
       c.memory = {{0x20, 0x00}, {0x21, 0x13}, {0x1300, op.operand}};
       break;
     case 0x08: c.code = {opcode, op.operand}; break;
-    case 0x09: c.code = {opcode, 0x21, 0x20}; c.memory = {{0x21, op.operand}, {0x20, op.dest}}; break;
-    case 0x14: c.code = {opcode, 0x1F}; c.before.x = 1; c.memory = {{0x20, op.operand}}; break;
-    case 0x15: c.code = {opcode, 0x00, 0x12}; c.before.x = 0x34; c.memory = {{0x1234, op.operand}}; break;
-    case 0x16: c.code = {opcode, 0x00, 0x12}; c.before.y = 0x34; c.memory = {{0x1234, op.operand}}; break;
+    case 0x09:
+      c.code = {opcode, 0x21, 0x20};
+      c.memory = {{0x21, op.operand}, {0x20, op.dest}};
+      break;
+    case 0x14:
+      c.code = {opcode, 0x1F};
+      c.before.x = 1;
+      c.memory = {{0x20, op.operand}};
+      break;
+    case 0x15:
+      c.code = {opcode, 0x00, 0x12};
+      c.before.x = 0x34;
+      c.memory = {{0x1234, op.operand}};
+      break;
+    case 0x16:
+      c.code = {opcode, 0x00, 0x12};
+      c.before.y = 0x34;
+      c.memory = {{0x1234, op.operand}};
+      break;
     case 0x17:
       c.code = {opcode, 0x20};
       c.before.y = 5;
       c.memory = {{0x20, 0x00}, {0x21, 0x13}, {0x1305, op.operand}};
       break;
-    case 0x18: c.code = {opcode, op.operand, 0x20}; c.memory = {{0x20, op.dest}}; break;
+    case 0x18:
+      c.code = {opcode, op.operand, 0x20};
+      c.memory = {{0x20, op.dest}};
+      break;
     case 0x19:
       c.code = {opcode};
       c.before.x = 0x20;
@@ -211,18 +238,54 @@ std::vector<OpcodeCase> AllCases()
   {
     uint8_t mask = static_cast<uint8_t>(1 << bit);
     std::string b = std::to_string(bit);
-    cases.push_back({"SET1 d." + b, {static_cast<uint8_t>(0x02 | bit << 5), 0x20}, {}, {{0x20, 0x00}}, {}, 0x202,
-                     {{0x20, mask}}, 4});
-    cases.push_back({"CLR1 d." + b, {static_cast<uint8_t>(0x12 | bit << 5), 0x20}, {}, {{0x20, 0xFF}}, {}, 0x202,
-                     {{0x20, static_cast<uint8_t>(~mask)}}, 4});
-    cases.push_back({"BBS d." + b + " taken", {static_cast<uint8_t>(0x03 | bit << 5), 0x20, 0x05}, {}, {{0x20, mask}},
-                     {}, 0x208, {}, 7});
-    cases.push_back({"BBS d." + b + " not taken", {static_cast<uint8_t>(0x03 | bit << 5), 0x20, 0x05}, {},
-                     {{0x20, static_cast<uint8_t>(~mask)}}, {}, 0x203, {}, 5});
-    cases.push_back({"BBC d." + b + " taken", {static_cast<uint8_t>(0x13 | bit << 5), 0x20, 0xFB}, {},
-                     {{0x20, static_cast<uint8_t>(~mask)}}, {}, 0x1FE, {}, 7});
-    cases.push_back({"BBC d." + b + " not taken", {static_cast<uint8_t>(0x13 | bit << 5), 0x20, 0xFB}, {},
-                     {{0x20, mask}}, {}, 0x203, {}, 5});
+    cases.push_back({"SET1 d." + b,
+                     {static_cast<uint8_t>(0x02 | bit << 5), 0x20},
+                     {},
+                     {{0x20, 0x00}},
+                     {},
+                     0x202,
+                     {{0x20, mask}},
+                     4});
+    cases.push_back({"CLR1 d." + b,
+                     {static_cast<uint8_t>(0x12 | bit << 5), 0x20},
+                     {},
+                     {{0x20, 0xFF}},
+                     {},
+                     0x202,
+                     {{0x20, static_cast<uint8_t>(~mask)}},
+                     4});
+    cases.push_back({"BBS d." + b + " taken",
+                     {static_cast<uint8_t>(0x03 | bit << 5), 0x20, 0x05},
+                     {},
+                     {{0x20, mask}},
+                     {},
+                     0x208,
+                     {},
+                     7});
+    cases.push_back({"BBS d." + b + " not taken",
+                     {static_cast<uint8_t>(0x03 | bit << 5), 0x20, 0x05},
+                     {},
+                     {{0x20, static_cast<uint8_t>(~mask)}},
+                     {},
+                     0x203,
+                     {},
+                     5});
+    cases.push_back({"BBC d." + b + " taken",
+                     {static_cast<uint8_t>(0x13 | bit << 5), 0x20, 0xFB},
+                     {},
+                     {{0x20, static_cast<uint8_t>(~mask)}},
+                     {},
+                     0x1FE,
+                     {},
+                     7});
+    cases.push_back({"BBC d." + b + " not taken",
+                     {static_cast<uint8_t>(0x13 | bit << 5), 0x20, 0xFB},
+                     {},
+                     {{0x20, mask}},
+                     {},
+                     0x203,
+                     {},
+                     5});
   }
   for (int n = 0; n < 16; n++)
   {
@@ -231,7 +294,8 @@ std::vector<OpcodeCase> AllCases()
     cases.push_back({"TCALL " + std::to_string(n),
                      {static_cast<uint8_t>(0x01 | n << 4)},
                      {0, 0, 0, 0xEF, 0},
-                     {{vector, static_cast<uint8_t>(target)}, {static_cast<uint16_t>(vector + 1), static_cast<uint8_t>(target >> 8)}},
+                     {{vector, static_cast<uint8_t>(target)},
+                      {static_cast<uint16_t>(vector + 1), static_cast<uint8_t>(target >> 8)}},
                      {0, 0, 0, 0xED, 0},
                      target,
                      {{0x01EF, 0x02}, {0x01EE, 0x01}},

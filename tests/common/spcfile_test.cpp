@@ -1,9 +1,8 @@
 // SPC sound files: the dump's layout, the load and what it installs, bad
 // files that must change nothing, the player's timers, and a dump of a live
 // run played back through velmor-run to the same samples.
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,7 @@ struct SpcImage
 {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(SPC_FILE_SIZE, 0);
 
-  SpcImage()
-  {
-    std::memcpy(bytes.data(), SPC_FILE_SIGNATURE, SPC_SIGNATURE_SIZE);
-  }
+  SpcImage() { std::memcpy(bytes.data(), SPC_FILE_SIGNATURE, SPC_SIGNATURE_SIZE); }
   uint8_t& Ram(uint16_t address) { return bytes[RAM_AT + address]; }
   uint8_t& Dsp(uint8_t reg) { return bytes[DSP_AT + reg]; }
   uint8_t& Shadow(int offset) { return bytes[65984 + offset]; }
@@ -222,7 +218,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   } cases[] = {
       {"missing", folder + "/missing.spc", "cannot be opened"},
       {"empty", Write("empty.spc", {}), "Not an SPC"},
-      {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)), "Not an SPC"},
+      {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)),
+       "Not an SPC"},
       {"wrong signature", Write("wrong.spc", wrong), "Not an SPC"},
       {"truncated", Write("truncated.spc", truncated), "truncated"},
       {"one byte short", Write("almost.spc", almost), "truncated"},
@@ -246,7 +243,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   for (const Case& c : cases)
   {
     EXPECT_EQ(LoadSpcFile(c.path.c_str()), 1) << c.what;
-    EXPECT_NE(HeadlessLastMessage().find(c.says), std::string::npos) << c.what << ": " << HeadlessLastMessage();
+    EXPECT_NE(HeadlessLastMessage().find(c.says), std::string::npos)
+        << c.what << ": " << HeadlessLastMessage();
     EXPECT_EQ(0, std::memcmp(g_SoundCtx.Ram, ram.data(), ram.size())) << c.what;
     EXPECT_EQ(0, std::memcmp(g_SoundCpu.DspRegisters, dsp.data(), dsp.size())) << c.what;
     EXPECT_EQ(g_SoundCpu.BootRomMapped, mapped) << c.what;
@@ -265,6 +263,56 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
   other.bytes[33] = 26;
   other.bytes.resize(SPC_FILE_SIZE + 1000, 'x');
   EXPECT_EQ(LoadSpcFile(Write("other.spc", other.bytes).c_str()), 0);
+}
+
+// Files of random bytes behind a good signature: a sound program of random
+// code (every opcode, I/O-page and DSP writes of every value), random DSP
+// registers, timers and vectors.  Each must load, play and mix in every
+// output format without leaving the sound RAM or the mix buffers (the
+// sanitizer build checks the accesses and the arithmetic).
+TEST_F(SpcFileTest, RandomFilesPlayWithoutFault)
+{
+  struct Format
+  {
+    int rate;
+    bool stereo, sixteen;
+  };
+  const Format formats[] = {
+      {48000, true, true}, {8000, false, false}, {44100, true, false}, {22050, false, true}};
+  uint32_t seed = 12345;
+  auto next = [&seed]
+  {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int file = 0; file < 12; file++)
+  {
+    const Format& f = formats[file % 4];
+    SetOutput(f.rate, f.stereo, f.sixteen);
+    SpcImage spc;
+    for (size_t i = SPC_SIGNATURE_SIZE; i < spc.bytes.size(); i++)
+      spc.bytes[i] = next();
+    // Half the files key every voice on with echo and modulation, so that
+    // the mixer and the echo stage see the random state too.
+    if (file & 1)
+    {
+      spc.Dsp(DSP_KON) = 0xFF;
+      spc.Dsp(DSP_FLG) &= 0x1F;
+      spc.Dsp(DSP_EON) = 0xFF;
+      spc.Dsp(DSP_PMON) = 0xFE;
+    }
+    ASSERT_EQ(LoadSpcImage(spc.bytes.data(), spc.bytes.size()), 0) << file;
+    SetSoundMuted(false);
+    std::vector<uint8_t> out(2 * SOUND_MIX_CHUNK + 8);
+    for (int frame = 0; frame < 8; frame++)
+    {
+      RunSpcPlayerFrame();
+      MixSoundBlock(out.data(), f.sixteen ? SOUND_MIX_CHUNK : 2 * SOUND_MIX_CHUNK, frame & 1);
+      EXPECT_LE(g_SoundDsp.EchoPosition, 24000u) << file;
+      for (const SoundVoice& v : g_SoundDsp.Voices)
+        EXPECT_LE(v.BlockAddress, 0x10008u) << file;
+    }
+  }
 }
 
 TEST_F(SpcFileTest, ThePlayerAdvancesTheTimersAtItsOwnRates)
@@ -296,10 +344,10 @@ TEST_F(SpcFileTest, ThePlayerAdvancesTheTimersAtItsOwnRates)
 std::vector<uint8_t> SetUpVoiceProgram()
 {
   const uint8_t writes[][2] = {
-      {DSP_DIR, 0x02}, {0x00, 0x70},  {0x01, 0x30},      {0x02, 0x00},      {0x03, 0x0C},      {0x04, 0x00},
-      {0x05, 0xAC},    {0x06, 0x4F},  {0x07, 0x00},      {DSP_MVOLL, 0x7F}, {DSP_MVOLR, 0x60}, {DSP_EVOLL, 0x40},
-      {DSP_EVOLR, 0xC0}, {DSP_EDL, 0x02}, {DSP_EFB, 0x30}, {0x0F, 0x50},      {0x1F, 0x20},      {DSP_EON, 0x01},
-      {DSP_FLG, 0x00}, {DSP_KON, 0x01},
+      {DSP_DIR, 0x02},   {0x00, 0x70},      {0x01, 0x30},      {0x02, 0x00},    {0x03, 0x0C},
+      {0x04, 0x00},      {0x05, 0xAC},      {0x06, 0x4F},      {0x07, 0x00},    {DSP_MVOLL, 0x7F},
+      {DSP_MVOLR, 0x60}, {DSP_EVOLL, 0x40}, {DSP_EVOLR, 0xC0}, {DSP_EDL, 0x02}, {DSP_EFB, 0x30},
+      {0x0F, 0x50},      {0x1F, 0x20},      {DSP_EON, 0x01},   {DSP_FLG, 0x00}, {DSP_KON, 0x01},
   };
   std::vector<uint8_t> code;
   for (const auto& w : writes)

@@ -244,4 +244,35 @@ TEST_F(SpriteLayerTest, HiresModesDrawSpritesAtDoubleWidth)
   EXPECT_EQ(scene::Pixel(216, 42), g_PpuInt.screenColours[0]);
 }
 
+TEST_F(SpriteLayerTest, EightBitBackgroundsAfterADoubleWidthSpriteFrameAreDrawnPlain)
+{
+  // The 8-bit screen: a frame of hi-res sprites in mode 5, then a mode 1
+  // frame with BG1 only.  BG1 must come out one pixel per tile pixel.
+  g_Settings.RenderSixteenBit = 0;
+  ASSERT_TRUE(InitPictureRenderer());
+  scene::RefreshColours();
+  g_Settings.HiResInEffect = 1;
+  g_Ppu.BgMode = 5;
+  PutSprite(0, 100, 40, 5, 1, 0, false);
+  scene::SetRegister(0x212C, 0x10);
+  scene::DrawFrame();
+  g_Ppu.BgMode = 1;
+  g_Ppu.SpriteNameBase = 0xC000;
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 12);
+  scene::SetScroll(0, 3, 5);
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  EXPECT_EQ(g_PpuInt.renderedWidth, 256u);
+  // Palette entries are distinct, so each drawn index names one colour.
+  g_Settings.RenderSixteenBit = 1;
+  scene::RefreshColours();
+  int wrong = 0;
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 256; x++)
+      if (g_PpuInt.screenColours[g_Gfx.mainScreen[y * g_Gfx.rowPitch + x]] != scene::ModelPixel(x, y))
+        wrong++;
+  EXPECT_EQ(wrong, 0);
+  ASSERT_TRUE(InitPictureRenderer());
+}
+
 } // namespace

@@ -298,6 +298,22 @@ TEST_F(IpsPatchTest, RecordsPastTheLargestImageStopThePatch)
   EXPECT_EQ(g_Memory.RomImage[0x302], image[0x302]);
 }
 
+TEST_F(IpsPatchTest, OffsetOfTheEndMarkAlwaysEndsThePatch)
+{
+  // A record meant for image offset 0x454F46 reads as "EOF": its length and
+  // first data byte are taken as the truncation size (0x4100 and 0x66 give
+  // 0x410066, above the 4 MB image: no cut), and nothing from it on applies;
+  // applied, it would have grown the image past 4 MB.
+  auto image = MakeCartImage(4 * MB, HeaderSpec{}, 45);
+  auto patch =
+      Patch({Data(0x100, {0x11}), Data(0x454F46, std::vector<uint8_t>(0x4100, 0x66)), Data(0x200, {0x22})});
+  LoadPatched(image, patch);
+  EXPECT_EQ(g_Memory.RomImage[0x100], 0x11);
+  EXPECT_EQ(g_Memory.LoadedRomSize, 4 * MB);
+  EXPECT_EQ(g_Memory.RomImage[0x454F46], 0);
+  EXPECT_EQ(g_Memory.RomImage[0x200], image[0x200]);
+}
+
 TEST_F(IpsPatchTest, PatchesGrowAndTruncateTheImage)
 {
   auto image = MakeCartImage(1 * MB, HeaderSpec{}, 44);
@@ -312,6 +328,12 @@ TEST_F(IpsPatchTest, PatchesGrowAndTruncateTheImage)
   EXPECT_EQ(g_Memory.RomImage[512 * KB], 0);
   LoadPatched(image, Patch({}, 2 * MB));
   EXPECT_EQ(g_Memory.LoadedRomSize, 1 * MB);
+  // A file under one 8 KB unit that its patch grows to a whole unit loads.
+  LoadPatched(std::vector<uint8_t>(4 * KB, 0xEA), Patch({Run(8 * KB - 1, 1, 0x55)}));
+  EXPECT_EQ(g_Memory.LoadedRomSize, 8 * KB);
+  EXPECT_EQ(g_Memory.RomImage[4 * KB - 1], 0xEA);
+  EXPECT_EQ(g_Memory.RomImage[4 * KB], 0);
+  EXPECT_EQ(g_Memory.RomImage[8 * KB - 1], 0x55);
   // Not a patch: ignored.
   LoadPatched(image, {'N', 'O', 'T', 'P', 'A', 'T', 'C', 'H'});
   EXPECT_EQ(g_Memory.RomImage[0], image[0]);

@@ -281,6 +281,36 @@ TEST_F(ColourMathFrameTest, PseudoHiresBlendAveragesMainAndSubScreens)
   }
 }
 
+TEST_F(ColourMathFrameTest, BlackFixedColourUnderHalfAddWithEitherEngine)
+{
+  // $2131 = 0x61: add, halved, BG1 and the back-drop; the fixed colour is
+  // the partner ($2130 bit 1 clear) and black.  The second engine swaps it
+  // for the ramp's (0, 0, 1) and halves the back-drop with it; the first
+  // halves BG1 with black and leaves the back-drop as it is.
+  scene::SetColour(0, 8, 12, 20);
+  for (const uint8_t engine2 : {uint8_t{0}, uint8_t{1}})
+  {
+    g_Settings.GFXengine2 = engine2;
+    g_Ppu.FixedColourRed = g_Ppu.FixedColourGreen = g_Ppu.FixedColourBlue = 0;
+    scene::SetRegister(0x212C, 0x01);
+    scene::SetRegister(0x2130, 0x00);
+    scene::SetRegister(0x2131, 0x61);
+    scene::DrawFrame();
+    const uint32_t fixed = engine2 ? packPixel(0, 0, 1) : 0;
+    for (int y = 0; y < 224; y += 3)
+      for (int x = 0; x < 256; x++)
+      {
+        const uint32_t main = scene::ModelPixel(x, y);
+        const bool backdrop = main == g_PpuInt.screenColours[0];
+        uint32_t want = ColourAddHalf(main, fixed);
+        if (backdrop)
+          want = engine2 ? ColourAddHalf(main, fixed) : main;
+        ASSERT_EQ(scene::Pixel(x, y), want) << int{engine2} << ": " << x << "," << y;
+      }
+  }
+  g_Settings.GFXengine2 = 0;
+}
+
 TEST_F(ColourMathFrameTest, ColourWindowLimitsTheArea)
 {
   // Colour math only outside window 1 (bits 4-5 = 2).

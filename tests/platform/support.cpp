@@ -36,3 +36,9 @@ std::string ReadText(const std::string& path)
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+  std::string text = ReadText(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}

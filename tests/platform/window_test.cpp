@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/timer.h"
@@ -12,6 +13,11 @@ using namespace plat;
 
 namespace
 {
+
+bool KeyIsDownForTest(int vk)
+{
+  return GetKeyState(vk) < 0;
+}
 
 std::vector<UINT> g_seen;
 
@@ -137,6 +143,45 @@ TEST_F(WindowModel, DropsArriveAsOneHandleOfPathsOnlyWhileAccepted)
   EXPECT_STREQ(path, "/games/");
   DragFinish(drop);
   EXPECT_EQ(DragQueryFileA(drop, 0, path, sizeof(path)), 0u);
+}
+
+TEST_F(WindowModel, TheKeyboardReachesTheMenuBarAndAltF4Closes)
+{
+  HMENU menu = LoadMenuA(nullptr, 105);
+  SetMenu(window, menu);
+  auto pump = []
+  {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&msg);
+  };
+  struct Step
+  {
+    int vk;
+    bool down;
+  };
+  struct Case
+  {
+    std::vector<Step> keys;
+    int activations;
+  } cases[] = {
+      {{{VK_F10, true}, {VK_F10, false}}, 1},
+      {{{VK_MENU, true}, {VK_MENU, false}}, 1},
+      {{{VK_MENU, true}, {'X', true}, {'X', false}, {VK_MENU, false}}, 0}, // Alt+X is not Alt alone
+      {{{VK_MENU, true}, {VK_MENU, true}, {VK_MENU, false}}, 1},           // auto-repeat of Alt
+  };
+  for (const Case& c : cases)
+  {
+    int before = HeadlessMenuActivations();
+    for (const Step& k : c.keys)
+      HostVirtualKey(k.vk, k.down, k.vk != VK_MENU && KeyIsDownForTest(VK_MENU));
+    pump();
+    EXPECT_EQ(HeadlessMenuActivations() - before, c.activations);
+  }
+  HostVirtualKey(VK_MENU, true, false);
+  HostVirtualKey(VK_F4, true, true);
+  pump();
+  EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(WindowModel, TheVirtualCursorIgnoresTheWarpsEchoAndCountsFromTheTarget)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "common/host.h"
 #include "platform/app.h"
 #include "platform/surface.h"
 #include "platform/window.h"
@@ -131,6 +132,26 @@ TEST_F(DisplayTest, AnEightBitDesktopShowsCartridgesInFullScreen)
   uint32_t centre = shown.frame.xrgb[120 * 320 + 160];
   EXPECT_GT((centre >> 16) & 0xFF, 0xC0u);
   EXPECT_LT(centre & 0xFF, 0x40u);
+}
+
+TEST_F(DisplayTest, ALostSurfaceIsRestoredFiveTimesAndTheSixthLossFailsTheFrame)
+{
+  bool six = true, five = false, busy = false;
+  Run({FixturePath("backdrop.sfc")}, {WaitFrames(5), Do(
+                                                         [&]
+                                                         {
+                                                           InjectSurfaceLost(6);
+                                                           six = PresentFrame(256, 224, true);
+                                                           InjectSurfaceLost(5);
+                                                           five = PresentFrame(256, 224, true);
+                                                           InjectStillDrawing(40);
+                                                           busy = PresentFrame(256, 224, true);
+                                                           InjectSurfaceLost(0);
+                                                           InjectStillDrawing(0);
+                                                         })});
+  EXPECT_FALSE(six);
+  EXPECT_TRUE(five);
+  EXPECT_TRUE(busy);
 }
 
 } // namespace

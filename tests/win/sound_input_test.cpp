@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -165,6 +167,64 @@ TEST(DeadZoneTest, SeventyFivePercentOfTheFullRange)
   EXPECT_EQ(ComputeDeadZoneLow(0, 65535, 75), 8191u);
   EXPECT_EQ(ComputeDeadZoneHigh(0, 65535, 75), 57343u);
   EXPECT_EQ(ComputeDeadZoneLow(7, 7, 75), ComputeDeadZoneHigh(7, 7, 75));
+}
+
+} // namespace
+
+namespace
+{
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes, size_t skip)
+{
+  std::vector<int16_t> out;
+  for (size_t i = skip; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return out;
+}
+
+size_t FirstSound(const std::vector<int16_t>& samples)
+{
+  size_t i = 0;
+  while (i < samples.size() && samples[i] == 0)
+    i++;
+  return i & ~size_t{1}; // a whole stereo frame
+}
+
+TEST_F(SoundTest, TheDevicePlaysExactlyWhatTheSoundUnitMixes)
+{
+  // The voice fixture keys one voice on and then only idles: after its first
+  // sound, the stream the device played and the runner's capture must be the
+  // same samples, with nothing lost or repeated at the block hand-offs, both
+  // when the emulation mixes each line and when the refill mixes the blocks.
+  for (const char* sync : {"1", "0", "command line"})
+  {
+    bool command_line = std::string(sync) == "command line";
+    if (command_line)
+      sync = "1";
+    WriteText(Ini(), std::string("[sound]\nSoundMode=21\nSoundBufferLength=3\nSoundSync=") + sync +
+                         "\n[option]\nRevID=69\n");
+    // The game is dropped on the running program, or opened from the command
+    // line at the first paint.
+    if (command_line)
+      Run({FixturePath("sound_voice.sfc")}, {WaitMs(2500)});
+    else
+      Run({}, {WaitMs(100), Do([] { HostDropped({FixturePath("sound_voice.sfc")}); }), WaitMs(2500)});
+    std::vector<int16_t> played = Samples(HeadlessAudioPlayed(), 0);
+    std::string wav = folder + "/reference.wav";
+    std::string command = std::string(VELMOR_RUN_PATH) + " " + FixturePath("sound_voice.sfc") +
+                          " --frames 150 --audio " + wav + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<int16_t> reference = Samples(ReadBytes(wav), 44);
+    size_t a = FirstSound(played), b = FirstSound(reference);
+    ASSERT_LT(a, played.size());
+    ASSERT_LT(b, reference.size());
+    size_t n = std::min(played.size() - a, reference.size() - b);
+    ASSERT_GT(n, 2u * 32000u) << sync; // more than a second of stereo sound to compare
+    size_t differences = 0;
+    for (size_t i = 0; i < n; i++)
+      differences += played[a + i] != reference[b + i];
+    EXPECT_EQ(differences, 0u) << "SoundSync " << sync << (command_line ? ", from the command line" : "");
+  }
 }
 
 } // namespace

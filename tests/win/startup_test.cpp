@@ -125,6 +125,57 @@ TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
   EXPECT_EQ(opened, roms[0]);
 }
 
+TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItCloses)
+{
+  uint64_t frames_at_open = 0, frames_while_open = 0, frames_soon_after = 0, frames_later = 0;
+  uint8_t frozen = 0;
+  Run({FixturePath("smoke.sfc")},
+      {WaitFrames(5),
+       Do(
+           [&]
+           {
+             HostMenuLoop(true);
+             frames_at_open = FramesEmulated();
+             frozen = g_FrontEnd.RunState.Frozen;
+           }),
+       WaitMs(500),
+       Do(
+           [&]
+           {
+             frames_while_open = FramesEmulated() - frames_at_open;
+             HostMenuLoop(false);
+           }),
+       WaitMs(100), Do([&] { frames_soon_after = FramesEmulated() - frames_at_open; }), WaitMs(300),
+       Do([&] { frames_later = FramesEmulated() - frames_at_open; })});
+  EXPECT_EQ(frozen, 1);
+  EXPECT_EQ(frames_while_open, 0u);
+  EXPECT_EQ(frames_soon_after, 0u);
+  EXPECT_GT(frames_later, 5u);
+}
+
+TEST_F(StartUpTest, TheGameWaitsWhileAnotherWindowHasTheFocus)
+{
+  uint64_t at_loss = 0, while_away = 0, back = 0;
+  Run({FixturePath("smoke.sfc")}, {WaitFrames(5),
+                                   Do(
+                                       [&]
+                                       {
+                                         SetHeadlessActive(false);
+                                         HostActivated(false);
+                                       }),
+                                   WaitMs(20), Do([&] { at_loss = FramesEmulated(); }), WaitMs(500),
+                                   Do(
+                                       [&]
+                                       {
+                                         while_away = FramesEmulated() - at_loss;
+                                         SetHeadlessActive(true);
+                                         HostActivated(true);
+                                       }),
+                                   WaitMs(500), Do([&] { back = FramesEmulated() - at_loss; })});
+  EXPECT_EQ(while_away, 0u);
+  EXPECT_GT(back, 20u);
+}
+
 TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
 {
   std::string bad = folder + "/tiny.sfc";
@@ -135,7 +186,7 @@ TEST_F(StartUpTest, AFileThatCannotBeLoadedLeavesTheProgramIdle)
   EXPECT_EQ(FramesEmulated(), 0u);
 }
 
-TEST_F(StartUpTest, FailuresTakeTheirSpecifiedPaths)
+TEST_F(StartUpTest, MissingDevicesTakeTheirFailurePaths)
 {
   HeadlessConfig no_display;
   no_display.display = false;
@@ -225,6 +276,7 @@ TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
       {100, -10, 612, 490, {704, 270, 1216, 770}},  // above the work area
       {100, 50, 200, 60, {100, 50, 356, 311}},      // too small: widened to preset 0 by the reader
       {1900, 50, 2412, 550, {704, 270, 1216, 770}}, // left beyond the work area's right - 50
+      {-2000000000, 0, 2000000000, 500, {832, 389, 1088, 650}}, // no window system makes that: preset 0
   };
   for (const Case& c : cases)
   {

@@ -9,6 +9,7 @@ target_sources(win-tests PRIVATE
   tests/win/files_test.cpp
   tests/win/frames_test.cpp
   tests/win/harness.cpp
+  tests/win/input_poll_test.cpp
   tests/win/keys_test.cpp
   tests/win/menustate_test.cpp
   tests/win/pacing_test.cpp
