@@ -270,7 +270,8 @@ bool InitDirectInputJoysticks()
 
 bool EnumerateDirectInputJoysticks()
 {
-  g_DirectInputJoysticks.Count = 0;
+  // Devices of an earlier enumeration are not kept open twice.
+  ReleaseAllDirectInputJoysticks();
   DirectInput* di = g_DirectX.DirectInputObject;
   if (!di || di->EnumDevices(DIDEVTYPE_JOYSTICK, StoreJoystick, nullptr, DIEDFL_ALLDEVICES) < 0)
     return false;
