@@ -23,16 +23,7 @@
 
 .segment "CODE"
 Reset:
-    sei
-    clc
-    xce                 ; native mode
-    rep #$30
-    .a16
-    .i16
-    ldx #$01FF
-    txs
-    lda #$0000
-    tcd
+    ENTER_NATIVE_MODE
     sta $0000           ; NMI count
 
     jsr Multiply

@@ -12,16 +12,7 @@
 
 .segment "CODE"
 Reset:
-    sei
-    clc
-    xce
-    rep #$30
-    .a16
-    .i16
-    ldx #$01FF
-    txs
-    lda #$0000
-    tcd
+    ENTER_NATIVE_MODE
     sta $00             ; frame index x 2
     sep #$20
     .a8

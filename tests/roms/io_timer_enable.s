@@ -18,16 +18,7 @@
 
 .segment "CODE"
 Reset:
-    sei
-    clc
-    xce
-    rep #$30
-    .a16
-    .i16
-    ldx #$01FF
-    txs
-    lda #$0000
-    tcd
+    ENTER_NATIVE_MODE
     ldx #$0000
 @clear:
     stz $00,x

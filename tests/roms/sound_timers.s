@@ -28,14 +28,7 @@ Reset:
     stz a:$0F00
     ldx #$0000
     stx frame_index
-    ldx #$0200
-    stx spc_dest
-    stx spc_entry
-    ldx #SpcProgram
-    ldy #SPC_PROGRAM_SIZE
-    jsr UploadSpc
-    lda #$01
-    sta a:$0F00         ; upload done
+    START_SOUND_PROGRAM SpcProgram, SPC_PROGRAM_SIZE
     lda #$80
     sta $4200           ; NMI on
 Wait:

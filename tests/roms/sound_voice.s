@@ -25,14 +25,7 @@ Reset:
     ldx #$1FFF
     txs
     stz a:$0F00
-    ldx #$0200
-    stx spc_dest
-    stx spc_entry
-    ldx #SpcProgram
-    ldy #SPC_PROGRAM_SIZE
-    jsr UploadSpc
-    lda #$01
-    sta a:$0F00         ; upload done
+    START_SOUND_PROGRAM SpcProgram, SPC_PROGRAM_SIZE
 Idle:
     bra Idle
 
