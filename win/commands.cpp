@@ -49,11 +49,6 @@ const MappedFunctionName MAPPED_FUNCTION_NAMES[MAPPED_FUNCTION_COUNT] = {
 namespace
 {
 
-bool MovieRuns()
-{
-  return MovieActive();
-}
-
 const RunStateFlags& Run()
 {
   return g_FrontEnd.RunState;
@@ -585,13 +580,13 @@ void OnMenuCommand(HWND window, uint32_t id, LPARAM)
   }
   if (id >= CMD_SAVE_SLOT_1 && id < CMD_SAVE_SLOT_1 + 9)
   {
-    if (!MovieRuns())
+    if (!MovieActive())
       SaveStateToSlot(static_cast<int>(id - CMD_SAVE_SLOT_1 + 1));
     return;
   }
   if (id >= CMD_LOAD_SLOT_1 && id < CMD_LOAD_SLOT_1 + 9)
   {
-    if (!MovieRuns())
+    if (!MovieActive())
       LoadStateFromSlot(static_cast<int>(id - CMD_LOAD_SLOT_1 + 1));
     return;
   }
@@ -611,7 +606,7 @@ void OnMenuCommand(HWND window, uint32_t id, LPARAM)
     case CMD_UI_LANGUAGE: SwitchUiLanguage(window); break;
     case CMD_RESET_GAME:
     case CMD_SOFT_RESET_GAME:
-      if (!MovieRuns() && !NoGame() && !run.Paused)
+      if (!MovieActive() && !NoGame() && !run.Paused)
         ResetMachineForUser(id == CMD_RESET_GAME);
       break;
     case CMD_SPC_DUMP:
