@@ -351,7 +351,7 @@ void OpenRomCommand(HWND window)
   if (OPEN_ROM_DIALOG_BUILT)
     chosen = ChooseRomFile(window, g_CurrentGamePath, title, g_Options.RomFolder);
   else
-    ShowUnitMissing("The Open ROM dialog");
+    ShowUnitMissing("Open ROM dialog");
   g_DisplayChangeBusy = 0;
   if (chosen)
   {
@@ -392,7 +392,7 @@ void ConfigurationCommand(HWND window)
   if (SETTINGS_SHEET_BUILT)
     ShowSettingsSheet(window);
   else
-    ShowUnitMissing("The settings sheet");
+    ShowUnitMissing("Settings sheet");
   g_LastFrameValid = 1;
   if (g_DisplaySwitchFailed)
     return;

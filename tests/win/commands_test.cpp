@@ -584,8 +584,8 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
     uint32_t id;
     const char* status;
   } cases[] = {
-      {CMD_CONFIGURATION, "The settings sheet not available yet"},
-      {CMD_OPEN_ROM, "The Open ROM dialog not available yet"},
+      {CMD_CONFIGURATION, "Settings sheet not available yet"},
+      {CMD_OPEN_ROM, "Open ROM dialog not available yet"},
   };
   for (const Case& c : cases)
   {
