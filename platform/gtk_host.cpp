@@ -191,8 +191,12 @@ public:
     if (menu)
     {
       BuildMenu(GTK_MENU_SHELL(bar_), menu, true);
+      // The bar is kept out of the window's show-all (it comes and goes with
+      // the menu); show-all on the bar itself is a no-op while that flag is
+      // set, so lift it while the new items are shown.
+      gtk_widget_set_no_show_all(bar_, FALSE);
       gtk_widget_show_all(bar_);
-      gtk_widget_show(bar_);
+      gtk_widget_set_no_show_all(bar_, TRUE);
     }
     else
       gtk_widget_hide(bar_);
@@ -221,6 +225,10 @@ public:
     for (GList* node = children; node; node = node->next)
     {
       GtkWidget* widget = GTK_WIDGET(node->data);
+      // Only what is really shown: an item, its label and its shortcut must
+      // all be visible.
+      if (!gtk_widget_get_visible(widget))
+        continue;
       if (GTK_IS_SEPARATOR_MENU_ITEM(widget))
       {
         text += DescribeMenuItem("", "", true, false, false, false, false, depth);
@@ -231,8 +239,10 @@ public:
       bool check = GTK_IS_CHECK_MENU_ITEM(widget);
       bool radio = check && gtk_check_menu_item_get_draw_as_radio(GTK_CHECK_MENU_ITEM(widget));
       bool active = check && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
-      text += DescribeMenuItem(label ? gtk_label_get_label(GTK_LABEL(label)) : "",
-                               shortcut ? gtk_label_get_text(GTK_LABEL(shortcut)) : "", false,
+      bool label_shown = label && gtk_widget_get_visible(label);
+      bool shortcut_shown = shortcut && gtk_widget_get_visible(shortcut);
+      text += DescribeMenuItem(label_shown ? gtk_label_get_label(GTK_LABEL(label)) : "",
+                               shortcut_shown ? gtk_label_get_text(GTK_LABEL(shortcut)) : "", false,
                                check && !radio, radio, active, !gtk_widget_get_sensitive(widget), depth);
       if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
         text += DescribeShell(GTK_MENU_SHELL(sub), depth + 1);
