@@ -49,11 +49,6 @@ const MappedFunctionName MAPPED_FUNCTION_NAMES[MAPPED_FUNCTION_COUNT] = {
 namespace
 {
 
-bool MovieRuns()
-{
-  return MovieActive();
-}
-
 const RunStateFlags& Run()
 {
   return g_FrontEnd.RunState;
@@ -356,7 +351,7 @@ void OpenRomCommand(HWND window)
   if (OPEN_ROM_DIALOG_BUILT)
     chosen = ChooseRomFile(window, g_CurrentGamePath, title, g_Options.RomFolder);
   else
-    ShowUnitMissing("The Open ROM dialog");
+    ShowUnitMissing("Open ROM dialog");
   g_DisplayChangeBusy = 0;
   if (chosen)
   {
@@ -397,7 +392,7 @@ void ConfigurationCommand(HWND window)
   if (SETTINGS_SHEET_BUILT)
     ShowSettingsSheet(window);
   else
-    ShowUnitMissing("The settings sheet");
+    ShowUnitMissing("Settings sheet");
   g_LastFrameValid = 1;
   if (g_DisplaySwitchFailed)
     return;
@@ -585,13 +580,13 @@ void OnMenuCommand(HWND window, uint32_t id, LPARAM)
   }
   if (id >= CMD_SAVE_SLOT_1 && id < CMD_SAVE_SLOT_1 + 9)
   {
-    if (!MovieRuns())
+    if (!MovieActive())
       SaveStateToSlot(static_cast<int>(id - CMD_SAVE_SLOT_1 + 1));
     return;
   }
   if (id >= CMD_LOAD_SLOT_1 && id < CMD_LOAD_SLOT_1 + 9)
   {
-    if (!MovieRuns())
+    if (!MovieActive())
       LoadStateFromSlot(static_cast<int>(id - CMD_LOAD_SLOT_1 + 1));
     return;
   }
@@ -611,7 +606,7 @@ void OnMenuCommand(HWND window, uint32_t id, LPARAM)
     case CMD_UI_LANGUAGE: SwitchUiLanguage(window); break;
     case CMD_RESET_GAME:
     case CMD_SOFT_RESET_GAME:
-      if (!MovieRuns() && !NoGame() && !run.Paused)
+      if (!MovieActive() && !NoGame() && !run.Paused)
         ResetMachineForUser(id == CMD_RESET_GAME);
       break;
     case CMD_SPC_DUMP:

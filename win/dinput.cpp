@@ -233,6 +233,7 @@ bool ClassApplies(const DirectInputJoystick& record, int phase)
 void ResetDirectInputState()
 {
   g_detect = DetectionState{};
+  g_DirectInputJoysticks.Count = 0;
 }
 
 void ResetJoystickState(DIJOYSTATE* state)

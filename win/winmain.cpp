@@ -166,6 +166,7 @@ void ResetFrontEndModules()
   ResetOpenGame();
   ResetCallbacks();
   ResetKeys();
+  ResetDirectInputState();
   g_Movie.Recording = g_Movie.Playing = 0;
   g_Movie.Slot = 0;
 }

@@ -584,8 +584,8 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
     uint32_t id;
     const char* status;
   } cases[] = {
-      {CMD_CONFIGURATION, "The settings sheet not available yet"},
-      {CMD_OPEN_ROM, "The Open ROM dialog not available yet"},
+      {CMD_CONFIGURATION, "Settings sheet not available yet"},
+      {CMD_OPEN_ROM, "Open ROM dialog not available yet"},
   };
   for (const Case& c : cases)
   {
@@ -606,7 +606,7 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
         {
           SendCommand(c.id);
           fullscreen = ReadDisplay();
-          SendToMain(WM_SYSKEYUP, VK_RETURN, 0);
+          PressKey(VK_ESCAPE);
           back = ReadDisplay();
         },
         "[graphics]\nFullscreen=1\n");
@@ -615,9 +615,9 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
     EXPECT_EQ(fullscreen.wish, 1) << c.id;
     EXPECT_EQ(fullscreen.frozen, 1) << c.id;
     EXPECT_EQ(fullscreen.status, c.status) << c.id;
-    // Alt+Enter drops the wish and the game runs in the window.
-    EXPECT_FALSE(back.fullscreen) << c.id;
-    EXPECT_EQ(back.wish, 0) << c.id;
+    // Esc enters full screen again and the game goes on.
+    EXPECT_TRUE(back.fullscreen) << c.id;
+    EXPECT_EQ(back.wish, 1) << c.id;
     EXPECT_EQ(back.frozen, 0) << c.id;
 
     // Paused, neither dialog opens.

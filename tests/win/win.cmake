@@ -14,6 +14,7 @@ target_sources(win-tests PRIVATE
   tests/win/menustate_test.cpp
   tests/win/pacing_test.cpp
   tests/win/rectconv_test.cpp
+  tests/win/resources_test.cpp
   tests/win/runstate_test.cpp
   tests/win/sound_input_test.cpp
   tests/win/startup_test.cpp
