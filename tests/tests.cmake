@@ -1,8 +1,12 @@
 include(GoogleTest)
 
 # One test executable per top-level folder; CTest lists every case by name.
+add_library(velmor_test_files STATIC tests/support/files.cpp)
+target_include_directories(velmor_test_files PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(velmor_test_files PUBLIC GTest::gtest)
+
 add_library(velmor_test_support STATIC tests/support/machine.cpp)
-target_link_libraries(velmor_test_support PUBLIC velmor_headless GTest::gtest)
+target_link_libraries(velmor_test_support PUBLIC velmor_headless velmor_test_files GTest::gtest)
 target_compile_definitions(velmor_test_support PUBLIC
   VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
   VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
@@ -30,12 +34,12 @@ add_test(NAME layering.core-includes-no-front-end
 
 if(VELMOR_BUILD_FRONTEND)
   add_executable(platform-tests)
-  target_link_libraries(platform-tests PRIVATE velmor_platform velmor_resources GTest::gtest_main)
+  target_link_libraries(platform-tests PRIVATE velmor_platform velmor_resources velmor_test_files GTest::gtest_main)
   include(tests/platform/platform.cmake)
   gtest_discover_tests(platform-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
   add_executable(win-tests)
-  target_link_libraries(win-tests PRIVATE velmor_frontend GTest::gtest_main)
+  target_link_libraries(win-tests PRIVATE velmor_frontend velmor_test_files GTest::gtest_main)
   target_compile_definitions(win-tests PRIVATE VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
     VELMOR_PATH="$<TARGET_FILE:velmor>" VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
   add_dependencies(win-tests fixture-roms velmor velmor-run)

@@ -1,5 +1,7 @@
 #include "tests/platform/support.h"
 
+#include "tests/support/files.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -10,19 +12,7 @@
 
 std::string TempFolder()
 {
-  static std::atomic<int> counter{0};
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  for (char& c : name)
-  {
-    if (c == '/')
-      c = '_';
-  }
-  char pattern[512];
-  std::snprintf(pattern, sizeof(pattern), "/tmp/velmor-%s-%d-%d-XXXXXX", name.c_str(),
-                static_cast<int>(getpid()), counter++);
-  char* made = mkdtemp(pattern);
-  return made ? std::string(made) : std::string("/tmp");
+  return MakeTempFolder();
 }
 
 void WriteText(const std::string& path, const std::string& text)

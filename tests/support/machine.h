@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 // Test support: cartridge images built in memory, the machine driven
 // in-process through the headless host, and the runner driven as a process.
 
@@ -22,10 +24,6 @@ void StartTestMachine(bool sound = false);
 bool LoadTestImage(const std::vector<uint8_t>& image, const char* name = "test.sfc");
 
 std::string FixturePath(const std::string& file);
-// A fresh, empty folder for the calling test's files.
-std::string MakeTempFolder();
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
 
 struct ProcessResult
 {
