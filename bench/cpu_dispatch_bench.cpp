@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/memmap.h"
 #include "tools/headless_host.h"
 
 namespace
@@ -26,7 +27,9 @@ std::vector<uint8_t> MakeLoopImage(const std::vector<uint8_t>& loop)
   return image;
 }
 
-void RunFrames(benchmark::State& state, const std::vector<uint8_t>& loop)
+// Runs frames of the program; `ran` tells afterwards whether it did its work,
+// so that a broken program fails the benchmark instead of measuring a crash.
+void RunFrames(benchmark::State& state, const std::vector<uint8_t>& loop, bool (*ran)() = nullptr)
 {
   HeadlessOptions options;
   options.sound = false;
@@ -36,6 +39,8 @@ void RunFrames(benchmark::State& state, const std::vector<uint8_t>& loop)
   HeadlessLoadCartridgeImage(image.data(), image.size(), "bench.sfc");
   for (auto _ : state)
     RunCpuFrame();
+  if (ran && !ran())
+    state.SkipWithError("the benchmark program did not run");
   state.SetItemsProcessed(state.iterations());
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -46,7 +51,8 @@ void BM_CpuArithmeticLoop(benchmark::State& state)
 {
   RunFrames(state, {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0x00, 0x00,         // CLC XCE REP #$30 LDX #0
                     0xBF, 0x00, 0x00, 0x7E, 0x69, 0x01, 0x00,         // LDA $7E0000,X ADC #1
-                    0x9F, 0x00, 0x00, 0x7E, 0xE8, 0xE8, 0x80, 0xF1}); // STA $7E0000,X INX INX BRA
+                    0x9F, 0x00, 0x00, 0x7E, 0xE8, 0xE8, 0x80, 0xF1}, // STA $7E0000,X INX INX BRA
+            [] { return g_Memory.WorkRam[0] != WorkRamFillByte; });
 }
 BENCHMARK(BM_CpuArithmeticLoop)->Unit(benchmark::kMicrosecond);
 
