@@ -381,7 +381,11 @@ public:
     }
     if (wait_ms != 0)
     {
-      guint source = wait_ms > 0 ? g_timeout_add(static_cast<guint>(wait_ms), OnWaitTimeout, nullptr) : 0;
+      // The time-out source removes itself when it fires; only one that is
+      // still pending (an event ended the wait first) is removed here.
+      guint source = 0;
+      if (wait_ms > 0)
+        source = g_timeout_add(static_cast<guint>(wait_ms), OnWaitTimeout, &source);
       g_main_context_iteration(nullptr, TRUE);
       if (source)
         g_source_remove(source);
@@ -421,8 +425,9 @@ public:
   }
 
 private:
-  static gboolean OnWaitTimeout(gpointer)
+  static gboolean OnWaitTimeout(gpointer source)
   {
+    *static_cast<guint*>(source) = 0;
     return G_SOURCE_REMOVE;
   }
 

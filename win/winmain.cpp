@@ -355,8 +355,11 @@ bool CreateMainWindow(HINSTANCE instance)
     height = p0h;
     centred = true;
   }
+  // At least 50 pixels of the window must lie inside the work area on each
+  // side it could leave by; the right edge is measured from the work area's
+  // own left edge, which is not 0 beside a panel or on a second monitor.
   else if (!(saved.left <= work.right - 50 && saved.top <= work.bottom - 50 && saved.top >= work.top &&
-             saved.right >= 50))
+             int64_t{saved.right} >= int64_t{work.left} + 50))
     centred = true;
   if (centred)
   {

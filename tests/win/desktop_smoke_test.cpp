@@ -86,4 +86,23 @@ TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
   EXPECT_EQ(window.rgb[0], 0);  // the border above the picture is black
 }
 
+// Without a game the program waits for events and window timers; every such
+// wait ends quietly, whether an event or the timer ended it.  GLib's
+// warnings are made fatal, so a wait that leaves GLib in a wrong state ends
+// the program.
+TEST(DesktopSmokeTest, AnIdleWindowWaitsWithoutGlibWarnings)
+{
+  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  std::string folder = TempFolder();
+  std::string run = "cd " + folder +
+                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env G_DEBUG=fatal-criticals"
+                    " SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER=" +
+                    folder + " " + VELMOR_PATH + " --quit-after-seconds 2 >" + folder + "/out.txt 2>&1";
+  EXPECT_EQ(Shell(run), 0) << ReadText(folder + "/out.txt");
+  EXPECT_EQ(ReadText(folder + "/out.txt").find("CRITICAL"), std::string::npos)
+      << ReadText(folder + "/out.txt");
+  EXPECT_NE(ReadText(folder + "/velmor.ini").find("\nRevID=69\n"), std::string::npos);
+}
+
 } // namespace

@@ -293,3 +293,49 @@ TEST_F(StartUpTest, SavedWindowRectanglesThatDoNotFitAreCentred)
 }
 
 } // namespace
+
+namespace
+{
+
+// The saved rectangle is judged against the work area where it lies, also
+// when that area does not start at x = 0 (a panel on the left, or a primary
+// monitor to the right of another): a window whose right edge stays left of
+// the work area is never shown, so it is centred.
+TEST_F(StartUpTest, ASavedWindowLeftOfTheWorkAreaIsCentredInIt)
+{
+  struct Case
+  {
+    RECT work;
+    RECT saved;
+    RECT expected;
+  } cases[] = {
+      // A panel 64 pixels wide on the left: the window lies wholly behind it.
+      {{64, 0, 1920, 1040},
+       {-200, 100, 60, 400},
+       {64 + (1856 - 260) / 2, 370, 64 + (1856 - 260) / 2 + 260, 670}},
+      // Work area on the right monitor; the window on a left one that is gone.
+      {{1920, 0, 3840, 1040}, {100, 50, 612, 550}, {1920 + 704, 270, 1920 + 704 + 512, 770}},
+      // Enough of the window inside the work area: kept as saved.
+      {{1920, 0, 3840, 1040}, {1900, 50, 2412, 550}, {1900, 50, 2412, 550}},
+      {{64, 0, 1920, 1040}, {-200, 100, 114, 400}, {-200, 100, 114, 400}},
+  };
+  for (const Case& c : cases)
+  {
+    HeadlessConfig config;
+    config.work_area = c.work;
+    config.screen = {0, 0, 3840, 1080};
+    WriteText(Ini(), "[gui]\nWindowRectLeft=" + std::to_string(c.saved.left) + "\nWindowRectRight=" +
+                         std::to_string(c.saved.right) + "\nWindowRectTop=" + std::to_string(c.saved.top) +
+                         "\nWindowRectBottom=" + std::to_string(c.saved.bottom) + "\n[option]\nRevID=69\n");
+    RECT outer{};
+    Run({}, {Do([&] { GetWindowRect(MainWindowHandle(), &outer); })}, config);
+    SCOPED_TRACE("saved left " + std::to_string(c.saved.left) + ", work area left " +
+                 std::to_string(c.work.left));
+    EXPECT_EQ(outer.left, c.expected.left);
+    EXPECT_EQ(outer.top, c.expected.top);
+    EXPECT_EQ(outer.right, c.expected.right);
+    EXPECT_EQ(outer.bottom, c.expected.bottom);
+  }
+}
+
+} // namespace
