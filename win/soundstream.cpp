@@ -155,10 +155,13 @@ int RequestSoundFormat(uint32_t rate, bool sixteen_bit, bool stereo)
   return 1;
 }
 
+// Runs with the mix lock held (from a refill), so no per-line mix or other
+// refill touches MixBuffer meanwhile.  The mute flag is left as it is: it
+// belongs to the run state (a paused or frozen game stays muted through a
+// rebuild, a running one keeps its sound).
 bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
 {
   DirectSoundStream& s = g_SoundStream;
-  SetSoundMuted(true);
   std::free(g_mix_area);
   g_mix_area = nullptr;
   s.MixBuffer = nullptr;
@@ -200,7 +203,6 @@ bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
   s.ChunkSamples = (g_Settings.SoundSixteenBit ? 8192 : 16384) / (g_Settings.SoundStereo ? 2 : 1);
   if (g_SoundOut.MixPosition >= static_cast<int32_t>(s.ChunkSamples))
     g_SoundOut.MixPosition = 0;
-  SetSoundMuted(false);
   return s.MixBuffer != nullptr;
 }
 
