@@ -260,4 +260,44 @@ TEST_F(SoundTest, ARebuildWhilePausedKeepsTheSoundMuted)
   EXPECT_EQ(SoundingSamples(played, after, end), 0u);
 }
 
+// The voice fixture's voice is louder on the left ($7F) than on the right
+// ($40), so every stereo frame has |left| >= |right|.  A rebuild from mono
+// to stereo keeps the count of values already mixed; when that count is odd
+// and larger than the new block, what is left of it must not shift the
+// interleaving by one value.
+TEST_F(SoundTest, ARebuildFromMonoToStereoKeepsTheChannelsInPlace)
+{
+  WriteText(Ini(), "[sound]\nSoundMode=5\nSoundBufferLength=3\n[option]\nRevID=69\n");
+  size_t from = 0;
+  Run({FixturePath("sound_voice.sfc")},
+      {WaitMs(1000),
+       Do(
+           []
+           {
+             // 301 mono values (48000 Hz, 8-bit) of the current block are
+             // mixed when the timer's refill applies 8000 Hz, 16-bit
+             // stereo, whose blocks hold 256 values.
+             g_SoundOut.MixPosition = 301;
+             RequestSoundFormat(8000, true, true);
+             RefillDirectSoundBuffer();
+           }),
+       // The device plays whole chunks, so the stereo part starts on a frame.
+       [&]
+       {
+         from = HeadlessAudioPlayed().size();
+         return HeadlessAudioFormat().channels == 2;
+       },
+       WaitMs(1500)});
+  std::vector<int16_t> stereo = Samples(HeadlessAudioPlayed(), from);
+  ASSERT_GT(stereo.size(), 2u * 8000u);
+  size_t swapped = 0, sounding = 0;
+  for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+  {
+    sounding += stereo[i] != 0;
+    swapped += std::abs(stereo[i]) < std::abs(stereo[i + 1]);
+  }
+  ASSERT_GT(sounding, 8000u);
+  EXPECT_EQ(swapped, 0u);
+}
+
 } // namespace
