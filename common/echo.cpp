@@ -351,6 +351,15 @@ void SetSoundPlaybackRate(int rate)
   PitchModulationRate = int64_t{rate} * 65536 / 32000;
 }
 
+void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size)
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  g_SoundOut.PlaybackRate = rate < 0 ? 0 : rate;
+  g_SoundOut.Stereo = stereo ? 1 : 0;
+  g_SoundOut.SixteenBit = sixteen_bit ? 1 : 0;
+  g_SoundOut.BlockSize = block_size;
+}
+
 bool InitSoundOutput(int mode, bool stereo, int block_size)
 {
   {

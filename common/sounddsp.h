@@ -144,6 +144,10 @@ bool InitSoundOutput(int mode, bool stereo, int block_size);
 // Sets the mute flag and returns its previous value.
 bool SetSoundMuted(bool muted);
 void SetSoundPlaybackRate(int rate);
+// Sets the output format fields (rate, layout, block size) under the sound
+// unit's lock, so a DSP register write on the emulation thread never sees a
+// half-changed format; the per-sample steps are left to SetSoundPlaybackRate.
+void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size);
 // Rebuilds the derived DSP state after a freeze or SPC load.
 void RestoreSoundDspState();
 // Writes the DSP register selected by sound RAM $F2, with its effect.

@@ -30,6 +30,13 @@ int BytesPerSample()
   return g_SoundOut.SixteenBit ? 2 : 1;
 }
 
+// A count of sample values cut to whole frames of the current layout: an odd
+// count in stereo would leave the next value on the wrong channel.
+int WholeFrames(int values)
+{
+  return g_SoundOut.Stereo ? values & ~1 : values;
+}
+
 // Mixes n sample values at byte offset in chunks of ChunkSamples.
 void MixChunked(int n, int offset)
 {
@@ -90,7 +97,7 @@ void RefillLocked()
     }
     else
     {
-      int piece = g_SoundOut.BlockSize / BytesPerSample();
+      int piece = WholeFrames(g_SoundOut.BlockSize / BytesPerSample());
       if (g_SoundOut.MixPosition < piece)
       {
         if (g_Settings.SoundSync != 2)
@@ -155,10 +162,13 @@ int RequestSoundFormat(uint32_t rate, bool sixteen_bit, bool stereo)
   return 1;
 }
 
+// Runs with the mix lock held (from a refill), so no per-line mix or other
+// refill touches MixBuffer meanwhile.  The mute flag is left as it is: it
+// belongs to the run state (a paused or frozen game stays muted through a
+// rebuild, a running one keeps its sound).
 bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
 {
   DirectSoundStream& s = g_SoundStream;
-  SetSoundMuted(true);
   std::free(g_mix_area);
   g_mix_area = nullptr;
   s.MixBuffer = nullptr;
@@ -178,10 +188,11 @@ bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
   s.NextBlock = 0;
   s.PlayPending = 0;
 
-  g_SoundOut.PlaybackRate = static_cast<int32_t>(g_Settings.SoundPlaybackRate);
-  g_SoundOut.Stereo = g_Settings.SoundStereo;
-  g_SoundOut.SixteenBit = g_Settings.SoundSixteenBit;
-  g_SoundOut.BlockSize = static_cast<int32_t>(s.BlockSize);
+  SetSoundOutputFormat(static_cast<int>(g_Settings.SoundPlaybackRate), g_Settings.SoundStereo,
+                       g_Settings.SoundSixteenBit, static_cast<int>(s.BlockSize));
+  // The values already mixed into the old block keep their count, cut to
+  // whole frames of the new layout.
+  g_SoundOut.MixPosition = WholeFrames(g_SoundOut.MixPosition);
 
   if (!g_DirectX.SoundAvailable)
     return false;
@@ -196,11 +207,11 @@ bool CreateSoundMixBuffer(uint32_t rate, bool, bool)
       SetSoundPlaybackRate(g_SoundOut.PlaybackRate);
     }
   }
-  s.BlockSamples = g_Settings.SoundSixteenBit ? s.BlockSize / 2 : s.BlockSize;
+  s.BlockSamples = static_cast<uint32_t>(
+      WholeFrames(static_cast<int>(g_Settings.SoundSixteenBit ? s.BlockSize / 2 : s.BlockSize)));
   s.ChunkSamples = (g_Settings.SoundSixteenBit ? 8192 : 16384) / (g_Settings.SoundStereo ? 2 : 1);
   if (g_SoundOut.MixPosition >= static_cast<int32_t>(s.ChunkSamples))
     g_SoundOut.MixPosition = 0;
-  SetSoundMuted(false);
   return s.MixBuffer != nullptr;
 }
 

@@ -283,10 +283,8 @@ bool StartEmulationCore()
   if (!AllocateSoundMemory())
     return false;
   InitSoundOutput(7, true, static_cast<int>(g_SoundStream.BlockSize));
-  g_SoundOut.PlaybackRate = static_cast<int32_t>(g_Settings.SoundPlaybackRate);
-  g_SoundOut.Stereo = g_Settings.SoundStereo;
-  g_SoundOut.SixteenBit = g_Settings.SoundSixteenBit;
-  g_SoundOut.BlockSize = static_cast<int32_t>(g_SoundStream.BlockSize);
+  SetSoundOutputFormat(static_cast<int>(g_Settings.SoundPlaybackRate), g_Settings.SoundStereo,
+                       g_Settings.SoundSixteenBit, static_cast<int>(g_SoundStream.BlockSize));
   return true;
 }
 

@@ -235,6 +235,36 @@ TEST_F(ConfigTest, TheWindowKeysNeedAllFourAndAtLeastTheSmallestWindow)
   EXPECT_TRUE(none);
 }
 
+// A hand-edited rectangle at the ends of the integer range cannot be widened
+// to the smallest window inside that range: it counts as no saved placement.
+TEST_F(ConfigTest, WindowKeysThatCannotBeWidenedInRangeAreNoPlacement)
+{
+  Run({}); // the window-size presets the reader widens to
+  struct Case
+  {
+    const char* keys;
+    RECT expected;
+  } cases[] = {
+      {"WindowRectLeft=2147483600\nWindowRectRight=0\nWindowRectTop=50\nWindowRectBottom=60\n",
+       {-1, -1, -1, -1}},
+      {"WindowRectLeft=100\nWindowRectRight=0\nWindowRectTop=2147483600\nWindowRectBottom=5\n",
+       {-1, -1, -1, -1}},
+      {"WindowRectLeft=2147483000\nWindowRectRight=2147483300\nWindowRectTop=50\nWindowRectBottom=400\n",
+       {2147483000, 50, 2147483300, 400}},
+  };
+  for (const Case& c : cases)
+  {
+    WriteText(Ini(), std::string("[gui]\n") + c.keys + "[option]\nRevID=69\n");
+    ReadConfigFile();
+    const RECT& saved = g_Options.SavedWindowRect;
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(saved.left, c.expected.left);
+    EXPECT_EQ(saved.top, c.expected.top);
+    EXPECT_EQ(saved.right, c.expected.right);
+    EXPECT_EQ(saved.bottom, c.expected.bottom);
+  }
+}
+
 TEST_F(ConfigTest, AProgramPathLongerThan259CharactersUsesNoFile)
 {
   StartHeadless();

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
+#include "win/commands.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/input.h"
@@ -225,6 +226,78 @@ TEST_F(SoundTest, TheDevicePlaysExactlyWhatTheSoundUnitMixes)
       differences += played[a + i] != reference[b + i];
     EXPECT_EQ(differences, 0u) << "SoundSync " << sync << (command_line ? ", from the command line" : "");
   }
+}
+
+} // namespace
+
+namespace
+{
+
+size_t SoundingSamples(const std::vector<uint8_t>& played, size_t from, size_t to)
+{
+  size_t sounding = 0;
+  for (int16_t sample : Samples(std::vector<uint8_t>(played.begin() + from, played.begin() + to), 0))
+    sounding += sample != 0;
+  return sounding;
+}
+
+// A format change applied while the game waits muted (here paused, as after
+// a settings dialog closes on a paused game) keeps the output muted: the
+// rebuild mutes only for its own duration.
+TEST_F(SoundTest, ARebuildWhilePausedKeepsTheSoundMuted)
+{
+  WriteText(Ini(), "[sound]\nSoundMode=21\nSoundBufferLength=3\n[option]\nRevID=69\n");
+  size_t paused = 0, request = 0, after = 0, end = 0;
+  auto mark = [](size_t* at) { return Do([at] { *at = HeadlessAudioPlayed().size(); }); };
+  Run({FixturePath("sound_voice.sfc")},
+      {WaitMs(1000), Do([] { SendCommand(CMD_PAUSE); }), WaitMs(400), mark(&paused), WaitMs(200),
+       mark(&request), Do([] { RequestSoundFormat(32000, true, true); }), WaitMs(300), mark(&after),
+       WaitMs(500), mark(&end)});
+  const std::vector<uint8_t>& played = HeadlessAudioPlayed();
+  ASSERT_GT(SoundingSamples(played, 0, paused), 1000u); // the voice played before the pause
+  ASSERT_EQ(SoundingSamples(played, paused, request), 0u);
+  ASSERT_GT(end, after + 4u * 32000u / 4u);
+  EXPECT_EQ(SoundingSamples(played, after, end), 0u);
+}
+
+// The voice fixture's voice is louder on the left ($7F) than on the right
+// ($40), so every stereo frame has |left| >= |right|.  A rebuild from mono
+// to stereo keeps the count of values already mixed; when that count is odd
+// and larger than the new block, what is left of it must not shift the
+// interleaving by one value.
+TEST_F(SoundTest, ARebuildFromMonoToStereoKeepsTheChannelsInPlace)
+{
+  WriteText(Ini(), "[sound]\nSoundMode=5\nSoundBufferLength=3\n[option]\nRevID=69\n");
+  size_t from = 0;
+  Run({FixturePath("sound_voice.sfc")},
+      {WaitMs(1000),
+       Do(
+           []
+           {
+             // 301 mono values (48000 Hz, 8-bit) of the current block are
+             // mixed when the timer's refill applies 8000 Hz, 16-bit
+             // stereo, whose blocks hold 256 values.
+             g_SoundOut.MixPosition = 301;
+             RequestSoundFormat(8000, true, true);
+             RefillDirectSoundBuffer();
+           }),
+       // The device plays whole chunks, so the stereo part starts on a frame.
+       [&]
+       {
+         from = HeadlessAudioPlayed().size();
+         return HeadlessAudioFormat().channels == 2;
+       },
+       WaitMs(1500)});
+  std::vector<int16_t> stereo = Samples(HeadlessAudioPlayed(), from);
+  ASSERT_GT(stereo.size(), 2u * 8000u);
+  size_t swapped = 0, sounding = 0;
+  for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+  {
+    sounding += stereo[i] != 0;
+    swapped += std::abs(stereo[i]) < std::abs(stereo[i + 1]);
+  }
+  ASSERT_GT(sounding, 8000u);
+  EXPECT_EQ(swapped, 0u);
 }
 
 } // namespace

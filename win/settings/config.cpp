@@ -1,5 +1,7 @@
 #include "win/settings/config.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -267,12 +269,16 @@ void ReadGuiSection()
     r = {-1, -1, -1, -1};
   else
   {
-    r = {left, top, right, bottom};
-    int min_w = WindowSizePresets[0].OuterWidth, min_h = WindowSizePresets[0].OuterHeight;
-    if (static_cast<long long>(r.right) - r.left < min_w)
-      r.right = r.left + min_w;
-    if (static_cast<long long>(r.bottom) - r.top < min_h)
-      r.bottom = r.top + min_h;
+    // The edges are widened in 64 bits: a rectangle whose widened edge
+    // leaves the 32-bit range (only a hand-edited file holds one) counts as
+    // no saved placement.
+    int64_t min_w = WindowSizePresets[0].OuterWidth, min_h = WindowSizePresets[0].OuterHeight;
+    int64_t wide_right = std::max<int64_t>(right, int64_t{left} + min_w);
+    int64_t wide_bottom = std::max<int64_t>(bottom, int64_t{top} + min_h);
+    if (wide_right > INT32_MAX || wide_bottom > INT32_MAX)
+      r = {-1, -1, -1, -1};
+    else
+      r = {left, top, static_cast<LONG>(wide_right), static_cast<LONG>(wide_bottom)};
   }
 }
 
