@@ -1,3 +1,10 @@
 target_sources(tools-tests PRIVATE
+  tests/tools/demo_test.cpp
   tests/tools/velmor_run_test.cpp
 )
+velmor_add_fixture_rom(demo)
+# The demo is also run in the windowed program when it is built.
+if(VELMOR_BUILD_FRONTEND)
+  target_compile_definitions(tools-tests PRIVATE VELMOR_PATH="$<TARGET_FILE:velmor>")
+  add_dependencies(tools-tests velmor)
+endif()
