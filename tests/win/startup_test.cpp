@@ -111,6 +111,21 @@ TEST_F(StartUpTest, TheSaveRamIsWrittenAtCloseToTheSaveFolder)
   EXPECT_EQ(FileSize(folder + "/snesnaps/battery.srm"), 2048u);
 }
 
+// A game without an extension whose path fills the 259 characters lies in
+// the save folder: the name of its save RAM is longer than the game's own,
+// and writing the save RAM at close must not cut it back to the game's.
+TEST_F(StartUpTest, TheSaveRamOfALongNamedGameNeverReplacesTheGame)
+{
+  std::string saves = folder + "/snesnaps";
+  ASSERT_EQ(CreateDirectoryA(saves.c_str(), nullptr), TRUE);
+  std::string rom = saves + "/" + std::string(259 - saves.size() - 1, 'r');
+  ASSERT_EQ(rom.size(), 259u);
+  WriteBytes(rom, MakeLoopRom(1));
+  Run({rom}, {WaitFrames(5)});
+  EXPECT_EQ(FileSize(rom), 0x8000u);
+  EXPECT_EQ(FileSize(rom + ".srm"), 2048u);
+}
+
 TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
 {
   std::vector<std::string> roms;
