@@ -140,6 +140,42 @@ TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
   EXPECT_EQ(opened, roms[0]);
 }
 
+// A dropped file whose path does not fit the 259-character game path is not
+// opened from a cut path: the running game goes on, and the title bar says
+// why nothing opened.
+TEST_F(StartUpTest, ADroppedFileWithATooLongPathLeavesTheGameRunning)
+{
+  std::string playing = folder + "/playing.sfc";
+  WriteBytes(playing, MakeLoopRom());
+  std::string deep = folder + "/" + std::string(200, 'd');
+  ASSERT_EQ(CreateDirectoryA(deep.c_str(), nullptr), TRUE);
+  std::string dropped = deep + "/" + std::string(80, 'n') + ".sfc";
+  WriteBytes(dropped, MakeLoopRom());
+  std::string opened, title;
+  uint8_t stopped = 1;
+  uint64_t frames_before = 0, frames_after = 0;
+  Run({playing}, {WaitFrames(5),
+                  Do(
+                      [&]
+                      {
+                        frames_before = FramesEmulated();
+                        HostDropped({dropped});
+                      }),
+                  WaitMs(100),
+                  Do(
+                      [&]
+                      {
+                        opened = g_Memory.RomFileName;
+                        stopped = g_FrontEnd.RunState.Stopped;
+                        title = MainTitle();
+                      }),
+                  WaitFrames(5), Do([&] { frames_after = FramesEmulated(); })});
+  EXPECT_EQ(opened, playing);
+  EXPECT_EQ(stopped, 0);
+  EXPECT_GT(frames_after, frames_before);
+  EXPECT_EQ(title, "File path too long to open");
+}
+
 TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItCloses)
 {
   uint64_t frames_at_open = 0, frames_while_open = 0, frames_soon_after = 0, frames_later = 0;
