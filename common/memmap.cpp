@@ -90,6 +90,13 @@ void CMemory::FreeMemory()
   FreeTileCaches();
   g_CoprocessorPointers = {};
   FreeSdd1Pack();
+  // No map entry outlives the buffers it points into: until the next
+  // cartridge builds its map, every access reaches the unmapped handler.
+  for (uint32_t block = 0; block < MAP_BLOCK_COUNT; block++)
+  {
+    ReadMap[block] = WriteMap[block] = BLOCK_UNMAPPED;
+    g_Sa1Map.ReadMap[block] = g_Sa1Map.WriteMap[block] = BLOCK_UNMAPPED;
+  }
 }
 
 void CMemory::FreeSdd1Pack()

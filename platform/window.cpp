@@ -813,8 +813,9 @@ void HostWindowMoved(int x, int y)
   w->outer.bottom += y - w->outer.top;
   w->outer.left = x;
   w->outer.top = y;
-  // The picture lives at screen coordinates: a moved window is repainted.
-  w->invalid = true;
+  // The picture lives at screen coordinates, and nothing moves the pixels
+  // with the window: the client at its new place is erased and repainted.
+  w->invalid = w->erase = true;
 }
 
 void HostCloseRequested()

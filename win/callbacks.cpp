@@ -45,9 +45,21 @@ SplitPath Split(const char* path)
   return parts;
 }
 
-void CopyOut(char* buffer, size_t size, const std::string& text)
+// Room for a folder and a game name of up to 259 characters each and the
+// extension: a per-game name is never cut.
+constexpr size_t NAME_BUFFER_SIZE = 1024;
+
+// A name that does not fit becomes the empty name, which no open accepts:
+// a cut name could be another game's file, another slot's or the game itself.
+bool CopyOut(char* buffer, size_t size, const std::string& text)
 {
-  std::snprintf(buffer, size, "%s", text.c_str());
+  if (text.size() >= size)
+  {
+    buffer[0] = 0;
+    return false;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
 }
 
 // The first free "<base>_NNN<ext>" of 000-999 in `folder` (or the game's
@@ -61,9 +73,9 @@ const char* BuildNumberedName(const char* folder, const char* extension, uint32_
   for (uint32_t n = 0;; n++)
   {
     std::snprintf(digits, sizeof(digits), "%03u", n);
-    CopyOut(buffer, size, prefix + game.base + "_" + digits + extension);
     *number = n;
-    if (GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES || n == 999)
+    if (!CopyOut(buffer, size, prefix + game.base + "_" + digits + extension) ||
+        GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES || n == 999)
       return buffer;
   }
 }
@@ -79,7 +91,7 @@ void ResetCallbacks()
 
 const char* BuildPerRomFileName(const char* extension)
 {
-  static char buffer[260];
+  static char buffer[NAME_BUFFER_SIZE];
   SplitPath game = Split(g_Memory.RomFileName);
   std::string ext = extension ? extension : "";
   if (g_FrontEnd.SnapShotDirectory[0] == 0)
@@ -91,7 +103,7 @@ const char* BuildPerRomFileName(const char* extension)
 
 const char* BuildNextSpcDumpName()
 {
-  static char buffer[260];
+  static char buffer[NAME_BUFFER_SIZE];
   return BuildNumberedName(g_Options.SPCDumpDirectory, ".spc", &g_spc_dump_number, buffer, sizeof(buffer));
 }
 
@@ -104,7 +116,7 @@ const char* GetLastSpcDumpSuffix()
 
 const char* BuildNextScreenshotName(const char* extension)
 {
-  static char buffer[260];
+  static char buffer[NAME_BUFFER_SIZE];
   std::snprintf(g_screenshot_extension, sizeof(g_screenshot_extension), "%s", extension ? extension : "");
   for (char* c = g_screenshot_extension; *c; c++)
   {

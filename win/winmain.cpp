@@ -179,6 +179,14 @@ void OnDroppedFiles(HDROP drop)
     return;
   }
   SetForegroundWindow(g_FrontEnd.MainWindow);
+  // A path that does not fit the game path is not opened cut short: that
+  // would close the running game for a file that is not the one dropped.
+  if (DragQueryFileA(drop, 0, nullptr, 0) >= sizeof(g_CurrentGamePath))
+  {
+    DragFinish(drop);
+    ShowStatusText("File path too long to open");
+    return;
+  }
   DragQueryFileA(drop, 0, g_CurrentGamePath, sizeof(g_CurrentGamePath));
   DragFinish(drop);
   RepaintAfterDialog();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/coproc.h"
 #include "common/cpu.h"
 #include "common/memmap.h"
 #include "tests/support/machine.h"
+#include "tools/headless_host.h"
 
 namespace
 {
@@ -26,8 +28,8 @@ TEST_F(MemoryMapTest, FastRomSpeedCoversUpperBanksOnly)
       {0x7E0000, 8}, // work RAM
       {0x802000, 6}, // register page, fast in every bank pair
       {0x807FFF, 8}, // banks $80-$BF below $8000 stay slow
-      {0x808000, 6}, {0xBFFFFF, 6}, {0xC00000, 6}, {0xFF0000, 6},
-      {0x402000, 8}, // banks $40-$7F have no fast register page
+      {0x808000, 6}, {0xBFFFFF, 6}, {0xC00000, 6},
+      {0xFF0000, 6}, {0x402000, 8}, // banks $40-$7F have no fast register page
   };
   for (const Case& c : cases)
     EXPECT_EQ(g_Memory.SpeedMap[c.address >> 12], c.speed) << std::hex << c.address;
@@ -61,6 +63,32 @@ TEST_F(MemoryMapTest, WorkRamBanksMapLinearly)
   EXPECT_EQ(g_Memory.ReadMap[0x700], MapEntry{BLOCK_SRAM_LOROM});
   EXPECT_EQ(g_Memory.ReadMap[0x77F], MapEntry{BLOCK_SRAM_LOROM});
   EXPECT_EQ(g_Memory.BlockIsRam[0x7F5], 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// Freeing the machine's memory leaves no map entry pointing into the freed
+// buffers: a later access through the maps (a machine reset after a new
+// allocation, before the next cartridge builds its map) reaches a handler,
+// never freed memory.
+TEST(MemoryLifetimeTest, FreedMemoryLeavesNoHostPointerInTheMaps)
+{
+  StartTestMachine();
+  ASSERT_TRUE(LoadTestImage(MakeLoRomImage()));
+  ASSERT_FALSE(IsMapKind(g_Memory.ReadMap[0x008])); // ROM at $00:8000 is a host pointer
+  HeadlessShutdown();                               // frees the machine's memory
+  size_t host_pointers = 0;
+  for (uint32_t block = 0; block < MAP_BLOCK_COUNT; block++)
+  {
+    host_pointers += !IsMapKind(g_Memory.ReadMap[block]) + !IsMapKind(g_Memory.WriteMap[block]);
+    host_pointers += !IsMapKind(g_Sa1Map.ReadMap[block]) + !IsMapKind(g_Sa1Map.WriteMap[block]);
+  }
+  EXPECT_EQ(host_pointers, 0u);
+  // The other tests of this program find the machine as they expect it.
+  StartTestMachine();
 }
 
 } // namespace

@@ -60,6 +60,31 @@ TEST_F(DisplayTest, TheWindowShowsThePictureCentredInTheClientArea)
   EXPECT_EQ(shown.frame.xrgb[231 * 256], 0u);
 }
 
+// The windowed picture lives in a screen-wide surface: when the window
+// manager moves the window, the client area at its new place is cleared
+// before the picture is shown there again, so the border around the centred
+// picture never shows pieces of the picture drawn at the old place.
+TEST_F(DisplayTest, AMovedWindowShowsABlackBorderAroundThePicture)
+{
+  WriteText(Ini(), "[gui]\nWindowRectLeft=100\nWindowRectTop=100\nWindowRectRight=700\nWindowRectBottom=622\n"
+                   "[option]\nRevID=69\n");
+  Shown shown;
+  Run({FixturePath("backdrop.sfc")},
+      {WaitFrames(10), Do([] { HostWindowMoved(100, 160); }), WaitFrames(10), Capture(&shown)});
+  ASSERT_EQ(shown.frame.width, 600);
+  ASSERT_EQ(shown.frame.height, 500);
+  int top = (500 - 224) / 2, left = (600 - 256) / 2;
+  EXPECT_TRUE(IsBackdrop(shown.frame.xrgb[static_cast<size_t>(top) * 600 + left]));
+  size_t lit = 0;
+  for (int y = 0; y < 500; y++)
+    for (int x = 0; x < 600; x++)
+    {
+      bool picture = y >= top && y < top + 224 && x >= left && x < left + 256;
+      lit += !picture && shown.frame.xrgb[static_cast<size_t>(y) * 600 + x] != 0;
+    }
+  EXPECT_EQ(lit, 0u);
+}
+
 TEST_F(DisplayTest, DoubledAndScanlinePicturesFillTheLargerWindow)
 {
   struct Case

@@ -39,6 +39,24 @@ TEST(FileNameTest, PerGameFilesGoToTheSaveFolderOrBesideTheGame)
   EXPECT_STREQ(BuildPerRomFileName(".cht"), "/saves/noext.cht");
 }
 
+// A save folder and a game name that together pass 259 characters still
+// give every per-game file its own whole name: cut names would make the save
+// RAM, the nine freeze slots and the cheats one file (or the game itself).
+TEST(FileNameTest, LongNamesKeepTheirWholeExtension)
+{
+  std::string save_folder = "/saves/" + std::string(180, 'f');
+  std::string game = std::string(90, 'g');
+  std::snprintf(g_FrontEnd.SnapShotDirectory, 260, "%s", save_folder.c_str());
+  std::snprintf(g_Memory.RomFileName, sizeof(g_Memory.RomFileName), "/games/%s.sfc", game.c_str());
+  for (const char* extension : {".srm", ".000", ".001", ".008", ".cht", ".zst"})
+    EXPECT_EQ(std::string(BuildPerRomFileName(extension)), save_folder + "/" + game + extension);
+  std::string numbered_folder = "/dumps/" + std::string(200, 'd');
+  std::snprintf(g_Options.SPCDumpDirectory, 260, "%s", numbered_folder.c_str());
+  EXPECT_EQ(std::string(BuildNextSpcDumpName()), numbered_folder + "/" + game + "_000.spc");
+  g_FrontEnd.SnapShotDirectory[0] = 0;
+  g_Options.SPCDumpDirectory[0] = 0;
+}
+
 TEST(FileNameTest, NumberedDumpsTakeTheFirstFreeNumber)
 {
   std::string folder = TempFolder();

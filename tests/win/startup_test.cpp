@@ -111,6 +111,21 @@ TEST_F(StartUpTest, TheSaveRamIsWrittenAtCloseToTheSaveFolder)
   EXPECT_EQ(FileSize(folder + "/snesnaps/battery.srm"), 2048u);
 }
 
+// A game without an extension whose path fills the 259 characters lies in
+// the save folder: the name of its save RAM is longer than the game's own,
+// and writing the save RAM at close must not cut it back to the game's.
+TEST_F(StartUpTest, TheSaveRamOfALongNamedGameNeverReplacesTheGame)
+{
+  std::string saves = folder + "/snesnaps";
+  ASSERT_EQ(CreateDirectoryA(saves.c_str(), nullptr), TRUE);
+  std::string rom = saves + "/" + std::string(259 - saves.size() - 1, 'r');
+  ASSERT_EQ(rom.size(), 259u);
+  WriteBytes(rom, MakeLoopRom(1));
+  Run({rom}, {WaitFrames(5)});
+  EXPECT_EQ(FileSize(rom), 0x8000u);
+  EXPECT_EQ(FileSize(rom + ".srm"), 2048u);
+}
+
 TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
 {
   std::vector<std::string> roms;
@@ -123,6 +138,42 @@ TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
   Run({}, {WaitMs(50), Do([&] { HostDropped(roms); }), WaitFrames(5),
            Do([&] { opened = g_Memory.RomFileName; })});
   EXPECT_EQ(opened, roms[0]);
+}
+
+// A dropped file whose path does not fit the 259-character game path is not
+// opened from a cut path: the running game goes on, and the title bar says
+// why nothing opened.
+TEST_F(StartUpTest, ADroppedFileWithATooLongPathLeavesTheGameRunning)
+{
+  std::string playing = folder + "/playing.sfc";
+  WriteBytes(playing, MakeLoopRom());
+  std::string deep = folder + "/" + std::string(200, 'd');
+  ASSERT_EQ(CreateDirectoryA(deep.c_str(), nullptr), TRUE);
+  std::string dropped = deep + "/" + std::string(80, 'n') + ".sfc";
+  WriteBytes(dropped, MakeLoopRom());
+  std::string opened, title;
+  uint8_t stopped = 1;
+  uint64_t frames_before = 0, frames_after = 0;
+  Run({playing}, {WaitFrames(5),
+                  Do(
+                      [&]
+                      {
+                        frames_before = FramesEmulated();
+                        HostDropped({dropped});
+                      }),
+                  WaitMs(100),
+                  Do(
+                      [&]
+                      {
+                        opened = g_Memory.RomFileName;
+                        stopped = g_FrontEnd.RunState.Stopped;
+                        title = MainTitle();
+                      }),
+                  WaitFrames(5), Do([&] { frames_after = FramesEmulated(); })});
+  EXPECT_EQ(opened, playing);
+  EXPECT_EQ(stopped, 0);
+  EXPECT_GT(frames_after, frames_before);
+  EXPECT_EQ(title, "File path too long to open");
 }
 
 TEST_F(StartUpTest, AnOpenMenuHoldsTheGameUntilTwoHundredMillisecondsAfterItCloses)
