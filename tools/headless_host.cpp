@@ -167,6 +167,9 @@ bool HeadlessStart(const HeadlessOptions& options)
     return true;
   }
   SetCoreSettingDefaults();
+  // Colour math is drawn, as the window draws it with its factory setting
+  // Transparency = 1 (colour math needs the 16-bit screen).
+  g_Settings.TransparencyInEffect = g_Settings.RenderSixteenBit;
   g_Settings.APUEnabled = options.sound ? 1 : 0;
   g_Settings.SoundPlaybackRate = static_cast<uint32_t>(options.sound_rate);
   g_Settings.SoundStereo = 1;

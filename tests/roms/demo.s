@@ -10,27 +10,39 @@
 ;   - BG tiles, two tilemaps, sprite tiles and the palette sent by DMA;
 ;   - the OAM shadow in work RAM filled by DMA through the work-RAM port
 ;     ($2180): every sprite below the picture, the player at (40, 100);
-;   - BG mode 1: BG1 (ground, scrolling) and BG2 (hills) with 4-bit 8x8
-;     tiles, 16x16 sprites; HDMA channel 7 prepared for the sky gradient;
+;   - BG mode 1: BG1 (status bar and ground) and BG2 (hills) with 4-bit
+;     8x8 tiles, 16x16 sprites; HDMA channel 7 prepared for the sky
+;     gradient;
 ;   - the sound program and its BRR sample sent to the sound CPU through
-;     its boot protocol; it sets up voice 0 and waits for a command.
+;     its boot protocol; it sets up voice 0 and waits for a command;
+;   - last, a V-timer IRQ at scanline 17, and interrupts unmasked.
 ; Every NMI counts the frame.  Once the start-up is done it also, in order:
-;   - sends the OAM shadow to OAM by DMA;
-;   - writes BG1's scroll: horizontal = the frame count (one pixel per
-;     frame), vertical = -1 on both layers (screen line y shows BG line y);
+;   - sends the OAM shadow to OAM and the status bar's map row to VRAM by
+;     DMA;
+;   - writes BG1's scroll for the status bar: horizontal 0, vertical -1 (on
+;     both layers: screen line y shows BG line y); colour math on: the
+;     fixed colour (6, 2, 0) added to BG1;
 ;   - enables HDMA channel 7 (mode 3 to $2121/$2122): back-drop colour of
 ;     screen line y = sky(y), set in the H-blank before the line;
 ;   - turns the screen on at full brightness;
 ;   - waits for the automatic pad read to end, keeps $4218/$4219 and moves
 ;     the player one pixel per frame with the d-pad, within x 0-240 and
-;     y 0-208 (the 16x16 sprite stays on the screen);
+;     y 0-208 (the 16x16 sprite stays on the screen); builds the status
+;     bar's row from the player's X in work RAM;
 ;   - from the frame the count reaches NOTE_FRAME on, writes the play
 ;     command to port 1; the sound program then keys voice 0 on: a looping
 ;     one-block square wave at pitch $0800 (1000 Hz at 32000 Hz).
+; The IRQ at scanline 17 (screen line 16, where BG1 is empty) splits the
+; screen: BG1's horizontal scroll becomes the frame count (the ground moves
+; one pixel per frame) and colour math goes off.
 ; The main loop waits for each NMI.
 ;
 ; The picture (rows 0-223):
 ;   sky     back-drop: red = y/8, green = 4 + y/8, blue = 31 - y/16
+;   status  BG1 map rows 0-1, not scrolled, priority bit set, palette 6,
+;           each colour plus the fixed colour (a channel at most 31): row 0
+;           tile 11, row 1 column c tile 12 (full) when c < X / 8 for the
+;           player's X, else tile 13 (empty)
 ;   hills   BG2 map rows 12-19: tile 9 + (column & 1), palette 1
 ;   ground  BG1 map rows 16-27: tile 1 + ((column + row) & 7), palette
 ;           2 + ((column / 8) & 3); row 16 (grass) has the priority bit, so
@@ -41,12 +53,15 @@
 ;   ground tile t   (c + r * t + t) & 15
 ;   hill tile 9     1 + (((c + r) / 4) & 3)
 ;   hill tile 10    1 + (((c - r + 8) / 4) & 3)
+;   border tile 11  1 on rows 3 and 4, else 0
+;   bar tiles 12/13 0 on rows 0 and 7, 3 in column 7, else 2 (full) or 0
 ;   player (16x16)  0 at the four corners, 1 on the rest of the border,
 ;                   4 at rows 4-6 of columns 4, 5, 10 and 11 (eyes),
 ;                   3 at rows 10-11 of columns 5-12 (mouth), 2 elsewhere
 ; Colours (CGRAM entry: red, green, blue):
 ;   16 + j       hills: 2, 10 + j, 4                     (j = 1-15)
 ;   16 p + j     ground: 8 + j, 4 + 2 (p - 2) + j / 2, 2 (p - 2)   (p = 2-5)
+;   97-99        status: (31, 31, 31), (4, 20, 6), (16, 16, 16)
 ;   129-132      player: (6, 3, 3), (28, 8, 4), (31, 31, 31), (2, 2, 10)
 ;   the rest 0
 ; Work RAM (bank $7E), which the test reads:
@@ -57,10 +72,11 @@
 ;          Y at $0A01)
 ; Expected after N frames with pad script P (P[k] read in frame k's
 ; V-blank): FrameCount = N; the player moved by P[ReadyFrame .. N-1] in the
-; shadow; the last frame (frame N-1) shows BG1 scrolled by N-1 and the
-; player where the shadow had it after frame N-3's V-blank (the shadow
-; goes to OAM before the move); the sound is silent until frame
-; NOTE_FRAME - 1's V-blank and then a steady 1000 Hz tone on both sides.
+; shadow; the last frame (frame N-1) shows the ground scrolled by N-1, and
+; the player where the shadow had it after frame N-3's V-blank (the shadow
+; goes to OAM before the move) and the status bar built from that X; the
+; sound is silent until frame NOTE_FRAME - 1's V-blank and then a steady
+; 1000 Hz tone on both sides.
 .p816
 .include "header.inc"
 .include "spcupload.inc"
@@ -72,6 +88,7 @@ PLAYER_START_Y = 100
 PLAYER_MAX_X   = 240        ; 256 - 16
 PLAYER_MAX_Y   = 208        ; 224 - 16
 NOTE_FRAME     = 40         ; FrameCount at which the note starts
+SPLIT_LINE     = 17         ; scanline of the IRQ below the status bar
 PLAY_COMMAND   = $5A        ; port 1: key the note on
 
 ; Pad 1, high byte of $4218/$4219.
@@ -80,12 +97,18 @@ PAD_LEFT  = $02
 PAD_DOWN  = $04
 PAD_UP    = $08
 
+; Status-bar map entries: palette 6, priority bit.
+BAR_FULL  = 12 | (6 << 10) | $2000
+BAR_EMPTY = 13 | (6 << 10) | $2000
+
 ; Work RAM, through the bank-0 mirror of its first 8 KB.
 FrameCount = $0800
 Joypad     = $0802
 ReadyFrame = $0804
 GameReady  = $0806          ; byte: nonzero once the NMI runs the game
 NmiDone    = $0807          ; byte: set by the NMI, cleared by the main loop
+BarLength  = $0808          ; word: full tiles of the status bar
+BarRow     = $0C40          ; 64 bytes: BG1 map row 1, the status bar
 OamShadow  = $0A00          ; 512 bytes of 4 per sprite, 32 of size and X bit 8
 OAM_SIZE   = 544
 PlayerX    = OamShadow + 0
@@ -96,6 +119,7 @@ PlayerHigh = OamShadow + 512
 
 ; VRAM, in words.
 BG1_MAP   = $0000
+BAR_ROW   = BG1_MAP + 32
 BG2_MAP   = $0400
 BG_TILES  = $1000
 OBJ_TILES = $2000
@@ -213,6 +237,12 @@ Reset:
     sta $2101           ; 8x8 and 16x16 sprites
     lda #$13
     sta $212C
+    lda #$20 | 6        ; fixed colour: red 6, green 2, blue 0
+    sta $2132
+    lda #$40 | 2
+    sta $2132
+    lda #$80
+    sta $2132
     stz $210F           ; BG2: no horizontal scroll, vertical -1
     stz $210F
     lda #$FF
@@ -232,10 +262,16 @@ Reset:
 
     START_SOUND_PROGRAM SoundProgram, SOUND_PROGRAM_SIZE
 
+    jsr BuildBar
+    ldx #SPLIT_LINE
+    stx $4209
     ldx FrameCount
     stx ReadyFrame
     lda #$01
     sta GameReady
+    lda #$A1
+    sta $4200           ; NMI, the V-timer IRQ and auto-joypad read
+    cli
 
 ; ---------------------------------------------------------------------------
 ; The main loop: one pass per frame.
@@ -296,6 +332,7 @@ Nmi:
     jsr UpdateVideo
     jsr ReadJoypad
     jsr MovePlayer
+    jsr BuildBar
     jsr UpdateSound
     lda #$01
     sta NmiDone
@@ -313,15 +350,17 @@ UpdateVideo:
     ldx #$0000
     stx $2102
     DMA0 DMA_ONE, $2104, OamShadow, OAM_SIZE
-    lda FrameCount      ; BG1 follows the frame count
-    sta $210D
-    lda FrameCount+1
-    and #$03
-    sta $210D
+    ldx #BAR_ROW
+    stx $2116
+    DMA0 DMA_WORD, $2118, BarRow, 64
+    stz $210D           ; the status bar is not scrolled
+    stz $210D
     lda #$FF            ; vertical -1: screen line y shows BG line y
     sta $210E
     lda #$03
     sta $210E
+    lda #$01
+    sta $2131           ; add the fixed colour to BG1
     lda #$80
     sta $420C           ; the sky gradient in the next frame
     lda #$0F
@@ -366,6 +405,34 @@ MovePlayer:
     dec PlayerY
 :   rts
 
+; The status bar's row: one full tile per 8 pixels of the player's X.
+BuildBar:
+    rep #$20
+    .a16
+    lda PlayerX
+    and #$00FF
+    lsr a
+    lsr a
+    lsr a
+    sta BarLength
+    ldx #$0000
+    ldy #$0000
+@next:
+    lda #BAR_FULL
+    cpy BarLength
+    bcc @store
+    lda #BAR_EMPTY
+@store:
+    sta BarRow,x
+    inx
+    inx
+    iny
+    cpy #32
+    bne @next
+    sep #$20
+    .a8
+    rts
+
 UpdateSound:
     ldx FrameCount
     cpx #NOTE_FRAME
@@ -374,8 +441,26 @@ UpdateSound:
     sta $2141
 :   rts
 
+; Scanline SPLIT_LINE: below the status bar the ground scrolls with the
+; frame count and colour math is off.
 Irq:
+    rep #$20
+    .a16
+    pha
+    sep #$20
+    .a8
+    lda $4211           ; acknowledge the timer IRQ
+    lda FrameCount
+    sta $210D
+    lda FrameCount+1
+    and #$03
+    sta $210D
+    stz $2131
+    rep #$20
+    .a16
+    pla
     rti
+.a8
 
 ; ---------------------------------------------------------------------------
 ; Graphics.
@@ -392,6 +477,24 @@ OffScreen: .byte $F0
         pixel .set 1 + ((((col) + (row)) >> 2) & 3)
     .else
         pixel .set 1 + ((((col) - (row) + 8) >> 2) & 3)
+    .endif
+.endmacro
+; Tiles 11-13 of the status bar.
+.macro STATUS_PIXEL tile, col, row
+    .if tile = 11
+        .if (row) = 3 || (row) = 4
+            pixel .set 1
+        .else
+            pixel .set 0
+        .endif
+    .elseif (row) = 0 || (row) = 7
+        pixel .set 0
+    .elseif (col) = 7
+        pixel .set 3
+    .elseif tile = 12
+        pixel .set 2
+    .else
+        pixel .set 0
     .endif
 .endmacro
 .macro PLAYER_PIXEL col, row
@@ -433,7 +536,8 @@ OffScreen: .byte $F0
     .endrep
 .endmacro
 
-; BG tiles 0-10: 0 is empty, 1-8 the ground, 9 and 10 the hills.
+; BG tiles 0-13: 0 is empty, 1-8 the ground, 9 and 10 the hills, 11-13
+; the status bar.
 BgTiles:
     .res 32, $00
     .repeat 8, t
@@ -441,6 +545,9 @@ BgTiles:
     .endrep
     TILE4 HILL_PIXEL, 9
     TILE4 HILL_PIXEL, 10
+    TILE4 STATUS_PIXEL, 11
+    TILE4 STATUS_PIXEL, 12
+    TILE4 STATUS_PIXEL, 13
 BG_TILES_SIZE = * - BgTiles
 
 PlayerTop:
@@ -454,7 +561,11 @@ PlayerBottom:
 Bg1Map:
     .repeat 32, row
         .repeat 32, col
-            .if row = 16
+            .if row = 0
+                .word 11 | (6 << 10) | $2000
+            .elseif row = 1
+                .word BAR_EMPTY
+            .elseif row = 16
                 .word (1 + ((col + row) & 7)) | ((2 + ((col >> 3) & 3)) << 10) | $2000
             .elseif row >= 17 && row <= 27
                 .word (1 + ((col + row) & 7)) | ((2 + ((col >> 3) & 3)) << 10)
@@ -478,7 +589,8 @@ Bg2Map:
     .word (red) | ((green) << 5) | ((blue) << 10)
 .endmacro
 
-; CGRAM entries 0-95: the sky's first line, the hills, the ground.
+; CGRAM entries 0-111: the sky's first line, the hills, the ground, the
+; status bar.
 BgPalette:
     COLOUR 0, 4, 31
     .res 30, $00
@@ -492,6 +604,11 @@ BgPalette:
             COLOUR 8 + j + 1, 4 + 2 * p + ((j + 1) >> 1), 2 * p
         .endrep
     .endrep
+    .word 0
+    COLOUR 31, 31, 31
+    COLOUR 4, 20, 6
+    COLOUR 16, 16, 16
+    .res 24, $00
 BG_PALETTE_SIZE = * - BgPalette
 
 ; CGRAM entries 128-143: sprite palette 0.

@@ -76,15 +76,45 @@ int PlayerPixel(int c, int r)
   return 2;
 }
 
-constexpr Rgb PLAYER_COLOURS[5] = {{0, 0, 0}, {6, 3, 3}, {28, 8, 4}, {31, 31, 31}, {2, 2, 10}};
+int StatusPixel(int tile, int c, int r)
+{
+  if (tile == 11)
+    return (r == 3 || r == 4) ? 1 : 0;
+  if (r == 0 || r == 7)
+    return 0;
+  if (c == 7)
+    return 3;
+  return tile == 12 ? 2 : 0;
+}
 
-// Screen pixel (x, y) with BG1 scrolled by `scroll` and the player at
-// (px, py).  Mode 1 front to back: BG1 tiles with the priority bit, the
-// player (priority 2), the other BG1 tiles, BG2, the back-drop.  Both
-// layers have vertical offset -1, so screen line y shows BG line y.
+constexpr Rgb PLAYER_COLOURS[5] = {{0, 0, 0}, {6, 3, 3}, {28, 8, 4}, {31, 31, 31}, {2, 2, 10}};
+constexpr Rgb STATUS_COLOURS[4] = {{0, 0, 0}, {31, 31, 31}, {4, 20, 6}, {16, 16, 16}};
+// Colour math above the split: BG1 plus the fixed colour, each channel at
+// most 31.
+constexpr Rgb FIXED_COLOUR = {6, 2, 0};
+
+Rgb PlusFixedColour(Rgb c)
+{
+  return {std::min(31, c.red + FIXED_COLOUR.red), std::min(31, c.green + FIXED_COLOUR.green),
+          std::min(31, c.blue + FIXED_COLOUR.blue)};
+}
+
+// Screen pixel (x, y) with the ground scrolled by `scroll` and the player
+// at (px, py).  Mode 1 front to back: BG1 tiles with the priority bit (the
+// status bar and the grass), the player (priority 2), the other BG1 tiles,
+// BG2, the back-drop.  Both layers have vertical offset -1, so screen line
+// y shows BG line y.
 Rgb ExpectedPixel(int x, int y, int scroll, int px, int py)
 {
   const int row = y >> 3;
+  if (row < 2)
+  {
+    // The status bar: not scrolled, one full tile per 8 pixels of X.
+    const int tile = row == 0 ? 11 : (x >> 3) < (px >> 3) ? 12 : 13;
+    const int index = StatusPixel(tile, x & 7, y & 7);
+    if (index)
+      return PlusFixedColour(STATUS_COLOURS[index]);
+  }
   const int bg1_x = (x + scroll) & 255;
   int ground = 0;
   int palette = 0;
@@ -256,8 +286,9 @@ TEST(DemoTest, ThePadMovesThePlayerAndThePictureFollowsTheGame)
     EXPECT_EQ(wram[OAM_SHADOW], now.x);
     EXPECT_EQ(wram[OAM_SHADOW + 1], now.y);
 
-    // Frame N-1 shows BG1 scrolled by N-1 and the OAM the V-blank of frame
-    // N-2 sent, which the V-blank of frame N-3 had moved.
+    // Frame N-1 shows the ground scrolled by N-1 (by the IRQ below the
+    // status bar), and the OAM and the status bar the V-blank of frame N-2
+    // sent, both built from the place the V-blank of frame N-3 moved to.
     PpmImage picture;
     ASSERT_TRUE(ReadPpm(folder + "/frame.ppm", &picture));
     ASSERT_EQ(picture.width, 256);

@@ -50,6 +50,36 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
   }
 }
 
+TEST(VelmorRunTest, DrawsColourMathAsTheWindowedProgramDoesByDefault)
+{
+  // Back-drop red 16 plus the fixed colour's red 8: the console shows red 24.
+  // The window draws colour math unless its Transparency setting is off.
+  std::vector<uint8_t> image = MakeLoRomImage();
+  PutLoRomCode(image, 0,
+               {
+                   0x78, 0x18, 0xFB,             // sei; clc; xce
+                   0xE2, 0x20,                   // sep #$20
+                   0xA9, 0x0F, 0x8D, 0x00, 0x21, // lda #$0F; sta $2100: screen on
+                   0x9C, 0x2C, 0x21,             // stz $212C: no layer, the back-drop only
+                   0x9C, 0x21, 0x21,             // stz $2121
+                   0xA9, 0x10, 0x8D, 0x22, 0x21, // lda #$10; sta $2122: colour 0 = red 16
+                   0x9C, 0x22, 0x21,             // stz $2122
+                   0x9C, 0x30, 0x21,             // stz $2130: colour math with the fixed colour, always
+                   0xA9, 0x20, 0x8D, 0x31, 0x21, // lda #$20; sta $2131: add, to the back-drop
+                   0xA9, 0x28, 0x8D, 0x32, 0x21, // lda #$28; sta $2132: fixed colour red 8
+                   0x80, 0xFE,                   // bra *
+               });
+  std::string folder = MakeTempFolder();
+  WriteFileBytes(folder + "/math.sfc", image);
+  ProcessResult run =
+      RunVelmorRun({folder + "/math.sfc", "--frames", "3", "--no-sound", "--frame", folder + "/f.ppm"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  PpmImage frame;
+  ASSERT_TRUE(ReadPpm(folder + "/f.ppm", &frame));
+  EXPECT_EQ(frame.Pixel(0, 0), 0xC60000u); // 24 widened to 8 bits
+  EXPECT_EQ(frame.Pixel(255, 100), 0xC60000u);
+}
+
 TEST(VelmorRunTest, ParsesPadScripts)
 {
   std::string folder = MakeTempFolder();
