@@ -4,6 +4,10 @@ set(VELMOR_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/roms)
 file(MAKE_DIRECTORY ${VELMOR_FIXTURE_DIR})
 add_custom_target(fixture-roms ALL)
 
+# Fills in a linked image's header checksum, so the fixtures load as good
+# cartridges ("checksum ok" in the ROM-information line).
+add_executable(fixture-checksum ${CMAKE_SOURCE_DIR}/tools/fixture_checksum.cpp)
+
 # velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc])
 function(velmor_add_fixture_rom name)
   cmake_parse_arguments(ARG "" "CONFIG;EXT" "" ${ARGN})
@@ -21,7 +25,8 @@ function(velmor_add_fixture_rom name)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CA65} --cpu 65816 -I ${CMAKE_SOURCE_DIR}/tests/roms -o ${obj} ${src}
     COMMAND ${LD65} -C ${cfg} -o ${out} ${obj}
-    DEPENDS ${src} ${cfg} ${incs}
+    COMMAND $<TARGET_FILE:fixture-checksum> ${out}
+    DEPENDS ${src} ${cfg} ${incs} fixture-checksum
     COMMENT "Assembling fixture ${name}${ARG_EXT}"
     VERBATIM)
   add_custom_target(fixture-${name} DEPENDS ${out})
