@@ -589,10 +589,18 @@ private:
     HostActivated(gtk_window_is_active(GTK_WINDOW(object)) == TRUE);
   }
 
-  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self)
   {
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
       HostMinimised((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    // The main window is never maximised: a maximise asks for full screen.
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) &&
+        (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) &&
+        !static_cast<DesktopHost*>(self)->fullscreen_)
+    {
+      gtk_window_unmaximize(GTK_WINDOW(widget));
+      HostMaximiseRequested();
+    }
     return FALSE;
   }
 
