@@ -294,13 +294,22 @@ public:
       return;
     POINT client_origin{0, 0};
     ClientToScreen(MainWindowHandle(), &client_origin);
+    POINT at{screen.x - client_origin.x, screen.y - client_origin.y};
+    if (fullscreen_)
+    {
+      // Mode pixels to the scaled picture on the monitor, the inverse of
+      // what ClientPosition does with the pointer's motion.
+      RECT client{};
+      GetClientRect(MainWindowHandle(), &client);
+      at = FullscreenModeToArea(at, gtk_widget_get_allocated_width(area_),
+                                gtk_widget_get_allocated_height(area_), client.right, client.bottom);
+    }
     int ox, oy;
     gdk_window_get_origin(w, &ox, &oy);
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(w));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (pointer)
-      gdk_device_warp(pointer, gdk_window_get_screen(w), ox + screen.x - client_origin.x,
-                      oy + screen.y - client_origin.y);
+      gdk_device_warp(pointer, gdk_window_get_screen(w), ox + at.x, oy + at.y);
   }
 
   void ActivateMenuBar() override
@@ -580,10 +589,18 @@ private:
     HostActivated(gtk_window_is_active(GTK_WINDOW(object)) == TRUE);
   }
 
-  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self)
   {
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
       HostMinimised((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    // The main window is never maximised: a maximise asks for full screen.
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) &&
+        (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) &&
+        !static_cast<DesktopHost*>(self)->fullscreen_)
+    {
+      gtk_window_unmaximize(GTK_WINDOW(widget));
+      HostMaximiseRequested();
+    }
     return FALSE;
   }
 
@@ -684,9 +701,9 @@ private:
     int aw = gtk_widget_get_allocated_width(widget), ah = gtk_widget_get_allocated_height(widget);
     if (client.right <= 0 || client.bottom <= 0)
       return false;
-    double scale = std::min(static_cast<double>(aw) / client.right, static_cast<double>(ah) / client.bottom);
-    *cx = static_cast<int>((x - (aw - client.right * scale) / 2) / scale);
-    *cy = static_cast<int>((y - (ah - client.bottom * scale) / 2) / scale);
+    POINT mode = AreaToFullscreenMode(x, y, aw, ah, client.right, client.bottom);
+    *cx = mode.x;
+    *cy = mode.y;
     return true;
   }
 

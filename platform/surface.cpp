@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/host.h"
@@ -527,6 +528,38 @@ HRESULT DirectDrawCreate(void*, DirectDraw** out, void*)
     return DDERR_GENERIC;
   *out = new DirectDraw();
   return DD_OK;
+}
+
+namespace
+{
+
+double LetterboxScale(int area_width, int area_height, int mode_width, int mode_height)
+{
+  return std::min(static_cast<double>(area_width) / mode_width,
+                  static_cast<double>(area_height) / mode_height);
+}
+
+} // namespace
+
+POINT AreaToFullscreenMode(double x, double y, int area_width, int area_height, int mode_width,
+                           int mode_height)
+{
+  if (mode_width <= 0 || mode_height <= 0 || area_width <= 0 || area_height <= 0)
+    return {0, 0};
+  double scale = LetterboxScale(area_width, area_height, mode_width, mode_height);
+  double left = (area_width - mode_width * scale) / 2, top = (area_height - mode_height * scale) / 2;
+  return {static_cast<LONG>(std::floor((x - left) / scale)),
+          static_cast<LONG>(std::floor((y - top) / scale))};
+}
+
+POINT FullscreenModeToArea(POINT mode, int area_width, int area_height, int mode_width, int mode_height)
+{
+  if (mode_width <= 0 || mode_height <= 0 || area_width <= 0 || area_height <= 0)
+    return {0, 0};
+  double scale = LetterboxScale(area_width, area_height, mode_width, mode_height);
+  double left = (area_width - mode_width * scale) / 2, top = (area_height - mode_height * scale) / 2;
+  return {static_cast<LONG>(std::floor(left + (mode.x + 0.5) * scale)),
+          static_cast<LONG>(std::floor(top + (mode.y + 0.5) * scale))};
 }
 
 bool GetPresentImage(PresentImage* image)

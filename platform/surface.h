@@ -197,6 +197,13 @@ struct PresentImage
   bool scale_to_fit = false;
 };
 bool GetPresentImage(PresentImage* image);
+// Full-screen modes are shown scaled to the largest fit and centred in the
+// host's picture area.  A pointer position in that area maps to the mode
+// pixel under it; a mode pixel maps to the area position at its centre, so
+// a pointer warped there reads back as the same mode pixel.
+POINT AreaToFullscreenMode(double x, double y, int area_width, int area_height, int mode_width,
+                           int mode_height);
+POINT FullscreenModeToArea(POINT mode, int area_width, int area_height, int mode_width, int mode_height);
 // GDI fill of the main window's client rectangle (client coordinates) in the
 // front primary, then present.
 void FillPrimaryClientRect(HWND window, const RECT& rect, uint32_t xrgb);

@@ -844,6 +844,12 @@ void HostMinimised(bool minimised)
     w->invalid = true;
 }
 
+void HostMaximiseRequested()
+{
+  if (M().main && !M().fullscreen)
+    M().sent.push_back(MakeMessage(M().main, WM_SYSCOMMAND, SC_MAXIMIZE, 0));
+}
+
 void HostDropped(const std::vector<std::string>& paths)
 {
   WindowObject* w = Find(M().main);

@@ -119,6 +119,9 @@ void HostWindowMoved(int x, int y);
 void HostCloseRequested();
 void HostActivated(bool active);
 void HostMinimised(bool minimised);
+// The window manager maximised the main window (Win32 asks the program
+// first; here the host has already undone it): the program gets SC_MAXIMIZE.
+void HostMaximiseRequested();
 void HostDropped(const std::vector<std::string>& paths);
 void HostMenuCommand(UINT id, bool system_menu);
 void HostMenuLoop(bool entering);

@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
+#include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "resources/resources.h"
@@ -204,6 +205,40 @@ TEST_F(WindowModel, TheVirtualCursorIgnoresTheWarpsEchoAndCountsFromTheTarget)
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(PointParamX(msg.lParam), 131);
   EXPECT_EQ(PointParamY(msg.lParam), 118);
+}
+
+} // namespace
+
+namespace
+{
+
+// In full screen the pointer is read through the letterbox (area to mode)
+// and warped through its inverse: every mode pixel a warp aims at reads back
+// as that pixel, so re-centring the emulated mouse adds no motion of its own.
+TEST(FullscreenPointerTest, AWarpLandsOnTheModePixelItAimsAt)
+{
+  struct Case
+  {
+    int area_w, area_h, mode_w, mode_h;
+  } cases[] = {{1024, 768, 320, 240}, {1920, 1080, 640, 480}, {1024, 768, 256, 224}, {1920, 1200, 512, 448}};
+  for (const Case& c : cases)
+  {
+    size_t wrong = 0;
+    for (int y = 0; y < c.mode_h; y++)
+      for (int x = 0; x < c.mode_w; x++)
+      {
+        POINT area = FullscreenModeToArea({x, y}, c.area_w, c.area_h, c.mode_w, c.mode_h);
+        POINT back = AreaToFullscreenMode(area.x, area.y, c.area_w, c.area_h, c.mode_w, c.mode_h);
+        wrong += back.x != x || back.y != y;
+      }
+    EXPECT_EQ(wrong, 0u) << c.mode_w << "x" << c.mode_h << " on " << c.area_w << "x" << c.area_h;
+  }
+  // 640x480 on 1920x1080: scale 2.25, bars of 240 pixels left and right.
+  POINT centre = FullscreenModeToArea({320, 240}, 1920, 1080, 640, 480);
+  EXPECT_EQ(centre.x, 240 + 721);
+  EXPECT_EQ(centre.y, 541);
+  POINT bar = AreaToFullscreenMode(100, 0, 1920, 1080, 640, 480);
+  EXPECT_LT(bar.x, 0);
 }
 
 } // namespace

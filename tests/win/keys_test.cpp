@@ -431,6 +431,30 @@ TEST_F(KeyTest, MaximisingSwitchesToFullScreenAndActivationFreezes)
   EXPECT_EQ(frozen_active, 0);
 }
 
+// A window manager maximises after the fact (the maximise button, a double
+// click on the title): the layer undoes it and hands the program the
+// maximise command, which switches a running game to full screen and does
+// nothing without a game.
+TEST_F(KeyTest, TheWindowManagersMaximiseSwitchesARunningGameToFullScreen)
+{
+  struct Case
+  {
+    bool with_game;
+    bool fullscreen;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases)
+  {
+    bool fullscreen = !c.fullscreen;
+    WriteText(Ini(), "[option]\nRevID=69\n");
+    std::vector<std::string> args;
+    if (c.with_game)
+      args.push_back(game);
+    Run(args, {WaitMs(50), Do([] { HostMaximiseRequested(); }), WaitMs(50),
+               Do([&] { fullscreen = HeadlessFullscreen() && !g_DirectX.Windowed; })});
+    EXPECT_EQ(fullscreen, c.fullscreen) << (c.with_game ? "with a game" : "without a game");
+  }
+}
+
 TEST_F(KeyTest, TheUiLanguageSwitchReloadsTheMenusOnJapaneseSystemsOnly)
 {
   OverrideSystemLanguage(LANG_ID_JAPANESE);

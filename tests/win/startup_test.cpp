@@ -126,6 +126,27 @@ TEST_F(StartUpTest, TheSaveRamOfALongNamedGameNeverReplacesTheGame)
   EXPECT_EQ(FileSize(rom + ".srm"), 2048u);
 }
 
+// Opening another game first writes the running game's save RAM, also when
+// the new file then fails to load: what the player saved is not lost.
+TEST_F(StartUpTest, OpeningAnotherGameWritesTheRunningGamesSaveRamFirst)
+{
+  std::string counter = folder + "/counter.sfc", bad = folder + "/bad.sfc";
+  WriteBytes(counter, ReadBytes(FixturePath("sram_counter.sfc")));
+  WriteBytes(bad, std::vector<uint8_t>(16, 0x42));
+  std::vector<uint8_t> saved;
+  uint8_t stopped = 0;
+  auto look = [&]
+  {
+    saved = ReadBytes(folder + "/snesnaps/counter.srm");
+    stopped = g_FrontEnd.RunState.Stopped;
+  };
+  Run({counter}, {WaitFrames(5), Do([&] { HostDropped({bad}); }), WaitMs(100), Do(look)});
+  ASSERT_EQ(saved.size(), 0x2000u);
+  EXPECT_EQ(saved[0], 0xAA + 1);
+  EXPECT_EQ(saved[0x1FFF], 0xA5);
+  EXPECT_EQ(stopped, 1);
+}
+
 TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)
 {
   std::vector<std::string> roms;
