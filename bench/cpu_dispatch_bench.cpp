@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/cpu.h"
-#include "common/memmap.h"
+#include "common/cpu/cpu.h"
+#include "common/cart/memmap.h"
 #include "tools/headless_host.h"
 
 namespace

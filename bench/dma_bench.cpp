@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
-#include "common/cpu.h"
-#include "common/cpuio.h"
-#include "common/dma.h"
-#include "common/ppu.h"
+#include "common/cpu/cpu.h"
+#include "common/io/cpuio.h"
+#include "common/io/dma.h"
+#include "common/io/ppu.h"
 #include "tools/headless_host.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/apu.h"
-#include "common/spcfile.h"
+#include "common/sound/apu.h"
+#include "common/sound/spcfile.h"
 #include "tools/headless_host.h"
 
 namespace

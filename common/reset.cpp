@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "common/apu.h"
-#include "common/bus.h"
-#include "common/cheats.h"
-#include "common/coproc.h"
-#include "common/cpu.h"
-#include "common/dma.h"
-#include "common/memmap.h"
-#include "common/ppu.h"
+#include "common/sound/apu.h"
+#include "common/cpu/bus.h"
+#include "common/states/cheats.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/cpu.h"
+#include "common/io/dma.h"
+#include "common/cart/memmap.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 
 void ResetCpu()

@@ -9,14 +9,14 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "common/apu.h"
-#include "common/cpu.h"
-#include "common/gfx.h"
+#include "common/sound/apu.h"
+#include "common/cpu/cpu.h"
+#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/memmap.h"
-#include "common/movie.h"
-#include "common/pixform.h"
-#include "common/ppu.h"
+#include "common/cart/memmap.h"
+#include "common/states/movie.h"
+#include "common/render/pixform.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "common/units.h"
 

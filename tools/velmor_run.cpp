@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/apu.h"
-#include "common/memmap.h"
+#include "common/sound/apu.h"
+#include "common/cart/memmap.h"
 #include "common/settings.h"
 #include "common/units.h"
 #include "tools/headless_host.h"

@@ -1,8 +1,8 @@
 #include "win/frametimer.h"
 
 #include "common/host.h"
-#include "common/movie.h"
-#include "common/ppu.h"
+#include "common/states/movie.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/sync.h"
 #include "platform/timer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/apu.h"
+#include "common/sound/apu.h"
 
 #include "platform/types.h"
 

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "common/apu.h"
-#include "common/coproc.h"
-#include "common/gfx.h"
+#include "common/sound/apu.h"
+#include "common/chips/coproc.h"
+#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/movie.h"
-#include "common/ppu.h"
+#include "common/states/movie.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/titlefix.h"
+#include "common/cart/titlefix.h"
 #include "extras/extras.h"
 #include "platform/fs.h"
 #include "platform/input.h"

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/apu.h"
-#include "common/cheats.h"
-#include "common/controls.h"
-#include "common/coproc.h"
-#include "common/cpu.h"
-#include "common/gfx.h"
+#include "common/sound/apu.h"
+#include "common/states/cheats.h"
+#include "common/io/controls.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/cpu.h"
+#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/memmap.h"
-#include "common/ppu.h"
+#include "common/cart/memmap.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/window.h"
 #include "win/directx.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/ppu.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "win/frontend.h"
 

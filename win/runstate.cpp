@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "common/apu.h"
-#include "common/controls.h"
-#include "common/gfx.h"
+#include "common/sound/apu.h"
+#include "common/io/controls.h"
+#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/movie.h"
-#include "common/ppu.h"
+#include "common/states/movie.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/menu.h"
 #include "platform/timer.h"

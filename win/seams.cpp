@@ -1,6 +1,6 @@
 #include "win/seams.h"
 
-#include "common/movie.h"
+#include "common/states/movie.h"
 
 const bool OPEN_ROM_DIALOG_BUILT = false;
 const bool SETTINGS_SHEET_BUILT = false;

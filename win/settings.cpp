@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/gfx.h"
+#include "common/render/gfx.h"
 #include "platform/locale.h"
 #include "win/directx.h"
 #include "win/frontend.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "common/apu.h"
+#include "common/sound/apu.h"
 #include "common/host.h"
 #include "common/settings.h"
 #include "win/directx.h"

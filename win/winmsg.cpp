@@ -1,7 +1,7 @@
 // The mouse and window-state messages of the main window.
 #include <algorithm>
 
-#include "common/controls.h"
+#include "common/io/controls.h"
 #include "common/settings.h"
 #include "platform/menu.h"
 #include "platform/window.h"

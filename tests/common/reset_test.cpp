@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/bus.h"
-#include "common/cpu.h"
-#include "common/memmap.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
+#include "common/cart/memmap.h"
 #include "common/reset.h"
 #include "tests/support/machine.h"
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "common/memmap.h"
+#include "common/cart/memmap.h"
 #include "tests/support/machine.h"
 
 // The game-like demo fixture (tests/roms/demo.s) run whole: pad scripts move

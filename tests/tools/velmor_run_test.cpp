@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/memmap.h"
+#include "common/cart/memmap.h"
 #include "tests/support/machine.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "common/ppu.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "tests/win/harness.h"
 #include "win/frontend.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/host.h"
-#include "common/movie.h"
-#include "common/ppu.h"
+#include "common/states/movie.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/input.h"
 #include "platform/sync.h"

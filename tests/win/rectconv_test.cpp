@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ppu.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "win/frontend.h"
 #include "win/presentation.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/apu.h"
+#include "common/sound/apu.h"
 #include "common/host.h"
 #include "common/settings.h"
 #include "platform/audio_stream.h"

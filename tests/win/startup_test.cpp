@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/cpu.h"
-#include "common/memmap.h"
-#include "common/ppu.h"
+#include "common/cpu/cpu.h"
+#include "common/cart/memmap.h"
+#include "common/io/ppu.h"
 #include "platform/app.h"
 #include "platform/fs.h"
 #include "platform/locale.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/memmap.h"
+#include "common/cart/memmap.h"
 #include "common/settings.h"
 #include "platform/app.h"
 #include "platform/fs.h"

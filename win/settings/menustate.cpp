@@ -4,9 +4,9 @@
 // greyed while its slot has no file.
 #include "win/settings/menustate.h"
 
-#include "common/controls.h"
+#include "common/io/controls.h"
 #include "common/host.h"
-#include "common/ppu.h"
+#include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/fs.h"
 #include "platform/menu.h"

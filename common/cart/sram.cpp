@@ -1,0 +1,211 @@
+// The battery save RAM on disk (".srm") and the IPS patch (".ips").
+//
+// ".srm": the first S bytes of save RAM, S = 1024 << SaveRamSizeCode (0 for
+// code 0), then, on an S-RTC cartridge, the clock's 25-byte state.  Never more
+// than SAVE_RAM_FILE_LIMIT bytes (the tail is cut).  No header, no checksum;
+// a file exactly 512 bytes longer than S starts with a copier-style header
+// that is skipped.
+//
+// IPS: "PATCH", then records until the offset "EOF" (0x454F46):
+//   offset   3 bytes big-endian  image position, counted with the copier
+//                                header when one was removed
+//   length   2 bytes big-endian  bytes of data that follow; 0 = a run
+//   data     length bytes
+//   count    2 bytes big-endian  (runs only) number of copies
+//   value    1 byte              (runs only) the byte repeated
+// After "EOF" an optional 3-byte big-endian size truncates the image.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "common/chips/coproc.h"
+#include "common/host.h"
+#include "common/cart/memmap.h"
+#include "common/settings.h"
+
+namespace
+{
+
+constexpr uint32_t SRTC_STATE_SIZE = 25;
+constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
+
+// Writes `size` bytes to a temporary file beside `path`, then renames it over
+// `path`: the old file is replaced only by a complete new one.
+bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
+{
+  std::string temp = std::string(path) + ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file)
+    return false;
+  bool ok = std::fwrite(data, 1, size, file) == size;
+  ok = std::fflush(file) == 0 && ok;
+  ok = ::fsync(fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok)
+    ok = std::rename(temp.c_str(), path) == 0;
+  if (!ok)
+    std::remove(temp.c_str());
+  return ok;
+}
+
+// The ROM path with its extension (after the last '.' of the file name)
+// replaced by "ips", or ".ips" appended when it has none.
+std::string IpsPathBeside(const char* rom_path)
+{
+  std::string path = rom_path;
+  size_t name_start = path.find_last_of("/\\");
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_start)
+    return path + ".ips";
+  return path.substr(0, dot + 1) + "ips";
+}
+
+} // namespace
+
+long ReadBigEndianFromFile(std::FILE* file, int n)
+{
+  long value = 0;
+  for (int i = 0; i < n; i++)
+  {
+    int byte = std::fgetc(file);
+    if (byte == EOF)
+      return -1;
+    value = (value << 8) | byte;
+  }
+  return value;
+}
+
+bool CMemory::ReadSaveRamFile(const char* path)
+{
+  std::memset(SaveRam, HasSatellaviewHeader() ? 0 : SaveRamFillByte, SAVE_RAM_SIZE);
+  uint32_t size = std::min<uint32_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
+  if (size == 0)
+  {
+    if (g_Settings.SDD1)
+      LoadSdd1UsageLog();
+    return true;
+  }
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file)
+  {
+    HardResetSrtc();
+    return false;
+  }
+  size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
+  std::fclose(file);
+  if (read == size + COPIER_HEADER_SIZE)
+    std::memmove(SaveRam, SaveRam + COPIER_HEADER_SIZE, size);
+  if (read == size + SRTC_STATE_SIZE)
+    LoadSrtcBehindSram();
+  else
+    HardResetSrtc();
+  if (g_Settings.SPC7110RTC)
+    LoadSpc7110Rtc();
+  return true;
+}
+
+bool CMemory::WriteSaveRamFile(const char* path)
+{
+  if (g_Settings.DisableOutputSram)
+    return false;
+  uint32_t size = SaveRamBytes();
+  // The clock state goes right behind the save RAM, when it fits the buffer.
+  if (g_Settings.SrtcPresent && size + SRTC_STATE_SIZE <= SAVE_RAM_SIZE)
+  {
+    SaveSrtcBehindSram();
+    size += SRTC_STATE_SIZE;
+  }
+  if (g_Settings.SDD1)
+    SaveSdd1UsageLog();
+  size = std::min<uint32_t>(size, SAVE_RAM_FILE_LIMIT);
+  if (size == 0 || RomFileName[0] == 0 || !path)
+    return false;
+  if (!ReplaceFileWith(path, SaveRam, size))
+    return false;
+  if (g_Settings.SPC7110RTC)
+    SaveSpc7110Rtc();
+  return true;
+}
+
+void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* size, uint8_t* image)
+{
+  uint8_t* target = image ? image : RomImage;
+  const long adjust = header_removed ? static_cast<long>(COPIER_HEADER_SIZE) : 0;
+  std::FILE* file = std::fopen(IpsPathBeside(rom_path).c_str(), "rb");
+  if (!file)
+    file = std::fopen(BuildPerRomFileName(".ips"), "rb");
+  if (!file)
+    return;
+
+  char magic[5];
+  if (std::fread(magic, 1, 5, file) != 5 || std::memcmp(magic, "PATCH", 5) != 0)
+  {
+    std::fclose(file);
+    return;
+  }
+  for (;;)
+  {
+    long offset = ReadBigEndianFromFile(file, 3);
+    if (offset < 0)
+      break;
+    if (offset == IPS_END_OF_FILE)
+    {
+      long truncate = ReadBigEndianFromFile(file, 3);
+      if (truncate >= 0)
+      {
+        long new_size = std::max(truncate - adjust, 0L);
+        if (new_size < *size)
+          *size = static_cast<int32_t>(new_size);
+      }
+      break;
+    }
+    long length = ReadBigEndianFromFile(file, 2);
+    if (length < 0)
+      break;
+    long pos = offset - adjust;
+    long end;
+    if (length > 0)
+    {
+      end = pos + length;
+      if (end > static_cast<long>(MAX_ROM_SIZE))
+        break;
+      // Bytes that fall before the image (a record inside the removed copier
+      // header) are read and dropped.
+      bool truncated = false;
+      for (long at = pos; at < end; at++)
+      {
+        int byte = std::fgetc(file);
+        if (byte == EOF)
+        {
+          truncated = true;
+          break;
+        }
+        if (at >= 0)
+          target[at] = static_cast<uint8_t>(byte);
+      }
+      if (truncated)
+        break;
+    }
+    else
+    {
+      long count = ReadBigEndianFromFile(file, 2);
+      long value = count < 0 ? -1 : ReadBigEndianFromFile(file, 1);
+      if (value < 0)
+        break;
+      end = pos + count;
+      if (end > static_cast<long>(MAX_ROM_SIZE))
+        break;
+      if (end > 0)
+      {
+        long from = std::max(pos, 0L);
+        std::memset(target + from, static_cast<int>(value), static_cast<size_t>(end - from));
+      }
+    }
+    if (end > *size)
+      *size = static_cast<int32_t>(end);
+  }
+  std::fclose(file);
+}

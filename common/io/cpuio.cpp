@@ -1,0 +1,420 @@
+#include "common/io/cpuio.h"
+
+#include <cstdio>
+
+#include "common/cpu/bus.h"
+#include "common/io/controls.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/cpu.h"
+#include "common/io/dma.h"
+#include "common/cart/memmap.h"
+#include "common/states/movie.h"
+#include "common/io/ppu.h"
+#include "common/settings.h"
+#include "common/cart/titlefix.h"
+
+namespace
+{
+
+// The old-style joypad and expansion registers $4000-$41FF are slow: every
+// access takes 6 master cycles on top of the speed map's.
+constexpr int32_t SLOW_PAGE_CYCLES = 6;
+
+constexpr uint8_t TIMER_IRQ_SOURCES = IRQ_SOURCE_HTIMER | IRQ_SOURCE_VTIMER;
+
+inline uint8_t* Image()
+{
+  return g_Memory.IoRegisterImagePointer;
+}
+
+void ClearTimerIrqs()
+{
+  ClearCpuIrq(TIMER_IRQ_SOURCES);
+}
+
+void WriteInterruptEnable(uint8_t value)
+{
+  uint8_t* io = Image();
+  // The write acknowledges the timer IRQs raised before it, not the V-timer
+  // IRQ that enabling the timer on its own line raises below.
+  if (!TitleKeepTimerIrq)
+    ClearTimerIrqs();
+
+  // Dropping the V-timer with the H-timer kept on makes every line an
+  // H-timer line, this one included: its H-timer event must be armed.
+  bool rearm_htimer = g_Ppu.VTimerEnabled && !(value & 0x20) && g_Ppu.HTimerEnabled && (value & 0x10);
+  if (!(value & 0x20))
+    g_Ppu.VTimerEnabled = 0;
+  else if (!g_Ppu.VTimerEnabled)
+  {
+    g_Ppu.VTimerEnabled = 1;
+    if (g_Ppu.HTimerEnabled)
+      ComputeHTimerPosition();
+    else if (g_Ppu.VTimerLine == g_Cpu.Line)
+      RaiseCpuIrq(IRQ_SOURCE_VTIMER);
+  }
+
+  if (!(value & 0x10))
+  {
+    g_Ppu.HTimerEnabled = 0;
+    g_Ppu.HTimerCycle = static_cast<int16_t>(g_Settings.CyclesPerLine + 1); // never reached
+  }
+  else if (!g_Ppu.HTimerEnabled)
+  {
+    g_Ppu.HTimerEnabled = 1;
+    ComputeHTimerPosition();
+  }
+  else if (rearm_htimer)
+    ComputeHTimerPosition();
+
+  // Enabling the NMI during V-blank while the V-blank flag is still unread
+  // raises the NMI late.
+  uint32_t first_vblank_line = g_Ppu.ScreenHeight + 1u;
+  uint32_t window = g_TitleFlags.TitleLongNmiWindow ? 25 : 15;
+  if ((value & 0x80) && !(io[0x4200] & 0x80) && g_Cpu.Line >= first_vblank_line &&
+      g_Cpu.Line <= g_Ppu.ScreenHeight + window && (io[0x4210] & 0x80) && !g_Cpu.NmiActive)
+  {
+    g_Cpu.Flags |= CPU_FLAG_NMI;
+    g_Cpu.NmiActive = 1;
+    g_Cpu.NmiCountdown = g_Cpu.NmiDelay;
+  }
+  io[0x4200] = value;
+}
+
+void SetHTimerDot(uint16_t dot)
+{
+  if (dot == g_Ppu.HTimerDot)
+    return;
+  g_Ppu.HTimerDot = dot;
+  if (g_Ppu.HTimerEnabled)
+    ComputeHTimerPosition();
+}
+
+void SetVTimerLine(uint16_t line)
+{
+  if (g_TitleFlags.TitleVTimerLimit != 0 && g_TitleFlags.TitleVTimerLimit < line)
+    line = g_TitleFlags.TitleVTimerLimit;
+  bool changed = line != g_Ppu.VTimerLine;
+  g_Ppu.VTimerLine = line;
+  if (!g_Ppu.VTimerEnabled || !changed)
+    return;
+  if (g_Ppu.HTimerEnabled)
+    ComputeHTimerPosition();
+  else if (g_Ppu.VTimerLine == g_Cpu.Line)
+    RaiseCpuIrq(IRQ_SOURCE_VTIMER);
+}
+
+void WriteDmaChannelRegister(uint8_t value, uint16_t address)
+{
+  int n = (address >> 4) & 7;
+  DmaChannel& d = g_Dma[n];
+  uint8_t* io = Image();
+  switch (address & 0xF)
+  {
+    case 0x0:
+      d.ReverseTransfer = value >> 7;
+      d.HdmaIndirect = (value >> 6) & 1;
+      d.AAddressDecrement = (value >> 4) & 1;
+      d.AAddressFixed = (value >> 3) & 1;
+      d.TransferMode = value & 7;
+      break;
+    case 0x1: d.BAddress = value; break;
+    case 0x2: d.AAddress = static_cast<uint16_t>((d.AAddress & 0xFF00) | value); break;
+    case 0x3: d.AAddress = static_cast<uint16_t>((d.AAddress & 0x00FF) | (value << 8)); break;
+    case 0x4:
+      d.ABank = value;
+      DropHdmaDataPointer(n);
+      break;
+    case 0x5:
+      d.TransferBytes = static_cast<uint16_t>((d.TransferBytes & 0xFF00) | value);
+      d.IndirectAddress = static_cast<uint16_t>((d.IndirectAddress & 0xFF00) | value);
+      DropHdmaDataPointer(n);
+      break;
+    case 0x6:
+      d.TransferBytes = static_cast<uint16_t>((d.TransferBytes & 0x00FF) | (value << 8));
+      d.IndirectAddress = static_cast<uint16_t>((d.IndirectAddress & 0x00FF) | (value << 8));
+      DropHdmaDataPointer(n);
+      break;
+    case 0x7:
+      d.IndirectBank = value;
+      DropHdmaDataPointer(n);
+      break;
+    case 0x8:
+      d.HdmaTableAddress = static_cast<uint16_t>((d.HdmaTableAddress & 0xFF00) | value);
+      DropHdmaDataPointer(n);
+      break;
+    case 0x9:
+      d.HdmaTableAddress = static_cast<uint16_t>((d.HdmaTableAddress & 0x00FF) | (value << 8));
+      DropHdmaDataPointer(n);
+      break;
+    case 0xA:
+      d.LineCount = value & 0x7F;
+      d.HdmaSingleTransfer = !(value & 0x80);
+      break;
+    case 0xB:
+    case 0xF:
+      // $43xB and $43xF are one unused cell; games should never write it.
+      io[(address & 0xFFF0) | 0xB] = value;
+      std::fprintf(stderr, "Write %02x to %04x!\n", value, (address & 0xFFF0) | 0xB);
+      return;
+    default: break;
+  }
+  io[address] = value;
+}
+
+uint8_t ReadDmaChannelRegister(uint16_t address)
+{
+  int n = (address >> 4) & 7;
+  uint8_t* io = Image();
+  switch (address & 0xF)
+  {
+    case 0x7: return g_Dma[n].IndirectBank;
+    case 0xA: return (HdmaActiveChannels & (1 << n)) ? g_Dma[n].LineCount : io[address];
+    case 0xB:
+    case 0xF: return io[(address & 0xFFF0) | 0xB];
+    case 0xC:
+    case 0xD:
+    case 0xE: return OpenBusByte;
+    default: return io[address];
+  }
+}
+
+// $4800-$4842: the S-DD1 bank windows or the SPC7110 register file.
+bool IsSpc7110WriteRegister(uint16_t address)
+{
+  return (address >= 0x4800 && address <= 0x480C) || (address >= 0x4810 && address <= 0x4818) ||
+         address == 0x481A || (address >= 0x4820 && address <= 0x4834) ||
+         (address >= 0x4840 && address <= 0x4842);
+}
+
+void WriteChipRegister(uint8_t value, uint16_t address)
+{
+  if (g_Settings.SPC7110 && IsSpc7110WriteRegister(address))
+    Spc7110WriteRegister(value, address);
+  else if (!g_Settings.SPC7110 && address >= 0x4804 && address <= 0x4807)
+    SetSdd1BankWindow(address - 0x4804, value & 7);
+  Image()[address & 0x7FFF] = value;
+}
+
+} // namespace
+
+void ComputeHTimerPosition()
+{
+  if (!g_Ppu.HTimerEnabled)
+    return;
+  int32_t line_length = g_Settings.CyclesPerLine;
+  int32_t cycle = int32_t{g_Ppu.HTimerDot} * line_length / DOTS_PER_LINE;
+  // Never on the two fixed events of the line.
+  if (cycle == line_length || cycle == g_Settings.HBlankStartCycle)
+    cycle--;
+  g_Ppu.HTimerCycle = static_cast<int16_t>(cycle);
+
+  if (g_Ppu.VTimerEnabled && g_Ppu.VTimerLine != g_Cpu.Line)
+    return; // the scheduler arms the timer when its line starts
+
+  bool late_half = g_Cpu.EventKind == EVENT_LINE_END || g_Cpu.EventKind == EVENT_HTIMER_AFTER_HBLANK;
+  if (g_Ppu.HTimerCycle < g_Cpu.Cycles)
+  {
+    // Already passed in this line.
+    if (late_half)
+    {
+      g_Cpu.EventKind = EVENT_LINE_END;
+      g_Cpu.NextEvent = line_length;
+    }
+    else
+    {
+      g_Cpu.EventKind = EVENT_HBLANK_START;
+      g_Cpu.NextEvent = g_Settings.HBlankStartCycle;
+    }
+  }
+  else if (!late_half)
+  {
+    if (g_Ppu.HTimerCycle > g_Settings.HBlankStartCycle)
+    {
+      // The scheduler re-arms the timer after the H-blank event.
+      g_Cpu.EventKind = EVENT_HBLANK_START;
+      g_Cpu.NextEvent = g_Settings.HBlankStartCycle;
+    }
+    else
+    {
+      g_Cpu.EventKind = EVENT_HTIMER_BEFORE_HBLANK;
+      g_Cpu.NextEvent = g_Ppu.HTimerCycle;
+    }
+  }
+  else if (g_Ppu.HTimerCycle < line_length)
+  {
+    g_Cpu.EventKind = EVENT_HTIMER_AFTER_HBLANK;
+    g_Cpu.NextEvent = g_Ppu.HTimerCycle;
+  }
+  else
+  {
+    // Dots past the end of the line are never reached; the line must still
+    // end at its length.
+    g_Cpu.EventKind = EVENT_LINE_END;
+    g_Cpu.NextEvent = line_length;
+  }
+}
+
+void WriteCpuRegister(uint8_t value, uint16_t address)
+{
+  uint8_t* io = Image();
+  if (address < 0x4200)
+  {
+    g_Cpu.Cycles += SLOW_PAGE_CYCLES;
+    if (address == 0x4016 && (value & 1) && !(io[0x4016] & 1))
+      StrobeControllerPorts();
+    io[address & 0x7FFF] = value;
+    return;
+  }
+  if (address >= 0x4300 && address < 0x4380)
+  {
+    WriteDmaChannelRegister(value, address);
+    return;
+  }
+  if (address >= 0x4800)
+  {
+    WriteChipRegister(value, address);
+    return;
+  }
+
+  switch (address)
+  {
+    case 0x4200: WriteInterruptEnable(value); return;
+    case 0x4201:
+      // The I/O port's bit 7 drives the PPU's counter latch: a falling edge
+      // latches the counters.
+      if ((io[0x4213] & 0x80) && !(value & 0x80))
+        LatchPpuCounters();
+      io[0x4213] = value;
+      break;
+    case 0x4203:
+    {
+      uint32_t product = uint32_t{io[0x4202]} * value;
+      io[0x4216] = static_cast<uint8_t>(product);
+      io[0x4217] = static_cast<uint8_t>(product >> 8);
+      break;
+    }
+    case 0x4206:
+    {
+      uint32_t dividend = (uint32_t{io[0x4205]} << 8) | io[0x4204];
+      uint32_t quotient = 0xFFFF;
+      uint32_t remainder = dividend;
+      if (value != 0)
+      {
+        quotient = dividend / value;
+        remainder = dividend % value;
+      }
+      io[0x4214] = static_cast<uint8_t>(quotient);
+      io[0x4215] = static_cast<uint8_t>(quotient >> 8);
+      io[0x4216] = static_cast<uint8_t>(remainder);
+      io[0x4217] = static_cast<uint8_t>(remainder >> 8);
+      break;
+    }
+    case 0x4207: SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0x100) | value)); break;
+    case 0x4208: SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0xFF) | ((value & 1) << 8))); break;
+    case 0x4209: SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0x100) | value)); break;
+    case 0x420A: SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0xFF) | ((value & 1) << 8))); break;
+    case 0x420B:
+      io[0x420B] = value;
+      for (int n = 0; n < 8; n++)
+      {
+        if (value & (1 << n))
+          RunDmaChannel(n);
+      }
+      return;
+    case 0x420C:
+      if (g_Settings.DisableHDMA)
+        value = 0;
+      HdmaActiveChannels = value;
+      break;
+    case 0x420D:
+      if ((value ^ io[0x420D]) & 1)
+      {
+        g_Cpu.FastRomSpeed = (value & 1) ? 6 : 8;
+        g_Memory.ApplyFastRomSpeed();
+      }
+      break;
+    case 0x4210: value = 2; break; // the written value is dropped
+    case 0x4211: ClearTimerIrqs(); break;
+    default:
+      if (address >= 0x4212 && address <= 0x421F)
+        return; // read-only status and results
+      break;
+  }
+  io[address & 0x7FFF] = value;
+}
+
+uint8_t ReadCpuRegister(uint16_t address)
+{
+  uint8_t* io = Image();
+  if (address < 0x4200)
+  {
+    g_Cpu.Cycles += SLOW_PAGE_CYCLES;
+    if (address == 0x4016 || address == 0x4017)
+      return ReadControllerSerialPort(address);
+    return OpenBusByte;
+  }
+  if (address >= 0x4300 && address < 0x4380)
+    return ReadDmaChannelRegister(address);
+  if (address >= 0x4800)
+  {
+    if (g_Settings.SPC7110)
+      return Spc7110ReadRegister(address);
+    if (g_Settings.SDD1 && address <= 0x4807)
+      return io[address];
+    return OpenBusByte;
+  }
+
+  switch (address)
+  {
+    case 0x4210:
+    {
+      g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a V-blank poll may be skipped
+      uint8_t result = static_cast<uint8_t>((io[0x4210] & 0x80) | (OpenBusByte & 0x70) | 2);
+      io[0x4210] = 2; // the read clears the NMI flag
+      return result;
+    }
+    case 0x4211:
+    {
+      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3F);
+      if (g_Cpu.IrqSources & TIMER_IRQ_SOURCES)
+        result |= 0x80;
+      if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
+        result |= 0x40;
+      ClearTimerIrqs();
+      return result;
+    }
+    case 0x4212:
+    {
+      uint32_t height = g_Ppu.ScreenHeight;
+      uint32_t line = g_Cpu.Line;
+      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3E);
+      if (line >= height + 1 && line <= height + 3)
+        result |= 0x01; // the pads are being read automatically
+      if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
+        result |= 0x40;
+      uint32_t vblank_start = g_TitleFlags.TitleEarlyVBlankStatus ? height - 15 : height + 1;
+      if (line >= vblank_start)
+        result |= 0x80;
+      g_Cpu.IdleAddress = g_Cpu.OpcodeStart;
+      return result;
+    }
+    case 0x4213:
+    case 0x4214:
+    case 0x4215:
+    case 0x4216:
+    case 0x4217: return io[address];
+    case 0x4218:
+    case 0x4219:
+    case 0x421A:
+    case 0x421B:
+    case 0x421C:
+    case 0x421D:
+    case 0x421E:
+    case 0x421F:
+      if (!g_Movie.JoypadWordMode)
+        StepMovieFrame();
+      return io[address];
+    default: return OpenBusByte;
+  }
+}

@@ -1,0 +1,513 @@
+#include "common/io/dma.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/sound/apu.h"
+#include "common/cpu/bus.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/cpu.h"
+#include "common/render/gfx.h"
+#include "common/cart/memmap.h"
+#include "common/io/ppu.h"
+#include "common/settings.h"
+#include "common/cart/titlefix.h"
+
+DmaChannel g_Dma[8];
+uint8_t HdmaActiveChannels;
+
+namespace
+{
+
+// A general DMA costs 8 master cycles to start and 8 per byte.
+constexpr int32_t DMA_START_CYCLES = 8;
+constexpr int32_t DMA_BYTE_CYCLES = 8;
+
+constexpr uint32_t BANK_SIZE = 0x10000;
+
+// Port offsets from the channel's B address by transfer mode, repeating
+// every four bytes.
+constexpr uint8_t PORT_PATTERNS[8][4] = {
+    {0, 0, 0, 0}, // 0: one port
+    {0, 1, 0, 1}, // 1: two ports
+    {0, 0, 0, 0}, // 2: one port, written twice
+    {0, 0, 1, 1}, // 3: two ports, each twice
+    {0, 1, 2, 3}, // 4: four ports
+    {0, 1, 0, 1}, // 5: as mode 1
+    {0, 0, 0, 0}, // 6: as mode 2
+    {0, 0, 1, 1}, // 7: as mode 3
+};
+
+// Decompressed S-DD1 data and SA-1 character-converted tiles: the special
+// sources that replace the A bus for one transfer.
+uint8_t sdd1_output[BANK_SIZE];
+uint8_t character_output[BANK_SIZE];
+// The A-bus bytes of one transfer into VRAM.
+uint8_t staged_source[BANK_SIZE];
+
+inline uint8_t* Image()
+{
+  return g_Memory.IoRegisterImagePointer;
+}
+
+// base, when the 4 KB block of `address` that base + (address & 0xFFFF)
+// reaches lies wholly inside [buffer, buffer + size); else null.
+const uint8_t* Confine(uintptr_t base, uint32_t address, const uint8_t* buffer, size_t size)
+{
+  if (!buffer)
+    return nullptr;
+  uintptr_t first = base + (address & 0xF000);
+  uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
+  if (first < start || first + 0x1000 > start + size)
+    return nullptr;
+  return reinterpret_cast<const uint8_t*>(base);
+}
+
+inline uintptr_t Address(const uint8_t* pointer)
+{
+  return reinterpret_cast<uintptr_t>(pointer);
+}
+
+// The A-bus side of a transfer within one bank: each 4 KB block is resolved
+// through the map when the address enters it.
+struct BankReader
+{
+  uint8_t bank;
+  bool hdma;
+  uint32_t block = ~0u;
+  const uint8_t* base = nullptr;
+
+  uint8_t Read(uint16_t offset)
+  {
+    uint32_t this_block = (uint32_t{bank} << 4) | (offset >> 12);
+    if (this_block != block)
+    {
+      block = this_block;
+      base = ResolveTransferSource((uint32_t{bank} << 16) | offset, hdma);
+    }
+    return base ? base[offset] : OpenBusByte;
+  }
+};
+
+using PortWriter = void (*)(uint8_t value, uint16_t address);
+
+PortWriter WriterForPort(uint16_t port)
+{
+  switch (port)
+  {
+    case 0x2104: return WriteOamDataPort;
+    case 0x2118: return WriteVramLowPort;
+    case 0x2119: return WriteVramHighPort;
+    case 0x2122: return WriteCgramDataPort;
+    case 0x2180: return WriteWramDataPort;
+    default: return WritePpuRegister;
+  }
+}
+
+const Sdd1PackIndexEntry* FindSdd1PackEntry(uint32_t key)
+{
+  if (!g_Memory.Sdd1PackIndex || g_Memory.Sdd1PackEntries == 0)
+    return nullptr;
+  return static_cast<const Sdd1PackIndexEntry*>(
+      std::bsearch(&key, g_Memory.Sdd1PackIndex, g_Memory.Sdd1PackEntries, sizeof(Sdd1PackIndexEntry),
+                   CompareSdd1PackEntry));
+}
+
+// Requests missing from the pack are logged once each, so the pack can be
+// completed later.
+void LogSdd1Miss(const DmaChannel& d, uint32_t count, uint8_t bank_register)
+{
+  Sdd1UsageLogEntry entry = {{d.ABank, static_cast<uint8_t>(d.AAddress >> 8),
+                              static_cast<uint8_t>(d.AAddress), static_cast<uint8_t>(count >> 8),
+                              static_cast<uint8_t>(count), 0, 0, static_cast<uint8_t>(bank_register | 0xF0)}};
+  uint32_t used = g_Memory.Sdd1UsageLogEntries;
+  if (used > SDD1_USAGE_LOG_CAPACITY)
+    used = SDD1_USAGE_LOG_CAPACITY;
+  for (uint32_t i = 0; i < used; i++)
+  {
+    const uint8_t* logged = g_Sdd1UsageLog[i].Bytes;
+    if (std::memcmp(logged, entry.Bytes, 5) == 0 && logged[7] == entry.Bytes[7])
+      return;
+  }
+  if (used < SDD1_USAGE_LOG_CAPACITY)
+  {
+    g_Sdd1UsageLog[used] = entry;
+    g_Memory.Sdd1UsageLogEntries = used + 1;
+  }
+}
+
+// The S-DD1 decompresses when the channel's A address is fixed and $4801
+// enables it.  Returns the special source, or null to read the A bus.
+const uint8_t* PrepareSdd1Source(const DmaChannel& d, uint32_t count, int32_t* step)
+{
+  uint8_t* io = Image();
+  if (!d.AAddressFixed || io[0x4801] == 0)
+    return nullptr;
+  *step = d.AAddressDecrement ? -1 : 1;
+  // The bank register of the source's 1 MB window ($C0-$FF in four groups).
+  int32_t group = (int32_t{d.ABank} - 0xC0) >> 4;
+  uint8_t bank_register = io[(0x4804 + group) & 0x7FFF];
+  uint32_t source = (uint32_t{d.ABank} << 16) | d.AAddress;
+  uint32_t key = ((source & 0xFFFFF) << 4) | bank_register;
+  const uint8_t* special = nullptr;
+  if (!g_Settings.SDD1Pack)
+  {
+    if (const Sdd1PackIndexEntry* entry = FindSdd1PackEntry(key))
+    {
+      // Bounded copy of the entry's data: an offset from the pack file never
+      // reads outside the loaded pack.
+      uint32_t needed = *step >= 0 ? count : BANK_SIZE;
+      uint32_t size = g_Memory.Sdd1PackData ? g_Memory.Sdd1PackDataSize : 0;
+      uint32_t offset = entry->Offset;
+      uint32_t available = offset < size ? size - offset : 0;
+      uint32_t copied = needed < available ? needed : available;
+      if (copied)
+        std::memcpy(sdd1_output, g_Memory.Sdd1PackData + offset, copied);
+      std::memset(sdd1_output + copied, 0, BANK_SIZE - copied);
+      special = sdd1_output;
+    }
+    else
+      LogSdd1Miss(d, count, bank_register);
+  }
+  else if (const uint8_t* base = ResolveTransferSource(source, false))
+  {
+    Sdd1Decompress(sdd1_output, base + d.AAddress, static_cast<int>(count & 0xFFFF));
+    special = sdd1_output;
+  }
+  io[0x4801] = 0;
+  return special;
+}
+
+// The SPC7110's decompressed-data port: the transfer takes count bytes of the
+// output buffer as count reads of $4800 would.
+const uint8_t* PrepareSpc7110Source(DmaChannel& d, uint32_t count, uint32_t* offset, int32_t* step)
+{
+  Spc7110DmaPort& port = g_Spc7110Dma;
+  if (!port.OutputBuffer || (d.AAddress != 0x4800 && d.ABank != 0x50))
+    return nullptr;
+  *offset = (uint32_t{port.DecompressOffset} * port.OffsetMultiplier + port.ReadPosition) & 0xFFFF;
+  port.RemainingLength = static_cast<uint16_t>(port.RemainingLength - count);
+  port.ReadPosition = static_cast<uint16_t>(port.ReadPosition + count);
+  *step = 1;
+  d.AAddress = static_cast<uint16_t>(d.AAddress - count); // so that it ends where it started
+  return port.OutputBuffer;
+}
+
+// The SA-1 converts a BW-RAM bitmap (2, 4 or 8 bits per pixel, packed least
+// significant pixel first) into the console's planar tiles on the way to VRAM.
+void ConvertBitmapCharacters(const DmaChannel& d, uint32_t count)
+{
+  uint8_t format = Image()[0x2231];
+  uint32_t depth = (format & 3) == 0 ? 8 : (format & 3) == 1 ? 4 : 2;
+  uint32_t characters_per_row = 1u << ((format >> 2) & 7);
+  uint32_t row_bytes = depth * characters_per_row;
+  uint32_t character_row_bytes = 8 * row_bytes;
+  uint32_t offset_in_row = d.AAddress % character_row_bytes;
+  uint32_t row_start = d.AAddress - offset_in_row;
+  uint32_t character = (offset_in_row % row_bytes) / depth;
+  uint32_t tile_bytes = 8 * depth;
+  BankReader bitmap{d.ABank, false};
+
+  for (uint32_t produced = 0; produced < count;)
+  {
+    uint8_t tile[64] = {};
+    for (uint32_t y = 0; y < 8; y++)
+    {
+      uint32_t line = row_start + y * row_bytes + character * depth;
+      for (uint32_t x = 0; x < 8; x++)
+      {
+        uint32_t pixel;
+        if (depth == 8)
+          pixel = bitmap.Read(static_cast<uint16_t>(line + x));
+        else if (depth == 4)
+          pixel = (bitmap.Read(static_cast<uint16_t>(line + x / 2)) >> (4 * (x & 1))) & 0x0F;
+        else
+          pixel = (bitmap.Read(static_cast<uint16_t>(line + x / 4)) >> (2 * (x & 3))) & 3;
+        // Planes 0/1 in the first 16 bytes, 2/3 in the next, 4-7 after them.
+        for (uint32_t plane = 0; plane < depth; plane++)
+        {
+          if ((pixel >> plane) & 1)
+            tile[(plane >> 1) * 16 + 2 * y + (plane & 1)] |= static_cast<uint8_t>(0x80 >> x);
+        }
+      }
+    }
+    uint32_t take = count - produced < tile_bytes ? count - produced : tile_bytes;
+    std::memcpy(character_output + produced, tile, take);
+    produced += take;
+    if (++character == characters_per_row)
+    {
+      character = 0;
+      row_start += character_row_bytes;
+    }
+  }
+}
+
+// Lets the sound CPU and the scan-line scheduler catch up with the time the
+// transfer took: the lines, HDMA, IRQs and NMI it spanned happen after it.
+void CatchUpAfterTransfer()
+{
+  g_SoundCtx.Running = g_Settings.SoundEnabled;
+  while (g_SoundCtx.Running && g_SoundCpu.Cycles <= g_Cpu.Cycles)
+    StepSoundCpu();
+  while (g_Cpu.NextEvent < g_Cpu.Cycles)
+    RunScanlineEvent();
+}
+
+void FinishTransfer(int channel)
+{
+  DmaChannel& d = g_Dma[channel];
+  uint8_t* io = Image();
+  uint16_t base = static_cast<uint16_t>(0x4300 | (channel << 4));
+  io[base | 2] = static_cast<uint8_t>(d.AAddress);
+  io[base | 3] = static_cast<uint8_t>(d.AAddress >> 8);
+  io[base | 5] = 0;
+  io[base | 6] = 0;
+  d.IndirectAddress = 0;
+  d.TransferBytes = 0;
+  g_Cpu.InDma = 0;
+}
+
+// The source bytes of a transfer into the VRAM ports, gathered into one
+// buffer: 4 KB runs through the map when the address steps up, byte by byte
+// otherwise.
+const uint8_t* GatherSource(const DmaChannel& d, uint16_t start, int32_t step, uint32_t count,
+                            const uint8_t* special, uint32_t special_offset)
+{
+  if (special)
+  {
+    if (step == 1 && special_offset + count <= BANK_SIZE)
+      return special + special_offset;
+    for (uint32_t k = 0; k < count; k++)
+      staged_source[k] = special[(special_offset + k * step) & 0xFFFF];
+    return staged_source;
+  }
+  if (step == 1)
+  {
+    uint32_t offset = start;
+    for (uint32_t k = 0; k < count;)
+    {
+      uint32_t run = std::min(count - k, 0x1000 - (offset & 0xFFF));
+      const uint8_t* base = ResolveTransferSource((uint32_t{d.ABank} << 16) | offset, false);
+      if (base)
+        std::memcpy(staged_source + k, base + offset, run);
+      else
+        std::memset(staged_source + k, OpenBusByte, run);
+      k += run;
+      offset = (offset + run) & 0xFFFF;
+    }
+    return staged_source;
+  }
+  BankReader source{d.ABank, false};
+  for (uint32_t k = 0; k < count; k++)
+    staged_source[k] = source.Read(static_cast<uint16_t>(start + k * step));
+  return staged_source;
+}
+
+void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* special,
+                  uint32_t special_offset)
+{
+  g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
+  uint16_t start = d.AAddress;
+  d.AAddress = static_cast<uint16_t>(start + step * static_cast<int32_t>(count));
+
+  uint8_t mode = d.TransferMode & 7;
+  uint32_t moved = count;
+  if (count == 0)
+  {
+    // A zero count under the title flag still sends the first byte of
+    // patterns that start with a repeated or single port.
+    moved = (mode == 1 || mode == 5) ? 0 : 1;
+  }
+  const uint8_t* pattern = PORT_PATTERNS[mode];
+  uint16_t ports[4];
+  bool vram_only = true;
+  for (int i = 0; i < 4; i++)
+  {
+    ports[i] = static_cast<uint16_t>(0x2100 + d.BAddress + pattern[i]);
+    vram_only = vram_only && (ports[i] == 0x2118 || ports[i] == 0x2119);
+  }
+
+  // The busiest transfer: a block of tiles or a map into VRAM.
+  if (vram_only)
+  {
+    uint8_t high[4];
+    for (int i = 0; i < 4; i++)
+      high[i] = ports[i] == 0x2119;
+    WriteVramBlock(GatherSource(d, start, step, moved, special, special_offset), moved, high);
+    return;
+  }
+
+  PortWriter writers[4];
+  for (int i = 0; i < 4; i++)
+    writers[i] = WriterForPort(ports[i]);
+  if (special)
+  {
+    for (uint32_t k = 0; k < moved; k++)
+      writers[k & 3](special[(special_offset + k * step) & 0xFFFF], ports[k & 3]);
+    return;
+  }
+  // Byte by byte, since a port may write memory the source reads (the
+  // work-RAM port).  Never leaves the bank: the address wraps within it.
+  BankReader source{d.ABank, false};
+  for (uint32_t k = 0; k < moved; k++)
+    writers[k & 3](source.Read(static_cast<uint16_t>(start + k * step)), ports[k & 3]);
+}
+
+void TransferBToA(DmaChannel& d, uint32_t count, int32_t step)
+{
+  const uint8_t* pattern = PORT_PATTERNS[d.TransferMode & 7];
+  uint16_t port = static_cast<uint16_t>(0x2100 + d.BAddress);
+  for (uint32_t k = 0; k < count; k++)
+  {
+    uint8_t value = ReadPpuRegister(static_cast<uint16_t>(port + pattern[k & 3]));
+    uint32_t target = (uint32_t{d.ABank} << 16) | d.AAddress;
+    uint32_t block = target >> BLOCK_SHIFT;
+    // Memory costs its access time even during DMA; register handlers do not.
+    if (!IsMapKind(g_Memory.WriteMap[block]))
+      g_Cpu.Cycles += g_Memory.SpeedMap[block];
+    WriteBusByte(target, value);
+    d.AAddress = static_cast<uint16_t>(d.AAddress + step);
+  }
+}
+
+} // namespace
+
+int CompareSdd1PackEntry(const void* key, const void* entry)
+{
+  uint32_t a, b;
+  std::memcpy(&a, key, 4);
+  std::memcpy(&b, entry, 4);
+  return static_cast<int>(static_cast<int32_t>(a - b));
+}
+
+const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
+{
+  uint32_t block = (address >> BLOCK_SHIFT) & 0xFFF;
+  MapEntry entry = g_Memory.ReadMap[block];
+  if (!IsMapKind(entry))
+    return reinterpret_cast<const uint8_t*>(entry);
+
+  CMemory& m = g_Memory;
+  const uint8_t* image = m.IoRegisterImagePointer;
+  if (g_Settings.SPC7110 && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
+  {
+    // HDMA starts at the buffer's first byte, DMA at the port's offset in it.
+    uintptr_t base = Address(g_Spc7110Dma.OutputBuffer) - (hdma ? 0x4800 : 0);
+    return Confine(base, address, g_Spc7110Dma.OutputBuffer, BANK_SIZE);
+  }
+  switch (entry)
+  {
+    case BLOCK_PPU_REGS:
+    case BLOCK_CPU_REGS: return Confine(Address(image), address, image, IO_REGISTER_IMAGE_SIZE);
+    case BLOCK_DSP_CHIP: return Confine(Address(image) - 0x6000, address, image, IO_REGISTER_IMAGE_SIZE);
+    case BLOCK_SRAM_LOROM:
+    case BLOCK_SPARE_11: return Confine(Address(m.SaveRam), address, m.SaveRam, SAVE_RAM_SIZE);
+    case BLOCK_SETA_DSP: return Confine(Address(m.SaveRam), address, m.SaveRam, SAVE_RAM_SIZE);
+    case BLOCK_SRAM_HIROM: return Confine(Address(m.SaveRam) - 0x6000, address, m.SaveRam, SAVE_RAM_SIZE);
+    case BLOCK_C4_REGS: return Confine(Address(m.C4Ram) - 0x6000, address, image, ROM_BLOCK_SIZE);
+    case BLOCK_BWRAM:
+      if (!m.BwRamWindow)
+        return nullptr;
+      return Confine(Address(m.BwRamWindow) - 0x6000, address, m.SaveRam, SAVE_RAM_SIZE);
+    case BLOCK_SPC7110_PORT:
+      return Confine(Address(g_Spc7110Dma.OutputBuffer), address, g_Spc7110Dma.OutputBuffer, BANK_SIZE);
+    case BLOCK_OBC1:
+      if (hdma)
+      {
+        const uint8_t* byte = Obc1MemoryAddress(address);
+        return byte ? Confine(Address(byte) - (address & 0xFFFF), address, image, ROM_BLOCK_SIZE) : nullptr;
+      }
+      else
+      {
+        const uint8_t* base = Obc1MemoryBase(address);
+        return base ? Confine(Address(base), address, image, ROM_BLOCK_SIZE) : nullptr;
+      }
+    case BLOCK_SPC7110_ROM:
+      if (!hdma)
+        return Spc7110DataRomBankBase(address);
+      return nullptr;
+    default:
+      // DMA reads the ROM image behind every other kind; HDMA ends instead.
+      return hdma ? nullptr : m.RomImage;
+  }
+}
+
+void ResetDma()
+{
+  uint8_t* io = Image();
+  for (int n = 0; n < 8; n++)
+  {
+    DmaChannel& d = g_Dma[n];
+    d.ReverseTransfer = 0;
+    d.HdmaIndirect = 0;
+    d.AAddressFixed = 1;
+    d.AAddressDecrement = 0;
+    d.TransferMode = 0xFF;
+    d.ABank = 0xFF;
+    d.AAddress = 0xFFFF;
+    d.HdmaTableAddress = 0xFFFF;
+    d.BAddress = 0xFF;
+    d.TransferBytes = 0xFFFF;
+    uint8_t* registers = io + 0x4300 + n * 0x10;
+    std::memset(registers, 0xFF, 0x0C);
+    registers[0xF] = 0xFF;
+  }
+}
+
+void RunDmaChannel(int channel)
+{
+  if (channel < 0 || channel > 7 || g_Cpu.InDma)
+    return;
+  g_Cpu.InDma = 1;
+  DmaChannel& d = g_Dma[channel];
+
+  uint32_t count = d.TransferBytes;
+  if (count == 0)
+    count = g_TitleFlags.TitleDmaShortZeroCount ? 0x2000 : 0x10000;
+  if (g_TitleFlags.TitleDmaZeroCountNone && count == 0x10000)
+    count = 0;
+  int32_t step = d.AAddressFixed ? 0 : d.AAddressDecrement ? -1 : 1;
+
+  // Work RAM to the work-RAM port: the bus cannot carry it, nothing moves.
+  if ((d.ABank == 0x7E || d.ABank == 0x7F) && d.BAddress == 0x80)
+  {
+    d.AAddress = static_cast<uint16_t>(d.AAddress + count);
+    g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
+    FinishTransfer(channel);
+    return;
+  }
+
+  // VRAM writes never flush by themselves; a DMA to VRAM changes the tiles
+  // under the lines already latched.
+  if ((d.BAddress == 0x18 || d.BAddress == 0x19) && g_PpuInt.renderThisFrame &&
+      g_PpuInt.previousLine != g_PpuInt.currentLine)
+    RenderPendingScanlines();
+
+  const uint8_t* special = nullptr;
+  uint32_t special_offset = 0;
+  if (g_Settings.SDD1)
+  {
+    if (const uint8_t* source = PrepareSdd1Source(d, count, &step))
+      special = source;
+  }
+  if (g_Settings.SPC7110)
+  {
+    if (const uint8_t* source = PrepareSpc7110Source(d, count, &special_offset, &step))
+      special = source;
+  }
+  if (d.BAddress == 0x18 && g_Sa1.Sa1CharacterDma && d.ABank >= 0x40 && d.ABank <= 0x4F)
+  {
+    ConvertBitmapCharacters(d, count);
+    special = character_output;
+    special_offset = 0;
+  }
+
+  if (!d.ReverseTransfer)
+    TransferAToB(d, count, step, special, special_offset);
+  else
+    TransferBToA(d, count, step);
+
+  CatchUpAfterTransfer();
+  FinishTransfer(channel);
+}

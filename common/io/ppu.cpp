@@ -1,0 +1,938 @@
+#include "common/io/ppu.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/sound/apu.h"
+#include "common/cpu/bus.h"
+#include "common/io/controls.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/cpu.h"
+#include "common/io/dma.h"
+#include "common/render/gfx.h"
+#include "common/cart/memmap.h"
+#include "common/render/pixform.h"
+#include "common/settings.h"
+#include "common/render/tile.h"
+
+PpuRegisters g_Ppu;
+PpuInternalState g_PpuInt;
+PpuPortLatches g_PpuPort;
+uint32_t SoundPortSubstituteState = 1;
+
+namespace
+{
+
+struct BrightnessRows
+{
+  uint8_t rows[16][32];
+};
+
+constexpr BrightnessRows MakeBrightnessRows()
+{
+  BrightnessRows table{};
+  for (int b = 0; b < 16; b++)
+  {
+    // c * b / 15 never lies exactly half-way between two integers, so adding
+    // a half before truncating rounds to the nearest.
+    for (int c = 0; c < 32; c++)
+      table.rows[b][c] = static_cast<uint8_t>((2 * c * b + 15) / 30);
+  }
+  return table;
+}
+
+constexpr BrightnessRows BRIGHTNESS_ROWS = MakeBrightnessRows();
+
+inline uint8_t* Image()
+{
+  return g_Memory.IoRegisterImagePointer;
+}
+
+inline void StoreImage(uint16_t address, uint8_t value)
+{
+  Image()[address & 0x7FFF] = value;
+}
+
+inline void FlushPendingLines()
+{
+  if (g_PpuInt.previousLine != g_PpuInt.currentLine)
+    RenderPendingScanlines();
+}
+
+// VRAM word address after the $2115 address remapping.
+inline uint16_t RemapVramAddress(uint16_t address)
+{
+  if (g_Ppu.VramRemapCount == 0)
+    return address;
+  uint16_t mask = g_Ppu.VramRemapMask;
+  uint32_t low = address & mask;
+  return static_cast<uint16_t>((low >> (g_Ppu.VramRemapShift & 7)) + (address & ~mask) +
+                               (low & (g_Ppu.VramRemapCount - 1u)) * 8);
+}
+
+// The VRAM word at the remapped current address.  Byte addresses wrap at
+// 64 KB, as for writes, so the latch never reads beyond VRAM.
+inline uint16_t ReadVramWordAtAddress()
+{
+  uint32_t byte = (static_cast<uint32_t>(RemapVramAddress(g_Ppu.VramAddress)) << 1) & 0xFFFF;
+  return static_cast<uint16_t>(g_Memory.VideoRam[byte] | (g_Memory.VideoRam[(byte + 1) & 0xFFFF] << 8));
+}
+
+inline void WriteVramByte(uint8_t value, bool high)
+{
+  uint32_t byte =
+      ((static_cast<uint32_t>(RemapVramAddress(g_Ppu.VramAddress)) << 1) + (high ? 1 : 0)) & 0xFFFF;
+  g_Memory.VideoRam[byte] = value;
+  MarkVramByteStale(g_PpuInt.tileCacheState, byte);
+  if (high == (g_Ppu.VramIncrementAfterHigh != 0))
+    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + g_Ppu.VramIncrement);
+}
+
+// OAM priority rotation: the sprite at the OAM address has the highest
+// priority.
+inline void FollowOamAddressWithFirstSprite()
+{
+  if (g_Ppu.OamPriorityRotation && g_Ppu.FirstSprite != (g_Ppu.OamAddress >> 1))
+  {
+    g_Ppu.FirstSprite = static_cast<uint8_t>((g_Ppu.OamAddress & 0xFE) >> 1);
+    g_PpuInt.spritesChanged = true;
+  }
+}
+
+void SetOamAddressFromImage(uint8_t low, uint8_t high)
+{
+  g_Ppu.OamAddress = static_cast<uint16_t>(((high & 1) << 8) | low);
+  g_Ppu.OamByteFlip = 0;
+  g_Ppu.OamReadSpare = 0;
+  g_Ppu.SavedOamAddress = g_Ppu.OamAddress;
+}
+
+void WriteOamData(uint8_t value)
+{
+  if (g_Ppu.OamAddress & 0x100)
+  {
+    uint32_t index = ((g_Ppu.OamAddress & 0x10F) << 1) + (g_Ppu.OamByteFlip & 1);
+    if (value != g_Ppu.OamData[index])
+    {
+      FlushPendingLines();
+      g_Ppu.OamData[index] = value;
+      g_PpuInt.spritesChanged = true;
+      // One high-table byte holds X bit 8 and the size bit of four sprites.
+      uint32_t first = (index & 0x1F) << 2;
+      for (uint32_t k = 0; k < 4; k++)
+      {
+        SpriteRecord& sprite = g_Ppu.Sprites[first + k];
+        sprite.X = static_cast<uint16_t>((sprite.X & 0xFF) | ((value & (1u << (2 * k))) ? 0xFF00 : 0));
+        sprite.Large = static_cast<uint8_t>(value & (2u << (2 * k)));
+      }
+    }
+    g_Ppu.OamByteFlip ^= 1;
+    if (!(g_Ppu.OamByteFlip & 1))
+      g_Ppu.OamAddress = (g_Ppu.OamAddress + 1) & 0x1FF;
+  }
+  else if (!(g_Ppu.OamByteFlip & 1))
+  {
+    g_PpuPort.OamWriteLatch = static_cast<uint16_t>((g_PpuPort.OamWriteLatch & 0xFF00) | value);
+    g_Ppu.OamByteFlip |= 1;
+    if (g_Ppu.OamPriorityRotation && (g_Ppu.OamAddress & 1))
+      g_PpuInt.spritesChanged = true;
+  }
+  else
+  {
+    uint8_t first = static_cast<uint8_t>(g_PpuPort.OamWriteLatch);
+    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1;
+    if (first != g_Ppu.OamData[index] || value != g_Ppu.OamData[index + 1])
+    {
+      FlushPendingLines();
+      g_Ppu.OamData[index] = first;
+      g_Ppu.OamData[index + 1] = value;
+      g_PpuInt.spritesChanged = true;
+      SpriteRecord& sprite = g_Ppu.Sprites[(g_Ppu.OamAddress >> 1) & 0x7F];
+      if (!(g_Ppu.OamAddress & 1))
+      {
+        sprite.X = static_cast<uint16_t>((sprite.X & 0xFF00) | first);
+        sprite.Y = value;
+      }
+      else
+      {
+        sprite.Tile = static_cast<uint16_t>(((value << 8) | first) & 0x1FF);
+        sprite.Palette = (value >> 1) & 7;
+        sprite.Priority = (value >> 4) & 3;
+        sprite.HFlip = (value >> 6) & 1;
+        sprite.VFlip = value >> 7;
+      }
+    }
+    g_Ppu.OamByteFlip &= static_cast<uint8_t>(~1);
+    // Not masked: the word after $FF is the first of the high table.
+    g_Ppu.OamAddress++;
+  }
+  FollowOamAddressWithFirstSprite();
+}
+
+inline void UpdateScreenColour(uint32_t index)
+{
+  g_PpuInt.screenColours[index] = static_cast<uint16_t>(
+      packPixel(g_PpuInt.redLevel[index], g_PpuInt.greenLevel[index], g_PpuInt.blueLevel[index]));
+}
+
+void WriteCgramData(uint8_t value)
+{
+  uint32_t index = g_Ppu.CgramAddress;
+  uint16_t colour = g_Ppu.Palette[index];
+  bool sixteen = g_Settings.RenderSixteenBit != 0;
+  const uint8_t* ramp =
+      g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
+  if (!g_Ppu.CgramFlip)
+  {
+    if (value != (colour & 0xFF))
+    {
+      if (sixteen)
+        FlushPendingLines();
+      colour = static_cast<uint16_t>((colour & 0x7F00) | value);
+      g_Ppu.Palette[index] = colour;
+      g_PpuInt.coloursChanged = true;
+      if (sixteen)
+      {
+        g_PpuInt.redLevel[index] = ramp[colour & 0x1F];
+        g_PpuInt.greenLevel[index] = ramp[(colour >> 5) & 0x1F];
+        UpdateScreenColour(index);
+      }
+    }
+  }
+  else
+  {
+    if ((value & 0x7F) != (colour >> 8))
+    {
+      if (sixteen)
+        FlushPendingLines();
+      colour = static_cast<uint16_t>((colour & 0xFF) | ((value & 0x7F) << 8));
+      g_Ppu.Palette[index] = colour;
+      g_PpuInt.coloursChanged = true;
+      if (sixteen)
+      {
+        g_PpuInt.blueLevel[index] = ramp[(value >> 2) & 0x1F];
+        g_PpuInt.greenLevel[index] = ramp[(colour >> 5) & 0x1F];
+        UpdateScreenColour(index);
+      }
+    }
+    g_Ppu.CgramAddress++;
+  }
+  g_Ppu.CgramFlip ^= 1;
+}
+
+// $210D-$2114: BG1 H, BG1 V, BG2 H, ... BG4 V.  The eight registers share one
+// latch byte, so a low/high pair always gives low | high << 8 even when a game
+// interleaves the writes of two registers.
+void WriteScroll(uint8_t value, uint16_t address)
+{
+  uint32_t n = address - 0x210D;
+  BgRegisters& bg = g_Ppu.Bg[n >> 1];
+  uint16_t& scroll = (n & 1) ? bg.VerticalScroll : bg.HorizontalScroll;
+  if (value != Image()[address])
+    g_PpuPort.ScrollLatch = static_cast<uint8_t>(scroll >> 8);
+  scroll = static_cast<uint16_t>((value << 8) | g_PpuPort.ScrollLatch);
+  g_PpuPort.ScrollLatch = value;
+}
+
+void WriteMode7Register(uint8_t value, uint16_t address)
+{
+  int16_t* registers[6] = {&g_Ppu.Mode7A, &g_Ppu.Mode7B,       &g_Ppu.Mode7C,
+                           &g_Ppu.Mode7D, &g_Ppu.Mode7CentreX, &g_Ppu.Mode7CentreY};
+  int16_t& reg = *registers[address - 0x211B];
+  reg = static_cast<int16_t>((static_cast<uint16_t>(reg) >> 8) | (value << 8));
+  if (address <= 0x211C)
+    g_Ppu.MultiplyPending = 1;
+}
+
+// $2123-$2125: two layers per register (BG1/BG2, BG3/BG4, sprites/colour).
+void WriteWindowSelect(uint8_t value, uint16_t address)
+{
+  uint32_t layer = (address - 0x2123) * 2;
+  for (uint32_t half = 0; half < 2; half++, value >>= 4)
+  {
+    g_Ppu.Window1Inside[layer + half] = !(value & 1);
+    g_Ppu.Window1Enable[layer + half] = (value >> 1) & 1;
+    g_Ppu.Window2Inside[layer + half] = !(value & 4);
+    g_Ppu.Window2Enable[layer + half] = (value >> 3) & 1;
+  }
+  g_Ppu.WindowsChanged = 1;
+}
+
+void WriteSoundPort(uint8_t value, uint16_t address)
+{
+  StoreImage(address, value);
+  WriteSoundPortFromCpu(address, value);
+}
+
+uint32_t NextSubstituteRandom()
+{
+  SoundPortSubstituteState = SoundPortSubstituteState * 1103515245u + 12345u;
+  return (SoundPortSubstituteState >> 16) & 0x7FFF;
+}
+
+// With the sound CPU not emulated, programs waiting for an answer from it are
+// fed plausible values: often the byte they wrote (the usual handshake echo),
+// sometimes the two bytes the sound boot program announces itself with, and
+// otherwise noise.
+uint8_t ReadSoundPort(uint16_t address)
+{
+  if (g_Settings.SoundEnabled)
+    return ReadSoundPortFromCpu(address);
+  g_SoundCtx.Running = 0;
+  g_SoundCtx.IdleCounter++;
+  uint8_t method = g_Settings.SoundSkipMethod;
+  if (method == 0 || method == 1 || method == 3)
+    g_Cpu.BranchSkip = 1;
+  uint32_t r = NextSubstituteRandom();
+  if (r & 2)
+  {
+    uint32_t port = address & 3;
+    if (port < 2 && (r & 4))
+      return port == 0 ? 0xBB : 0xAA;
+    return static_cast<uint8_t>(r >> 3);
+  }
+  return Image()[address & 0x7FFF];
+}
+
+void WriteUpperPage(uint8_t value, uint16_t address)
+{
+  if (g_Settings.SA1)
+  {
+    if (address >= 0x2200 && address <= 0x23FE)
+      Sa1WriteRegister(value, address);
+    else
+      StoreImage(address, value);
+    return;
+  }
+  if (address == 0x2801 && g_Settings.SrtcPresent)
+  {
+    SrtcWriteRegister(value, 0x2801);
+    StoreImage(address, value);
+    return;
+  }
+  if (address >= 0x3000 && address <= 0x32FF)
+  {
+    if (!g_Settings.SuperFX)
+      return;
+    StoreImage(address, value);
+    if (address <= 0x303F)
+      SuperFxWriteRegister(value, address);
+    return;
+  }
+  StoreImage(address, value);
+}
+
+uint8_t ReadUpperPage(uint16_t address)
+{
+  if (g_Settings.SA1)
+    return Sa1ReadRegister(address);
+  if (address >= 0x3000 && address <= 0x32FF)
+  {
+    if (!g_Settings.SuperFX)
+      return OpenBusByte;
+    if (address > 0x303F)
+      return Image()[address];
+    uint8_t value = SuperFxReadRegister(address);
+    if (address == 0x3030)
+      g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a status poll may be skipped
+    else if (address == 0x3031)
+      ClearCpuIrq(IRQ_SOURCE_SUPERFX);
+    return value;
+  }
+  if (address == 0x21C2 || address == 0x21C3)
+    return OpenBusByte;
+  if (address == 0x2800 && g_Settings.SrtcPresent)
+    return SrtcReadRegister(0x2800);
+  return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : OpenBusByte;
+}
+
+// The PPU1 registers that read back the last PPU1 value; the rest of
+// $2100-$2133 reads the CPU's open bus.
+constexpr bool ReadsPpu1OpenBus(uint16_t address)
+{
+  return (address >= 0x2104 && address <= 0x2106) || (address >= 0x2108 && address <= 0x210A) ||
+         (address >= 0x2114 && address <= 0x2116) || (address >= 0x2118 && address <= 0x211A) ||
+         (address >= 0x2124 && address <= 0x2126) || (address >= 0x2128 && address <= 0x212A);
+}
+
+uint8_t ReadOamData()
+{
+  uint8_t result;
+  bool second = g_Ppu.OamByteFlip & 1;
+  if (g_Ppu.OamAddress & 0x100)
+  {
+    result = g_Ppu.OamData[((g_Ppu.OamAddress & 0x10F) << 1) + (second ? 1 : 0)];
+    if (second)
+      g_Ppu.OamAddress = (g_Ppu.OamAddress + 1) & 0x1FF;
+  }
+  else
+  {
+    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1) + (second ? 1 : 0)];
+    if (second)
+    {
+      g_Ppu.OamAddress++;
+      FollowOamAddressWithFirstSprite();
+    }
+  }
+  g_Ppu.OamByteFlip ^= 1;
+  return result;
+}
+
+uint8_t ReadVramData(bool high)
+{
+  uint8_t result = static_cast<uint8_t>(high ? g_PpuInt.VramReadLatch >> 8 : g_PpuInt.VramReadLatch);
+  if (high == (g_Ppu.VramIncrementAfterHigh != 0))
+  {
+    g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
+    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + g_Ppu.VramIncrement);
+  }
+  return result;
+}
+
+uint8_t ReadCounter(uint16_t counter, uint8_t& flip)
+{
+  uint8_t result;
+  if (!flip)
+    result = static_cast<uint8_t>(counter);
+  else
+    result = static_cast<uint8_t>((g_PpuPort.Ppu2OpenBus & 0xFE) | ((counter >> 8) & 1));
+  flip ^= 1;
+  g_PpuPort.Ppu2OpenBus = result;
+  return result;
+}
+
+} // namespace
+
+const uint8_t (&BRIGHTNESS_TABLE)[16][32] = BRIGHTNESS_ROWS.rows;
+
+void LatchPpuCounters()
+{
+  // An instruction that straddles the end of the line runs before the
+  // line-end event: its cycles past the line length belong to the next line.
+  uint32_t line = g_Cpu.Line;
+  int32_t cycles = g_Cpu.Cycles;
+  int32_t line_length = g_Settings.CyclesPerLine > 0 ? g_Settings.CyclesPerLine : LINE_LENGTH_DEFAULT;
+  if (cycles >= line_length)
+  {
+    cycles -= line_length;
+    if (++line >= LinesPerFrame())
+      line = 0;
+  }
+  g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
+  g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
+  g_Ppu.CountersLatched = 1;
+  Image()[0x213F] |= 0x40;
+}
+
+void WriteVramLowPort(uint8_t value, uint16_t address)
+{
+  WriteVramByte(value, false);
+  StoreImage(address, value);
+}
+
+void WriteVramHighPort(uint8_t value, uint16_t address)
+{
+  WriteVramByte(value, true);
+  StoreImage(address, value);
+}
+
+void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
+{
+  // Words in order (low, high, step after the high byte, no remapping): the
+  // bytes land contiguously from the address on, wrapping at 64 KB.
+  if (count >= 2 && g_Ppu.VramRemapCount == 0 && g_Ppu.VramIncrement == 1 && g_Ppu.VramIncrementAfterHigh &&
+      !high[0] && high[1] && !high[2] && high[3])
+  {
+    uint32_t first = static_cast<uint32_t>(g_Ppu.VramAddress) << 1;
+    for (uint32_t done = 0; done < count;)
+    {
+      uint32_t at = (first + done) & 0xFFFF;
+      uint32_t run = std::min(count - done, 0x10000 - at);
+      std::memcpy(g_Memory.VideoRam + at, data + done, run);
+      for (int n = 0; n < TILE_CACHE_COUNT; n++)
+      {
+        uint32_t shift = TILE_SHIFT[n];
+        std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
+                    ((at + run - 1) >> shift) - (at >> shift) + 1);
+      }
+      done += run;
+    }
+    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
+    StoreImage(0x2118, data[(count - 1) & ~1u]);
+    StoreImage(0x2119, data[((count - 2) & ~1u) + 1]);
+    return;
+  }
+  for (uint32_t k = 0; k < count; k++)
+    WriteVramByte(data[k], high[k & 3] != 0);
+  // The image keeps the last byte each port was given; every port of a
+  // pattern appears in any four bytes running.
+  for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
+    StoreImage(high[k & 3] ? 0x2119 : 0x2118, data[k]);
+}
+
+void WriteOamDataPort(uint8_t value, uint16_t address)
+{
+  WriteOamData(value);
+  StoreImage(address, value);
+}
+
+void WriteCgramDataPort(uint8_t value, uint16_t address)
+{
+  WriteCgramData(value);
+  StoreImage(address, value);
+}
+
+void WriteWramDataPort(uint8_t value, uint16_t address)
+{
+  g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
+  g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
+  StoreImage(address, value);
+}
+
+void WritePpuRegister(uint8_t value, uint16_t address)
+{
+  if (address > 0x2183)
+  {
+    WriteUpperPage(value, address);
+    return;
+  }
+  if (address < 0x2100)
+  {
+    StoreImage(address, value);
+    return;
+  }
+  if (address >= 0x2140 && address <= 0x217F)
+  {
+    WriteSoundPort(value, address);
+    return;
+  }
+
+  uint8_t* io = Image();
+  bool changed = value != io[address];
+  switch (address)
+  {
+    case 0x2100:
+      if (changed)
+      {
+        FlushPendingLines();
+        if ((value & 0x0F) != g_Ppu.Brightness)
+        {
+          g_PpuInt.coloursChanged = true;
+          g_PpuInt.directColourDirty = true;
+          g_Ppu.Brightness = value & 0x0F;
+          BuildBrightnessTable();
+          if (g_Ppu.Brightness > g_PpuInt.peakBrightness)
+            g_PpuInt.peakBrightness = g_Ppu.Brightness;
+        }
+        if ((value ^ io[0x2100]) & 0x80)
+        {
+          g_PpuInt.coloursChanged = true;
+          g_Ppu.ForcedBlank = value >> 7;
+        }
+      }
+      break;
+    case 0x2101:
+      if (changed)
+      {
+        FlushPendingLines();
+        g_Ppu.SpriteNameBase = static_cast<uint16_t>((value & 3) << 14);
+        g_Ppu.SpriteNameSelect = static_cast<uint16_t>(((value >> 3) & 3) << 13);
+        g_Ppu.SpriteSizeSelect = value >> 5;
+        g_PpuInt.spritesChanged = true;
+      }
+      break;
+    case 0x2102:
+      SetOamAddressFromImage(value, io[0x2103]);
+      FollowOamAddressWithFirstSprite();
+      break;
+    case 0x2103:
+      SetOamAddressFromImage(io[0x2102], value);
+      g_Ppu.OamPriorityRotation = value >> 7;
+      if (g_Ppu.OamPriorityRotation)
+        FollowOamAddressWithFirstSprite();
+      else if (g_Ppu.FirstSprite != 0)
+      {
+        g_Ppu.FirstSprite = 0;
+        g_PpuInt.spritesChanged = true;
+      }
+      break;
+    case 0x2104: WriteOamData(value); break;
+    case 0x2105:
+      if (changed)
+      {
+        FlushPendingLines();
+        for (int n = 0; n < 4; n++)
+          g_Ppu.Bg[n].LargeTiles = (value >> (4 + n)) & 1;
+        g_Ppu.BgMode = value & 7;
+        g_Ppu.Bg3Priority = (value & 0x0F) == 9;
+        if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
+          g_PpuInt.interlaceLatch = io[0x2133] & 1;
+      }
+      break;
+    case 0x2106:
+      if (changed)
+      {
+        FlushPendingLines();
+        g_Ppu.MosaicSize = static_cast<uint8_t>((value >> 4) + 1);
+        for (int n = 0; n < 4; n++)
+          g_Ppu.BgMosaic[n] = ((value >> n) & 1) && g_Ppu.MosaicSize > 1;
+      }
+      break;
+    case 0x2107:
+    case 0x2108:
+    case 0x2109:
+    case 0x210A:
+      if (changed)
+      {
+        FlushPendingLines();
+        BgRegisters& bg = g_Ppu.Bg[address - 0x2107];
+        bg.TilemapSize = value & 3;
+        bg.TilemapBase = static_cast<uint16_t>((value & 0x7C) << 8);
+      }
+      break;
+    case 0x210B:
+    case 0x210C:
+      if (changed)
+      {
+        FlushPendingLines();
+        uint32_t first = (address - 0x210B) * 2;
+        g_Ppu.Bg[first].CharacterBase = static_cast<uint16_t>((value & 7) << 12);
+        g_Ppu.Bg[first + 1].CharacterBase = static_cast<uint16_t>(((value >> 4) & 7) << 12);
+      }
+      break;
+    case 0x210D:
+    case 0x210E:
+    case 0x210F:
+    case 0x2110:
+    case 0x2111:
+    case 0x2112:
+    case 0x2113:
+    case 0x2114: WriteScroll(value, address); break;
+    case 0x2115:
+    {
+      static constexpr uint8_t STEPS[4] = {1, 32, 128, 128};
+      g_Ppu.VramIncrementAfterHigh = value >> 7;
+      g_Ppu.VramIncrement = STEPS[value & 3];
+      uint32_t remap = (value >> 2) & 3;
+      if (remap == 0)
+        g_Ppu.VramRemapCount = 0;
+      else
+      {
+        g_Ppu.VramRemapCount = static_cast<uint16_t>(16u << remap);
+        g_Ppu.VramRemapShift = static_cast<uint16_t>(4 + remap);
+        g_Ppu.VramRemapMask = static_cast<uint16_t>(g_Ppu.VramRemapCount * 8 - 1);
+      }
+      break;
+    }
+    case 0x2116:
+      g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0xFF00) | value);
+      g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
+      break;
+    case 0x2117:
+      g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0x00FF) | (value << 8));
+      g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
+      break;
+    case 0x2118: WriteVramByte(value, false); break;
+    case 0x2119: WriteVramByte(value, true); break;
+    case 0x211A:
+      if (changed)
+      {
+        FlushPendingLines();
+        uint8_t repeat = (value >> 6) & 3;
+        g_Ppu.Mode7Repeat = repeat == 1 ? 0 : repeat;
+        g_Ppu.Mode7VFlip = (value >> 1) & 1;
+        g_Ppu.Mode7HFlip = value & 1;
+      }
+      break;
+    case 0x211B:
+    case 0x211C:
+    case 0x211D:
+    case 0x211E:
+    case 0x211F:
+    case 0x2120: WriteMode7Register(value, address); break;
+    case 0x2121:
+      g_Ppu.CgramFlip = 0;
+      g_Ppu.CgramReadFlip = 0;
+      g_Ppu.CgramAddress = value;
+      break;
+    case 0x2122: WriteCgramData(value); break;
+    case 0x2123:
+    case 0x2124:
+    case 0x2125:
+      if (changed)
+      {
+        FlushPendingLines();
+        WriteWindowSelect(value, address);
+      }
+      break;
+    case 0x2126:
+    case 0x2127:
+    case 0x2128:
+    case 0x2129:
+      if (changed)
+      {
+        FlushPendingLines();
+        uint8_t* edges[4] = {&g_Ppu.Window1Left, &g_Ppu.Window1Right, &g_Ppu.Window2Left,
+                             &g_Ppu.Window2Right};
+        *edges[address - 0x2126] = value;
+        g_Ppu.WindowsChanged = 1;
+      }
+      break;
+    case 0x212A:
+      if (changed)
+      {
+        FlushPendingLines();
+        for (int n = 0; n < 4; n++)
+          g_Ppu.WindowLogic[n] = (value >> (2 * n)) & 3;
+        g_Ppu.WindowsChanged = 1;
+      }
+      break;
+    case 0x212B:
+      if (changed)
+      {
+        FlushPendingLines();
+        g_Ppu.WindowLogic[4] = value & 3;
+        g_Ppu.WindowLogic[5] = (value >> 2) & 3;
+        g_Ppu.WindowsChanged = 1;
+      }
+      break;
+    case 0x212C:
+    case 0x212D:
+    case 0x212E:
+    case 0x212F:
+    case 0x2130:
+      if (changed)
+      {
+        FlushPendingLines();
+        g_Ppu.WindowsChanged = 1;
+      }
+      break;
+    case 0x2131:
+      if (changed)
+        FlushPendingLines();
+      break;
+    case 0x2132:
+      if (changed)
+      {
+        FlushPendingLines();
+        if (value & 0x80)
+          g_Ppu.FixedColourBlue = value & 0x1F;
+        if (value & 0x40)
+          g_Ppu.FixedColourGreen = value & 0x1F;
+        if (value & 0x20)
+          g_Ppu.FixedColourRed = value & 0x1F;
+      }
+      break;
+    case 0x2133:
+      if (changed)
+      {
+        // Overscan (bit 2) without either interlace bit shows 239 lines.
+        if ((value & 7) == 4)
+        {
+          g_Ppu.ScreenHeight = 239;
+          g_PpuInt.renderedHeight = g_PpuInt.interlaceActive ? 478 : 239;
+        }
+        else
+          g_Ppu.ScreenHeight = 224;
+        if ((value ^ io[0x2133]) & 3)
+        {
+          FlushPendingLines();
+          if ((value ^ io[0x2133]) & 2)
+            g_PpuInt.spritesChanged = true;
+          if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
+            g_PpuInt.interlaceLatch = value & 1;
+        }
+      }
+      break;
+    case 0x2134:
+    case 0x2135:
+    case 0x2136:
+    case 0x2137:
+    case 0x2138:
+    case 0x2139:
+    case 0x213A:
+    case 0x213B:
+    case 0x213C:
+    case 0x213D:
+    case 0x213E:
+    case 0x213F: return; // read-only, not stored
+    case 0x2180:
+      g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
+      g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
+      break;
+    case 0x2181: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x1FF00) | value; break;
+    case 0x2182: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x100FF) | (uint32_t{value} << 8); break;
+    case 0x2183: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x0FFFF) | (uint32_t{value & 1u} << 16); break;
+    default: break;
+  }
+  io[address] = value;
+}
+
+uint8_t ReadPpuRegister(uint16_t address)
+{
+  if (address > 0x2183)
+    return ReadUpperPage(address);
+  if (address < 0x2134)
+  {
+    if (address >= 0x2100 && ReadsPpu1OpenBus(address))
+      return g_PpuPort.Ppu1OpenBus;
+    return OpenBusByte;
+  }
+  if (address >= 0x2140 && address <= 0x217F)
+    return ReadSoundPort(address);
+
+  uint8_t* io = Image();
+  uint8_t result;
+  switch (address)
+  {
+    case 0x2134:
+    case 0x2135:
+    case 0x2136:
+      if (g_Ppu.MultiplyPending)
+      {
+        int32_t product =
+            int32_t{g_Ppu.Mode7A} * static_cast<int8_t>(static_cast<uint16_t>(g_Ppu.Mode7B) >> 8);
+        io[0x2134] = static_cast<uint8_t>(product);
+        io[0x2135] = static_cast<uint8_t>(product >> 8);
+        io[0x2136] = static_cast<uint8_t>(product >> 16);
+        g_Ppu.MultiplyPending = 0;
+      }
+      result = io[address];
+      g_PpuPort.Ppu1OpenBus = result;
+      return result;
+    case 0x2137:
+      if (io[0x4213] & 0x80)
+        LatchPpuCounters();
+      return OpenBusByte;
+    case 0x2138:
+      result = ReadOamData();
+      g_PpuPort.Ppu1OpenBus = result;
+      return result;
+    case 0x2139:
+    case 0x213A:
+      result = ReadVramData(address == 0x213A);
+      g_PpuPort.Ppu1OpenBus = result;
+      return result;
+    case 0x213B:
+    {
+      uint16_t colour = g_Ppu.Palette[g_Ppu.CgramAddress];
+      if (!g_Ppu.CgramReadFlip)
+        result = static_cast<uint8_t>(colour);
+      else
+      {
+        result = static_cast<uint8_t>(colour >> 8);
+        g_Ppu.CgramAddress++;
+      }
+      g_Ppu.CgramReadFlip ^= 1;
+      g_PpuPort.Ppu2OpenBus = result;
+      return result;
+    }
+    case 0x213C: return ReadCounter(g_Ppu.LatchedHCounter, g_Ppu.HCounterFlip);
+    case 0x213D: return ReadCounter(g_Ppu.LatchedVCounter, g_Ppu.VCounterFlip);
+    case 0x213E:
+      // The renderer sets the overflow flags while it draws.
+      FlushPendingLines();
+      result = static_cast<uint8_t>(g_Ppu.SpriteOverflowFlags | 1);
+      g_PpuPort.Ppu1OpenBus = result;
+      return result;
+    case 0x213F:
+      g_Ppu.HCounterFlip = 0;
+      g_Ppu.VCounterFlip = 0;
+      // Bit 7 the interlace field, bit 6 the latch flag, bit 4 PAL, version 3.
+      return static_cast<uint8_t>((io[0x213F] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
+                                  (g_Settings.PAL ? 0x13 : 0x03));
+    case 0x2180:
+      result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
+      g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
+      return result;
+    default: return OpenBusByte;
+  }
+}
+
+void BuildBrightnessTable()
+{
+  const uint8_t* ramp = BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
+  g_PpuInt.brightnessRamp = ramp;
+  if (!g_Settings.RenderSixteenBit)
+    return;
+  for (uint32_t i = 0; i < 256; i++)
+  {
+    uint16_t colour = g_Ppu.Palette[i];
+    g_PpuInt.redLevel[i] = ramp[colour & 0x1F];
+    g_PpuInt.greenLevel[i] = ramp[(colour >> 5) & 0x1F];
+    g_PpuInt.blueLevel[i] = ramp[(colour >> 10) & 0x1F];
+    UpdateScreenColour(i);
+  }
+}
+
+void ResetPpu()
+{
+  // Step 1-5: the register record.  Every field not named below starts at 0.
+  std::memset(&g_Ppu, 0, sizeof(g_Ppu));
+  g_PpuPort = PpuPortLatches{};
+  g_Ppu.VramIncrement = 1;
+  for (int layer = 0; layer < 6; layer++)
+  {
+    g_Ppu.Window1Inside[layer] = 1;
+    g_Ppu.Window2Inside[layer] = 1;
+  }
+  // The power-on palette: a ramp of reds and greens, blue in the upper half.
+  for (uint32_t i = 0; i < 256; i++)
+  {
+    uint32_t red = (i & 7) << 2;
+    uint32_t green = ((i >> 3) & 7) << 2;
+    uint32_t blue = (i & 0x80) ? 16 : 0;
+    g_Ppu.Palette[i] = static_cast<uint16_t>(red | (green << 5) | (blue << 10));
+    g_PpuInt.redLevel[i] = red;
+    g_PpuInt.greenLevel[i] = green;
+    g_PpuInt.blueLevel[i] = blue;
+  }
+  g_Ppu.ScreenHeight = 224;
+  g_Ppu.ForcedBlank = 1;
+  g_Ppu.HTimerCycle = static_cast<int16_t>(g_Settings.CyclesPerLine + 1);
+  // Both windows empty: left edge past the right edge.
+  g_Ppu.Window1Left = 1;
+  g_Ppu.Window1Right = 0;
+  g_Ppu.Window2Left = 1;
+  g_Ppu.Window2Right = 0;
+  g_Ppu.WindowsChanged = 1;
+
+  // Step 6: the renderer's bookkeeping.
+  g_PpuInt.coloursChanged = true;
+  g_PpuInt.spritesChanged = true;
+  g_PpuInt.renderThisFrame = true;
+  g_PpuInt.directColourDirty = true;
+  g_PpuInt.frameCount = 0;
+  g_PpuInt.renderedFrames = 0;
+  g_PpuInt.renderedFramesShown = 0;
+  g_PpuInt.skippedFrames = 0;
+  InvalidateTileCaches();
+  g_PpuInt.VramReadLatch = 0;
+  HdmaActiveChannels = 0;
+  g_PpuInt.interlaceActive = false;
+  g_PpuInt.interlaceLatch = false;
+  g_PpuInt.doubleWidthActive = false;
+  g_PpuInt.renderedWidth = 256;
+  g_PpuInt.renderedHeight = 224;
+  for (uint32_t i = 0; i < 256; i++)
+    g_PpuInt.screenColours[i] = static_cast<uint16_t>(i);
+  BuildBrightnessTable();
+  g_PpuInt.previousLine = 0;
+  g_PpuInt.currentLine = 0;
+
+  // Step 7: the controller ports and the renderer's clip sets.
+  ResetControllerPorts();
+  ResetRendererState();
+
+  // Step 8: the register image.  Unwritten addresses read back a floating-bus
+  // pattern (the high byte of the address); the register pages start at 0.
+  uint8_t* io = Image();
+  for (uint32_t address = 0; address < IO_REGISTER_IMAGE_SIZE; address++)
+    io[address] = static_cast<uint8_t>(address >> 8);
+  std::memset(io + 0x2100, 0, 0x100);
+  std::memset(io + 0x4000, 0, 0x100);
+  std::memset(io + 0x4200, 0, 0x100);
+  std::memset(io + 0x1000, 0, 0x1000);
+  io[0x4201] = 0xFF;
+  io[0x4213] = 0xFF;
+}

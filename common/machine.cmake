@@ -1,0 +1,5 @@
+# The machine as a whole: settings and the resets.
+target_sources(velmor_core PRIVATE
+  common/reset.cpp
+  common/settings.cpp
+)

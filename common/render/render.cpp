@@ -1,0 +1,637 @@
+// One rendering pass: the lines latched since the last pass, drawn with the
+// registers in force now.  Priorities are settled by the depth buffers: each
+// layer draws a pixel only where the depth byte is below its own depth.
+#include <cstring>
+
+#include "common/render/bglayers.h"
+#include "common/render/clipwin.h"
+#include "common/render/gfx.h"
+#include "common/cart/memmap.h"
+#include "common/render/mode7.h"
+#include "common/io/ppu.h"
+#include "common/settings.h"
+#include "common/render/sprites.h"
+#include "common/render/tilerast.h"
+#include "common/cart/titlefix.h"
+
+namespace
+{
+
+// Surface rows a pass may touch: the front end's buffers hold 478 rows, and
+// a pass never reads past the last sprite line list.
+constexpr uint32_t LAST_SURFACE_ROW = SCREEN_BUFFER_ROWS - 1;
+constexpr uint32_t LAST_PASS_LINE = SPRITE_LIST_LINES - 1;
+
+// Full brightness, for a pass drawn before the PPU port built its ramp.
+constexpr uint8_t IDENTITY_RAMP[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+struct LayerDepths
+{
+  uint8_t low;
+  uint8_t high;
+};
+
+// Depths of BG1-BG4 by BG mode (low / high priority); {0, 0}: not drawn.
+// BG3 of modes 0 and 1 takes high depth 17 with $2105 bit 3 (below).
+// clang-format off
+constexpr LayerDepths BG_DEPTHS[7][4] = {
+  //  BG1       BG2      BG3     BG4
+  {{10, 14}, {9, 13}, {3, 6}, {2, 5}}, // 0
+  {{10, 14}, {9, 13}, {3, 6}, {0, 0}}, // 1
+  {{5, 13},  {2, 9},  {0, 0}, {0, 0}}, // 2
+  {{5, 13},  {2, 9},  {0, 0}, {0, 0}}, // 3
+  {{5, 13},  {2, 9},  {0, 0}, {0, 0}}, // 4
+  {{5, 13},  {2, 9},  {0, 0}, {0, 0}}, // 5
+  {{5, 13},  {0, 0},  {0, 0}, {0, 0}}, // 6
+};
+// clang-format on
+
+struct PassRows
+{
+  uint32_t first;       // R0
+  uint32_t last;        // R1
+  uint32_t widthFactor; // W: 2 when the clip edges of a 512-pixel mode are doubled
+};
+
+bool Sixteen()
+{
+  return g_Settings.RenderSixteenBit != 0;
+}
+
+bool ModeIsHires()
+{
+  return g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6;
+}
+
+const uint8_t* BrightnessRamp()
+{
+  return g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : IDENTITY_RAMP;
+}
+
+uint16_t* ScreenRow16(uint8_t* screen, uint32_t row)
+{
+  return reinterpret_cast<uint16_t*>(screen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy);
+}
+
+uint8_t* DepthRow(uint8_t* depth, uint32_t row)
+{
+  return depth + static_cast<size_t>(row) * g_Gfx.depthPitch;
+}
+
+void Fill16(uint16_t* pixels, uint32_t count, uint16_t colour)
+{
+  for (uint32_t i = 0; i < count; i++)
+    pixels[i] = colour;
+}
+
+void FillRows(const PassRows& rows, uint16_t colour)
+{
+  const uint32_t width = g_PpuInt.renderedWidth;
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    if (Sixteen())
+      Fill16(ScreenRow16(g_Gfx.mainScreen, row), width, colour);
+    else
+      std::memset(g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy, colour & 0xFF, width);
+  }
+}
+
+void ClearDepthRows(uint8_t* depth, const PassRows& rows, uint8_t value)
+{
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+    std::memset(DepthRow(depth, row), value, g_PpuInt.renderedWidth);
+}
+
+// Widens one line from 256 to 512 pixels in place, each pixel written twice,
+// working from the right end.
+void WidenLine(uint8_t* line)
+{
+  if (Sixteen())
+  {
+    uint16_t* pixels = reinterpret_cast<uint16_t*>(line);
+    for (int x = 255; x >= 0; x--)
+      pixels[2 * x] = pixels[2 * x + 1] = pixels[x];
+  }
+  else
+  {
+    for (int x = 255; x >= 0; x--)
+      line[2 * x] = line[2 * x + 1] = line[x];
+  }
+}
+
+void CopySurfaceRow(uint32_t from, uint32_t to)
+{
+  if (from == to || to > LAST_SURFACE_ROW)
+    return;
+  const size_t bytes = Sixteen() ? 1024 : 512;
+  std::memmove(g_Gfx.mainScreen + static_cast<size_t>(to) * g_Gfx.rowPitch,
+               g_Gfx.mainScreen + static_cast<size_t>(from) * g_Gfx.rowPitch,
+               bytes < g_Gfx.rowPitch ? bytes : g_Gfx.rowPitch);
+}
+
+void PointAtPlainRasterisers16()
+{
+  TileRasteriserPointers.tile = RasteriseTile16;
+  TileRasteriserPointers.tilePart = RasteriseTilePart16;
+  TileRasteriserPointers.mosaicBlock = RasteriseMosaicBlock16;
+}
+
+// The sprite drawer of a 512-pixel mode leaves the double-width members in
+// tile and tilePart; a later pass whose sprites are off would draw its
+// backgrounds through them.
+void PointAtPlainRasterisers8()
+{
+  TileRasteriserPointers.tile = RasteriseTile8;
+  TileRasteriserPointers.tilePart = RasteriseTilePart8;
+  TileRasteriserPointers.mosaicBlock = RasteriseMosaicBlock8;
+}
+
+uint8_t Bg3HighDepth(uint8_t mode, bool title_exception)
+{
+  const bool bit3 = (IoRegisterImage()[0x2105] & 0x08) != 0;
+  if (mode == 1 && bit3)
+    return 17;
+  if (mode == 0 && bit3 && !title_exception)
+    return 17;
+  return 6;
+}
+
+Mode7Drawer ChooseMode7Drawer(bool math)
+{
+  if (!Sixteen())
+    return RenderMode7Layer8;
+  const bool smooth = g_Settings.Mode7Interpolate != 0;
+  if (!math)
+    return smooth ? RenderMode7LayerSmoothed16 : RenderMode7Layer16;
+  const bool subtract = (g_Gfx.colourMathSelect & 0x80) != 0;
+  const bool half = (g_Gfx.colourMathSelect & 0x40) != 0;
+  if (subtract)
+  {
+    if (half)
+      return smooth ? RenderMode7LayerSmoothed16SubHalf : RenderMode7Layer16SubHalf;
+    return smooth ? RenderMode7LayerSmoothed16Sub : RenderMode7Layer16Sub;
+  }
+  if (half)
+    return smooth ? RenderMode7LayerSmoothed16AddHalf : RenderMode7Layer16AddHalf;
+  return smooth ? RenderMode7LayerSmoothed16Add : RenderMode7Layer16Add;
+}
+
+bool LayerSwitchedOff(int layer)
+{
+  return (g_Ppu.LayerOffMask >> layer) & 1;
+}
+
+// Single pass (no colour math): main-screen layers, and with colour math
+// selected also the sub-screen ones, all drawn into the main screen.
+void DrawSinglePass(const PassRows& rows)
+{
+  ClearDepthRows(g_Gfx.mainDepth, rows, 0);
+  g_Gfx.drawScreen = g_Gfx.mainScreen;
+  g_Gfx.drawDepth = g_Gfx.mainDepth;
+  g_Gfx.currentClipSet = &g_PpuInt.mainClipSet;
+  const bool sub_too = (g_Gfx.colourMathSelect & 0x3F) != 0;
+  auto drawn = [&](int layer)
+  {
+    const bool on_main = ((g_Gfx.mainLayers >> layer) & 1) && !LayerSwitchedOff(layer);
+    const bool on_sub = ((g_Gfx.subLayers >> layer) & 1) && sub_too;
+    return on_main || on_sub;
+  };
+  auto pick_clip = [&](int layer) {
+    g_Gfx.currentClipSet = ((g_Gfx.mainLayers >> layer) & 1) ? &g_PpuInt.mainClipSet : &g_PpuInt.subClipSet;
+  };
+  if (drawn(4))
+  {
+    pick_clip(4);
+    RenderSpriteLayer(false, 0);
+  }
+  const uint8_t mode = g_Ppu.BgMode & 7;
+  if (mode == 7)
+  {
+    // With EXTBG the plane is also BG2, drawn when BG2 is.
+    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
+    if (!drawn(0) && !(extbg && drawn(1)))
+      return;
+    pick_clip(0);
+    g_Gfx.mode7IndexMask = extbg ? 0x7F : 0xFF;
+    g_Gfx.mode7PriorityBit = extbg ? 0x80 : 0;
+    Mode7Depths[0] = Mode7Depths[1] = extbg ? 2 : 5;
+    ChooseMode7Drawer(false)(g_Gfx.mainScreen, extbg ? 1 : 0);
+    return;
+  }
+  for (int layer = 0; layer < 4; layer++)
+  {
+    LayerDepths depths = BG_DEPTHS[mode][layer];
+    if (!depths.low || !drawn(layer))
+      continue;
+    if (layer == 2 && mode <= 1)
+      depths.high = Bg3HighDepth(mode, false);
+    pick_clip(layer);
+    RenderBackgroundLayer(mode, static_cast<uint8_t>(layer), depths.low, depths.high);
+  }
+}
+
+// Back-drop of the colour-math pass where no main layer was drawn, combined
+// with the pixel's partner by the selected operation.
+void DrawColourMathBackdrop(const PassRows& rows)
+{
+  const ClipWindowSet& main_set = g_PpuInt.mainClipSet;
+  const uint32_t main_count = main_set.spanCount[CLIP_SLOT_COLOUR];
+  const uint32_t w = rows.widthFactor;
+  const uint16_t backdrop = g_PpuInt.screenColours[0];
+  const uint8_t select = g_Gfx.colourMathSelect;
+  const bool subtract = (select & 0x80) != 0;
+  const bool half = (select & 0x40) != 0;
+  const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[0x2130] & 0x02);
+  const uint32_t fixed = g_Gfx.fixedColour;
+  const int32_t sub_offset = g_Gfx.subScreenOffset;
+  const intptr_t depth_offset = g_Gfx.subDepthOffset;
+
+  auto combine = [&](uint16_t* pixel, const uint8_t* depth)
+  {
+    const uint8_t partner_kind = depth[depth_offset];
+    if (!(select & 0x20) || partner_kind == 0)
+    {
+      *pixel = backdrop;
+      return;
+    }
+    const bool with_fixed = partner_kind == 1;
+    const uint32_t partner = with_fixed ? fixed : pixel[sub_offset];
+    if (!subtract && !half)
+    {
+      if (backdrop == 0)
+      {
+        if (main_count == 0)
+          *pixel = static_cast<uint16_t>(partner);
+        return;
+      }
+      *pixel = static_cast<uint16_t>(ColourAdd(backdrop, partner));
+    }
+    else if (!subtract)
+    {
+      if (!with_fixed)
+        *pixel = static_cast<uint16_t>(ColourAddHalf(backdrop, partner));
+      else if (full_with_fixed)
+        *pixel = static_cast<uint16_t>(ColourAdd(backdrop, fixed));
+      else
+        *pixel = fixed ? static_cast<uint16_t>(ColourAddHalf(backdrop, fixed)) : backdrop;
+    }
+    else if (!half)
+    {
+      *pixel = static_cast<uint16_t>(ColourSub(backdrop, partner));
+    }
+    else
+    {
+      if (!with_fixed)
+        *pixel = static_cast<uint16_t>(ColourSubHalf(backdrop, partner));
+      else if (full_with_fixed)
+        *pixel = static_cast<uint16_t>(ColourSub(backdrop, fixed));
+      else
+        *pixel = fixed ? static_cast<uint16_t>(ColourSubHalf(backdrop, fixed)) : backdrop;
+    }
+  };
+
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    uint16_t* pixels = ScreenRow16(g_Gfx.mainScreen, row);
+    uint8_t* depth = DepthRow(g_Gfx.mainDepth, row);
+    const uint32_t spans = main_count ? main_count : 1;
+    for (uint32_t i = 0; i < spans; i++)
+    {
+      uint32_t left = main_count ? w * main_set.spanLeft[i][CLIP_SLOT_COLOUR] : 0;
+      uint32_t right = main_count ? w * main_set.spanRight[i][CLIP_SLOT_COLOUR] : w * 256;
+      if (right > g_PpuInt.renderedWidth)
+        right = g_PpuInt.renderedWidth;
+      for (uint32_t x = left; x < right; x++)
+      {
+        if (depth[x] == 0)
+          combine(pixels + x, depth + x);
+      }
+    }
+  }
+}
+
+void DrawColourMathPass(const PassRows& rows)
+{
+  const uint8_t* ramp = BrightnessRamp();
+  g_Gfx.fixedColour = packPixel(ramp[g_Ppu.FixedColourRed & 31], ramp[g_Ppu.FixedColourGreen & 31],
+                                ramp[g_Ppu.FixedColourBlue & 31]);
+  if (g_Settings.GFXengine2 && g_Gfx.fixedColour == 0 && !(g_Gfx.colourMathControl & 0x02))
+    g_Gfx.fixedColour = packPixel(ramp[0], ramp[0], ramp[1]);
+
+  const ClipWindowSet& sub_set = g_PpuInt.subClipSet;
+  const uint32_t main_count = g_PpuInt.mainClipSet.spanCount[CLIP_SLOT_COLOUR];
+  const uint32_t sub_count = sub_set.spanCount[CLIP_SLOT_COLOUR];
+  const uint32_t w = rows.widthFactor;
+  const uint32_t width = g_PpuInt.renderedWidth;
+  const uint16_t fixed = static_cast<uint16_t>(g_Gfx.fixedColour);
+  const uint16_t black = static_cast<uint16_t>(packPixel(0, 0, 0));
+
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    uint8_t* main_depth = DepthRow(g_Gfx.mainDepth, row);
+    uint8_t* sub_depth = DepthRow(g_Gfx.subDepth, row);
+    uint16_t* sub_pixels = ScreenRow16(g_Gfx.subScreen, row);
+    std::memset(main_depth, 0, width);
+    if (sub_count == 0)
+    {
+      std::memset(sub_depth, 1, width);
+      if (main_count)
+        Fill16(sub_pixels, width, fixed);
+      continue;
+    }
+    std::memset(sub_depth, 0, width);
+    if (main_count)
+      Fill16(sub_pixels, width, black);
+    for (uint32_t i = 0; i < sub_count; i++)
+    {
+      const uint32_t left = w * sub_set.spanLeft[i][CLIP_SLOT_COLOUR];
+      uint32_t right = w * sub_set.spanRight[i][CLIP_SLOT_COLOUR];
+      if (right > width)
+        right = width;
+      if (left >= right)
+        continue;
+      std::memset(sub_depth + left, 1, right - left);
+      if (main_count)
+        Fill16(sub_pixels + left, right - left, fixed);
+    }
+  }
+
+  if ((g_Gfx.colourMathControl & 0x30) != 0x30 && (g_Gfx.colourMathControl & 0x02) &&
+      (g_Gfx.subLayers & 0x1F))
+  {
+    g_Gfx.drawDepth = g_Gfx.subDepth;
+    ComposeScreenLayers(g_Gfx.subScreen, true, true, 0);
+  }
+
+  if (main_count)
+  {
+    for (uint32_t row = rows.first; row <= rows.last; row++)
+    {
+      uint16_t* main_pixels = ScreenRow16(g_Gfx.mainScreen, row);
+      const uint16_t* sub_pixels = ScreenRow16(g_Gfx.subScreen, row);
+      const uint8_t* sub_depth = DepthRow(g_Gfx.subDepth, row);
+      for (uint32_t x = 0; x < width; x++)
+        main_pixels[x] = sub_depth[x] < 2 ? black : sub_pixels[x];
+    }
+  }
+
+  g_Gfx.drawDepth = g_Gfx.mainDepth;
+  ComposeScreenLayers(g_Gfx.mainScreen, false, false, MAIN_SCREEN_DEPTH_BASE);
+  DrawColourMathBackdrop(rows);
+}
+
+// Hi-res geometry of the pass: 512-pixel lines, and interlace switched on
+// within the frame.  Returns the horizontal factor of the clip edges.
+void ApplyHiresGeometry(PassRows& rows)
+{
+  if (!g_Settings.HiResInEffect)
+    return;
+  if (ModeIsHires())
+  {
+    g_PpuInt.renderedWidth = 512;
+    rows.widthFactor = 2;
+  }
+  else if (!g_PpuInt.interlaceLatch && !g_PpuInt.interlaceActive)
+  {
+    return;
+  }
+  if (g_PpuInt.interlaceActive)
+  {
+    g_PpuInt.renderedWidth = 512;
+    const uint32_t height = g_Ppu.ScreenHeight;
+    switch (TitleInterlaceLineMode)
+    {
+      case 1:
+        g_Gfx.lastLine = g_PpuInt.currentLine < height - 1 ? g_PpuInt.currentLine : height - 1;
+        rows.first = 2 * g_Gfx.firstLine;
+        rows.last = 2 * g_Gfx.lastLine + 3;
+        break;
+      case 2:
+        g_Gfx.lastLine = g_PpuInt.currentLine < height ? g_PpuInt.currentLine : height;
+        rows.first = 2 * g_Gfx.firstLine + 1;
+        rows.last = 2 * g_Gfx.lastLine + 3;
+        break;
+      default:
+        rows.first = 2 * g_Gfx.firstLine;
+        rows.last = 2 * g_Gfx.lastLine + 1;
+        break;
+    }
+  }
+  if (!g_PpuInt.doubleWidthActive)
+  {
+    for (uint32_t y = 0; y < g_Gfx.firstLine; y++)
+      WidenLine(g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.linePitch);
+    g_PpuInt.doubleWidthActive = true;
+  }
+  if (g_PpuInt.interlaceLatch && !g_PpuInt.interlaceActive)
+  {
+    rows.first = 2 * g_Gfx.firstLine;
+    rows.last = 2 * g_Gfx.lastLine + 1;
+    g_PpuInt.renderedHeight = 2u * g_Ppu.ScreenHeight;
+    g_PpuInt.interlaceActive = true;
+    g_Gfx.rowPitchCopy = g_Gfx.rowPitch;
+    g_Gfx.linePitch = 2 * g_Gfx.rowPitch;
+    g_Gfx.twoRowPixels = g_Gfx.linePixels = Sixteen() ? g_Gfx.rowPitch : 2 * g_Gfx.rowPitch;
+    for (int32_t y = static_cast<int32_t>(g_Gfx.firstLine) - 1; y >= 0; y--)
+    {
+      CopySurfaceRow(static_cast<uint32_t>(y), 2 * static_cast<uint32_t>(y));
+      CopySurfaceRow(static_cast<uint32_t>(y), 2 * static_cast<uint32_t>(y) + 1);
+    }
+  }
+}
+
+} // namespace
+
+void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t depth_base)
+{
+  g_Gfx.drawScreen = screen;
+  g_Gfx.currentClipSet = sub_screen ? &g_PpuInt.subClipSet : &g_PpuInt.mainClipSet;
+  const uint8_t control = g_Gfx.colourMathControl;
+  auto enabled = [&](int layer)
+  {
+    if (LayerSwitchedOff(layer))
+      return false;
+    if (!sub_screen)
+      return ((g_Gfx.mainLayers >> layer) & 1) != 0;
+    return (control & 0x30) != 0x30 && (control & 0x02) && ((g_Gfx.subLayers >> layer) & 1);
+  };
+  auto takes_math = [&](int layer)
+  { return !sub_screen && !plain && ((g_Gfx.colourMathSelect >> layer) & 1); };
+
+  if (enabled(4))
+  {
+    SelectColourMathRasterisers(takes_math(4));
+    RenderSpriteLayer(!sub_screen && !plain, depth_base);
+  }
+  const uint8_t mode = g_Ppu.BgMode & 7;
+  if (mode == 7)
+  {
+    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
+    if (!enabled(0) && !(extbg && enabled(1)))
+      return;
+    if (extbg)
+    {
+      g_Gfx.mode7IndexMask = 0x7F;
+      g_Gfx.mode7PriorityBit = 0x80;
+      Mode7Depths[0] = static_cast<uint8_t>(depth_base + (g_Settings.GFXengine2 ? 4 : 5));
+      Mode7Depths[1] = static_cast<uint8_t>(depth_base + 9);
+    }
+    else
+    {
+      g_Gfx.mode7IndexMask = 0xFF;
+      g_Gfx.mode7PriorityBit = 0;
+      Mode7Depths[0] = Mode7Depths[1] = static_cast<uint8_t>(depth_base + 5);
+    }
+    if (g_Settings.Mode7Interpolate)
+    {
+      g_Gfx.depthTest = Mode7Depths[0];
+      g_Gfx.depthWrite = Mode7Depths[1];
+    }
+    ChooseMode7Drawer(takes_math(0))(screen, extbg ? 1 : 0);
+    return;
+  }
+  for (int layer = 0; layer < 4; layer++)
+  {
+    LayerDepths depths = BG_DEPTHS[mode][layer];
+    if (!depths.low || !enabled(layer))
+      continue;
+    if (layer == 2 && mode <= 1)
+      depths.high = Bg3HighDepth(mode, g_TitleFlags.TitleBg3DepthFix != 0);
+    SelectColourMathRasterisers(takes_math(layer));
+    RenderBackgroundLayer(mode, static_cast<uint8_t>(layer), static_cast<uint8_t>(depth_base + depths.low),
+                          static_cast<uint8_t>(depth_base + depths.high));
+  }
+}
+
+void RenderPendingScanlines()
+{
+  const uint8_t* io = IoRegisterImage();
+  g_Gfx.drawScreen = g_Gfx.mainScreen;
+  g_Gfx.colourMathSelect = io[0x2131];
+  g_Gfx.mainLayers = io[0x212C];
+  g_Gfx.subLayers = io[0x212D];
+  g_Gfx.colourMathControl = io[0x2130];
+  g_Gfx.pseudoHiresBlend = (io[0x2133] & 0x08) && (g_Gfx.mainLayers & 0x0F) != (g_Gfx.subLayers & 0x0F) &&
+                           (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0);
+
+  if (g_PpuInt.spritesChanged)
+    BuildSpriteLineLists();
+  if (g_Ppu.WindowsChanged)
+  {
+    BuildLayerClipRanges();
+    g_Ppu.WindowsChanged = 0;
+  }
+
+  if (g_PpuInt.currentLine <= g_PpuInt.previousLine)
+  {
+    g_PpuInt.previousLine = g_PpuInt.currentLine;
+    return;
+  }
+  const uint32_t height = g_Ppu.ScreenHeight;
+  g_Gfx.firstLine = g_PpuInt.previousLine;
+  g_Gfx.lastLine = g_PpuInt.currentLine - 1;
+  if (g_Gfx.lastLine > height - 1)
+    g_Gfx.lastLine = height - 1;
+  PassRows rows{g_Gfx.firstLine, g_Gfx.lastLine, 1};
+  ApplyHiresGeometry(rows);
+  // The per-title interlace line modes reach one line and up to three rows
+  // further than the frame has; the sprite line lists end at line 238 and
+  // the buffers at row 477.
+  if (g_Gfx.lastLine > LAST_PASS_LINE)
+    g_Gfx.lastLine = LAST_PASS_LINE;
+  if (rows.last > LAST_SURFACE_ROW)
+    rows.last = LAST_SURFACE_ROW;
+  if (g_Gfx.firstLine > g_Gfx.lastLine || rows.first > rows.last)
+  {
+    g_PpuInt.previousLine = g_PpuInt.currentLine;
+    return;
+  }
+
+  // $213E reads see the sprite flags of every line drawn so far.
+  for (uint32_t y = g_Gfx.firstLine; y <= g_Gfx.lastLine; y++)
+    g_Ppu.SpriteOverflowFlags |= g_Gfx.spriteLines[y].flags;
+
+  const bool forced_blank = g_Ppu.ForcedBlank != 0;
+  const uint16_t backdrop = forced_blank ? 0 : g_PpuInt.screenColours[0];
+  if (!Sixteen())
+  {
+    FillRows(rows, 0);
+    if (!forced_blank)
+    {
+      PointAtPlainRasterisers8();
+      DrawSinglePass(rows);
+    }
+  }
+  else if (!g_Settings.TransparencyInEffect)
+  {
+    if (!forced_blank)
+      PointAtPlainRasterisers16();
+    FillRows(rows, backdrop);
+    if (!forced_blank)
+      DrawSinglePass(rows);
+  }
+  else
+  {
+    if (g_Gfx.pseudoHiresBlend)
+    {
+      g_Gfx.colourMathSelect |= 0x5F;
+      g_Gfx.colourMathControl |= 0x02;
+    }
+    const uint8_t area = g_Gfx.colourMathControl & 0x30;
+    const bool math = !forced_blank && (g_Gfx.colourMathSelect & 0x3F) && area != 0x30 &&
+                      (area != 0x10 || g_PpuInt.subClipSet.spanCount[CLIP_SLOT_COLOUR] != 0);
+    if (math)
+    {
+      DrawColourMathPass(rows);
+    }
+    else
+    {
+      const ClipWindowSet& main_set = g_PpuInt.mainClipSet;
+      const uint32_t count = main_set.spanCount[CLIP_SLOT_COLOUR];
+      if (count == 0)
+      {
+        FillRows(rows, backdrop);
+      }
+      else
+      {
+        const uint32_t width = g_PpuInt.renderedWidth;
+        for (uint32_t row = rows.first; row <= rows.last; row++)
+        {
+          uint16_t* pixels = ScreenRow16(g_Gfx.mainScreen, row);
+          Fill16(pixels, width, 0);
+          for (uint32_t i = 0; i < count; i++)
+          {
+            const uint32_t left = rows.widthFactor * main_set.spanLeft[i][CLIP_SLOT_COLOUR];
+            uint32_t right = rows.widthFactor * main_set.spanRight[i][CLIP_SLOT_COLOUR];
+            if (right > width)
+              right = width;
+            if (left < right)
+              Fill16(pixels + left, right - left, backdrop);
+          }
+        }
+      }
+      if (!forced_blank)
+      {
+        ClearDepthRows(g_Gfx.mainDepth, rows, 0);
+        g_Gfx.drawDepth = g_Gfx.mainDepth;
+        ComposeScreenLayers(g_Gfx.mainScreen, false, true, 0);
+      }
+    }
+  }
+
+  if (g_Settings.HiResInEffect)
+  {
+    if (!ModeIsHires() && g_PpuInt.doubleWidthActive)
+    {
+      for (uint32_t row = rows.first; row <= rows.last; row++)
+        WidenLine(g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy);
+    }
+    if (g_PpuInt.interlaceActive && (!ModeIsHires() || !g_PpuInt.interlaceLatch))
+    {
+      for (uint32_t y = g_Gfx.firstLine; y <= g_Gfx.lastLine; y++)
+        CopySurfaceRow(2 * y, 2 * y + 1);
+    }
+  }
+  g_PpuInt.previousLine = g_PpuInt.currentLine;
+}

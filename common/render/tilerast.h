@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/render/gfx.h"
+#include "common/render/pixform.h"
+
+// Tile rasterisers: each draws a band of one 8x8 tile into drawScreen with
+// the tile's flips and palette and the depth test (a pixel is drawn where its
+// colour index is not 0 and the depth byte is below depthTest; it then writes
+// depthWrite).  Offsets count pixels from pixel 0 of drawScreen and address
+// drawDepth alike.  The tile word: bits 0-9 tile number, 10-12 palette,
+// 14 horizontal flip, 15 vertical flip.
+
+// (tile word, offset of tile pixel 0 on the first line, row offset = 8 x the
+// first tile row, line count).
+using FullTileRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+// As above, drawing only screen columns first .. first + count - 1 of the tile.
+using PartTileRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                                    uint32_t row_offset, uint32_t lines);
+// (tile word, offset of the block's top-left pixel, tile column, block width,
+// row offset, block height): one tile pixel fills the block.
+using MosaicBlockRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                                       uint32_t row_offset, int32_t height);
+
+struct TileRasteriserPointerSet
+{
+  FullTileRasteriser tile;
+  PartTileRasteriser tilePart;
+  FullTileRasteriser hiresTile;
+  PartTileRasteriser hiresTilePart;
+  MosaicBlockRasteriser mosaicBlock;
+};
+
+extern TileRasteriserPointerSet TileRasteriserPointers;
+
+void RasteriseTile8(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePart8(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                        uint32_t lines);
+void RasteriseTileWide8(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePartWide8(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                            uint32_t row_offset, uint32_t lines);
+void RasteriseTileWideTall8(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePartWideTall8(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                                uint32_t row_offset, uint32_t lines);
+void RasteriseMosaicBlock8(uint32_t tile, int32_t offset, uint32_t column, int32_t width, uint32_t row_offset,
+                           int32_t height);
+void RasteriseTile16(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePart16(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                         uint32_t lines);
+void RasteriseTileWide16(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePartWide16(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                             uint32_t row_offset, uint32_t lines);
+void RasteriseTileWideTall16(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);
+void RasteriseTilePartWideTall16(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                                 uint32_t row_offset, uint32_t lines);
+void RasteriseMosaicBlock16(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                            uint32_t row_offset, int32_t height);
+
+// Colour-math members (16-bit main screen only): drawn like the plain
+// members, each colour then combined with the pixel's partner, which the
+// sub-screen depth byte names (0 none, 1 the fixed colour, 2+ the sub-screen
+// pixel at the same place).
+#define VELMOR_DECLARE_MATH_MEMBERS(NAME)                                                                    \
+  void RasteriseTile16##NAME(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines);            \
+  void RasteriseTilePart16##NAME(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,              \
+                                 uint32_t row_offset, uint32_t lines);
+VELMOR_DECLARE_MATH_MEMBERS(Add)
+VELMOR_DECLARE_MATH_MEMBERS(AddHalf)
+VELMOR_DECLARE_MATH_MEMBERS(Sub)
+VELMOR_DECLARE_MATH_MEMBERS(SubHalf)
+VELMOR_DECLARE_MATH_MEMBERS(FixedAddHalf)
+VELMOR_DECLARE_MATH_MEMBERS(FixedSubHalf)
+#undef VELMOR_DECLARE_MATH_MEMBERS
+void RasteriseMosaicBlock16Add(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                               uint32_t row_offset, int32_t height);
+void RasteriseMosaicBlock16AddHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                                   uint32_t row_offset, int32_t height);
+void RasteriseMosaicBlock16Sub(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                               uint32_t row_offset, int32_t height);
+void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                                   uint32_t row_offset, int32_t height);
+
+// Points tile, tilePart and mosaicBlock at the members for a layer's colour
+// math, chosen from $2131 bits 7 (subtract) and 6 (half) and $2130 bit 1
+// (sub screen as partner); `math` false selects the plain 16-bit members.
+void SelectColourMathRasterisers(bool math);
+
+// The four colour operations on whole 16-bit pixels of the current format,
+// per channel: saturating add, average, difference floored at 0, and halved
+// difference floored at 0 (the partner's lowest bit of each field ignored).
+inline uint32_t ColourAdd(uint32_t a, uint32_t b)
+{
+  const uint32_t low = g_PixelMasks.lowBitMask;
+  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
+  return ((a ^ b) & low) | g_Gfx.doublingTable[(((a & rest) + (b & rest)) >> 1) + (a & b & low)];
+}
+
+inline uint32_t ColourAddHalf(uint32_t a, uint32_t b)
+{
+  const uint32_t low = g_PixelMasks.lowBitMask;
+  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
+  return (a & b & low) + (((a & rest) + (b & rest)) >> 1);
+}
+
+inline uint32_t ColourSub(uint32_t a, uint32_t b)
+{
+  uint32_t result = 0;
+  const uint32_t fields[3] = {g_PixelMasks.highFieldMask, g_PixelMasks.middleFieldMask,
+                              g_PixelMasks.lowFieldMask};
+  for (uint32_t field : fields)
+  {
+    if ((b & field) < (a & field))
+      result += (a & field) - (b & field);
+  }
+  return result;
+}
+
+inline uint32_t ColourSubHalf(uint32_t a, uint32_t b)
+{
+  return g_Gfx
+      .topBitClearTable[(((a | g_PixelMasks.carryMask) - (b & g_PixelMasks.lowBitMaskComplement)) >> 1) &
+                        0xFFFF];
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+// Shared body of the tile rasterisers (plain and colour-math families).  Only
+// tilerast.cpp and tilerast_math.cpp include this; each instantiates its own
+// members from it, so every member is a routine of its own with the four
+// flip cases as separate loops.
+
+#include <cstdint>
+
+#include "common/render/gfx.h"
+#include "common/io/ppu.h"
+#include "common/render/tile.h"
+#include "common/render/tilerast.h"
+
+namespace tilerast
+{
+
+enum Shape
+{
+  SHAPE_NORMAL = 0,   // one screen pixel per tile pixel
+  SHAPE_WIDE = 1,     // two pixels side by side
+  SHAPE_WIDE_TALL = 2 // a 2x2 square: the pair is repeated one surface row below
+};
+
+// Plain colour write: the palette colour as it stands.
+struct PlainColour
+{
+  static inline uint16_t Apply(uint16_t colour, int32_t) { return colour; }
+};
+
+// Looks the tile up in the current cache (decoding it when stale) and points
+// drawPalette at its colours.  nullptr for a blank tile.
+inline const uint8_t* LookUpTile(uint32_t tile)
+{
+  TileDrawState& draw = g_TileDraw;
+  uint32_t address = ((tile & 0x3FF) << draw.tileShift) + static_cast<uint32_t>(draw.tileBase);
+  if ((tile & 0x1FF) > 0xFF)
+    address += static_cast<uint32_t>(draw.nameSelectOffset);
+  address &= 0xFFFF;
+  const uint32_t slot = address >> draw.tileShift;
+  uint8_t* state = draw.cacheStates + slot;
+  uint8_t* pixels = draw.cachePixels + 64 * slot;
+  if (*state == TILE_STALE) [[unlikely]]
+    *state = DecodeTileIntoCache(pixels, address);
+  if (*state == TILE_BLANK)
+    return nullptr;
+  if (draw.directColour)
+  {
+    // Direct colour takes the tile's whole palette field as the lowest bit
+    // of blue, green and red, whatever paletteMask says for CGRAM look-ups
+    // (0 on the 8-bit layers that use it).
+    if (g_PpuInt.directColourDirty)
+      ComputeDirectColourTables();
+    g_Gfx.drawPalette = DirectColourMaps[(tile >> 10) & 7];
+  }
+  else
+  {
+    const uint32_t palette = (tile >> 10) & static_cast<uint32_t>(draw.paletteMask);
+    g_Gfx.drawPalette = g_PpuInt.screenColours + ((palette << draw.paletteShift) + draw.firstPaletteEntry);
+  }
+  return pixels;
+}
+
+// Four tile-order bytes of a decoded row as one word, byte k in bits 8k.
+inline uint32_t LoadQuad(const uint8_t* bytes)
+{
+  return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+         (uint32_t{bytes[3]} << 24);
+}
+
+template <typename Pixel, typename Op, int SHAPE>
+inline void PutPixel(Pixel* screen, uint8_t* depth, int32_t at, uint32_t index, const uint16_t* palette,
+                     uint8_t test, uint8_t write, int32_t below)
+{
+  if (depth[at] >= test)
+    return;
+  const Pixel colour = static_cast<Pixel>(Op::Apply(palette[index], at));
+  screen[at] = colour;
+  depth[at] = write;
+  if constexpr (SHAPE != SHAPE_NORMAL)
+  {
+    screen[at + 1] = colour;
+    depth[at + 1] = write;
+  }
+  if constexpr (SHAPE == SHAPE_WIDE_TALL)
+  {
+    screen[at + below] = colour;
+    screen[at + below + 1] = colour;
+    depth[at + below] = write;
+    depth[at + below + 1] = write;
+  }
+}
+
+// Draws `lines` rows of a decoded tile.  mask0 and mask1 keep the tile-order
+// bytes 0-3 and 4-7 that are to be drawn (all of them for a full tile).
+template <typename Pixel, typename Op, int SHAPE, bool HFLIP, bool VFLIP>
+void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, uint32_t lines, uint32_t mask0,
+                  uint32_t mask1)
+{
+  Pixel* const screen = reinterpret_cast<Pixel*>(g_Gfx.drawScreen);
+  uint8_t* const depth = g_Gfx.drawDepth;
+  const uint16_t* const palette = g_Gfx.drawPalette;
+  const uint8_t test = g_Gfx.depthTest;
+  const uint8_t write = g_Gfx.depthWrite;
+  const int32_t step = static_cast<int32_t>(g_Gfx.linePixels);
+  const int32_t below = static_cast<int32_t>(g_Gfx.rowPitch / sizeof(Pixel));
+  constexpr int32_t SPREAD = SHAPE == SHAPE_NORMAL ? 1 : 2;
+  uint32_t row = row_offset >> 3;
+  for (uint32_t i = 0; i < lines; i++, row++, offset += step)
+  {
+    const uint8_t* source = pixels + 8 * (VFLIP ? 7 - row : row);
+    const uint32_t quads[2] = {LoadQuad(source) & mask0, LoadQuad(source + 4) & mask1};
+    for (int half = 0; half < 2; half++)
+    {
+      // Screen columns 0-3 show tile pixels 0-3, or 7-4 under horizontal flip.
+      const uint32_t quad = quads[HFLIP ? 1 - half : half];
+      if (!quad)
+        continue;
+      for (int k = 0; k < 4; k++)
+      {
+        const uint32_t index = (quad >> (8 * (HFLIP ? 3 - k : k))) & 0xFF;
+        if (index)
+          PutPixel<Pixel, Op, SHAPE>(screen, depth, offset + (4 * half + k) * SPREAD, index, palette, test,
+                                     write, below);
+      }
+    }
+  }
+}
+
+template <typename Pixel, typename Op, int SHAPE>
+void DrawTileFlipped(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
+                     uint32_t lines, uint32_t mask0, uint32_t mask1)
+{
+  if (row_offset > 56)
+    return;
+  if (lines > 8 - (row_offset >> 3))
+    lines = 8 - (row_offset >> 3);
+  switch ((tile >> 14) & 3)
+  {
+    case 0:
+      DrawTileRows<Pixel, Op, SHAPE, false, false>(pixels, offset, row_offset, lines, mask0, mask1);
+      break;
+    case 1:
+      DrawTileRows<Pixel, Op, SHAPE, true, false>(pixels, offset, row_offset, lines, mask0, mask1);
+      break;
+    case 2:
+      DrawTileRows<Pixel, Op, SHAPE, false, true>(pixels, offset, row_offset, lines, mask0, mask1);
+      break;
+    default:
+      DrawTileRows<Pixel, Op, SHAPE, true, true>(pixels, offset, row_offset, lines, mask0, mask1);
+      break;
+  }
+}
+
+template <typename Pixel, typename Op, int SHAPE>
+void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines)
+{
+  const uint8_t* pixels = LookUpTile(tile);
+  if (!pixels)
+    return;
+  DrawTileFlipped<Pixel, Op, SHAPE>(pixels, tile, offset, row_offset, lines, 0xFFFFFFFFu, 0xFFFFFFFFu);
+}
+
+template <typename Pixel, typename Op, int SHAPE>
+void RasterisePart(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                   uint32_t lines)
+{
+  if (count == 0 || first >= 8)
+    return;
+  const uint8_t* pixels = LookUpTile(tile);
+  if (!pixels)
+    return;
+  // Screen columns selected, turned into byte masks over the tile pixels
+  // that show in them.
+  const uint32_t end = first + count > 8 ? 8 : first + count;
+  const bool hflip = (tile & 0x4000) != 0;
+  uint32_t masks[2] = {0, 0};
+  for (uint32_t x = first; x < end; x++)
+  {
+    const uint32_t pixel = hflip ? 7 - x : x;
+    masks[pixel >> 2] |= 0xFFu << (8 * (pixel & 3));
+  }
+  DrawTileFlipped<Pixel, Op, SHAPE>(pixels, tile, offset, row_offset, lines, masks[0], masks[1]);
+}
+
+template <typename Pixel, typename Op>
+void RasteriseMosaic(uint32_t tile, int32_t offset, uint32_t column, int32_t width, uint32_t row_offset,
+                     int32_t height)
+{
+  if (width <= 0 || height <= 0)
+    return;
+  const uint8_t* pixels = LookUpTile(tile);
+  if (!pixels)
+    return;
+  uint32_t row = (row_offset >> 3) & 7;
+  column &= 7;
+  if (tile & 0x8000)
+    row = 7 - row;
+  if (tile & 0x4000)
+    column = 7 - column;
+  const uint32_t index = pixels[8 * row + column];
+  if (!index)
+    return;
+  Pixel* const screen = reinterpret_cast<Pixel*>(g_Gfx.drawScreen);
+  uint8_t* const depth = g_Gfx.drawDepth;
+  const uint16_t colour = g_Gfx.drawPalette[index];
+  const uint8_t test = g_Gfx.depthTest;
+  const uint8_t write = g_Gfx.depthWrite;
+  const int32_t step = static_cast<int32_t>(g_Gfx.linePixels);
+  for (int32_t line = 0; line < height; line++, offset += step)
+  {
+    for (int32_t x = width - 1; x >= 0; x--)
+    {
+      const int32_t at = offset + x;
+      if (depth[at] < test)
+      {
+        screen[at] = static_cast<Pixel>(Op::Apply(colour, at));
+        depth[at] = write;
+      }
+    }
+  }
+}
+
+} // namespace tilerast

@@ -1,0 +1,100 @@
+// The colour-math members of the tile rasterisers: drawn as the plain 16-bit
+// members, each colour then combined with the pixel's partner.
+#include "common/render/colourmath.h"
+#include "common/render/tilerast.h"
+#include "common/render/tilerast_impl.h"
+
+using tilerast::RasteriseFull;
+using tilerast::RasteriseMosaic;
+using tilerast::RasterisePart;
+using tilerast::SHAPE_NORMAL;
+
+#define VELMOR_DEFINE_MATH_MEMBERS(NAME)                                                                     \
+  void RasteriseTile16##NAME(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines)             \
+  {                                                                                                          \
+    RasteriseFull<uint16_t, colourmath::NAME, SHAPE_NORMAL>(tile, offset, row_offset, lines);                \
+  }                                                                                                          \
+  void RasteriseTilePart16##NAME(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,              \
+                                 uint32_t row_offset, uint32_t lines)                                        \
+  {                                                                                                          \
+    RasterisePart<uint16_t, colourmath::NAME, SHAPE_NORMAL>(tile, offset, first, count, row_offset, lines);  \
+  }
+
+VELMOR_DEFINE_MATH_MEMBERS(Add)
+VELMOR_DEFINE_MATH_MEMBERS(AddHalf)
+VELMOR_DEFINE_MATH_MEMBERS(Sub)
+VELMOR_DEFINE_MATH_MEMBERS(SubHalf)
+VELMOR_DEFINE_MATH_MEMBERS(FixedAddHalf)
+VELMOR_DEFINE_MATH_MEMBERS(FixedSubHalf)
+#undef VELMOR_DEFINE_MATH_MEMBERS
+
+void RasteriseMosaicBlock16Add(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                               uint32_t row_offset, int32_t height)
+{
+  RasteriseMosaic<uint16_t, colourmath::Add>(tile, offset, column, width, row_offset, height);
+}
+
+void RasteriseMosaicBlock16AddHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                                   uint32_t row_offset, int32_t height)
+{
+  RasteriseMosaic<uint16_t, colourmath::MosaicAddHalf>(tile, offset, column, width, row_offset, height);
+}
+
+void RasteriseMosaicBlock16Sub(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                               uint32_t row_offset, int32_t height)
+{
+  RasteriseMosaic<uint16_t, colourmath::Sub>(tile, offset, column, width, row_offset, height);
+}
+
+void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
+                                   uint32_t row_offset, int32_t height)
+{
+  RasteriseMosaic<uint16_t, colourmath::MosaicSubHalf>(tile, offset, column, width, row_offset, height);
+}
+
+namespace
+{
+
+struct MathMembers
+{
+  FullTileRasteriser tile;
+  PartTileRasteriser tilePart;
+  MosaicBlockRasteriser mosaicBlock;
+};
+
+// Indexed by $2131 bit 7 (subtract), bit 6 (half) and $2130 bit 1 (sub
+// screen as partner).
+// clang-format off
+const MathMembers MATH_MEMBERS[8] = {
+  // add, full (either partner)
+  {RasteriseTile16Add, RasteriseTilePart16Add, RasteriseMosaicBlock16Add},
+  {RasteriseTile16Add, RasteriseTilePart16Add, RasteriseMosaicBlock16Add},
+  // add, half: fixed colour / sub screen
+  {RasteriseTile16FixedAddHalf, RasteriseTilePart16FixedAddHalf, RasteriseMosaicBlock16AddHalf},
+  {RasteriseTile16AddHalf, RasteriseTilePart16AddHalf, RasteriseMosaicBlock16AddHalf},
+  // subtract, full
+  {RasteriseTile16Sub, RasteriseTilePart16Sub, RasteriseMosaicBlock16Sub},
+  {RasteriseTile16Sub, RasteriseTilePart16Sub, RasteriseMosaicBlock16Sub},
+  // subtract, half: fixed colour / sub screen
+  {RasteriseTile16FixedSubHalf, RasteriseTilePart16FixedSubHalf, RasteriseMosaicBlock16SubHalf},
+  {RasteriseTile16SubHalf, RasteriseTilePart16SubHalf, RasteriseMosaicBlock16SubHalf},
+};
+// clang-format on
+
+} // namespace
+
+void SelectColourMathRasterisers(bool math)
+{
+  if (!math)
+  {
+    TileRasteriserPointers.tile = RasteriseTile16;
+    TileRasteriserPointers.tilePart = RasteriseTilePart16;
+    TileRasteriserPointers.mosaicBlock = RasteriseMosaicBlock16;
+    return;
+  }
+  const uint32_t index = ((g_Gfx.colourMathSelect >> 5) & 6) | ((g_Gfx.colourMathControl >> 1) & 1);
+  const MathMembers& members = MATH_MEMBERS[index];
+  TileRasteriserPointers.tile = members.tile;
+  TileRasteriserPointers.tilePart = members.tilePart;
+  TileRasteriserPointers.mosaicBlock = members.mosaicBlock;
+}

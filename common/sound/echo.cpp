@@ -1,0 +1,434 @@
+// The output stage: the echo delay ring with feedback, the 8-tap FIR filter,
+// master and echo gains, the one-pole smoothing of 16-bit output, the user's
+// volume level, clamping and the sample formats; the parameter operations
+// behind the volume, echo and filter registers; the DSP reset, the output
+// start-up, the playback rate, the mute flag and the rebuild after a load.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "common/host.h"
+#include "common/settings.h"
+#include "common/sound/sounddsp_internal.h"
+
+SoundOutputState g_SoundOut;
+
+const SoundMode SOUND_MODES[SOUND_MODE_COUNT] = {
+    {8000, 0, 0}, {11025, 0, 0}, {22050, 0, 0}, {32000, 0, 0}, {44100, 0, 0}, {48000, 0, 0},
+    {8000, 0, 1}, {11025, 0, 1}, {22050, 0, 1}, {32000, 0, 1}, {44100, 0, 1}, {48000, 0, 1},
+    {8000, 1, 0}, {11025, 1, 0}, {22050, 1, 0}, {32000, 1, 0}, {44100, 1, 0}, {48000, 1, 0},
+    {8000, 1, 1}, {11025, 1, 1}, {22050, 1, 1}, {32000, 1, 1}, {44100, 1, 1}, {48000, 1, 1},
+};
+
+namespace
+{
+
+// 96000 bytes: d x 16 ms of stereo output at every supported rate.
+constexpr uint32_t ECHO_RING_VALUES = 24000;
+
+// Per-scan-line output frames: 65536 / 15700 lines per second.
+constexpr double LINE_SAMPLE_FACTOR = 4.17431552;
+
+int32_t echo_ring[ECHO_RING_VALUES];
+
+struct FirFilter
+{
+  int32_t taps[8]; // tap k = register $kF as a signed byte; tap 0 weights the newest value
+  int32_t history[16];
+  uint32_t counter; // counts filtered values; cleared only at start-up
+};
+
+FirFilter fir = {{127, 0, 0, 0, 0, 0, 0, 0}, {}, 0};
+
+// The one-pole smoothing of 16-bit output with echo processing, by slot.
+int32_t smoothing[2];
+
+uint32_t ComputeLineSampleStep(int32_t rate)
+{
+  return rate > 0 ? static_cast<uint32_t>(LINE_SAMPLE_FACTOR * rate) : 0;
+}
+
+int32_t ClampOutput(int64_t value, int32_t low, int32_t high)
+{
+  return value < low ? low : value > high ? high : static_cast<int32_t>(value);
+}
+
+// The output loop, one instance per format and echo mode so that the
+// per-value loop has no format tests.
+template <bool SIXTEEN, bool STEREO, bool ECHO, bool PASS_THROUGH>
+void WriteOutput(uint8_t* buffer, int n, int byte_offset)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  constexpr int64_t DIVISOR = SIXTEEN ? 128 : 32768;
+  constexpr uint32_t H = STEREO ? 15 : 7;
+  constexpr uint32_t D = STEREO ? 2 : 1;
+  const int64_t volume = g_Settings.VolumeLevel;
+  int16_t* out16 = reinterpret_cast<int16_t*>(buffer + (byte_offset & ~1));
+  uint8_t* out8 = buffer + byte_offset;
+  const uint32_t length = dsp.EchoLength < ECHO_RING_VALUES ? dsp.EchoLength : ECHO_RING_VALUES;
+  uint32_t position = dsp.EchoPosition;
+  if (position >= ECHO_RING_VALUES || (length && position >= length))
+    position = 0;
+
+  for (int i = 0; i < n; i++)
+  {
+    const int slot = STEREO ? (i & 1) : 0;
+    int64_t s;
+    if constexpr (ECHO)
+    {
+      const int32_t e = echo_ring[position];
+      int32_t echo;
+      if constexpr (PASS_THROUGH)
+      {
+        echo = e;
+      }
+      else
+      {
+        const uint32_t c = fir.counter;
+        fir.history[c & H] = e;
+        int64_t sum = 0;
+        for (uint32_t k = 0; k < 8; k++)
+          sum += int64_t{fir.history[(c - D * k) & H]} * fir.taps[k];
+        echo = static_cast<int32_t>(sum / 128);
+        fir.counter = c + 1;
+      }
+      echo_ring[position] = static_cast<int32_t>(int64_t{echo} * dsp.EchoFeedback / 128 + SoundEchoSend[i]);
+      // An echo length of 0 keeps the position on cell 0.
+      if (++position >= length)
+        position = 0;
+      s = (int64_t{SoundVoiceMix[i]} * dsp.MasterGain[slot] + int64_t{echo} * dsp.EchoGain[slot]) / DIVISOR;
+      if constexpr (SIXTEEN)
+      {
+        s = (7 * s + smoothing[slot]) >> 3;
+        smoothing[slot] = static_cast<int32_t>(s);
+      }
+    }
+    else
+    {
+      s = int64_t{SoundVoiceMix[i]} * dsp.MasterGain[slot] / DIVISOR;
+    }
+    s *= volume;
+    if constexpr (SIXTEEN)
+      out16[i] = static_cast<int16_t>(ClampOutput(s, -32768, 32767));
+    else
+      out8[i] = static_cast<uint8_t>(ClampOutput(s, -128, 127) + 128);
+  }
+  dsp.EchoPosition = position;
+}
+
+template <bool SIXTEEN, bool STEREO> void WriteOutputByEchoMode(uint8_t* buffer, int n, int byte_offset)
+{
+  if (g_Settings.DisableSoundEcho)
+    WriteOutput<SIXTEEN, STEREO, false, false>(buffer, n, byte_offset);
+  else if (g_SoundDsp.FirPassThrough)
+    WriteOutput<SIXTEEN, STEREO, true, true>(buffer, n, byte_offset);
+  else
+    WriteOutput<SIXTEEN, STEREO, true, false>(buffer, n, byte_offset);
+}
+
+void WriteSilence(uint8_t* buffer, int n, int byte_offset)
+{
+  if (g_SoundOut.SixteenBit)
+    std::memset(buffer + (byte_offset & ~1), 0, static_cast<size_t>(n) * 2);
+  else
+    std::memset(buffer + byte_offset, 0x80, static_cast<size_t>(n));
+}
+
+void MixChunk(uint8_t* buffer, int n, int byte_offset)
+{
+  if (g_SoundOut.Muted.load())
+  {
+    // Muted output touches no voice, envelope or echo state.
+    WriteSilence(buffer, n, byte_offset);
+    return;
+  }
+  const bool stereo = g_SoundOut.Stereo != 0;
+  // An odd stereo count still mixes a whole last frame: clear its partner too.
+  size_t cleared = static_cast<size_t>(stereo ? (n + 1) & ~1 : n);
+  std::memset(SoundVoiceMix, 0, cleared * sizeof(int32_t));
+  std::memset(SoundEchoSend, 0, cleared * sizeof(int32_t));
+  if (stereo)
+    MixVoicesStereo(n);
+  else
+    MixVoicesMono(n);
+
+  if (g_SoundOut.SixteenBit)
+  {
+    if (stereo)
+      WriteOutputByEchoMode<true, true>(buffer, n, byte_offset);
+    else
+      WriteOutputByEchoMode<true, false>(buffer, n, byte_offset);
+  }
+  else
+  {
+    if (stereo)
+      WriteOutputByEchoMode<false, true>(buffer, n, byte_offset);
+    else
+      WriteOutputByEchoMode<false, false>(buffer, n, byte_offset);
+  }
+}
+
+void RecomputeFirPassThrough()
+{
+  bool rest_zero = true;
+  for (int k = 1; k < 8; k++)
+    rest_zero = rest_zero && fir.taps[k] == 0;
+  g_SoundDsp.FirPassThrough = rest_zero && (fir.taps[0] == 127 || fir.taps[0] == 0);
+}
+
+void ClearEchoHistory()
+{
+  std::memset(echo_ring, 0, sizeof(echo_ring));
+  std::memset(fir.history, 0, sizeof(fir.history));
+}
+
+} // namespace
+
+void MixSoundBlock(void* buffer, int n, int byte_offset)
+{
+  if (!buffer || n <= 0 || byte_offset < 0)
+    return;
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const int bytes_per_value = g_SoundOut.SixteenBit ? 2 : 1;
+  // More than one chunk is mixed chunk by chunk, into the same buffer.
+  while (n > 0)
+  {
+    int chunk = n < SOUND_MIX_CHUNK ? n : SOUND_MIX_CHUNK;
+    MixChunk(out, chunk, byte_offset);
+    n -= chunk;
+    byte_offset += chunk * bytes_per_value;
+  }
+}
+
+void ApplyMasterVolume(int32_t left, int32_t right)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  int rev = g_Settings.ReverseStereo ? 1 : 0;
+  if (g_Settings.DisableMasterVolume)
+  {
+    dsp.MasterVolumeLeft = dsp.MasterVolumeRight = 127;
+    dsp.MasterGain[0] = dsp.MasterGain[1] = 127;
+    return;
+  }
+  int32_t l = left;
+  if (!g_SoundOut.Stereo)
+    l = (std::abs(left) + std::abs(right)) >> 1;
+  dsp.MasterVolumeLeft = static_cast<int16_t>(l);
+  dsp.MasterVolumeRight = static_cast<int16_t>(right);
+  dsp.MasterGain[rev] = l;
+  dsp.MasterGain[rev ^ 1] = right;
+}
+
+void ApplyEchoVolume(int32_t left, int32_t right)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  int rev = g_Settings.ReverseStereo ? 1 : 0;
+  int32_t l = left;
+  if (!g_SoundOut.Stereo)
+    l = (std::abs(left) + std::abs(right)) >> 1;
+  dsp.EchoVolumeLeft = static_cast<int16_t>(l);
+  dsp.EchoVolumeRight = static_cast<int16_t>(right);
+  dsp.EchoGain[rev] = l;
+  dsp.EchoGain[rev ^ 1] = right;
+}
+
+void ApplyEchoFeedback(int8_t value)
+{
+  g_SoundDsp.EchoFeedback = value;
+}
+
+void ApplyEchoDelay(uint8_t delay)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  int64_t rate = g_SoundOut.PlaybackRate > 0 ? g_SoundOut.PlaybackRate : 0;
+  int64_t length = rate * 512 * (delay & 15) / 32000;
+  if (g_SoundOut.Stereo)
+    length *= 2;
+  // The ring holds 15 x 16 ms at 48000 Hz stereo; a faster rate set by a
+  // front end is held to the ring (an even count keeps stereo interleaved).
+  if (length > ECHO_RING_VALUES)
+    length = ECHO_RING_VALUES;
+  dsp.EchoLength = static_cast<uint32_t>(length);
+  dsp.EchoPosition = dsp.EchoLength ? dsp.EchoPosition % dsp.EchoLength : 0;
+  SetEchoEnableMask(DspImage()[DSP_EON]);
+}
+
+void SetEchoWriteFlag(bool on)
+{
+  g_SoundDsp.EchoWritesEnabled = on ? 1 : 0;
+  ApplyEchoDelay(DspImage()[DSP_EDL] & 15);
+}
+
+void SetEchoEnableMask(uint8_t mask)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  dsp.EchoVoiceMask = mask;
+  uint8_t effective = (!dsp.EchoWritesEnabled || g_Settings.DisableSoundEcho) ? 0 : mask;
+  if (effective && !dsp.EchoRingReady)
+    ClearEchoHistory();
+  for (int voice = 0; voice < 8; voice++)
+    dsp.Voices[voice].EchoSend = ((effective >> voice) & 1) ? SoundEchoSend : SoundEchoDiscard;
+}
+
+void SetFirTap(int tap, int8_t value)
+{
+  fir.taps[tap & 7] = value;
+  RecomputeFirPassThrough();
+}
+
+void ResetSoundDspLocked(bool full)
+{
+  SoundDspState& dsp = g_SoundDsp;
+  for (SoundVoice& v : dsp.Voices)
+  {
+    v.EnvelopeState = ENVELOPE_OFF;
+    v.EnvelopeMode = 0;
+    v.NoiseEnabled = 0;
+    v.VolumeLeft = v.VolumeRight = 0;
+    v.Frequency = 0;
+    v.Position = 0;
+    v.LoopFlag = 0;
+    v.ReservedPair[0] = v.ReservedPair[1] = 0;
+    v.EnvelopeTarget = 0;
+    v.EnvelopeCounter = 0;
+    v.EnvelopeStep = 0;
+    v.EnvelopeLevel = 0;
+    v.EnvelopeValue = 0;
+    v.EnvelopeDirection = 0;
+    v.AttackTime = v.DecayTime = v.SustainTime = v.ReleaseTime = 0;
+    v.SustainLevel = 0;
+    if (!v.EchoSend)
+      v.EchoSend = SoundEchoDiscard;
+  }
+  dsp.EchoPosition = 0;
+  dsp.EchoFeedback = 0;
+  dsp.EchoLength = 1;
+
+  g_SoundOut.Muted.store(1);
+  g_SoundOut.NoiseState = 1;
+  g_SoundOut.VoiceEnableMask = 255;
+  g_SoundOut.MixPosition = 0;
+  g_SoundOut.LineSampleAccumulator = 0;
+  fir.taps[0] = 127;
+  for (int k = 1; k < 8; k++)
+    fir.taps[k] = 0;
+  g_SoundOut.LineSampleStep = ComputeLineSampleStep(g_SoundOut.PlaybackRate);
+  dsp.FirPassThrough = 1;
+
+  if (!full)
+    return;
+  dsp.MasterVolumeLeft = dsp.MasterVolumeRight = 0;
+  dsp.EchoVolumeLeft = dsp.EchoVolumeRight = 0;
+  dsp.EchoRingReady = 1;
+  dsp.EchoWritesEnabled = 0;
+  dsp.EchoVoiceMask = 0;
+  dsp.PitchModulationMask = 0;
+  std::memset(dsp.ReservedWords, 0, sizeof(dsp.ReservedWords));
+  dsp.MasterGain[0] = dsp.MasterGain[1] = 0;
+  dsp.EchoGain[0] = dsp.EchoGain[1] = 0;
+  dsp.NoiseFrequency = 0;
+  ClearEchoHistory();
+  std::memset(SoundEchoSend, 0, sizeof(SoundEchoSend));
+}
+
+void ResetSoundDsp(bool full)
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  ResetSoundDspLocked(full);
+}
+
+void SetSoundPlaybackRate(int rate)
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  if (rate < 0)
+    rate = 0;
+  g_SoundOut.PlaybackRate = rate;
+  g_SoundOut.LineSampleStep = ComputeLineSampleStep(rate);
+  ApplyEchoDelay(DspImage()[DSP_EDL] & 15);
+  for (int voice = 0; voice < 8; voice++)
+    UpdateVoiceStep(voice, g_SoundDsp.Voices[voice].Frequency);
+  PitchModulationRate = int64_t{rate} * 65536 / 32000;
+}
+
+void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size)
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  g_SoundOut.PlaybackRate = rate < 0 ? 0 : rate;
+  g_SoundOut.Stereo = stereo ? 1 : 0;
+  g_SoundOut.SixteenBit = sixteen_bit ? 1 : 0;
+  g_SoundOut.BlockSize = block_size;
+}
+
+bool InitSoundOutput(int mode, bool stereo, int block_size)
+{
+  {
+    std::lock_guard<std::mutex> guard(SoundDspMutex());
+    g_SoundOut.VoiceEnableMask = 255;
+    g_SoundOut.PlaybackRate = 0;
+    g_SoundOut.BlockSize = 0;
+    g_SoundOut.Stereo = stereo ? 1 : 0;
+    g_SoundOut.SixteenBit = g_Settings.SoundSixteenBit ? 1 : 0;
+    // Program start: the filter history and the smoothing begin from 0.
+    fir.counter = 0;
+    smoothing[0] = smoothing[1] = 0;
+    BuildInterpolationTable();
+    ResetSoundDspLocked(true);
+  }
+  if ((mode & 7) == 0)
+    return true;
+  SetSoundMuted(true);
+  if (!AcceptSoundDeviceOpen(mode, stereo, block_size))
+  {
+    ShowCoreMessage(4, 4, "Sound device open failed");
+    return false;
+  }
+  return true;
+}
+
+bool SetSoundMuted(bool muted)
+{
+  return g_SoundOut.Muted.exchange(muted ? 1 : 0) != 0;
+}
+
+void RestoreSoundDspStateLocked()
+{
+  SoundDspState& dsp = g_SoundDsp;
+  const uint8_t* image = DspImage();
+  dsp.EchoWritesEnabled = (image[DSP_FLG] & 0x20) ? 0 : 1;
+  dsp.EchoVoiceMask = image[DSP_EON];
+  ApplyEchoDelay(image[DSP_EDL] & 15);
+  ApplyEchoFeedback(static_cast<int8_t>(image[DSP_EFB]));
+  for (int k = 0; k < 8; k++)
+    SetFirTap(k, static_cast<int8_t>(image[(k << 4) | DSP_FIR]));
+  ApplyEchoVolume(dsp.EchoVolumeLeft, dsp.EchoVolumeRight);
+  SetEchoEnableMask(image[DSP_EON]);
+  for (int voice = 0; voice < 8; voice++)
+  {
+    SoundVoice& v = dsp.Voices[voice];
+    // A loaded record may hold anything: keep every value the mixer uses as
+    // an index or a factor inside its range.
+    if (v.EnvelopeState < ENVELOPE_OFF || v.EnvelopeState > ENVELOPE_GAIN_EXP_DECREASE)
+      v.EnvelopeState = ENVELOPE_OFF;
+    if (v.EnvelopeMode > ENVELOPE_GAIN_EXP_DECREASE)
+      v.EnvelopeMode = 0;
+    if (v.EnvelopeLevel < 0 || v.EnvelopeLevel > 127)
+      v.EnvelopeLevel = v.EnvelopeLevel < 0 ? 0 : 127;
+    v.NeedsDecode = 1;
+    UpdateVoiceStep(voice, v.Frequency);
+    v.EnvelopeValue = static_cast<int32_t>(static_cast<uint32_t>(v.EnvelopeLevel) << 24);
+    v.FilterHistory[0] = v.SavedFilterHistory[0];
+    v.FilterHistory[1] = v.SavedFilterHistory[1];
+  }
+  int rev = g_Settings.ReverseStereo ? 1 : 0;
+  dsp.MasterGain[rev] = dsp.MasterVolumeLeft;
+  dsp.MasterGain[rev ^ 1] = dsp.MasterVolumeRight;
+  dsp.EchoGain[rev] = dsp.EchoVolumeLeft;
+  dsp.EchoGain[rev ^ 1] = dsp.EchoVolumeRight;
+}
+
+void RestoreSoundDspState()
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  RestoreSoundDspStateLocked();
+}

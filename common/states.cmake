@@ -1,4 +1,0 @@
-# Saved states, cheats and movies.
-target_sources(velmor_core PRIVATE
-  common/states_stubs.cpp
-)

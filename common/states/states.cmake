@@ -1,0 +1,4 @@
+# Saved states, cheats and movies.
+target_sources(velmor_core PRIVATE
+  common/states/states_stubs.cpp
+)

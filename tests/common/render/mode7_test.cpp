@@ -1,0 +1,337 @@
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "common/render/gfx.h"
+#include "common/cart/memmap.h"
+#include "common/render/mode7.h"
+#include "common/render/pixform.h"
+#include "common/io/ppu.h"
+#include "common/settings.h"
+#include "common/render/tilerast.h"
+#include "tests/common/render/render_scene.h"
+
+namespace
+{
+
+uint32_t Next(uint32_t& state)
+{
+  state = state * 1103515245u + 12345u;
+  return state >> 16;
+}
+
+// The Mode 7 plane in VRAM: a 128x128 map of random characters, 256
+// characters of random pixels (about one in eight transparent).
+void FillPlane(uint32_t seed, bool opaque = false)
+{
+  uint32_t state = seed;
+  for (uint32_t i = 0; i < 0x4000; i++)
+    g_Memory.VideoRam[2 * i] = static_cast<uint8_t>(Next(state));
+  for (uint32_t i = 0; i < 0x4000; i++)
+  {
+    uint8_t pixel = static_cast<uint8_t>(Next(state));
+    if (!opaque && Next(state) % 8 == 0)
+      pixel = 0;
+    if (opaque && pixel == 0)
+      pixel = 1;
+    g_Memory.VideoRam[2 * i + 1] = pixel;
+  }
+}
+
+uint8_t PlaneAt(int x, int y)
+{
+  x &= 1023;
+  y &= 1023;
+  const uint8_t character = g_Memory.VideoRam[2 * (128 * (y >> 3) + (x >> 3))];
+  return g_Memory.VideoRam[2 * (64 * character + 8 * (y & 7) + (x & 7)) + 1];
+}
+
+void SetMatrix(int16_t a, int16_t b, int16_t c, int16_t d, int16_t cx, int16_t cy)
+{
+  g_Ppu.Mode7A = a;
+  g_Ppu.Mode7B = b;
+  g_Ppu.Mode7C = c;
+  g_Ppu.Mode7D = d;
+  g_Ppu.Mode7CentreX = cx;
+  g_Ppu.Mode7CentreY = cy;
+}
+
+// Plane position of screen pixel (x, y) by the console's Mode 7 formula
+// (offsets and centre small enough that no 10-bit clipping applies), in
+// 1/256 texels.
+void PlanePosition(int x, int y, int32_t* px, int32_t* py)
+{
+  const int32_t a = g_Ppu.Mode7A, b = g_Ppu.Mode7B, c = g_Ppu.Mode7C, d = g_Ppu.Mode7D;
+  const int32_t cx = g_Ppu.Mode7CentreX, cy = g_Ppu.Mode7CentreY;
+  const int32_t h = g_Ppu.Bg[0].HorizontalScroll, v = g_Ppu.Bg[0].VerticalScroll + 1;
+  const int32_t sx = x + h - cx;
+  const int32_t sy = y + v - cy;
+  *px = a * sx + b * sy + 256 * cx;
+  *py = c * sx + d * sy + 256 * cy;
+}
+
+class Mode7Test : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    scene::Reset();
+    scene::FillPalette(77);
+    g_Ppu.BgMode = 7;
+    scene::SetRegister(0x212C, 0x01);
+    FillPlane(78);
+  }
+
+  static uint16_t Expected(uint8_t texel)
+  {
+    return texel ? g_PpuInt.screenColours[texel] : g_PpuInt.screenColours[0];
+  }
+};
+
+TEST_F(Mode7Test, RotatedPlaneFollowsTheMatrix)
+{
+  // 30 degrees at a scale of 1.25, about a centre in the plane.
+  const double angle = 30.0 * 3.14159265358979 / 180.0;
+  const auto a = static_cast<int16_t>(std::lround(std::cos(angle) * 320));
+  const auto b = static_cast<int16_t>(std::lround(std::sin(angle) * 320));
+  SetMatrix(a, b, static_cast<int16_t>(-b), a, 300, 200);
+  scene::SetScroll(0, 170, 90);
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 256; x++)
+    {
+      int32_t px, py;
+      PlanePosition(x, y, &px, &py);
+      ASSERT_EQ(scene::Pixel(x, y), Expected(PlaneAt(px >> 8, py >> 8))) << x << "," << y;
+    }
+}
+
+TEST_F(Mode7Test, ScreenOverModesOutsideThePlane)
+{
+  // Identity matrix scrolled so that the screen starts 8 texels left of and
+  // above the plane: X = -8 ... 247.
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  scene::SetScroll(0, static_cast<uint16_t>(-8 & 0x1FFF), static_cast<uint16_t>(-9 & 0x1FFF));
+  for (uint8_t over : {0, 2, 3})
+  {
+    g_Ppu.Mode7Repeat = over;
+    scene::DrawFrame();
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++)
+      {
+        const int px = x - 8, py = y - 8;
+        const bool outside = px < 0 || py < 0;
+        uint16_t want;
+        if (!outside || over == 0)
+          want = Expected(PlaneAt(px, py));
+        else if (over == 2)
+          want = g_PpuInt.screenColours[0];
+        else // character 0, aligned to the screen and scrolled
+          want = Expected(g_Memory.VideoRam[2 * (8 * ((y - 8) & 7) + ((x - 8) & 7)) + 1]);
+        ASSERT_EQ(scene::Pixel(x, y), want) << "mode " << int{over} << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(Mode7Test, FlipsMirrorTheScreen)
+{
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  scene::DrawFrame();
+  std::vector<uint16_t> plain(256 * 224);
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 256; x++)
+      plain[256 * y + x] = scene::Pixel(x, y);
+  g_Ppu.Mode7HFlip = 1;
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 7)
+    for (int x = 0; x < 256; x++)
+      ASSERT_EQ(scene::Pixel(x, y), plain[256 * y + 255 - x]) << x << "," << y;
+  g_Ppu.Mode7HFlip = 0;
+  g_Ppu.Mode7VFlip = 1;
+  scene::DrawFrame();
+  // Line i shows screen line 255 - i of the unflipped plane.
+  for (int y = 32; y < 224; y += 9)
+    for (int x = 0; x < 256; x++)
+      ASSERT_EQ(scene::Pixel(x, y), Expected(PlaneAt(x, 255 - y + 1))) << x << "," << y;
+}
+
+TEST_F(Mode7Test, ClippedSpanUnderHorizontalFlipShowsItsOwnColumnsReversed)
+{
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  g_Ppu.Mode7HFlip = 1;
+  g_Settings.GFXengine2 = 0;
+  g_Ppu.Window1Left = 16;
+  g_Ppu.Window1Right = 31;
+  g_Ppu.Window1Enable[0] = 1;
+  g_Ppu.Window1Inside[0] = 0; // BG1 shows inside the window only
+  scene::SetRegister(0x212E, 0x01);
+  scene::DrawFrame();
+  for (int x = 0; x < 64; x++)
+  {
+    const uint16_t want = (x >= 16 && x < 32) ? Expected(PlaneAt(16 + 31 - x, 1)) : g_PpuInt.screenColours[0];
+    ASSERT_EQ(scene::Pixel(x, 0), want) << x;
+  }
+}
+
+TEST_F(Mode7Test, ExtbgUsesBitSevenAsPriority)
+{
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  // One character filled with 0x80 (transparent under EXTBG) and one with
+  // 0x81 (palette entry 1, high priority) side by side.
+  std::memset(g_Memory.VideoRam, 0, 0x10000);
+  g_Memory.VideoRam[0] = 1;
+  g_Memory.VideoRam[2] = 2;
+  for (int i = 0; i < 64; i++)
+  {
+    g_Memory.VideoRam[2 * (64 * 1 + i) + 1] = 0x80;
+    g_Memory.VideoRam[2 * (64 * 2 + i) + 1] = 0x81;
+  }
+  scene::SetRegister(0x2133, 0x40);
+  scene::SetRegister(0x212C, 0x02);
+  scene::DrawFrame();
+  EXPECT_EQ(scene::Pixel(3, 3), g_PpuInt.screenColours[0]);
+  EXPECT_EQ(scene::Pixel(11, 3), g_PpuInt.screenColours[1]);
+  EXPECT_EQ(ScanlineBgOffsets[0].bg[0].vertical, 1);
+}
+
+void PerspectiveLine(uint32_t line)
+{
+  // The per-line scale an HDMA table would write: farther lines shrink.
+  const int16_t scale = static_cast<int16_t>(64 + 2 * line);
+  SetMatrix(scale, 0, 0, scale, 128, 0);
+}
+
+TEST_F(Mode7Test, PerLineMatrixDrawsAPerspective)
+{
+  scene::DrawFrame(PerspectiveLine);
+  for (int y = 0; y < 224; y += 3)
+  {
+    PerspectiveLine(static_cast<uint32_t>(y));
+    for (int x = 0; x < 256; x++)
+    {
+      int32_t px, py;
+      PlanePosition(x, y, &px, &py);
+      ASSERT_EQ(scene::Pixel(x, y), Expected(PlaneAt(px >> 8, py >> 8))) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Mode7Test, ColourMathWithTheFixedColour)
+{
+  g_Settings.TransparencyInEffect = 1;
+  g_Settings.GFXengine2 = 0;
+  ASSERT_TRUE(InitPictureRenderer());
+  scene::RefreshColours();
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  g_Ppu.FixedColourRed = 10;
+  g_Ppu.FixedColourBlue = 3;
+  scene::SetRegister(0x2130, 0x00);
+  scene::SetRegister(0x2131, 0x41); // add, half, BG1: the fixed colour is added in full
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 5)
+    for (int x = 0; x < 256; x++)
+    {
+      const uint8_t texel = PlaneAt(x, y + 1);
+      const uint16_t want =
+          texel ? static_cast<uint16_t>(ColourAdd(g_PpuInt.screenColours[texel], packPixel(10, 0, 3)))
+                : g_PpuInt.screenColours[0];
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+}
+
+// Per-channel bilinear mix with the 5-bit weights of the fixed-point
+// fraction.
+uint16_t Bilinear555(uint16_t c00, uint16_t c10, uint16_t c01, uint16_t c11, int32_t px, int32_t py)
+{
+  const uint32_t fx = (px & 0xFF) >> 3, fy = (py & 0xFF) >> 3;
+  const uint32_t n = fx * fy >> 5;
+  const uint32_t w00 = 32 - fx - fy + n, w10 = fx - n, w01 = fy - n, w11 = n;
+  uint32_t out = 0;
+  for (int shift : {0, 5, 10})
+  {
+    auto ch = [shift](uint16_t c) { return (c >> shift) & 31u; };
+    out |= ((ch(c00) * w00 + ch(c10) * w10 + ch(c01) * w01 + ch(c11) * w11) >> 5) << shift;
+  }
+  return static_cast<uint16_t>(out);
+}
+
+TEST_F(Mode7Test, SmoothedDrawerFiltersScaledLinesAndKeepsIdentityLines)
+{
+  g_Settings.Mode7Interpolate = 1;
+  FillPlane(79, true); // every texel opaque
+  // A half-scale zoom: fractional positions on every second pixel.
+  SetMatrix(128, 0, 0, 128, 0, 0);
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 5)
+    for (int x = 0; x < 256; x++)
+    {
+      int32_t px, py;
+      PlanePosition(x, y, &px, &py);
+      const int tx = px >> 8, ty = py >> 8;
+      auto colour = [](int cx, int cy) { return g_PpuInt.screenColours[PlaneAt(cx, cy)]; };
+      const uint16_t want =
+          Bilinear555(colour(tx, ty), colour(tx + 1, ty), colour(tx, ty + 1), colour(tx + 1, ty + 1), px, py);
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 5)
+    for (int x = 0; x < 256; x++)
+      ASSERT_EQ(scene::Pixel(x, y), Expected(PlaneAt(x, y + 1))) << x << "," << y;
+}
+
+TEST_F(Mode7Test, SmoothedDrawerAveragesFourSamplesForLargeSteps)
+{
+  g_Settings.Mode7Interpolate = 1;
+  FillPlane(80, true);
+  for (int16_t a : {459, 460})
+  {
+    SetMatrix(a, 0, 0, 256, 0, 0);
+    scene::DrawFrame();
+    const int y = 40;
+    for (int x = 0; x < 256; x++)
+    {
+      int32_t px, py;
+      PlanePosition(x, y, &px, &py);
+      auto colour = [](int32_t fx, int32_t fy) { return g_PpuInt.screenColours[PlaneAt(fx >> 8, fy >> 8)]; };
+      uint16_t want;
+      if (a == 459)
+      {
+        const int tx = px >> 8, ty = py >> 8;
+        auto at = [](int cx, int cy) { return g_PpuInt.screenColours[PlaneAt(cx, cy)]; };
+        want = Bilinear555(at(tx, ty), at(tx + 1, ty), at(tx, ty + 1), at(tx + 1, ty + 1), px, py);
+      }
+      else
+      {
+        // Moved back by a quarter step in both directions, then four
+        // samples half a step apart.
+        const int32_t bx = px - ((a >> 1) >> 1), by = py - ((256 >> 1) >> 1);
+        const uint16_t s[4] = {colour(bx, by), colour(bx + (a >> 1), by), colour(bx, by + 128),
+                               colour(bx + (a >> 1), by + 128)};
+        uint32_t out = 0;
+        for (int shift : {0, 5, 10})
+        {
+          uint32_t sum = 0;
+          for (uint16_t v : s)
+            sum += (v >> shift) & 31;
+          out |= (sum / 4) << shift;
+        }
+        want = static_cast<uint16_t>(out);
+      }
+      ASSERT_EQ(scene::Pixel(x, y), want) << "A " << a << " at " << x;
+    }
+  }
+}
+
+TEST_F(Mode7Test, AverageOfFourPixelsPerChannel)
+{
+  scene::Reset();
+  EXPECT_EQ(
+      AverageFourPixels16(packPixel(31, 0, 3), packPixel(31, 0, 0), packPixel(30, 1, 0), packPixel(31, 1, 0)),
+      packPixel(30, 0, 0));
+  EXPECT_EQ(
+      AverageFourPixels16(packPixel(4, 8, 12), packPixel(4, 8, 12), packPixel(4, 8, 12), packPixel(4, 8, 12)),
+      packPixel(4, 8, 12));
+}
+
+} // namespace

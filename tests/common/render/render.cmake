@@ -1,0 +1,21 @@
+# Tests of common/render/.
+target_sources(common-tests PRIVATE
+  tests/common/render/bglayers_test.cpp
+  tests/common/render/clipwin_test.cpp
+  tests/common/render/gfx_test.cpp
+  tests/common/render/mode7_test.cpp
+  tests/common/render/pixform_test.cpp
+  tests/common/render/render_rom_test.cpp
+  tests/common/render/render_scene.cpp
+  tests/common/render/screentext_test.cpp
+  tests/common/render/sprites_test.cpp
+  tests/common/render/tile_test.cpp
+  tests/common/render/tilerast_math_test.cpp
+  tests/common/render/tilerast_test.cpp
+)
+velmor_add_fixture_rom(render_mode0)
+velmor_add_fixture_rom(render_mode1)
+velmor_add_fixture_rom(render_mosaic)
+velmor_add_fixture_rom(render_sprite_row)
+velmor_add_fixture_rom(render_mode7_hdma)
+velmor_add_fixture_rom(bench_render)

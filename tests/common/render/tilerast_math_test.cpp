@@ -1,0 +1,338 @@
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "common/render/gfx.h"
+#include "common/cart/memmap.h"
+#include "common/render/pixform.h"
+#include "common/io/ppu.h"
+#include "common/settings.h"
+#include "common/render/tile.h"
+#include "common/render/tilerast.h"
+#include "tests/common/render/render_scene.h"
+
+namespace
+{
+
+// Channels of a 555 or 565 pixel at their own field widths (red, green,
+// blue in field order high, middle, low for the RGB layouts).
+struct Channels
+{
+  uint32_t high, middle, low;
+};
+
+Channels Split(uint32_t pixel, bool wide_middle)
+{
+  if (wide_middle)
+    return {(pixel >> 11) & 31, (pixel >> 5) & 63, pixel & 31};
+  return {(pixel >> 10) & 31, (pixel >> 5) & 31, pixel & 31};
+}
+
+class ColourOperationTest : public ::testing::TestWithParam<uint32_t>
+{
+protected:
+  void SetUp() override
+  {
+    scene::Reset();
+    SelectPixelFormat(GetParam());
+    ASSERT_TRUE(InitPictureRenderer());
+  }
+};
+
+// Every pair of channel values the renderer can make, one channel at a
+// time, checked against the per-channel rules.
+TEST_P(ColourOperationTest, FourOperationsPerChannel)
+{
+  const bool wide = GetParam() == PIXEL_FORMAT_RGB565;
+  for (int field = 0; field < 3; field++)
+  {
+    const uint32_t shift = field == 0 ? (wide ? 11 : 10) : field == 1 ? 5 : 0;
+    const uint32_t max = (field == 1 && wide) ? 63 : 31;
+    // In the 565 layouts palette colours hold the 6-bit field's component in
+    // its upper five bits; the halving add may set the sixth bit.
+    const uint32_t stride = (field == 1 && wide) ? 2 : 1;
+    for (uint32_t m = 0; m <= max; m += stride)
+    {
+      for (uint32_t p = 0; p <= max; p += stride)
+      {
+        // Fill the other channels too, so carries into them would show.
+        const uint32_t other = wide ? 0x0001 | (31u << 11) : (31u << 10) | 1;
+        const uint32_t mask = (field == 0 ? 31u : max) << shift;
+        const uint32_t a = (m << shift) | (other & ~mask & 0xFFFF & (field == 1 ? 0xF81F : 0xFFFF));
+        const uint32_t b = (p << shift);
+        const auto got_add = Split(ColourAdd(a, b), wide);
+        const auto got_half = Split(ColourAddHalf(a, b), wide);
+        const auto got_sub = Split(ColourSub(a, b), wide);
+        const auto got_half_sub = Split(ColourSubHalf(a, b), wide);
+        auto pick = [field](const Channels& c) {
+          return field == 0 ? c.high : field == 1 ? c.middle : c.low;
+        };
+        const uint32_t p_even = p & ~1u;
+        ASSERT_EQ(pick(got_add), std::min(m + p, max)) << field << " " << m << " " << p;
+        ASSERT_EQ(pick(got_half), (m + p) / 2) << field << " " << m << " " << p;
+        ASSERT_EQ(pick(got_sub), m > p ? m - p : 0) << field << " " << m << " " << p;
+        ASSERT_EQ(pick(got_half_sub), m >= p_even ? (m - p_even) / 2 : 0) << field << " " << m << " " << p;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColourOperationTest,
+                         ::testing::Values(PIXEL_FORMAT_RGB555, PIXEL_FORMAT_RGB565));
+
+TEST(ColourOperationExamples, NamedCases)
+{
+  scene::Reset();
+  const uint32_t white = packPixel(31, 31, 31);
+  const uint32_t black = packPixel(0, 0, 0);
+  const uint32_t some = packPixel(3, 17, 29);
+  EXPECT_EQ(ColourAdd(white, some), white);
+  EXPECT_EQ(ColourAddHalf(white, black), packPixel(15, 15, 15));
+  EXPECT_EQ(ColourSub(some, some), black);
+  EXPECT_EQ(ColourSub(packPixel(10, 5, 20), packPixel(12, 1, 20)), packPixel(0, 4, 0));
+  EXPECT_EQ(ColourSubHalf(packPixel(6, 2, 1), packPixel(3, 3, 3)), packPixel(2, 0, 0));
+}
+
+// A 4-bit tile drawn through each member over sub-screen depth bytes 0, 1
+// and 5 (none, fixed colour, sub-screen pixel).
+class ColourMathMemberTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    scene::Reset();
+    scene::SetColour(1, 20, 10, 6);
+    scene::PutSolidTile(0, 4, 1);
+    SelectTileCache(4);
+    g_TileDraw.tileBase = 0;
+    g_TileDraw.nameSelectOffset = 0;
+    g_TileDraw.firstPaletteEntry = 0;
+    g_TileDraw.paletteShift = 4;
+    g_TileDraw.paletteMask = 7;
+    g_TileDraw.directColour = false;
+    g_Gfx.drawScreen = g_Gfx.mainScreen;
+    g_Gfx.drawDepth = g_Gfx.mainDepth;
+    g_Gfx.linePixels = g_Gfx.rowPitch / 2;
+    g_Gfx.depthTest = 40;
+    g_Gfx.depthWrite = 41;
+    g_Gfx.fixedColour = packPixel(4, 4, 4);
+    std::memset(g_Gfx.mainDepth, 0, 64);
+    const uint8_t kinds[3] = {0, 1, 5};
+    for (int x = 0; x < 8; x++)
+    {
+      g_Gfx.subDepth[x] = kinds[x % 3];
+      const uint16_t sub = static_cast<uint16_t>(packPixel(8, 2, 30));
+      std::memcpy(g_Gfx.subScreen + 2 * x, &sub, 2);
+    }
+  }
+};
+
+TEST_F(ColourMathMemberTest, PartnerRulesOfEveryMember)
+{
+  const uint32_t m = packPixel(20, 10, 6);
+  const uint32_t fixed = g_Gfx.fixedColour;
+  const uint32_t sub = packPixel(8, 2, 30);
+  struct Case
+  {
+    const char* name;
+    FullTileRasteriser member;
+    uint32_t with_fixed, with_sub;
+  };
+  const Case cases[] = {
+      {"add", RasteriseTile16Add, ColourAdd(m, fixed), ColourAdd(m, sub)},
+      {"add half", RasteriseTile16AddHalf, ColourAdd(m, fixed), ColourAddHalf(m, sub)},
+      {"sub", RasteriseTile16Sub, ColourSub(m, fixed), ColourSub(m, sub)},
+      {"sub half", RasteriseTile16SubHalf, ColourSub(m, fixed), ColourSubHalf(m, sub)},
+      {"fixed add half", RasteriseTile16FixedAddHalf, ColourAddHalf(m, fixed), m},
+      {"fixed sub half", RasteriseTile16FixedSubHalf, ColourSubHalf(m, fixed), m},
+  };
+  for (const Case& c : cases)
+  {
+    std::memset(g_Gfx.mainDepth, 0, 64);
+    c.member(0, 0, 0, 1);
+    EXPECT_EQ(scene::Pixel(0, 0), m) << c.name;
+    EXPECT_EQ(g_Gfx.mainDepth[0], 41) << c.name;
+    EXPECT_EQ(scene::Pixel(1, 0), c.with_fixed) << c.name;
+    EXPECT_EQ(scene::Pixel(2, 0), c.with_sub) << c.name;
+  }
+}
+
+TEST_F(ColourMathMemberTest, MosaicHalvingWithTheFixedColourFollowsTheEngineSwitch)
+{
+  const uint32_t m = packPixel(20, 10, 6);
+  struct Case
+  {
+    uint8_t engine2;
+    uint32_t fixed;
+    uint32_t want_fixed;
+  };
+  const Case cases[] = {
+      {1, 0, m},
+      {1, packPixel(4, 4, 4), ColourAddHalf(m, packPixel(4, 4, 4))},
+      {0, packPixel(4, 4, 4), ColourAdd(m, packPixel(4, 4, 4))},
+  };
+  for (const Case& c : cases)
+  {
+    g_Settings.GFXengine2 = c.engine2;
+    IoRegisterImage()[0x2130] = 0;
+    g_Gfx.fixedColour = c.fixed;
+    std::memset(g_Gfx.mainDepth, 0, 64);
+    RasteriseMosaicBlock16AddHalf(0, 0, 0, 3, 0, 1);
+    EXPECT_EQ(scene::Pixel(1, 0), c.want_fixed) << int{c.engine2} << " " << c.fixed;
+    EXPECT_EQ(scene::Pixel(2, 0), ColourAddHalf(m, packPixel(8, 2, 30)));
+  }
+}
+
+// Whole frames: BG1 on the main screen, BG2 on the sub screen.
+class ColourMathFrameTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    scene::Reset();
+    g_Settings.TransparencyInEffect = 1;
+    g_Settings.GFXengine2 = 0;
+    ASSERT_TRUE(InitPictureRenderer());
+    scene::FillPalette(23);
+    g_Ppu.BgMode = 1;
+    scene::FillLayer(0, 4, 0x0000, 0x8000, false, 24);
+    scene::FillLayer(1, 4, 0x2000, 0xA000, false, 25);
+    scene::SetScroll(1, 37, 3);
+    g_Ppu.FixedColourRed = 6;
+    g_Ppu.FixedColourGreen = 20;
+    g_Ppu.FixedColourBlue = 9;
+  }
+};
+
+TEST_F(ColourMathFrameTest, AddFixedColourToBg1AndTheBackdrop)
+{
+  scene::SetColour(0, 3, 3, 3);
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x2130, 0x00);
+  scene::SetRegister(0x2131, 0x21);
+  scene::DrawFrame();
+  const uint32_t fixed = packPixel(6, 20, 9);
+  for (int y = 0; y < 224; y += 3)
+    for (int x = 0; x < 256; x++)
+    {
+      IoRegisterImage()[0x212C] = 0x01;
+      const uint32_t main = scene::ModelPixel(x, y);
+      ASSERT_EQ(scene::Pixel(x, y), ColourAdd(main, fixed)) << x << "," << y;
+    }
+}
+
+TEST_F(ColourMathFrameTest, HalfSubtractTheSubScreenLayerFromBg1)
+{
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x212D, 0x02);
+  scene::SetRegister(0x2130, 0x02);
+  scene::SetRegister(0x2131, 0xC1);
+  scene::DrawFrame();
+  const uint32_t fixed = packPixel(6, 20, 9);
+  for (int y = 0; y < 224; y += 3)
+  {
+    for (int x = 0; x < 256; x++)
+    {
+      IoRegisterImage()[0x212C] = 0x01;
+      const uint32_t main = scene::ModelPixel(x, y);
+      const bool main_backdrop = main == g_PpuInt.screenColours[0];
+      IoRegisterImage()[0x212C] = 0x02;
+      const uint32_t sub = scene::ModelPixel(x, y);
+      const bool sub_backdrop = sub == g_PpuInt.screenColours[0];
+      IoRegisterImage()[0x212C] = 0x01;
+      uint32_t want;
+      if (main_backdrop)
+        want = main; // the back-drop is not selected for colour math
+      else if (sub_backdrop)
+        want = ColourSub(main, fixed); // no sub-screen pixel: the fixed colour, in full
+      else
+        want = ColourSubHalf(main, sub);
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ColourMathFrameTest, PseudoHiresBlendAveragesMainAndSubScreens)
+{
+  // $2133 bit 3 with different layer sets: every main layer is averaged
+  // with the sub screen, without $2131 selecting anything.
+  g_Settings.GFXengine2 = 1;
+  g_Ppu.FixedColourRed = g_Ppu.FixedColourGreen = g_Ppu.FixedColourBlue = 0;
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x212D, 0x02);
+  scene::SetRegister(0x2130, 0x00);
+  scene::SetRegister(0x2131, 0x00);
+  scene::SetRegister(0x2133, 0x08);
+  scene::DrawFrame();
+  for (int y = 0; y < 224; y += 3)
+  {
+    for (int x = 0; x < 256; x++)
+    {
+      IoRegisterImage()[0x212C] = 0x01;
+      const uint32_t main = scene::ModelPixel(x, y);
+      IoRegisterImage()[0x212C] = 0x02;
+      const uint32_t sub = scene::ModelPixel(x, y);
+      IoRegisterImage()[0x212C] = 0x01;
+      const bool main_layer = main != g_PpuInt.screenColours[0];
+      const bool sub_layer = sub != g_PpuInt.screenColours[0];
+      const uint32_t want = (main_layer && sub_layer) ? ColourAddHalf(main, sub) : main;
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ColourMathFrameTest, BlackFixedColourUnderHalfAddWithEitherEngine)
+{
+  // $2131 = 0x61: add, halved, BG1 and the back-drop; the fixed colour is
+  // the partner ($2130 bit 1 clear) and black.  The second engine swaps it
+  // for the ramp's (0, 0, 1) and halves the back-drop with it; the first
+  // halves BG1 with black and leaves the back-drop as it is.
+  scene::SetColour(0, 8, 12, 20);
+  for (const uint8_t engine2 : {uint8_t{0}, uint8_t{1}})
+  {
+    g_Settings.GFXengine2 = engine2;
+    g_Ppu.FixedColourRed = g_Ppu.FixedColourGreen = g_Ppu.FixedColourBlue = 0;
+    scene::SetRegister(0x212C, 0x01);
+    scene::SetRegister(0x2130, 0x00);
+    scene::SetRegister(0x2131, 0x61);
+    scene::DrawFrame();
+    const uint32_t fixed = engine2 ? packPixel(0, 0, 1) : 0;
+    for (int y = 0; y < 224; y += 3)
+      for (int x = 0; x < 256; x++)
+      {
+        const uint32_t main = scene::ModelPixel(x, y);
+        const bool backdrop = main == g_PpuInt.screenColours[0];
+        uint32_t want = ColourAddHalf(main, fixed);
+        if (backdrop)
+          want = engine2 ? ColourAddHalf(main, fixed) : main;
+        ASSERT_EQ(scene::Pixel(x, y), want) << int{engine2} << ": " << x << "," << y;
+      }
+  }
+  g_Settings.GFXengine2 = 0;
+}
+
+TEST_F(ColourMathFrameTest, ColourWindowLimitsTheArea)
+{
+  // Colour math only outside window 1 (bits 4-5 = 2).
+  g_Ppu.Window1Left = 60;
+  g_Ppu.Window1Right = 139;
+  g_Ppu.Window1Enable[CLIP_SLOT_COLOUR] = 1;
+  g_Ppu.Window1Inside[CLIP_SLOT_COLOUR] = 1;
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x2130, 0x20);
+  scene::SetRegister(0x2131, 0x01);
+  scene::DrawFrame();
+  const uint32_t fixed = packPixel(6, 20, 9);
+  for (int y = 0; y < 224; y += 5)
+    for (int x = 0; x < 256; x++)
+    {
+      IoRegisterImage()[0x212C] = 0x01;
+      const uint32_t main = scene::ModelPixel(x, y);
+      const bool backdrop = main == g_PpuInt.screenColours[0];
+      const bool in_window = x >= 60 && x <= 139;
+      const uint32_t want = (in_window || backdrop) ? main : ColourAdd(main, fixed);
+      ASSERT_EQ(scene::Pixel(x, y), want) << x << "," << y;
+    }
+}
+
+} // namespace
