@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/cpu/cpu.h"
 #include "tools/headless_host.h"
 
 namespace
@@ -49,8 +49,8 @@ void RunFrames(benchmark::State& state, const std::vector<uint8_t>& loop, bool (
 // Native mode, 16-bit: LDA $7E0000,X / ADC #1 / STA $7E0000,X / INX / INX / BRA.
 void BM_CpuArithmeticLoop(benchmark::State& state)
 {
-  RunFrames(state, {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0x00, 0x00,         // CLC XCE REP #$30 LDX #0
-                    0xBF, 0x00, 0x00, 0x7E, 0x69, 0x01, 0x00,         // LDA $7E0000,X ADC #1
+  RunFrames(state, {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0x00, 0x00,        // CLC XCE REP #$30 LDX #0
+                    0xBF, 0x00, 0x00, 0x7E, 0x69, 0x01, 0x00,        // LDA $7E0000,X ADC #1
                     0x9F, 0x00, 0x00, 0x7E, 0xE8, 0xE8, 0x80, 0xF1}, // STA $7E0000,X INX INX BRA
             [] { return g_Memory.WorkRam[0] != WorkRamFillByte; });
 }

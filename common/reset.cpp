@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "common/sound/apu.h"
-#include "common/cpu/bus.h"
-#include "common/states/cheats.h"
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/states/cheats.h"
 
 void ResetCpu()
 {

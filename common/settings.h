@@ -34,10 +34,10 @@ struct EmulatorSettings
   uint8_t SnesMouse;
   uint8_t SnesSuperScope;
   uint8_t SnesJustifier;
-  uint8_t SrtcPresent;                // the cartridge carries the S-RTC clock
-  uint32_t DefaultPlugedInputDevice;  // controller option at reset, 0-5
-  uint8_t IdleLoopSkipSetting;        // idle-loop skip wanted (INI "Shutdown", inverted)
-  uint8_t AllowMultiPlayer5;          // per cartridge: devices that may be selected
+  uint8_t SrtcPresent;               // the cartridge carries the S-RTC clock
+  uint32_t DefaultPlugedInputDevice; // controller option at reset, 0-5
+  uint8_t IdleLoopSkipSetting;       // idle-loop skip wanted (INI "Shutdown", inverted)
+  uint8_t AllowMultiPlayer5;         // per cartridge: devices that may be selected
   uint8_t AllowSuperScope;
   uint8_t AllowJustifier;
   uint8_t AllowMouse;
@@ -83,13 +83,13 @@ struct EmulatorSettings
   uint8_t SDD1Pack; // nonzero: S-DD1 graphics decompressed by the chip emulation
 
   // Settings the core reads that are kept beside the record in the front end.
-  uint8_t DisableOutputSram;     // save RAM is never written to disk
-  uint8_t DisableIRQCycleCount;  // every title raises its IRQs without delay
-  uint8_t ExactPitchConversion;  // sound: exact pitch steps (no INI key)
-  uint8_t GFXengine2;            // renderer engine switch (INI "GFXengine2")
-  uint8_t NormalSnap;            // INI "NormalSnap"
-  uint8_t ApuRamInitialValue;    // Open ROM dialog: 0xFF or 0x00 for the next load
-  int16_t VolumeLevel;           // 1-5, the mixer's multiplier
+  uint8_t DisableOutputSram;    // save RAM is never written to disk
+  uint8_t DisableIRQCycleCount; // every title raises its IRQs without delay
+  uint8_t ExactPitchConversion; // sound: exact pitch steps (no INI key)
+  uint8_t GFXengine2;           // renderer engine switch (INI "GFXengine2")
+  uint8_t NormalSnap;           // INI "NormalSnap"
+  uint8_t ApuRamInitialValue;   // Open ROM dialog: 0xFF or 0x00 for the next load
+  int16_t VolumeLevel;          // 1-5, the mixer's multiplier
 };
 
 extern EmulatorSettings g_Settings;

@@ -4,5 +4,9 @@
 CdAudioState g_CdAudio;
 GameCodeState g_GameCode;
 
-void CddaAutoPlayFrame() {}
-void GameCodeFrame() {}
+void CddaAutoPlayFrame()
+{
+}
+void GameCodeFrame()
+{
+}

@@ -37,8 +37,9 @@ int main(int argc, char** argv)
     sum += byte;
   unsigned checksum = sum & 0xFFFF;
   unsigned complement = ~checksum & 0xFFFF;
-  unsigned char bytes[4] = {static_cast<unsigned char>(complement), static_cast<unsigned char>(complement >> 8),
-                            static_cast<unsigned char>(checksum), static_cast<unsigned char>(checksum >> 8)};
+  unsigned char bytes[4] = {static_cast<unsigned char>(complement),
+                            static_cast<unsigned char>(complement >> 8), static_cast<unsigned char>(checksum),
+                            static_cast<unsigned char>(checksum >> 8)};
   bool ok = std::fseek(file, static_cast<long>(HEADER + 0x1C), SEEK_SET) == 0 &&
             std::fwrite(bytes, 1, 4, file) == 4;
   ok = (std::fclose(file) == 0) && ok;

@@ -1,23 +1,23 @@
 #include "tools/headless_host.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 
-#include "common/sound/apu.h"
-#include "common/cpu/cpu.h"
-#include "common/render/gfx.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
-#include "common/render/pixform.h"
+#include "common/cpu/cpu.h"
+#include "common/host.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
+#include "common/render/pixform.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/states/movie.h"
 #include "common/units.h"
 
 namespace
@@ -27,8 +27,8 @@ struct HeadlessHost
 {
   bool started = false;
   HeadlessOptions options;
-  std::vector<uint8_t> screen;     // main and sub screen, 478 rows of 1024 bytes each
-  std::vector<uint8_t> depth;      // main and sub depth, 478 rows of 512 bytes each
+  std::vector<uint8_t> screen; // main and sub screen, 478 rows of 1024 bytes each
+  std::vector<uint8_t> depth;  // main and sub depth, 478 rows of 512 bytes each
   CapturedFrame frame;
   // The last presented picture as the renderer left it; converted to 24-bit
   // only when someone asks for it, so presenting costs one copy per row.
@@ -318,18 +318,20 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
     const char* name;
     uint16_t bit;
   } BUTTONS[] = {
-      {"B", 0x8000},    {"Y", 0x4000},     {"Select", 0x2000}, {"Start", 0x1000},
-      {"Up", 0x0800},   {"Down", 0x0400},  {"Left", 0x0200},   {"Right", 0x0100},
-      {"A", 0x0080},    {"X", 0x0040},     {"L", 0x0020},      {"R", 0x0010},
+      {"B", 0x8000},  {"Y", 0x4000},    {"Select", 0x2000}, {"Start", 0x1000},
+      {"Up", 0x0800}, {"Down", 0x0400}, {"Left", 0x0200},   {"Right", 0x0100},
+      {"A", 0x0080},  {"X", 0x0040},    {"L", 0x0020},      {"R", 0x0010},
   };
   *word = 0;
   size_t pos = 0;
   while (pos < line.size())
   {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',' || line[pos] == '\r'))
+    while (pos < line.size() &&
+           (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',' || line[pos] == '\r'))
       pos++;
     size_t end = pos;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' && line[end] != '\r')
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' &&
+           line[end] != '\r')
       end++;
     if (end == pos)
       break;
@@ -422,11 +424,13 @@ bool WritePpmFile(const char* path, const CapturedFrame& frame)
 
 bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate)
 {
-  auto put32 = [](std::string& s, uint32_t v) {
+  auto put32 = [](std::string& s, uint32_t v)
+  {
     for (int i = 0; i < 4; i++)
       s.push_back(static_cast<char>(v >> (8 * i)));
   };
-  auto put16 = [](std::string& s, uint16_t v) {
+  auto put16 = [](std::string& s, uint16_t v)
+  {
     s.push_back(static_cast<char>(v));
     s.push_back(static_cast<char>(v >> 8));
   };
@@ -509,8 +513,8 @@ bool PresentFrame(int width, int height, bool sixteen_bit)
   if (RENDERER_BUILT)
   {
     for (int y = 0; y < height; y++)
-      std::memcpy(host.presented.data() + y * row_bytes, g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch,
-                  row_bytes);
+      std::memcpy(host.presented.data() + y * row_bytes,
+                  g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch, row_bytes);
     // 8-bit screens hold palette indices.
     if (!sixteen_bit)
       std::memcpy(host.presented_palette, g_Ppu.Palette, sizeof(host.presented_palette));
@@ -524,7 +528,9 @@ bool PresentFrame(int width, int height, bool sixteen_bit)
   return true;
 }
 
-void UploadDisplayPalette() {}
+void UploadDisplayPalette()
+{
+}
 
 const char* BuildPerRomFileName(const char* extension)
 {

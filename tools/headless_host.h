@@ -20,9 +20,9 @@ struct CapturedFrame
 
 struct HeadlessOptions
 {
-  bool sound = true;      // emulate and capture sound
-  int sound_rate = 32000; // Hz of the captured stream
-  bool render = true;     // draw every frame (off: draw nothing, as a skipped frame)
+  bool sound = true;       // emulate and capture sound
+  int sound_rate = 32000;  // Hz of the captured stream
+  bool render = true;      // draw every frame (off: draw nothing, as a skipped frame)
   std::string save_folder; // empty: files go beside the ROM
 };
 

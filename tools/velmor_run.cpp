@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/sound/apu.h"
 #include "common/cart/memmap.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "common/units.h"
 #include "tools/headless_host.h"
 
@@ -21,11 +21,10 @@ namespace
 
 void PrintUsage()
 {
-  std::fprintf(stderr,
-               "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
-               "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-               "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
-               "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
+  std::fprintf(stderr, "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
+                       "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
+                       "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
+                       "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words)

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "common/render/gfx.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
+#include "common/host.h"
+#include "common/render/gfx.h"
 #include "platform/fs.h"
 #include "win/frontend.h"
 #include "win/settings/paths.h"

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/sound/apu.h"
-#include "common/io/controls.h"
 #include "common/chips/coproc.h"
-#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/states/movie.h"
+#include "common/io/controls.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/reset.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "common/sound/spcfile.h"
+#include "common/states/movie.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "win/callbacks.h"

@@ -1,9 +1,9 @@
 #include "win/frametimer.h"
 
 #include "common/host.h"
-#include "common/states/movie.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
+#include "common/states/movie.h"
 #include "platform/sync.h"
 #include "platform/timer.h"
 #include "win/frontend.h"

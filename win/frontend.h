@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/sound/apu.h"
-
 #include "platform/types.h"
 
 // The front end's own records: FrontEndState, the settings kept beside it,
@@ -125,7 +124,6 @@ struct DisplayMode
 };
 constexpr int DISPLAY_MODE_COUNT = 28;
 extern const DisplayMode DISPLAY_MODES[DISPLAY_MODE_COUNT];
-
 
 // The eight client sizes of the window-size commands and their outer sizes
 // with the windowed style and a menu bar (filled by WinMain).

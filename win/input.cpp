@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/host.h"
-#include "common/states/movie.h"
 #include "common/io/ppu.h"
+#include "common/states/movie.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/joystick.h"

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "common/sound/apu.h"
-#include "common/chips/coproc.h"
-#include "common/render/gfx.h"
-#include "common/host.h"
-#include "common/states/movie.h"
-#include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/coproc.h"
+#include "common/host.h"
+#include "common/io/ppu.h"
+#include "common/render/gfx.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/states/movie.h"
 #include "extras/extras.h"
 #include "platform/fs.h"
 #include "platform/input.h"

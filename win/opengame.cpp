@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/sound/apu.h"
-#include "common/states/cheats.h"
-#include "common/io/controls.h"
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
-#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/cart/memmap.h"
+#include "common/io/controls.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/states/cheats.h"
 #include "platform/window.h"
 #include "win/directx.h"
 #include "win/frontend.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/render/pixform.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
+#include "common/render/pixform.h"
 #include "common/settings.h"
 #include "platform/window.h"
 #include "win/directx.h"

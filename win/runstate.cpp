@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "common/sound/apu.h"
-#include "common/io/controls.h"
-#include "common/render/gfx.h"
 #include "common/host.h"
-#include "common/states/movie.h"
+#include "common/io/controls.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/states/movie.h"
 #include "platform/menu.h"
 #include "platform/timer.h"
 #include "platform/window.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "common/sound/apu.h"
 #include "common/host.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 

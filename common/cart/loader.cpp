@@ -17,15 +17,15 @@
 #include <zlib.h>
 
 #include "archive/archive.h"
-#include "common/states/cheats.h"
+#include "common/cart/loadzip.h"
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
-#include "common/cart/loadzip.h"
-#include "common/cart/memmap.h"
 #include "common/reset.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
+#include "common/states/cheats.h"
 #include "common/units.h"
 
 namespace

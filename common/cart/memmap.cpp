@@ -5,9 +5,9 @@
 
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
-#include "common/states/movie.h"
-#include "common/settings.h"
 #include "common/render/tile.h"
+#include "common/settings.h"
+#include "common/states/movie.h"
 
 CMemory g_Memory;
 CoprocessorHostPointers g_CoprocessorPointers;

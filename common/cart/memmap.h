@@ -98,7 +98,7 @@ public:
 
   uint8_t IsHiRom;
   uint8_t IsLoRom;
-  uint16_t SaveRamMask;   // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
+  uint16_t SaveRamMask;    // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
   uint8_t SaveRamSizeCode; // bytes = 1024 << code; 0 = none
 
   MapEntry ReadMap[MAP_BLOCK_COUNT];

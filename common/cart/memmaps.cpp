@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/chips/coproc.h"
 #include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
 #include "common/settings.h"
 
 namespace

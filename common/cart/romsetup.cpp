@@ -22,12 +22,12 @@
 #include <cstring>
 #include <string>
 
-#include "common/sound/apu.h"
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
-#include "common/cart/memmap.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 
 char InfoLine[256];
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/host.h"
-#include "common/cart/memmap.h"
 #include "common/settings.h"
 
 namespace

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "common/sound/apu.h"
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
-#include "common/cart/memmap.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 
 TitleFlags g_TitleFlags;
 uint8_t TitleKeepTimerIrq;

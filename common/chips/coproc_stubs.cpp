@@ -1,7 +1,7 @@
 // The co-processors are not emulated yet: their registers read the open-bus
 // byte, writes are dropped and their steps and resets do nothing.
-#include "common/cpu/bus.h"
 #include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
 
 Sa1State g_Sa1;
 Sa1MemoryMap g_Sa1Map;
@@ -16,7 +16,9 @@ uint8_t ReadNothing(uint32_t)
 {
   return OpenBusByte;
 }
-void WriteNothing(uint8_t, uint32_t) {}
+void WriteNothing(uint8_t, uint32_t)
+{
+}
 } // namespace
 
 CoprocessorHandlerPair DspHandlerPair = {WriteNothing, ReadNothing};
@@ -55,21 +57,33 @@ uint8_t St011ReadByte(uint32_t address)
   return ReadNothing(address);
 }
 
-void RunSa1Step() {}
-void Sa1WriteRegister(uint8_t, uint16_t) {}
+void RunSa1Step()
+{
+}
+void Sa1WriteRegister(uint8_t, uint16_t)
+{
+}
 uint8_t Sa1ReadRegister(uint16_t)
 {
   return OpenBusByte;
 }
-void ResetSa1Registers() {}
+void ResetSa1Registers()
+{
+}
 
-void RunSuperFx() {}
-void SuperFxWriteRegister(uint8_t, uint16_t) {}
+void RunSuperFx()
+{
+}
+void SuperFxWriteRegister(uint8_t, uint16_t)
+{
+}
 uint8_t SuperFxReadRegister(uint16_t)
 {
   return OpenBusByte;
 }
-void ResetSuperFx() {}
+void ResetSuperFx()
+{
+}
 
 uint8_t DspChipReadByte(uint32_t address)
 {
@@ -95,12 +109,16 @@ uint8_t Spc7110ReadRegister(uint32_t address)
 {
   return ReadNothing(address);
 }
-void Spc7110WriteRegister(uint8_t, uint32_t) {}
+void Spc7110WriteRegister(uint8_t, uint32_t)
+{
+}
 uint8_t Obc1ReadByte(uint32_t address)
 {
   return ReadNothing(address);
 }
-void Obc1WriteByte(uint8_t, uint32_t) {}
+void Obc1WriteByte(uint8_t, uint32_t)
+{
+}
 uint8_t SetaReadByte(uint32_t address)
 {
   return SetaHandlerPair.Read(address);
@@ -113,37 +131,75 @@ uint8_t St018ReadByte(uint32_t address)
 {
   return ReadNothing(address);
 }
-void St018WriteByte(uint8_t, uint32_t) {}
+void St018WriteByte(uint8_t, uint32_t)
+{
+}
 
-void ResetSpc7110() {}
-void ResetSrtc() {}
-void ResetSdd1() {}
-void ResetDsp1() {}
-void ResetC4() {}
-void ResetObc1() {}
+void ResetSpc7110()
+{
+}
+void ResetSrtc()
+{
+}
+void ResetSdd1()
+{
+}
+void ResetDsp1()
+{
+}
+void ResetC4()
+{
+}
+void ResetObc1()
+{
+}
 
-void SrtcWriteRegister(uint8_t, uint16_t) {}
+void SrtcWriteRegister(uint8_t, uint16_t)
+{
+}
 uint8_t SrtcReadRegister(uint16_t)
 {
   return OpenBusByte;
 }
-void HardResetSrtc() {}
-void LoadSrtcBehindSram() {}
-void SaveSrtcBehindSram() {}
+void HardResetSrtc()
+{
+}
+void LoadSrtcBehindSram()
+{
+}
+void SaveSrtcBehindSram()
+{
+}
 
-void SetSdd1BankWindow(int, int) {}
-void Sdd1Decompress(uint8_t*, const uint8_t*, int) {}
-void LoadSdd1GraphicsPack() {}
-void LoadSdd1UsageLog() {}
-void SaveSdd1UsageLog() {}
+void SetSdd1BankWindow(int, int)
+{
+}
+void Sdd1Decompress(uint8_t*, const uint8_t*, int)
+{
+}
+void LoadSdd1GraphicsPack()
+{
+}
+void LoadSdd1UsageLog()
+{
+}
+void SaveSdd1UsageLog()
+{
+}
 
-void InitSpc7110() {}
+void InitSpc7110()
+{
+}
 uint8_t* Spc7110DataRomBankBase(uint32_t)
 {
   return nullptr;
 }
-void LoadSpc7110Rtc() {}
-void SaveSpc7110Rtc() {}
+void LoadSpc7110Rtc()
+{
+}
+void SaveSpc7110Rtc()
+{
+}
 
 uint8_t* Obc1MemoryBase(uint32_t)
 {
@@ -166,7 +222,15 @@ bool BsxLoadPsram()
 {
   return false;
 }
-void BsxSetupAtLoad() {}
-void BsxPatchRom() {}
-void BsxPatchRomMore() {}
-void BsxFrame() {}
+void BsxSetupAtLoad()
+{
+}
+void BsxPatchRom()
+{
+}
+void BsxPatchRomMore()
+{
+}
+void BsxFrame()
+{
+}

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
 
@@ -43,9 +43,18 @@ uint8_t* BwRamAddress(uint32_t address)
 }
 
 // Byte handlers of the kinds.  Register pages take 16-bit addresses.
-uint8_t ReadPpuKind(uint32_t address) { return ReadPpuRegister(static_cast<uint16_t>(address)); }
-uint8_t ReadCpuKind(uint32_t address) { return ReadCpuRegister(static_cast<uint16_t>(address)); }
-uint8_t ReadOpenBus(uint32_t) { return OpenBusByte; }
+uint8_t ReadPpuKind(uint32_t address)
+{
+  return ReadPpuRegister(static_cast<uint16_t>(address));
+}
+uint8_t ReadCpuKind(uint32_t address)
+{
+  return ReadCpuRegister(static_cast<uint16_t>(address));
+}
+uint8_t ReadOpenBus(uint32_t)
+{
+  return OpenBusByte;
+}
 uint8_t ReadSramLoRom(uint32_t address)
 {
   return g_Memory.SaveRam[LoRomSramOffset(address) & g_Memory.SaveRamMask];
@@ -54,12 +63,26 @@ uint8_t ReadSramHiRom(uint32_t address)
 {
   return g_Memory.SaveRam[HiRomSramOffset(address) & g_Memory.SaveRamMask];
 }
-uint8_t ReadBwRam(uint32_t address) { return *BwRamAddress(address); }
-uint8_t ReadSpc7110Port(uint32_t) { return Spc7110ReadRegister(0x4800); }
+uint8_t ReadBwRam(uint32_t address)
+{
+  return *BwRamAddress(address);
+}
+uint8_t ReadSpc7110Port(uint32_t)
+{
+  return Spc7110ReadRegister(0x4800);
+}
 
-void WritePpuKind(uint8_t value, uint32_t address) { WritePpuRegister(value, static_cast<uint16_t>(address)); }
-void WriteCpuKind(uint8_t value, uint32_t address) { WriteCpuRegister(value, static_cast<uint16_t>(address)); }
-void WriteDropped(uint8_t, uint32_t) {}
+void WritePpuKind(uint8_t value, uint32_t address)
+{
+  WritePpuRegister(value, static_cast<uint16_t>(address));
+}
+void WriteCpuKind(uint8_t value, uint32_t address)
+{
+  WriteCpuRegister(value, static_cast<uint16_t>(address));
+}
+void WriteDropped(uint8_t, uint32_t)
+{
+}
 void WriteSramLoRom(uint8_t value, uint32_t address)
 {
   if (g_Memory.SaveRamMask)
@@ -84,7 +107,10 @@ void WriteBwRam(uint8_t value, uint32_t address)
 
 // Word handlers that differ from two byte accesses.
 uint16_t ReadWordAsBytes(uint32_t address);
-uint16_t ReadWordOpenBus(uint32_t) { return static_cast<uint16_t>(OpenBusByte | (OpenBusByte << 8)); }
+uint16_t ReadWordOpenBus(uint32_t)
+{
+  return static_cast<uint16_t>(OpenBusByte | (OpenBusByte << 8));
+}
 uint16_t ReadWordSramLoRom(uint32_t address)
 {
   uint32_t offset = LoRomSramOffset(address);
@@ -96,10 +122,15 @@ uint16_t ReadWordSramHiRom(uint32_t address)
   // One 16-bit read: the high byte is the next byte of the buffer, unmasked.
   return LoadWord(g_Memory.SaveRam + (HiRomSramOffset(address) & g_Memory.SaveRamMask));
 }
-uint16_t ReadWordBwRam(uint32_t address) { return LoadWord(BwRamAddress(address)); }
+uint16_t ReadWordBwRam(uint32_t address)
+{
+  return LoadWord(BwRamAddress(address));
+}
 
 void WriteWordAsBytes(uint16_t value, uint32_t address);
-void WriteWordDropped(uint16_t, uint32_t) {}
+void WriteWordDropped(uint16_t, uint32_t)
+{
+}
 void WriteWordSramLoRom(uint16_t value, uint32_t address)
 {
   if (g_Memory.SaveRamMask)

@@ -104,13 +104,13 @@ using CpuOpcodeHandler = void (*)();
 struct CpuInternals
 {
   const CpuOpcodeHandler* OpcodeTable; // one of the four CpuOpcodeTables
-  uint8_t CarryFlag;      // 0 or 1
-  uint8_t ZeroResult;     // Z is set exactly when this is 0
-  uint8_t NegativeResult; // N is bit 7
-  uint8_t OverflowFlag;   // 0 or 1
-  uint8_t CpuRunning;     // 0 while an idle skip runs the sound CPU ahead
-  uint32_t ShiftedPb;     // PB << 16
-  uint32_t ShiftedDb;     // DB << 16
+  uint8_t CarryFlag;                   // 0 or 1
+  uint8_t ZeroResult;                  // Z is set exactly when this is 0
+  uint8_t NegativeResult;              // N is bit 7
+  uint8_t OverflowFlag;                // 0 or 1
+  uint8_t CpuRunning;                  // 0 while an idle skip runs the sound CPU ahead
+  uint32_t ShiftedPb;                  // PB << 16
+  uint32_t ShiftedDb;                  // DB << 16
 };
 
 extern CpuRegisters g_Reg;

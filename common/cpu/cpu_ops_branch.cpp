@@ -1,8 +1,8 @@
 // 65c816 branches, jumps, calls and returns, and the instructions that stop
 // or trap the processor: BRK, COP, RTI, WAI, STP, WDM.
-#include "common/sound/apu.h"
 #include "common/cpu/cpu_ops.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 
 namespace CpuOps
 {

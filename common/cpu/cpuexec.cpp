@@ -1,15 +1,14 @@
-#include "common/cpu/cpu.h"
-
-#include "common/sound/apu.h"
-#include "common/cpu/bus.h"
-#include "common/io/controls.h"
-#include "common/chips/coproc.h"
-#include "common/io/dma.h"
-#include "common/render/gfx.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
+#include "common/host.h"
+#include "common/io/controls.h"
+#include "common/io/dma.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 
 CpuRegisters g_Reg;
 CpuState g_Cpu;
@@ -246,8 +245,7 @@ void RunScanlineEvent()
   if (g_Ppu.HTimerEnabled)
   {
     int32_t pos = g_Ppu.HTimerCycle;
-    if (pos < next_time && pos > g_Cpu.NextEvent &&
-        (!g_Ppu.VTimerEnabled || g_Cpu.Line == g_Ppu.VTimerLine))
+    if (pos < next_time && pos > g_Cpu.NextEvent && (!g_Ppu.VTimerEnabled || g_Cpu.Line == g_Ppu.VTimerLine))
     {
       next_kind = pos < g_Settings.HBlankStartCycle ? EVENT_HTIMER_BEFORE_HBLANK : EVENT_HTIMER_AFTER_HBLANK;
       next_time = pos;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "common/host.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
+#include "common/cart/titlefix.h"
+#include "common/host.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
+#include "common/states/movie.h"
 
 ControllerPortState g_Controls;
 

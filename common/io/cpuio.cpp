@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "common/cpu/bus.h"
-#include "common/io/controls.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
-#include "common/io/dma.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
+#include "common/cart/titlefix.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
+#include "common/io/controls.h"
+#include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
+#include "common/states/movie.h"
 
 namespace
 {

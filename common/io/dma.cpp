@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/sound/apu.h"
-#include "common/cpu/bus.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
+#include "common/io/ppu.h"
+#include "common/render/gfx.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
 
 DmaChannel g_Dma[8];
 uint8_t HdmaActiveChannels;

@@ -1,10 +1,10 @@
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
 
 namespace
 {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/sound/apu.h"
-#include "common/cpu/bus.h"
-#include "common/io/controls.h"
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/io/controls.h"
 #include "common/io/dma.h"
 #include "common/render/gfx.h"
-#include "common/cart/memmap.h"
 #include "common/render/pixform.h"
-#include "common/settings.h"
 #include "common/render/tile.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
 
 PpuRegisters g_Ppu;
 PpuInternalState g_PpuInt;

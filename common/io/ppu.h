@@ -17,7 +17,7 @@ struct BgRegisters
   uint16_t TilemapBase; // VRAM word address
   uint16_t VerticalScroll;
   uint16_t HorizontalScroll;
-  uint8_t LargeTiles; // 16x16 tiles
+  uint8_t LargeTiles;     // 16x16 tiles
   uint16_t CharacterBase; // VRAM word address
   uint16_t TilemapSize;   // 0-3
 };

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/settings.h"
+#include "common/render/gfx.h"
 #include "common/render/tilerast.h"
+#include "common/settings.h"
 
 namespace colourmath
 {

@@ -3,18 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/states/cheats.h"
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
-#include "common/cart/memmap.h"
-#include "common/states/movie.h"
-#include "common/render/pixform.h"
 #include "common/io/ppu.h"
+#include "common/render/pixform.h"
 #include "common/render/screentext.h"
-#include "common/settings.h"
 #include "common/render/tile.h"
-#include "common/cart/titlefix.h"
+#include "common/settings.h"
+#include "common/states/cheats.h"
+#include "common/states/movie.h"
 #include "common/units.h"
 #include "extras/extras.h"
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "common/cart/memmap.h"
+#include "common/io/ppu.h"
 #include "common/render/clipwin.h"
 #include "common/render/colourmath.h"
 #include "common/render/gfx.h"
-#include "common/cart/memmap.h"
 #include "common/render/pixform.h"
-#include "common/io/ppu.h"
 #include "common/render/tilerast_impl.h"
 
 namespace

@@ -3,15 +3,42 @@
 namespace
 {
 
-uint32_t PackRgb565(uint32_t r, uint32_t g, uint32_t b) { return (r << 11) | (g << 6) | b; }
-uint32_t PackRgb565Full(uint32_t r, uint32_t g, uint32_t b) { return (r << 11) | (g << 5) | b; }
-uint32_t PackRgb555(uint32_t r, uint32_t g, uint32_t b) { return (r << 10) | (g << 5) | b; }
-uint32_t PackBgr565(uint32_t r, uint32_t g, uint32_t b) { return (b << 11) | (g << 6) | r; }
-uint32_t PackBgr565Full(uint32_t r, uint32_t g, uint32_t b) { return (b << 11) | (g << 5) | r; }
-uint32_t PackBgr555(uint32_t r, uint32_t g, uint32_t b) { return (b << 10) | (g << 5) | r; }
-uint32_t PackGbr565(uint32_t r, uint32_t g, uint32_t b) { return (g << 11) | (b << 6) | r; }
-uint32_t PackGbr565Full(uint32_t r, uint32_t g, uint32_t b) { return (g << 11) | (b << 5) | r; }
-uint32_t PackGbr555(uint32_t r, uint32_t g, uint32_t b) { return (g << 10) | (b << 5) | r; }
+uint32_t PackRgb565(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (r << 11) | (g << 6) | b;
+}
+uint32_t PackRgb565Full(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (r << 11) | (g << 5) | b;
+}
+uint32_t PackRgb555(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (r << 10) | (g << 5) | b;
+}
+uint32_t PackBgr565(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (b << 11) | (g << 6) | r;
+}
+uint32_t PackBgr565Full(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (b << 11) | (g << 5) | r;
+}
+uint32_t PackBgr555(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (b << 10) | (g << 5) | r;
+}
+uint32_t PackGbr565(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (g << 11) | (b << 6) | r;
+}
+uint32_t PackGbr565Full(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (g << 11) | (b << 5) | r;
+}
+uint32_t PackGbr555(uint32_t r, uint32_t g, uint32_t b)
+{
+  return (g << 10) | (b << 5) | r;
+}
 
 struct FormatColumn
 {

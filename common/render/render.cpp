@@ -3,16 +3,16 @@
 // layer draws a pixel only where the depth byte is below its own depth.
 #include <cstring>
 
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
+#include "common/io/ppu.h"
 #include "common/render/bglayers.h"
 #include "common/render/clipwin.h"
 #include "common/render/gfx.h"
-#include "common/cart/memmap.h"
 #include "common/render/mode7.h"
-#include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/render/sprites.h"
 #include "common/render/tilerast.h"
-#include "common/cart/titlefix.h"
+#include "common/settings.h"
 
 namespace
 {

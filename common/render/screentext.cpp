@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "common/chips/coproc.h"
-#include "common/render/gfx.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
+#include "common/chips/coproc.h"
+#include "common/host.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/states/movie.h"
 #include "extras/extras.h"
 
 namespace

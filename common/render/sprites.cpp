@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "common/io/ppu.h"
 #include "common/render/clipwin.h"
 #include "common/render/gfx.h"
-#include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
+#include "common/settings.h"
 
 namespace
 {

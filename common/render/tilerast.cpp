@@ -1,8 +1,8 @@
 #include "common/render/tilerast.h"
 
 #include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/render/tilerast_impl.h"
+#include "common/settings.h"
 
 using tilerast::PlainColour;
 using tilerast::RasteriseFull;

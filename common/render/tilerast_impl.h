@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "common/render/gfx.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
+#include "common/cpu/cpu.h"
 #include "common/settings.h"
 #include "common/sound/sounddsp_internal.h"
 #include "common/sound/spc700.h"
-#include "common/cart/titlefix.h"
 #include "common/units.h"
 
 const bool SOUND_BUILT = true;
@@ -43,7 +43,6 @@ void RecordIdlePoll()
   g_SoundCtx.PreviousIdlePc = g_SoundCtx.IdlePc;
   g_SoundCtx.IdlePc = g_SoundCtx.OpcodeStart;
 }
-
 
 // One expiry of timer n: its 4-bit counter (the RAM cell $FD+n) counts up and
 // a halted sound CPU wakes.

@@ -6,9 +6,9 @@
 // output sample.
 #include <cstdint>
 
+#include "common/cart/titlefix.h"
 #include "common/settings.h"
 #include "common/sound/sounddsp_internal.h"
-#include "common/cart/titlefix.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "common/sound/apu.h"
-#include "common/settings.h"
-#include "common/sound/sounddsp_internal.h"
 #include "common/cart/titlefix.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/sound/sounddsp_internal.h"
 
 SoundDspState g_SoundDsp;
 

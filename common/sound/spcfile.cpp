@@ -7,14 +7,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "common/sound/apu.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
+#include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "common/sound/sounddsp_internal.h"
 #include "common/sound/spc700.h"
-#include "common/cart/titlefix.h"
 
 const char SPC_FILE_SIGNATURE[SPC_SIGNATURE_SIZE + 1] = "SNES-SPC700 Sound File Data 0.10";
 

@@ -12,11 +12,19 @@ bool WriteCheatFile(const char*)
 {
   return true;
 }
-void InitCheatData() {}
-void ApplyAllCheats() {}
+void InitCheatData()
+{
+}
+void ApplyAllCheats()
+{
+}
 
-void StepMovieFrame() {}
-void SyncMovieFrame() {}
+void StepMovieFrame()
+{
+}
+void SyncMovieFrame()
+{
+}
 
 void SplitMovieTime(uint32_t seconds)
 {

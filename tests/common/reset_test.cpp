@@ -1,10 +1,9 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
-#include "common/cart/memmap.h"
 #include "common/reset.h"
 #include "tests/support/machine.h"
 
@@ -32,8 +31,10 @@ TEST_F(ResetTest, PowerOnResetClearsMemoriesAndStartsAtTheVector)
   IoRegisterImage()[0x2100] = 0x80;
   WorkRamFillByte = 0x55;
   ResetMachine();
-  EXPECT_TRUE(std::all_of(g_Memory.WorkRam, g_Memory.WorkRam + WORK_RAM_SIZE, [](uint8_t b) { return b == 0x55; }));
-  EXPECT_TRUE(std::all_of(g_Memory.VideoRam, g_Memory.VideoRam + VIDEO_RAM_SIZE, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(g_Memory.WorkRam, g_Memory.WorkRam + WORK_RAM_SIZE, [](uint8_t b) { return b == 0x55; }));
+  EXPECT_TRUE(
+      std::all_of(g_Memory.VideoRam, g_Memory.VideoRam + VIDEO_RAM_SIZE, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(IoRegisterImage()[0x2100], 0);
   EXPECT_EQ(g_Reg.P, 0x134);
   EXPECT_EQ(g_Reg.S, 0x01FF);

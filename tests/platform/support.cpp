@@ -1,7 +1,5 @@
 #include "tests/platform/support.h"
 
-#include "tests/support/files.h"
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
+
+#include "tests/support/files.h"
 
 std::string TempFolder()
 {

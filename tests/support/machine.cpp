@@ -1,7 +1,6 @@
 #include "tests/support/machine.h"
 
 #include <algorithm>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>

@@ -9,8 +9,9 @@ namespace
 TEST(VelmorRunTest, RunsAFixtureAndReportsItsSpeed)
 {
   std::string folder = MakeTempFolder();
-  ProcessResult run = RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "10", "--wram", folder + "/wram.bin",
-                                    "--vram", folder + "/vram.bin", "--sram", folder + "/sram.bin"});
+  ProcessResult run =
+      RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "10", "--wram", folder + "/wram.bin", "--vram",
+                    folder + "/vram.bin", "--sram", folder + "/sram.bin"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("10 frames"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("emulated frames per second"), std::string::npos) << run.out;
@@ -85,7 +86,8 @@ TEST(VelmorRunTest, ParsesPadScripts)
   std::string folder = MakeTempFolder();
   std::string script = "B Y Start Right\n\nA X L R Select Up Down Left\n";
   WriteFileBytes(folder + "/input.txt", std::vector<uint8_t>(script.begin(), script.end()));
-  ProcessResult run = RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "3", "--input", folder + "/input.txt"});
+  ProcessResult run =
+      RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "3", "--input", folder + "/input.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
 }
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "common/io/controls.h"
-#include "common/cpu/cpu.h"
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
+#include "common/cpu/cpu.h"
+#include "common/io/controls.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/spcfile.h"
+#include "common/states/movie.h"
 #include "platform/app.h"
 #include "platform/headless.h"
 #include "platform/locale.h"

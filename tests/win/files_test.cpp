@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/render/gfx.h"
-#include "common/host.h"
 #include "common/cart/memmap.h"
+#include "common/host.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
 #include "platform/app.h"
 #include "platform/fs.h"

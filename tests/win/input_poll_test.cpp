@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "common/host.h"
-#include "common/states/movie.h"
 #include "common/io/ppu.h"
+#include "common/states/movie.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/window.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "common/io/controls.h"
-#include "common/states/movie.h"
-#include "common/settings.h"
 #include "common/cart/titlefix.h"
+#include "common/io/controls.h"
+#include "common/settings.h"
+#include "common/states/movie.h"
 #include "extras/extras.h"
 #include "platform/headless.h"
 #include "platform/input.h"

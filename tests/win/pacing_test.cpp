@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/host.h"
-#include "common/states/movie.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
+#include "common/states/movie.h"
 #include "platform/input.h"
 #include "platform/sync.h"
 #include "platform/timer.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/sound/apu.h"
 #include "common/io/controls.h"
+#include "common/sound/apu.h"
 #include "platform/headless.h"
 #include "platform/timer.h"
 #include "platform/window.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/sound/apu.h"
 #include "common/host.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "platform/audio_stream.h"
 #include "platform/input.h"
 #include "platform/timer.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/cpu/cpu.h"
 #include "common/io/ppu.h"
 #include "platform/app.h"
 #include "platform/fs.h"

@@ -4,8 +4,8 @@
 // greyed while its slot has no file.
 #include "win/settings/menustate.h"
 
-#include "common/io/controls.h"
 #include "common/host.h"
+#include "common/io/controls.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
 #include "platform/fs.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/cpu/cpu.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/machine.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
-#include "common/cart/memmap.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"
 

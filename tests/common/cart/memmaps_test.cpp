@@ -1,9 +1,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "common/cpu/bus.h"
-#include "common/chips/coproc.h"
 #include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"
 

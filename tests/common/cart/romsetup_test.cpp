@@ -1,8 +1,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "common/chips/coproc.h"
 #include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/machine.h"

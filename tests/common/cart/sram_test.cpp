@@ -416,8 +416,8 @@ TEST(SaveRamRunner, ProgramCountsInItsSaveRam)
       save[0] = c.first_byte;
       ASSERT_TRUE(WriteFileBytes(folder + "/counter.srm", save));
     }
-    ProcessResult run = RunVelmorRun({rom, "--frames", "2", "--no-sound", "--sram", folder + "/sram.bin", "--wram",
-                                      folder + "/wram.bin"});
+    ProcessResult run = RunVelmorRun(
+        {rom, "--frames", "2", "--no-sound", "--sram", folder + "/sram.bin", "--wram", folder + "/wram.bin"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto sram = ReadFileBytes(folder + "/sram.bin");
     auto wram = ReadFileBytes(folder + "/wram.bin");

@@ -1,12 +1,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "common/sound/apu.h"
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/chips/coproc.h"
 #include "common/cpu/cpu.h"
-#include "common/cart/memmap.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
+#include "common/sound/apu.h"
 #include "tests/common/cart/cart_images.h"
 
 namespace

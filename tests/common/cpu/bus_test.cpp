@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "common/cpu/bus.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
 #include "tests/support/machine.h"
 
 namespace

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/sound/apu.h"
+#include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
-#include "common/cart/memmap.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "tests/support/machine.h"
 
 namespace

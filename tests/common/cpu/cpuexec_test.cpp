@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
-#include "common/io/controls.h"
 #include "common/cpu/cpu.h"
+#include "common/io/controls.h"
 #include "common/io/cpuio.h"
 #include "common/io/dma.h"
-#include "common/render/gfx.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
 #include "tests/support/machine.h"
 
@@ -186,13 +186,13 @@ TEST_F(SchedulerTest, NextEventFollowsTheHTimerPosition)
   const int32_t line = g_Settings.CyclesPerLine, hblank = g_Settings.HBlankStartCycle;
   struct Case
   {
-    uint8_t kind;        // event handled
-    int32_t at;          // its time
-    int16_t position;    // H-timer cycle
-    uint8_t next_kind;   // expected next event
+    uint8_t kind;      // event handled
+    int32_t at;        // its time
+    int16_t position;  // H-timer cycle
+    uint8_t next_kind; // expected next event
     int32_t next_time;
   } cases[] = {
-      {EVENT_LINE_END, line, 0, EVENT_HTIMER_BEFORE_HBLANK, 0},        // position 0 fires after the line end
+      {EVENT_LINE_END, line, 0, EVENT_HTIMER_BEFORE_HBLANK, 0}, // position 0 fires after the line end
       {EVENT_LINE_END, line, 500, EVENT_HTIMER_BEFORE_HBLANK, 500},
       {EVENT_HTIMER_BEFORE_HBLANK, 500, 500, EVENT_HBLANK_START, hblank},
       {EVENT_LINE_END, line, static_cast<int16_t>(hblank), EVENT_HBLANK_START, hblank}, // never fires

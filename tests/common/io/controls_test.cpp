@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "common/io/controls.h"
-#include "common/cpu/cpu.h"
-#include "common/io/cpuio.h"
 #include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
+#include "common/cpu/cpu.h"
+#include "common/io/controls.h"
+#include "common/io/cpuio.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
 #include "common/io/dma.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
 #include "tests/support/machine.h"
 
 namespace

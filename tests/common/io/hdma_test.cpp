@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "common/cart/memmap.h"
+#include "common/cart/titlefix.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
 #include "common/io/dma.h"
-#include "common/render/gfx.h"
-#include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
-#include "common/cart/titlefix.h"
 #include "tests/support/machine.h"
 
 namespace

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "common/sound/apu.h"
-#include "common/cpu/bus.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
-#include "common/render/pixform.h"
+#include "common/chips/coproc.h"
+#include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
 #include "common/io/ppu.h"
-#include "common/settings.h"
+#include "common/render/pixform.h"
 #include "common/render/tile.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
 #include "tests/support/machine.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 #include "tools/headless_host.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/render/clipwin.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/clipwin.h"
 #include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 

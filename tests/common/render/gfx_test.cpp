@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/cpu/cpu.h"
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/io/ppu.h"
-#include "common/settings.h"
 #include "common/cart/titlefix.h"
+#include "common/cpu/cpu.h"
+#include "common/io/ppu.h"
+#include "common/render/gfx.h"
+#include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 #include "tools/headless_host.h"
 

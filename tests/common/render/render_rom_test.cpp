@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/render/sprites.h"
 #include "tests/common/render/render_scene.h"
 #include "tests/support/machine.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
-#include "common/render/pixform.h"
-#include "common/settings.h"
-#include "common/render/tile.h"
 #include "common/cart/titlefix.h"
+#include "common/render/pixform.h"
+#include "common/render/tile.h"
+#include "common/settings.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/render/gfx.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 
 namespace scene
 {

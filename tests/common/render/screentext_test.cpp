@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/chips/coproc.h"
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/states/movie.h"
+#include "common/chips/coproc.h"
 #include "common/io/ppu.h"
+#include "common/render/gfx.h"
 #include "common/render/screentext.h"
 #include "common/settings.h"
+#include "common/states/movie.h"
 #include "extras/extras.h"
 #include "tests/common/render/render_scene.h"
 #include "tools/headless_host.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
-#include "common/settings.h"
+#include "common/render/gfx.h"
 #include "common/render/sprites.h"
+#include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 
 namespace

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
-#include "common/render/pixform.h"
 #include "common/io/ppu.h"
-#include "common/settings.h"
+#include "common/render/gfx.h"
+#include "common/render/pixform.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
+#include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 
 namespace

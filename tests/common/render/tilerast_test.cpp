@@ -1,12 +1,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "common/render/gfx.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
-#include "common/settings.h"
+#include "common/render/gfx.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
+#include "common/settings.h"
 #include "tests/common/render/render_scene.h"
 
 namespace

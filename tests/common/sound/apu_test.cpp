@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "common/sound/apu.h"
-#include "common/cpu/cpu.h"
 #include "common/cart/memmap.h"
+#include "common/cpu/cpu.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "common/sound/spc700.h"
 #include "tests/support/machine.h"
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/sound/apu.h"
 #include "common/cart/memmap.h"
-#include "common/settings.h"
-#include "common/sound/sounddsp_internal.h"
 #include "common/cart/titlefix.h"
+#include "common/settings.h"
+#include "common/sound/apu.h"
+#include "common/sound/sounddsp_internal.h"
 #include "tests/support/machine.h"
 
 // Shared by the sound unit's tests: a machine with sound on and a fresh

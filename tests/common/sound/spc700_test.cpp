@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/sound/apu.h"
 #include "common/settings.h"
+#include "common/sound/apu.h"
 #include "common/sound/spc700.h"
 #include "tests/support/machine.h"
 
