@@ -46,3 +46,6 @@ if(VELMOR_BUILD_FRONTEND)
   include(tests/win/win.cmake)
   gtest_discover_tests(win-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
+
+# Every C++ source is formatted as the root .clang-format says.
+add_test(NAME layering.sources-are-formatted COMMAND ${CMAKE_SOURCE_DIR}/tools/format-check)
