@@ -1,0 +1,6 @@
+# Tests of common/chips/superfx/.
+target_sources(common-tests PRIVATE
+  tests/common/chips/superfx/superfx_exec_test.cpp
+  tests/common/chips/superfx/superfx_harness.cpp
+  tests/common/chips/superfx/superfx_state_test.cpp
+)
