@@ -2,5 +2,7 @@
 target_sources(common-tests PRIVATE
   tests/common/chips/superfx/superfx_exec_test.cpp
   tests/common/chips/superfx/superfx_harness.cpp
+  tests/common/chips/superfx/superfx_ops_branch_test.cpp
+  tests/common/chips/superfx/superfx_ops_prefix_test.cpp
   tests/common/chips/superfx/superfx_state_test.cpp
 )

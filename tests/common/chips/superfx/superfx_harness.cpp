@@ -87,6 +87,11 @@ void SetRegisters(const RegisterValues& values)
     g_SuperFx.R[n] = value;
 }
 
+void FollowR14InTest()
+{
+  g_SuperFxCore.RomBufferPointer = g_SuperFxCore.RomBankPointer + (g_SuperFx.R[14] & 0xFFFF);
+}
+
 void RunFxCases(const std::vector<FxCase>& cases)
 {
   for (const FxCase& row : cases)
@@ -97,7 +102,15 @@ void RunFxCases(const std::vector<FxCase>& cases)
     g_SuperFx.CarryFlag = row.carry;
     g_SuperFx.ResultWord = row.result_word;
     g_SuperFx.OverflowFlag = row.overflow;
+    std::memset(FxRam(), 0, 0x20000);
+    WriteSuperFxWindow(0x00, 0x303C);
+    WriteSuperFxWindow(0x70, 0x3036);
     SetRegisters(row.before);
+    FollowR14InTest();
+    for (auto [offset, value] : row.ram_before)
+      FxRam()[offset] = value;
+    for (const auto& [at, piece] : row.also)
+      std::memcpy(FxRam() + 0x10000 + at, piece.data(), piece.size());
     std::vector<uint8_t> code = row.code;
     code.push_back(fx::STOP);
     code.push_back(fx::NOP);
@@ -105,6 +118,8 @@ void RunFxCases(const std::vector<FxCase>& cases)
     EXPECT_FALSE(g_SuperFx.SFR & SFR_GO) << "the program did not reach its STOP";
     for (auto [n, value] : row.after)
       EXPECT_EQ(g_SuperFx.R[n], value) << "R" << n;
+    for (auto [offset, value] : row.ram_after)
+      EXPECT_EQ(FxRam()[offset], value) << "RAM " << offset;
     std::string flags = FxFlags();
     EXPECT_TRUE(FlagsMatch(row.flags, flags)) << "flags ZSCV " << flags << ", expected " << row.flags;
   }

@@ -109,6 +109,9 @@ bool FlagsMatch(const std::string& expected, const std::string& actual);
 using RegisterValues = std::vector<std::pair<int, uint16_t>>;
 void SetRegisters(const RegisterValues& values);
 
+using RamBytes = std::vector<std::pair<uint32_t, uint8_t>>;
+using CodePieces = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+
 // One row of an instruction table: a program (STOP is appended), the
 // registers and split flags before it, the registers and the flags after.
 struct FxCase
@@ -121,6 +124,13 @@ struct FxCase
   uint32_t carry = 0;         // CarryFlag before
   uint32_t result_word = 1;   // ResultWord before (Z and S clear)
   uint32_t overflow = 0;      // OverflowFlag before
+  RamBytes ram_before = {};   // Super FX RAM offsets (bank $70 is 0)
+  RamBytes ram_after = {};
+  CodePieces also = {}; // more code in bank $71, at its offsets
 };
-// Runs every row from clean registers (R0-R15 zero) and checks it.
+// Runs every row from clean registers (R0-R15 zero) at offset $0100 of bank
+// $71, with RAMBR 0 and ROMBR $70 (the ROM buffer reads Super FX RAM), and
+// checks it.
 void RunFxCases(const std::vector<FxCase>& cases);
+// Points the ROM buffer at ROMBR:R14, as a write of R14 by the chip would.
+void FollowR14InTest();
