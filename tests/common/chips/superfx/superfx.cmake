@@ -5,6 +5,7 @@ target_sources(common-tests PRIVATE
   tests/common/chips/superfx/superfx_ops_alu_test.cpp
   tests/common/chips/superfx/superfx_ops_branch_test.cpp
   tests/common/chips/superfx/superfx_ops_loadstore_test.cpp
+  tests/common/chips/superfx/superfx_ops_plot_test.cpp
   tests/common/chips/superfx/superfx_ops_prefix_test.cpp
   tests/common/chips/superfx/superfx_state_test.cpp
 )
