@@ -4,6 +4,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/chips/coproc.h"
+#include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
@@ -82,10 +83,20 @@ static void ResetUnits()
     ResetObc1();
 }
 
-void ResetMachine()
+// A Super FX cartridge resets its chip; every other cartridge clears the
+// chip's record, so a program a Super FX game left running (GO set) never
+// runs, and never writes into the next game's save RAM.
+static void ResetOrClearSuperFx()
 {
   if (g_Settings.SuperFX)
     ResetSuperFx();
+  else
+    ClearSuperFxState();
+}
+
+void ResetMachine()
+{
+  ResetOrClearSuperFx();
   std::memset(g_Memory.IoRegisterImagePointer, 0, IO_REGISTER_IMAGE_SIZE);
   std::memset(g_Memory.VideoRam, 0, VIDEO_RAM_SIZE);
   std::memset(g_Memory.WorkRam, WorkRamFillByte, WORK_RAM_SIZE);
@@ -94,8 +105,7 @@ void ResetMachine()
 
 void SoftResetMachine()
 {
-  if (g_Settings.SuperFX)
-    ResetSuperFx();
+  ResetOrClearSuperFx();
   std::memset(g_Memory.IoRegisterImagePointer, 0, IO_REGISTER_IMAGE_SIZE);
   std::memset(g_Memory.VideoRam, 0, VIDEO_RAM_SIZE);
   ResetUnits();

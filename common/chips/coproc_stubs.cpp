@@ -1,7 +1,10 @@
-// The co-processors are not emulated yet: their registers read the open-bus
-// byte, writes are dropped and their steps and resets do nothing.
+// The co-processors not emulated yet: their registers read the open-bus
+// byte, writes are dropped and their steps and resets do nothing.  The Super
+// FX entries lead to its core.
 #include "common/chips/coproc.h"
+#include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
+#include "common/settings.h"
 
 Sa1State g_Sa1;
 Sa1MemoryMap g_Sa1Map;
@@ -73,16 +76,21 @@ void ResetSa1Registers()
 
 void RunSuperFx()
 {
+  // The scheduler calls this at every end of line whatever the cartridge.
+  if (g_Settings.SuperFX)
+    StepSuperFx();
 }
-void SuperFxWriteRegister(uint8_t, uint16_t)
+void SuperFxWriteRegister(uint8_t value, uint16_t address)
 {
+  WriteSuperFxWindow(value, address);
 }
-uint8_t SuperFxReadRegister(uint16_t)
+uint8_t SuperFxReadRegister(uint16_t address)
 {
-  return OpenBusByte;
+  return ReadSuperFxWindow(address);
 }
 void ResetSuperFx()
 {
+  ResetSuperFxCore();
 }
 
 uint8_t DspChipReadByte(uint32_t address)

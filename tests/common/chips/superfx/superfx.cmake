@@ -1,6 +1,7 @@
 # Tests of common/chips/superfx/.
 target_sources(common-tests PRIVATE
   tests/common/chips/superfx/superfx_exec_test.cpp
+  tests/common/chips/superfx/superfx_fixture_test.cpp
   tests/common/chips/superfx/superfx_harness.cpp
   tests/common/chips/superfx/superfx_ops_alu_test.cpp
   tests/common/chips/superfx/superfx_ops_branch_test.cpp
@@ -9,3 +10,4 @@ target_sources(common-tests PRIVATE
   tests/common/chips/superfx/superfx_ops_prefix_test.cpp
   tests/common/chips/superfx/superfx_state_test.cpp
 )
+velmor_add_fixture_rom(superfx_basic CONFIG superfx.cfg FX superfx_basic.fx)

@@ -38,7 +38,6 @@ void LoadSuperFxCartridge(const char* title)
   FixHeaderChecksum(image, 0x7FC0);
   ASSERT_TRUE(LoadTestImage(image, "fx.sfc"));
   ASSERT_TRUE(g_Settings.SuperFX);
-  ResetSuperFxCore();
   std::memset(FxRam(), 0, SUPERFX_RAM_SIZE);
 }
 

@@ -1,0 +1,92 @@
+// Whole-machine runs of the Super FX fixtures (tests/roms/superfx_*.s with
+// their Super FX programs in superfx_*.fx) through the headless runner, and
+// the Super FX's place in the machine's resets and line steps.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "common/cart/memmap.h"
+#include "common/chips/coproc.h"
+#include "common/chips/superfx/superfx_core.h"
+#include "common/cpu/bus.h"
+#include "tests/common/chips/superfx/superfx_harness.h"
+#include "tests/support/machine.h"
+
+namespace
+{
+
+using namespace fx;
+
+std::vector<uint8_t> RunForWorkRam(const std::string& rom, int frames)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun({FixturePath(rom), "--frames", std::to_string(frames), "--wram",
+                                    folder + "/wram", "--no-render", "--no-sound"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
+  EXPECT_EQ(wram.size(), WORK_RAM_SIZE);
+  wram.resize(WORK_RAM_SIZE);
+  return wram;
+}
+
+uint16_t Word(const std::vector<uint8_t>& memory, size_t offset)
+{
+  return static_cast<uint16_t>(memory[offset] | (memory[offset + 1] << 8));
+}
+
+TEST(SuperFxFixture, BasicProgramLeavesItsResults)
+{
+  std::vector<uint8_t> wram = RunForWorkRam("superfx_basic.sfc", 3);
+  ASSERT_EQ(Word(wram, 0x2020), 0x5A5A) << "the main CPU did not see the Super FX stop";
+  struct Row
+  {
+    const char* what;
+    uint16_t offset, value;
+  } rows[] = {
+      {"IWT", 0x00, 0x1234},        {"IBT sign-extends", 0x02, 0xFFFE},
+      {"LOOP sum", 0x04, 55},       {"BNE delay slots", 0x06, 5},
+      {"STW, LDW", 0x08, 0xBEEF},   {"STB, LDB", 0x0A, 0x005A},
+      {"SMS, LMS", 0x0C, 0xCAFE},   {"TO R15 jump", 0x0E, 0x1111},
+      {"MOVES, SBK", 0x10, 0x0042}, {"LINK, JMP R11 and STOP", 0x12, 0xA5A5},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(Word(wram, 0x2000 + row.offset), row.value) << row.what;
+}
+
+TEST(SuperFxMachine, ACartridgeWithoutTheChipNeverRunsIt)
+{
+  // A Super FX program left running (GO set, the bus granted) that stores
+  // into Super FX RAM, i.e. the save RAM.
+  LoadSuperFxCartridge();
+  StartFxProgram({Iwt(1), 0x00, 0x10, Iwt(0), 0xEF, 0xBE, Stw(1), STOP, NOP});
+  ASSERT_TRUE(g_SuperFx.SFR & SFR_GO);
+  std::vector<uint8_t> image = MakeLoRomImage();
+  image[0x7FD6] = 0x02; // ROM, RAM and battery
+  image[0x7FD8] = 0x03; // 8 KB of save RAM
+  FixHeaderChecksum(image, 0x7FC0);
+  ASSERT_TRUE(LoadTestImage(image, "plain.sfc"));
+  std::memset(g_Memory.SaveRam, 0x11, 0x2000);
+  for (int line = 0; line < 10; line++)
+    RunSuperFx();
+  EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
+  EXPECT_EQ(g_Memory.SaveRam[0x1000], 0x11);
+  // And the register window is closed: writes are dropped, reads are open bus.
+  g_SuperFx.R[15] = 0x1234;
+  WriteBusByte(0x00301E, 0x00);
+  EXPECT_EQ(g_SuperFx.R[15], 0x1234u);
+  OpenBusByte = 0x5C;
+  EXPECT_EQ(ReadBusByte(0x003030), 0x5C);
+}
+
+TEST(SuperFxMachine, TheLineStepRunsAProgramStartedThroughTheWindow)
+{
+  LoadSuperFxCartridge();
+  g_SuperFx.R[3] = 0;
+  StartFxProgram({Ibt(3), 0x77, STOP, NOP});
+  EXPECT_EQ(g_SuperFx.R[3], 0u) << "the start waits for the end of the line";
+  RunSuperFx();
+  EXPECT_EQ(g_SuperFx.R[3], 0x77u);
+}
+
+} // namespace
