@@ -11,3 +11,4 @@ target_sources(common-tests PRIVATE
   tests/common/chips/superfx/superfx_state_test.cpp
 )
 velmor_add_fixture_rom(superfx_basic CONFIG superfx.cfg FX superfx_basic.fx)
+velmor_add_fixture_rom(superfx_ops CONFIG superfx.cfg FX superfx_ops.fx)
