@@ -12,3 +12,6 @@ target_sources(common-tests PRIVATE
 )
 velmor_add_fixture_rom(superfx_basic CONFIG superfx.cfg FX superfx_basic.fx)
 velmor_add_fixture_rom(superfx_ops CONFIG superfx.cfg FX superfx_ops.fx)
+foreach(bits 2 4 8)
+  velmor_add_fixture_rom(superfx_plot${bits} CONFIG superfx.cfg FX superfx_plot.fx)
+endforeach()

@@ -111,6 +111,78 @@ TEST(SuperFxFixture, EveryPlotArithmeticFetchAndMemoryInstruction)
   EXPECT_EQ(cbr & 0xC00F, 0x4000) << cbr;
 }
 
+// The plot fixtures' drawing (superfx_plot.fx) as the console draws it into
+// a screen of `bits` bits per pixel, 256 x 128: one colour index per pixel.
+std::vector<int> PlotModel(int bits)
+{
+  std::vector<int> screen(256 * 128, 0);
+  int mask = (1 << bits) - 1;
+  int transparent_bits = bits == 2 ? 0x03 : bits == 4 ? 0x0F : 0xFF;
+  auto plot = [&](int x, int y, int colr, bool dither)
+  {
+    if (y >= 128 || !(colr & transparent_bits))
+      return;
+    int colour = colr;
+    if (dither && ((x ^ y) & 1))
+      colour = bits == 8 ? ((colr >> 4) | (colr << 4)) & 0xFF : colr >> 4;
+    screen[y * 256 + x] = colour & mask;
+  };
+  for (int x = 8; x <= 247; x++)
+    plot(x, 10, 1, false);
+  for (int y = 0; y < 128; y++)
+    plot(20, y, 2, false);
+  for (int i = 0; i < 128; i++)
+    plot(i, i, 3, false);
+  for (int y = 40; y <= 103; y++)
+    for (int x = 64; x <= 191; x++)
+      plot(x, y, (x + y) & 0xFF, false);
+  for (int y = 60; y <= 119; y++)
+    for (int x = 200; x <= 239; x++)
+      plot(x, y, 0x31, true);
+  return screen;
+}
+
+// CGRAM colour i of the plot fixtures, as the frame shows it (8 bits per
+// component, widened from 5).
+uint32_t PlotPaletteRgb(int i)
+{
+  uint32_t bgr = static_cast<uint32_t>((i * 73) ^ (i << 6)) & 0x7FFF;
+  auto widen = [](uint32_t c) { return (c << 3) | (c >> 2); };
+  return (widen(bgr & 31) << 16) | (widen((bgr >> 5) & 31) << 8) | widen((bgr >> 10) & 31);
+}
+
+TEST(SuperFxFixture, PlottedScreensMatchTheModelInEveryDepth)
+{
+  for (int bits : {2, 4, 8})
+  {
+    SCOPED_TRACE(bits);
+    std::string folder = MakeTempFolder();
+    std::string rom = "superfx_plot" + std::to_string(bits) + ".sfc";
+    // Past the load message, which covers the bottom of the first frames.
+    ProcessResult run =
+        RunVelmorRun({FixturePath(rom), "--frames", "130", "--frame", folder + "/frame.ppm", "--no-sound"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PpmImage frame;
+    ASSERT_TRUE(ReadPpm(folder + "/frame.ppm", &frame));
+    ASSERT_EQ(frame.width, 256);
+    ASSERT_EQ(frame.height, 224);
+    std::vector<int> model = PlotModel(bits);
+    int mismatches = 0;
+    for (int y = 0; y < 224 && mismatches < 8; y++)
+      for (int x = 0; x < 256 && mismatches < 8; x++)
+      {
+        int colour = y < 128 ? model[y * 256 + x] : 0;
+        uint32_t expected = colour ? PlotPaletteRgb(colour) : PlotPaletteRgb(0);
+        if (frame.Pixel(x, y) != expected)
+        {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << frame.Pixel(x, y)
+                        << ", model colour " << std::dec << colour;
+          mismatches++;
+        }
+      }
+  }
+}
+
 TEST(SuperFxMachine, ACartridgeWithoutTheChipNeverRunsIt)
 {
   // A Super FX program left running (GO set, the bus granted) that stores
