@@ -90,9 +90,22 @@ void StartAtR15()
   fx.SFR |= SFR_GO | SFR_IRQ;
 }
 
-bool InRange(const uint8_t* p, const uint8_t* base, size_t size)
+// a - b for pointers that may lie in different buffers (the ROM buffer can
+// point into Super FX RAM after ROMB chose a RAM bank), as a 32-bit offset.
+int32_t PointerOffset(const uint8_t* a, const uint8_t* b)
 {
-  return base && p >= base && p < base + size;
+  return static_cast<int32_t>(reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(b));
+}
+
+// `base` + `offset` when that lies inside the `size` bytes at `area`, else
+// null.  Computed on integers: the offset comes from a file.
+uint8_t* PointerInside(const uint8_t* base, int32_t offset, uint8_t* area, size_t size)
+{
+  if (!area)
+    return nullptr;
+  int64_t position = static_cast<int64_t>(reinterpret_cast<uintptr_t>(base)) + offset -
+                     static_cast<int64_t>(reinterpret_cast<uintptr_t>(area));
+  return position >= 0 && position < static_cast<int64_t>(size) ? area + position : nullptr;
 }
 
 // The pointers the restored fields give, bounded to the memory they address.
@@ -105,12 +118,12 @@ void DeriveRestoredPointers(int32_t last_ram_offset, int32_t rom_buffer_offset)
   SetRamBank(fx.RAMBR);
   // The offsets are normally 0-$FFFF; the ROM buffer may lie in another bank
   // after ROMB, and is kept there when it lies inside the chip's memory.
-  uint8_t* last = core.RamBankPointer + last_ram_offset;
-  core.LastRamAddress = InRange(last, core.Ram, SUPERFX_RAM_SIZE)
-                            ? last
-                            : core.RamBankPointer + (static_cast<uint32_t>(last_ram_offset) & 0xFFFF);
-  uint8_t* buffer = core.RomBankPointer + rom_buffer_offset;
-  if (InRange(buffer, core.Rom, MAX_ROM_SIZE) || InRange(buffer, core.Ram, SUPERFX_RAM_SIZE))
+  uint8_t* last = PointerInside(core.RamBankPointer, last_ram_offset, core.Ram, SUPERFX_RAM_SIZE);
+  core.LastRamAddress = last ? last : core.RamBankPointer + (static_cast<uint32_t>(last_ram_offset) & 0xFFFF);
+  uint8_t* buffer = PointerInside(core.RomBankPointer, rom_buffer_offset, core.Rom, MAX_ROM_SIZE);
+  if (!buffer)
+    buffer = PointerInside(core.RomBankPointer, rom_buffer_offset, core.Ram, SUPERFX_RAM_SIZE);
+  if (buffer)
     core.RomBufferPointer = buffer;
   else
     FollowR14();
@@ -163,7 +176,7 @@ void ResetSuperFxCore()
   core.CodeBankPointer = BankView(fx.PBR);
   core.RomBankPointer = BankView(fx.ROMBR);
   SetRamBank(fx.RAMBR);
-  if (!InRange(core.LastRamAddress, core.Ram, SUPERFX_RAM_SIZE))
+  if (!PointerInside(core.LastRamAddress, 0, core.Ram, SUPERFX_RAM_SIZE))
     core.LastRamAddress = core.RamBankPointer;
   FollowR14();
   SetSuperFxScreenBase();
@@ -252,9 +265,8 @@ void SaveSuperFxState()
   SuperFxState& fx = g_SuperFx;
   const SuperFxCoreContext& core = g_SuperFxCore;
   fx.RomBufferPointerOffset =
-      static_cast<uint32_t>(static_cast<int32_t>(core.RomBufferPointer - core.RomBankPointer));
-  fx.LastRamAddressOffset =
-      static_cast<uint32_t>(static_cast<int32_t>(core.LastRamAddress - core.RamBankPointer));
+      static_cast<uint32_t>(PointerOffset(core.RomBufferPointer, core.RomBankPointer));
+  fx.LastRamAddressOffset = static_cast<uint32_t>(PointerOffset(core.LastRamAddress, core.RamBankPointer));
   std::memcpy(g_CoprocessorPointers.IoRegisters + SUPERFX_STATE_IMAGE_OFFSET, &fx, core.StateLength);
   fx.RomBufferPointerOffset = 0;
   fx.LastRamAddressOffset = 0;

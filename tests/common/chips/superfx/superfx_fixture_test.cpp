@@ -183,6 +183,24 @@ TEST(SuperFxFixture, PlottedScreensMatchTheModelInEveryDepth)
   }
 }
 
+TEST(SuperFxFixture, TheBenchmarkRedrawsEveryFrame)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun({FixturePath("bench_superfx.sfc"), "--frames", "10", "--wram",
+                                    folder + "/wram", "--vram", folder + "/vram", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
+  std::vector<uint8_t> vram = ReadFileBytes(folder + "/vram");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  ASSERT_EQ(vram.size(), VIDEO_RAM_SIZE);
+  EXPECT_GE(Word(wram, 0x10), 8) << "frames drawn";
+  // The screen (colour x + y + frame in 256 colours) reached VRAM.
+  int set = 0;
+  for (int i = 0; i < 0x8000; i++)
+    set += vram[i] != 0;
+  EXPECT_GT(set, 0x4000);
+}
+
 TEST(SuperFxMachine, ACartridgeWithoutTheChipNeverRunsIt)
 {
   // A Super FX program left running (GO set, the bus granted) that stores
