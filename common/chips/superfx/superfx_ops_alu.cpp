@@ -221,94 +221,29 @@ template <int N, int STEP> void Step(SuperFxSlice& s)
   Prefetch(s);
 }
 
-template <int N> void AddRegister(SuperFxSlice& s)
-{
-  Add<N, false, false>(s);
-}
-template <int N> void AddWithCarry(SuperFxSlice& s)
-{
-  Add<N, false, true>(s);
-}
-template <int N> void AddImmediate(SuperFxSlice& s)
-{
-  Add<N, true, false>(s);
-}
-template <int N> void AddImmediateWithCarry(SuperFxSlice& s)
-{
-  Add<N, true, true>(s);
-}
-template <int N> void SubRegister(SuperFxSlice& s)
-{
-  Subtract<N, false, false, true>(s);
-}
-template <int N> void SubWithBorrow(SuperFxSlice& s)
-{
-  Subtract<N, false, true, true>(s);
-}
-template <int N> void SubImmediate(SuperFxSlice& s)
-{
-  Subtract<N, true, false, true>(s);
-}
-template <int N> void Compare(SuperFxSlice& s)
-{
-  Subtract<N, false, false, false>(s);
-}
-template <int N> void AndRegister(SuperFxSlice& s)
-{
-  Bitwise<Logic::AND, N, false>(s);
-}
-template <int N> void BicRegister(SuperFxSlice& s)
-{
-  Bitwise<Logic::BIC, N, false>(s);
-}
-template <int N> void AndImmediate(SuperFxSlice& s)
-{
-  Bitwise<Logic::AND, N, true>(s);
-}
-template <int N> void BicImmediate(SuperFxSlice& s)
-{
-  Bitwise<Logic::BIC, N, true>(s);
-}
-template <int N> void OrRegister(SuperFxSlice& s)
-{
-  Bitwise<Logic::OR, N, false>(s);
-}
-template <int N> void XorRegister(SuperFxSlice& s)
-{
-  Bitwise<Logic::XOR, N, false>(s);
-}
-template <int N> void OrImmediate(SuperFxSlice& s)
-{
-  Bitwise<Logic::OR, N, true>(s);
-}
-template <int N> void XorImmediate(SuperFxSlice& s)
-{
-  Bitwise<Logic::XOR, N, true>(s);
-}
-template <int N> void MultRegister(SuperFxSlice& s)
-{
-  Multiply<N, false, true>(s);
-}
-template <int N> void UmultRegister(SuperFxSlice& s)
-{
-  Multiply<N, false, false>(s);
-}
-template <int N> void MultImmediate(SuperFxSlice& s)
-{
-  Multiply<N, true, true>(s);
-}
-template <int N> void UmultImmediate(SuperFxSlice& s)
-{
-  Multiply<N, true, false>(s);
-}
-template <int N> void Increment(SuperFxSlice& s)
-{
-  Step<N, 1>(s);
-}
-template <int N> void Decrement(SuperFxSlice& s)
-{
-  Step<N, -1>(s);
-}
+// The register and constant forms of each row, one handler per opcode.
+template <int N> constexpr SuperFxHandler ADD_REGISTER = Add<N, false, false>;
+template <int N> constexpr SuperFxHandler ADD_WITH_CARRY = Add<N, false, true>;
+template <int N> constexpr SuperFxHandler ADD_IMMEDIATE = Add<N, true, false>;
+template <int N> constexpr SuperFxHandler ADD_IMMEDIATE_WITH_CARRY = Add<N, true, true>;
+template <int N> constexpr SuperFxHandler SUB_REGISTER = Subtract<N, false, false, true>;
+template <int N> constexpr SuperFxHandler SUB_WITH_BORROW = Subtract<N, false, true, true>;
+template <int N> constexpr SuperFxHandler SUB_IMMEDIATE = Subtract<N, true, false, true>;
+template <int N> constexpr SuperFxHandler COMPARE = Subtract<N, false, false, false>;
+template <int N> constexpr SuperFxHandler AND_REGISTER = Bitwise<Logic::AND, N, false>;
+template <int N> constexpr SuperFxHandler BIC_REGISTER = Bitwise<Logic::BIC, N, false>;
+template <int N> constexpr SuperFxHandler AND_IMMEDIATE = Bitwise<Logic::AND, N, true>;
+template <int N> constexpr SuperFxHandler BIC_IMMEDIATE = Bitwise<Logic::BIC, N, true>;
+template <int N> constexpr SuperFxHandler OR_REGISTER = Bitwise<Logic::OR, N, false>;
+template <int N> constexpr SuperFxHandler XOR_REGISTER = Bitwise<Logic::XOR, N, false>;
+template <int N> constexpr SuperFxHandler OR_IMMEDIATE = Bitwise<Logic::OR, N, true>;
+template <int N> constexpr SuperFxHandler XOR_IMMEDIATE = Bitwise<Logic::XOR, N, true>;
+template <int N> constexpr SuperFxHandler MULT_REGISTER = Multiply<N, false, true>;
+template <int N> constexpr SuperFxHandler UMULT_REGISTER = Multiply<N, false, false>;
+template <int N> constexpr SuperFxHandler MULT_IMMEDIATE = Multiply<N, true, true>;
+template <int N> constexpr SuperFxHandler UMULT_IMMEDIATE = Multiply<N, true, false>;
+template <int N> constexpr SuperFxHandler INCREMENT = Step<N, 1>;
+template <int N> constexpr SuperFxHandler DECREMENT = Step<N, -1>;
 
 } // namespace
 
@@ -318,24 +253,24 @@ void FillSuperFxAluHandlers(SuperFxRows& rows)
   PutHandler(rows, ALL_ROWS, 0x04, ShiftOne<Shift::ROL>);
   PutHandler(rows, ALL_ROWS, 0x4D, Swap);
   PutHandler(rows, ALL_ROWS, 0x4F, Not);
-  PutRun(rows, ROW_ALT0, 0x50, {SUPERFX_REGISTERS(AddRegister)});
-  PutRun(rows, ROW_ALT1, 0x50, {SUPERFX_REGISTERS(AddWithCarry)});
-  PutRun(rows, ROW_ALT2, 0x50, {SUPERFX_REGISTERS(AddImmediate)});
-  PutRun(rows, ROW_ALT3, 0x50, {SUPERFX_REGISTERS(AddImmediateWithCarry)});
-  PutRun(rows, ROW_ALT0, 0x60, {SUPERFX_REGISTERS(SubRegister)});
-  PutRun(rows, ROW_ALT1, 0x60, {SUPERFX_REGISTERS(SubWithBorrow)});
-  PutRun(rows, ROW_ALT2, 0x60, {SUPERFX_REGISTERS(SubImmediate)});
-  PutRun(rows, ROW_ALT3, 0x60, {SUPERFX_REGISTERS(Compare)});
+  PutRun(rows, ROW_ALT0, 0x50, {SUPERFX_REGISTERS(ADD_REGISTER)});
+  PutRun(rows, ROW_ALT1, 0x50, {SUPERFX_REGISTERS(ADD_WITH_CARRY)});
+  PutRun(rows, ROW_ALT2, 0x50, {SUPERFX_REGISTERS(ADD_IMMEDIATE)});
+  PutRun(rows, ROW_ALT3, 0x50, {SUPERFX_REGISTERS(ADD_IMMEDIATE_WITH_CARRY)});
+  PutRun(rows, ROW_ALT0, 0x60, {SUPERFX_REGISTERS(SUB_REGISTER)});
+  PutRun(rows, ROW_ALT1, 0x60, {SUPERFX_REGISTERS(SUB_WITH_BORROW)});
+  PutRun(rows, ROW_ALT2, 0x60, {SUPERFX_REGISTERS(SUB_IMMEDIATE)});
+  PutRun(rows, ROW_ALT3, 0x60, {SUPERFX_REGISTERS(COMPARE)});
   // $70 and $C0 are MERGE and HIB in every row: the logic runs from 1 on.
-  PutRun(rows, ROW_ALT0, 0x70, {SUPERFX_REGISTERS(AndRegister)});
-  PutRun(rows, ROW_ALT1, 0x70, {SUPERFX_REGISTERS(BicRegister)});
-  PutRun(rows, ROW_ALT2, 0x70, {SUPERFX_REGISTERS(AndImmediate)});
-  PutRun(rows, ROW_ALT3, 0x70, {SUPERFX_REGISTERS(BicImmediate)});
+  PutRun(rows, ROW_ALT0, 0x70, {SUPERFX_REGISTERS(AND_REGISTER)});
+  PutRun(rows, ROW_ALT1, 0x70, {SUPERFX_REGISTERS(BIC_REGISTER)});
+  PutRun(rows, ROW_ALT2, 0x70, {SUPERFX_REGISTERS(AND_IMMEDIATE)});
+  PutRun(rows, ROW_ALT3, 0x70, {SUPERFX_REGISTERS(BIC_IMMEDIATE)});
   PutHandler(rows, ALL_ROWS, 0x70, Merge);
-  PutRun(rows, ROW_ALT0, 0x80, {SUPERFX_REGISTERS(MultRegister)});
-  PutRun(rows, ROW_ALT1, 0x80, {SUPERFX_REGISTERS(UmultRegister)});
-  PutRun(rows, ROW_ALT2, 0x80, {SUPERFX_REGISTERS(MultImmediate)});
-  PutRun(rows, ROW_ALT3, 0x80, {SUPERFX_REGISTERS(UmultImmediate)});
+  PutRun(rows, ROW_ALT0, 0x80, {SUPERFX_REGISTERS(MULT_REGISTER)});
+  PutRun(rows, ROW_ALT1, 0x80, {SUPERFX_REGISTERS(UMULT_REGISTER)});
+  PutRun(rows, ROW_ALT2, 0x80, {SUPERFX_REGISTERS(MULT_IMMEDIATE)});
+  PutRun(rows, ROW_ALT3, 0x80, {SUPERFX_REGISTERS(UMULT_IMMEDIATE)});
   PutHandler(rows, ALL_ROWS, 0x95, SignExtend);
   PutHandler(rows, ROW_ALT0 | ROW_ALT2 | ROW_ALT3, 0x96, ShiftOne<Shift::ASR>);
   PutHandler(rows, ROW_ALT1, 0x96, ShiftOne<Shift::DIV2>);
@@ -343,12 +278,12 @@ void FillSuperFxAluHandlers(SuperFxRows& rows)
   PutHandler(rows, ALL_ROWS, 0x9E, LowByte);
   PutHandler(rows, ROW_ALT0 | ROW_ALT2 | ROW_ALT3, 0x9F, FractionalMultiply<false>);
   PutHandler(rows, ROW_ALT1, 0x9F, FractionalMultiply<true>);
-  PutRun(rows, ROW_ALT0, 0xC0, {SUPERFX_REGISTERS(OrRegister)});
-  PutRun(rows, ROW_ALT1, 0xC0, {SUPERFX_REGISTERS(XorRegister)});
-  PutRun(rows, ROW_ALT2, 0xC0, {SUPERFX_REGISTERS(OrImmediate)});
-  PutRun(rows, ROW_ALT3, 0xC0, {SUPERFX_REGISTERS(XorImmediate)});
+  PutRun(rows, ROW_ALT0, 0xC0, {SUPERFX_REGISTERS(OR_REGISTER)});
+  PutRun(rows, ROW_ALT1, 0xC0, {SUPERFX_REGISTERS(XOR_REGISTER)});
+  PutRun(rows, ROW_ALT2, 0xC0, {SUPERFX_REGISTERS(OR_IMMEDIATE)});
+  PutRun(rows, ROW_ALT3, 0xC0, {SUPERFX_REGISTERS(XOR_IMMEDIATE)});
   PutHandler(rows, ALL_ROWS, 0xC0, HighByte);
   // INC R0-R14 and DEC R0-R14; $DF and $EF are the fetch instructions.
-  PutRun(rows, ALL_ROWS, 0xD0, {SUPERFX_R0_TO_R14(Increment)});
-  PutRun(rows, ALL_ROWS, 0xE0, {SUPERFX_R0_TO_R14(Decrement)});
+  PutRun(rows, ALL_ROWS, 0xD0, {SUPERFX_R0_TO_R14(INCREMENT)});
+  PutRun(rows, ALL_ROWS, 0xE0, {SUPERFX_R0_TO_R14(DECREMENT)});
 }

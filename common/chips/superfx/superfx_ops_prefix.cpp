@@ -29,12 +29,23 @@ template <int N> inline void SelectDestination(SuperFxSlice& s)
 
 // ---- The main group.
 
-template <uint32_t K> void Alt(SuperFxSlice& s)
+// ALT1-ALT3 OR their bits into the ALT mode and clear B.  The instruction
+// they wrap runs in the group they ran in, so after WITH a TO or FROM there is
+// still MOVE or MOVES although B is now 0.  After an R15 prefix they bring R15
+// up to date again; ALT1 keeps that group, ALT2 and ALT3 return to the main
+// one.
+template <uint32_t K, uint32_t GROUP> void Alt(SuperFxSlice& s)
 {
   Prefetch(s);
   g_SuperFx.BFlag = 0;
   s.Alt |= K;
-  s.NextGroup = GROUP_MAIN;
+  if constexpr (GROUP == GROUP_AFTER_R15)
+  {
+    UpdateR15Slot(s);
+    s.NextGroup = K == 1 ? GROUP_AFTER_R15 : GROUP_MAIN;
+  }
+  else
+    s.NextGroup = GROUP;
   s.Undo |= UNDO_ALT;
 }
 
@@ -113,17 +124,6 @@ template <int N> void Moves(SuperFxSlice& s)
   g_SuperFx.OverflowFlag = (value >> 7) & 1;
 }
 
-// ALT1-ALT3 after WITH: the next instruction still runs after WITH, so a TO
-// or FROM there is MOVE or MOVES although B is now 0.
-template <uint32_t K> void AltAfterWith(SuperFxSlice& s)
-{
-  Prefetch(s);
-  g_SuperFx.BFlag = 0;
-  s.Alt |= K;
-  s.NextGroup = GROUP_AFTER_WITH;
-  s.Undo |= UNDO_ALT;
-}
-
 // ---- After FROM R15 (B = 0) or WITH R15 (B = 1).
 
 template <int N> void ToAfterR15(SuperFxSlice& s)
@@ -147,18 +147,6 @@ template <int N> void FromAfterR15(SuperFxSlice& s)
     From<N>(s);
 }
 
-// ALT1 keeps the R15 group for its instruction; ALT2 and ALT3 return to the
-// main group.
-template <uint32_t K> void AltAfterR15(SuperFxSlice& s)
-{
-  Prefetch(s);
-  g_SuperFx.BFlag = 0;
-  s.Alt |= K;
-  UpdateR15Slot(s);
-  s.NextGroup = K == 1 ? GROUP_AFTER_R15 : GROUP_MAIN;
-  s.Undo |= UNDO_ALT;
-}
-
 } // namespace
 
 void FillSuperFxPrefixHandlers(SuperFxRows& rows, uint32_t group)
@@ -169,17 +157,19 @@ void FillSuperFxPrefixHandlers(SuperFxRows& rows, uint32_t group)
       PutRun(rows, ALL_ROWS, 0x10, {SUPERFX_REGISTERS(To)});
       PutRun(rows, ALL_ROWS, 0x20, {SUPERFX_REGISTERS(With)});
       PutRun(rows, ALL_ROWS, 0xB0, {SUPERFX_REGISTERS(From)});
-      PutRun(rows, ALL_ROWS, 0x3D, {Alt<1>, Alt<2>, Alt<3>});
+      PutRun(rows, ALL_ROWS, 0x3D, {Alt<1, GROUP_MAIN>, Alt<2, GROUP_MAIN>, Alt<3, GROUP_MAIN>});
       break;
     case GROUP_AFTER_WITH:
       PutRun(rows, ALL_ROWS, 0x10, {SUPERFX_REGISTERS(Move)});
       PutRun(rows, ALL_ROWS, 0xB0, {SUPERFX_REGISTERS(Moves)});
-      PutRun(rows, ALL_ROWS, 0x3D, {AltAfterWith<1>, AltAfterWith<2>, AltAfterWith<3>});
+      PutRun(rows, ALL_ROWS, 0x3D,
+             {Alt<1, GROUP_AFTER_WITH>, Alt<2, GROUP_AFTER_WITH>, Alt<3, GROUP_AFTER_WITH>});
       break;
     default:
       PutRun(rows, ALL_ROWS, 0x10, {SUPERFX_REGISTERS(ToAfterR15)});
       PutRun(rows, ALL_ROWS, 0xB0, {SUPERFX_REGISTERS(FromAfterR15)});
-      PutRun(rows, ALL_ROWS, 0x3D, {AltAfterR15<1>, AltAfterR15<2>, AltAfterR15<3>});
+      PutRun(rows, ALL_ROWS, 0x3D,
+             {Alt<1, GROUP_AFTER_R15>, Alt<2, GROUP_AFTER_R15>, Alt<3, GROUP_AFTER_R15>});
       break;
   }
 }

@@ -11,10 +11,8 @@ namespace
 
 using namespace fx;
 
-class SuperFxExecTest : public ::testing::Test
+class SuperFxExecTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 // STOP adds (budget - $10000000) to the IRQ timing counter: with the
@@ -125,10 +123,8 @@ TEST_F(SuperFxExecTest, ProgramCounterWrapsInsideTheCodeBank)
   EXPECT_EQ(g_SuperFx.R[15], 2u);
 }
 
-class SuperFxTablesTest : public ::testing::Test
+class SuperFxTablesTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxTablesTest, CharacterTables)

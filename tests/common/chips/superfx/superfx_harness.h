@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,13 @@ constexpr uint8_t Iwt(int n)
 // RomPattern(i), with `title` in its header.  Fails the calling test on error.
 void LoadSuperFxCartridge(const char* title = "VELMOR FX TEST");
 uint8_t RomPattern(uint32_t offset);
+
+// The fixture of the Super FX tests: a freshly loaded Super FX cartridge.
+class SuperFxTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { LoadSuperFxCartridge(); }
+};
 
 // Super FX RAM (the cartridge's save RAM).
 uint8_t* FxRam();

@@ -11,10 +11,8 @@ namespace
 
 using namespace fx;
 
-class SuperFxAluTest : public ::testing::Test
+class SuperFxAluTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxAluTest, Add)

@@ -10,10 +10,8 @@ namespace
 
 using namespace fx;
 
-class SuperFxBranchTest : public ::testing::Test
+class SuperFxBranchTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxBranchTest, ConditionsDecideOnTheFlagsBeforeTheDelaySlot)

@@ -11,11 +11,9 @@ namespace
 
 using namespace fx;
 
-class SuperFxLoadStoreTest : public ::testing::Test
+class SuperFxLoadStoreTest : public SuperFxTest
 {
 protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
-
   static uint32_t LastRamOffset() { return static_cast<uint32_t>(g_SuperFxCore.LastRamAddress - FxRam()); }
 };
 

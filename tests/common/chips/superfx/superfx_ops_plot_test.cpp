@@ -85,10 +85,8 @@ uint8_t ColourAfter(uint8_t colr, uint8_t value, uint8_t por)
   return value;
 }
 
-class SuperFxPlotTest : public ::testing::Test
+class SuperFxPlotTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxPlotTest, EveryDepthHeightAndOptionMatchesTheModel)

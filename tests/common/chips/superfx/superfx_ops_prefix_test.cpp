@@ -10,10 +10,8 @@ namespace
 
 using namespace fx;
 
-class SuperFxPrefixTest : public ::testing::Test
+class SuperFxPrefixTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxPrefixTest, RegisterSelectionAndModes)

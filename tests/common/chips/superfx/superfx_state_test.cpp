@@ -11,10 +11,8 @@ namespace
 
 using namespace fx;
 
-class SuperFxWindowTest : public ::testing::Test
+class SuperFxWindowTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxWindowTest, StatusReadFoldsTheSplitFlags)
@@ -168,10 +166,8 @@ TEST_F(SuperFxWindowTest, TheCacheWindowIsPlainStorage)
   EXPECT_EQ(std::memcmp(&before, &g_SuperFx, sizeof before), 0);
 }
 
-class SuperFxResetTest : public ::testing::Test
+class SuperFxResetTest : public SuperFxTest
 {
-protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
 };
 
 TEST_F(SuperFxResetTest, ResetStopsTheChipAndKeepsTheRest)
@@ -214,11 +210,9 @@ TEST(SuperFxResetTitles, TwoTitlesGetLimitedSlices)
   EXPECT_EQ(g_SuperFxCore.SliceBudget, 700);
 }
 
-class SuperFxFreezeTest : public ::testing::Test
+class SuperFxFreezeTest : public SuperFxTest
 {
 protected:
-  void SetUp() override { LoadSuperFxCartridge(); }
-
   static uint32_t ImageSlot(uint32_t offset)
   {
     uint32_t value;
