@@ -195,6 +195,32 @@ TEST_F(SuperFxPlotTest, PlotAdvancesR1AndUsesItsLowByte)
       {{"PLOT skipped off the screen still advances", {PLOT}, {{1, 0x0010}, {2, 0x00F0}}, {{1, 0x0011}}}});
 }
 
+TEST_F(SuperFxPlotTest, NoScreenBaseOrPixelWritesOutsideSuperFxRam)
+{
+  // SCBR $FF puts the screen 1 KB before the end of the 256 KB of Super FX
+  // RAM; the OBJ layout in 256 colours reaches 64 KB past it.  Every byte of
+  // the save-RAM buffer behind Super FX RAM must stay as it was.
+  uint8_t* behind = FxRam() + SUPERFX_RAM_SIZE;
+  std::memset(behind, 0x77, 0x1000);
+  WriteSuperFxWindow(0xFF, 0x3038);
+  g_SuperFx.R[0] = 0x0011; // CMODE: OBJ layout, colour 0 plotted
+  std::vector<uint8_t> code = {ALT1, COLOR, Ibt(0), 0x5A, COLOR};
+  for (uint8_t y : {0x00, 0x80, 0xFF})
+    code.insert(code.end(), {Ibt(1), 0x00, Ibt(2), y, PLOT, Ibt(1), 0x7F, PLOT, Ibt(1), 0xFF, PLOT});
+  code.insert(code.end(), {STOP, NOP});
+  RunFxProgram(code, 0, 0x03);
+  EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
+  for (int i = 0; i < 0x1000; i++)
+    ASSERT_EQ(behind[i], 0x77) << i;
+  // The screen wraps to the start of Super FX RAM: pixel (255, 255) is the
+  // last character, 63 KB on from the base.
+  RunFxProgram({Ibt(1), 0xFF, Ibt(2), 0xFF, ALT1, PLOT, STOP, NOP}, 0, 0x03);
+  EXPECT_EQ(g_SuperFx.R[0], 0x5Au);
+  WriteSuperFxWindow(0x00, 0x3038);
+  g_SuperFx.POR = 0;
+  SelectSuperFxPlotMode();
+}
+
 TEST_F(SuperFxPlotTest, ColorAndCmode)
 {
   struct Row
