@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "common/cart/memmap.h"
 #include "common/chips/superfx/superfx_core.h"
 #include "tests/common/chips/superfx/superfx_harness.h"
 
@@ -201,7 +202,8 @@ TEST_F(SuperFxPlotTest, NoScreenBaseOrPixelWritesOutsideSuperFxRam)
   // RAM; the OBJ layout in 256 colours reaches 64 KB past it.  Every byte of
   // the save-RAM buffer behind Super FX RAM must stay as it was.
   uint8_t* behind = FxRam() + SUPERFX_RAM_SIZE;
-  std::memset(behind, 0x77, 0x1000);
+  constexpr int BEHIND_BYTES = SAVE_RAM_SIZE - SUPERFX_RAM_SIZE;
+  std::memset(behind, 0x77, BEHIND_BYTES);
   WriteSuperFxWindow(0xFF, 0x3038);
   g_SuperFx.R[0] = 0x0011; // CMODE: OBJ layout, colour 0 plotted
   std::vector<uint8_t> code = {ALT1, COLOR, Ibt(0), 0x5A, COLOR};
@@ -210,7 +212,7 @@ TEST_F(SuperFxPlotTest, NoScreenBaseOrPixelWritesOutsideSuperFxRam)
   code.insert(code.end(), {STOP, NOP});
   RunFxProgram(code, 0, 0x03);
   EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
-  for (int i = 0; i < 0x1000; i++)
+  for (int i = 0; i < BEHIND_BYTES; i++)
     ASSERT_EQ(behind[i], 0x77) << i;
   // The screen wraps to the start of Super FX RAM: pixel (255, 255) is the
   // last character, 63 KB on from the base.
