@@ -12,6 +12,12 @@ namespace
 // program cannot hold the emulation thread for ever.
 constexpr int32_t RUNAWAY_MARGIN = 0x10000;
 
+// A bank full of prefix bytes is one endless instruction.  A chain of more
+// prefixes than a bank holds ends as if its instruction had completed (the
+// prefixes are undone), and counts its length against the budget, so such a
+// program reaches the end of its slice like any other runaway loop.
+constexpr int32_t LONGEST_CHAIN = 0x10000;
+
 inline bool IsBranch(uint32_t opcode)
 {
   return opcode - 0x05 < 0x0B;
@@ -60,13 +66,18 @@ void RunSuperFxSlice()
   {
     uint32_t head = s.Pipe;
     groups[GROUP_MAIN][s.Alt][head](s);
-    while (s.NextGroup != GROUP_NONE)
-      [[unlikely]]
+    for (int32_t chain = 0; s.NextGroup != GROUP_NONE; chain++)
+    {
+      if (chain == LONGEST_CHAIN) [[unlikely]]
       {
-        uint32_t group = s.NextGroup;
         s.NextGroup = GROUP_NONE;
-        groups[group][s.Alt][s.Pipe](s);
+        s.Budget -= LONGEST_CHAIN;
+        break;
       }
+      uint32_t group = s.NextGroup;
+      s.NextGroup = GROUP_NONE;
+      groups[group][s.Alt][s.Pipe](s);
+    }
     if (s.Undo)
       RunUndoSteps(s);
     if (s.Stop) [[unlikely]]

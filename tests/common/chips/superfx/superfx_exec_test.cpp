@@ -99,6 +99,28 @@ TEST_F(SuperFxExecTest, AJumpLoopWithoutBranchesIsStillBounded)
   EXPECT_GT(g_SuperFx.R[1], 100u);
 }
 
+TEST_F(SuperFxExecTest, EndlessPrefixChainsAreBounded)
+{
+  // A bank of prefixes (ALT1, TO R3, FROM R4, WITH R5 in turn), and a bank
+  // of BRA $05s, each in the delay slot of the one before, never complete an
+  // instruction.  The slice still ends, with its selections undone.
+  g_SuperFxCore.LimitedSliceTitle = 1;
+  SetSuperFxSpeed();
+  for (const std::vector<uint8_t>& unit :
+       std::vector<std::vector<uint8_t>>{{ALT1, To(3), From(4), With(5)}, {BRA}})
+  {
+    std::vector<uint8_t> bank(0x10000);
+    for (size_t i = 0; i < bank.size(); i++)
+      bank[i] = unit[i % unit.size()];
+    RunFxProgram(bank);
+    EXPECT_TRUE(g_SuperFx.SFR & SFR_GO);
+    EXPECT_EQ(g_SuperFx.SourceIndex, 0u);
+    EXPECT_EQ(g_SuperFx.DestinationIndex, 0u);
+    EXPECT_EQ(g_SuperFx.SFR & SFR_ALT_MASK, 0u);
+    EXPECT_EQ(g_SuperFx.BFlag, 0u);
+  }
+}
+
 TEST_F(SuperFxExecTest, LoadedAltBitsHoldUntilAnAltPrefixCompletes)
 {
   // SFR ALT1 at the start: $50 runs as ADC R0 until ALT2 wraps an
