@@ -35,79 +35,88 @@ uint16_t Word(const std::vector<uint8_t>& memory, size_t offset)
   return static_cast<uint16_t>(memory[offset] | (memory[offset + 1] << 8));
 }
 
+// A result word the compute fixtures leave at $7E:2000 + offset.
+struct FxResult
+{
+  const char* what;
+  uint16_t offset, value;
+};
+
+// Runs a compute fixture (superfx_main.inc) and checks its result words;
+// `bytes` is how many it copies, after which come CBR and the $5A5A mark.
+// Returns CBR.
+uint16_t CheckComputeFixture(const std::string& rom, uint16_t bytes, const std::vector<FxResult>& results)
+{
+  std::vector<uint8_t> wram = RunForWorkRam(rom, 3);
+  EXPECT_EQ(Word(wram, 0x2002 + bytes), 0x5A5A) << "the main CPU did not see the Super FX stop";
+  for (const FxResult& result : results)
+    EXPECT_EQ(Word(wram, 0x2000 + result.offset), result.value) << result.what;
+  return Word(wram, 0x2000 + bytes);
+}
+
 TEST(SuperFxFixture, BasicProgramLeavesItsResults)
 {
-  std::vector<uint8_t> wram = RunForWorkRam("superfx_basic.sfc", 3);
-  ASSERT_EQ(Word(wram, 0x2016), 0x5A5A) << "the main CPU did not see the Super FX stop";
-  struct Row
-  {
-    const char* what;
-    uint16_t offset, value;
-  } rows[] = {
-      {"IWT", 0x00, 0x1234},        {"IBT sign-extends", 0x02, 0xFFFE},
-      {"LOOP sum", 0x04, 55},       {"BNE delay slots", 0x06, 5},
-      {"STW, LDW", 0x08, 0xBEEF},   {"STB, LDB", 0x0A, 0x005A},
-      {"SMS, LMS", 0x0C, 0xCAFE},   {"TO R15 jump", 0x0E, 0x1111},
-      {"MOVES, SBK", 0x10, 0x0042}, {"LINK, JMP R11 and STOP", 0x12, 0xA5A5},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(Word(wram, 0x2000 + row.offset), row.value) << row.what;
+  CheckComputeFixture("superfx_basic.sfc", 0x14,
+                      {
+                          {"IWT", 0x00, 0x1234},
+                          {"IBT sign-extends", 0x02, 0xFFFE},
+                          {"LOOP sum", 0x04, 55},
+                          {"BNE delay slots", 0x06, 5},
+                          {"STW, LDW", 0x08, 0xBEEF},
+                          {"STB, LDB", 0x0A, 0x005A},
+                          {"SMS, LMS", 0x0C, 0xCAFE},
+                          {"TO R15 jump", 0x0E, 0x1111},
+                          {"MOVES, SBK", 0x10, 0x0042},
+                          {"LINK, JMP R11 and STOP", 0x12, 0xA5A5},
+                      });
 }
 
 TEST(SuperFxFixture, EveryPlotArithmeticFetchAndMemoryInstruction)
 {
-  std::vector<uint8_t> wram = RunForWorkRam("superfx_ops.sfc", 3);
-  ASSERT_EQ(Word(wram, 0x2052), 0x5A5A) << "the main CPU did not see the Super FX stop";
-  struct Row
-  {
-    const char* what;
-    uint16_t offset, value;
-  } rows[] = {
-      {"ADD R1", 0x00, 0x8000},
-      {"ADC #1", 0x02, 0x0002},
-      {"SUB #1", 0x04, 0x7FFF},
-      {"SBC R1", 0x06, 0xFFFF},
-      {"CMP R1", 0x08, 0x0003},
-      {"MERGE", 0x0A, 0x1234},
-      {"AND R1", 0x0C, 0x0034},
-      {"BIC #15", 0x0E, 0x1230},
-      {"AND #15", 0x10, 0x0004},
-      {"BIC R1", 0x12, 0x1030},
-      {"MULT R1", 0x14, 0xFFFE},
-      {"UMULT R1", 0x16, 0x01FE},
-      {"MULT #15", 0x18, 0xFFF1},
-      {"UMULT #15", 0x1A, 0x0EF1},
-      {"FMULT", 0x1C, 0xFFFF},
-      {"LMULT high", 0x1E, 0x0626},
-      {"LMULT R4", 0x20, 0x0060},
-      {"SEX", 0x22, 0xFF80},
-      {"ASR", 0x24, 0xC000},
-      {"DIV2", 0x26, 0x0000},
-      {"ROR", 0x28, 0x8000},
-      {"LOB", 0x2A, 0x00F0},
-      {"LINK, JMP", 0x2C, 0x1111},
-      {"LJMP", 0x2E, 0x2222},
-      {"SWAP", 0x30, 0xF012},
-      {"NOT", 0x32, 0xEDCB},
-      {"COLOR, PLOT, RPIX", 0x34, 2},
-      {"GETC, PLOT, RPIX", 0x36, 1},
-      {"CMODE, PLOT, RPIX", 0x38, 0},
-      {"GETB", 0x3A, 0x0080},
-      {"GETBS", 0x3C, 0xFF80},
-      {"GETBH", 0x3E, 0xAB34},
-      {"GETBL", 0x40, 0x12AB},
-      {"RAMB, LM", 0x42, 0x2222},
-      {"RAMB back, LM", 0x44, 0x1111},
-      {"ROMB, GETB", 0x46, 0x005A},
-      {"SM, LM", 0x48, 0xCDAB},
-      {"SBK", 0x4A, 0x1357},
-      {"flags seen by branches", 0x4C, 0x001F},
-      {"STOP reached", 0x4E, 0xA5A5},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(Word(wram, 0x2000 + row.offset), row.value) << row.what;
+  uint16_t cbr = CheckComputeFixture("superfx_ops.sfc", 0x50,
+                                     {
+                                         {"ADD R1", 0x00, 0x8000},
+                                         {"ADC #1", 0x02, 0x0002},
+                                         {"SUB #1", 0x04, 0x7FFF},
+                                         {"SBC R1", 0x06, 0xFFFF},
+                                         {"CMP R1", 0x08, 0x0003},
+                                         {"MERGE", 0x0A, 0x1234},
+                                         {"AND R1", 0x0C, 0x0034},
+                                         {"BIC #15", 0x0E, 0x1230},
+                                         {"AND #15", 0x10, 0x0004},
+                                         {"BIC R1", 0x12, 0x1030},
+                                         {"MULT R1", 0x14, 0xFFFE},
+                                         {"UMULT R1", 0x16, 0x01FE},
+                                         {"MULT #15", 0x18, 0xFFF1},
+                                         {"UMULT #15", 0x1A, 0x0EF1},
+                                         {"FMULT", 0x1C, 0xFFFF},
+                                         {"LMULT high", 0x1E, 0x0626},
+                                         {"LMULT R4", 0x20, 0x0060},
+                                         {"SEX", 0x22, 0xFF80},
+                                         {"ASR", 0x24, 0xC000},
+                                         {"DIV2", 0x26, 0x0000},
+                                         {"ROR", 0x28, 0x8000},
+                                         {"LOB", 0x2A, 0x00F0},
+                                         {"LINK, JMP", 0x2C, 0x1111},
+                                         {"LJMP", 0x2E, 0x2222},
+                                         {"SWAP", 0x30, 0xF012},
+                                         {"NOT", 0x32, 0xEDCB},
+                                         {"COLOR, PLOT, RPIX", 0x34, 2},
+                                         {"GETC, PLOT, RPIX", 0x36, 1},
+                                         {"CMODE, PLOT, RPIX", 0x38, 0},
+                                         {"GETB", 0x3A, 0x0080},
+                                         {"GETBS", 0x3C, 0xFF80},
+                                         {"GETBH", 0x3E, 0xAB34},
+                                         {"GETBL", 0x40, 0x12AB},
+                                         {"RAMB, LM", 0x42, 0x2222},
+                                         {"RAMB back, LM", 0x44, 0x1111},
+                                         {"ROMB, GETB", 0x46, 0x005A},
+                                         {"SM, LM", 0x48, 0xCDAB},
+                                         {"SBK", 0x4A, 0x1357},
+                                         {"flags seen by branches", 0x4C, 0x001F},
+                                         {"STOP reached", 0x4E, 0xA5A5},
+                                     });
   // LJMP went to the $4000 mirror of bank 0 and set CBR from there.
-  uint16_t cbr = Word(wram, 0x2050);
   EXPECT_EQ(cbr & 0xC00F, 0x4000) << cbr;
 }
 
