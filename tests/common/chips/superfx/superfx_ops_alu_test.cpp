@@ -126,13 +126,9 @@ TEST_F(SuperFxAluTest, MergeFlags)
   }
 }
 
-TEST_F(SuperFxAluTest, ShiftsAndBytes)
+TEST_F(SuperFxAluTest, SignExtendShiftsRotateAndLowByte)
 {
   RunFxCases({
-      {"LSR", {LSR}, {{0, 0x8001}}, {{0, 0x4000}}, "0010"},
-      {"LSR keeps OV", {LSR}, {{0, 0x0002}}, {{0, 0x0001}}, "0001", 1, 1, 1},
-      {"ROL takes CY in at bit 0", {ROL}, {{0, 0x8000}}, {{0, 0x0001}}, "0010", 1},
-      {"ROL", {ROL}, {{0, 0x4000}}, {{0, 0x8000}}, "0100"},
       {"ASR $8001", {ASR}, {{0, 0x8001}}, {{0, 0xC000}}, "0110"},
       {"ASR $0001", {ASR}, {{0, 0x0001}}, {{0, 0x0000}}, "1010"},
       {"ASR $FFFF", {ASR}, {{0, 0xFFFF}}, {{0, 0xFFFF}}, "0110"},
@@ -145,18 +141,34 @@ TEST_F(SuperFxAluTest, ShiftsAndBytes)
       {"SEX $AB00", {SEX}, {{0, 0xAB00}}, {{0, 0x0000}}, "1000"},
       {"LOB $12F0", {LOB}, {{0, 0x12F0}}, {{0, 0x00F0}}, "0100"},
       {"LOB $FF00", {LOB}, {{0, 0xFF00}}, {{0, 0x0000}}, "1000"},
-      {"HIB $80FF", {HIB}, {{0, 0x80FF}}, {{0, 0x0080}}, "0100"},
-      {"HIB $00FF", {HIB}, {{0, 0x00FF}}, {{0, 0x0000}}, "1000"},
-      {"HIB under ALT3", {ALT3, HIB}, {{0, 0x1200}}, {{0, 0x0012}}, "0000"},
-      {"SWAP $12F0", {SWAP}, {{0, 0x12F0}}, {{0, 0xF012}}, "0100"},
-      {"NOT $FFFF", {NOT}, {{0, 0xFFFF}}, {{0, 0x0000}}, "1000"},
       {"SEX and LOB keep CY", {SEX}, {{0, 0x0001}}, {}, "0010", 1},
   });
 }
 
-TEST_F(SuperFxAluTest, OrXorIncDec)
+TEST_F(SuperFxAluTest, LsrAndRol)
 {
   RunFxCases({
+      {"LSR", {LSR}, {{0, 0x8001}}, {{0, 0x4000}}, "0010"},
+      {"LSR keeps OV", {LSR}, {{0, 0x0002}}, {{0, 0x0001}}, "0001", 1, 1, 1},
+      {"ROL takes CY in at bit 0", {ROL}, {{0, 0x8000}}, {{0, 0x0001}}, "0010", 1},
+      {"ROL", {ROL}, {{0, 0x4000}}, {{0, 0x8000}}, "0100"},
+  });
+}
+
+TEST_F(SuperFxAluTest, SwapAndNot)
+{
+  RunFxCases({
+      {"SWAP $12F0", {SWAP}, {{0, 0x12F0}}, {{0, 0xF012}}, "0100"},
+      {"NOT $FFFF", {NOT}, {{0, 0xFFFF}}, {{0, 0x0000}}, "1000"},
+  });
+}
+
+TEST_F(SuperFxAluTest, HibOrXorIncDec)
+{
+  RunFxCases({
+      {"HIB $80FF", {HIB}, {{0, 0x80FF}}, {{0, 0x0080}}, "0100"},
+      {"HIB $00FF", {HIB}, {{0, 0x00FF}}, {{0, 0x0000}}, "1000"},
+      {"HIB under ALT3", {ALT3, HIB}, {{0, 0x1200}}, {{0, 0x0012}}, "0000"},
       {"OR R1", {Or(1)}, {{0, 0x1200}, {1, 0x0034}}, {{0, 0x1234}}, "0000"},
       {"XOR #$F", {ALT3, Or(15)}, {{0, 0x1234}}, {{0, 0x123B}}, "0000"},
       {"OR #5", {ALT2, Or(5)}, {{0, 0x8000}}, {{0, 0x8005}}, "0100"},
