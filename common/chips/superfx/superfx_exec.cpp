@@ -44,6 +44,30 @@ void RunUndoSteps(SuperFxSlice& s)
     g_SuperFx.BFlag = 0;
 }
 
+// Runs the instructions that prefixes and branches wrap, then their undo
+// steps; true when STOP ran.
+bool CompleteInstruction(SuperFxSlice& s)
+{
+  const SuperFxRows* groups = g_SuperFxOpcodes.Groups;
+  for (int32_t chain = 0; s.NextGroup < GROUP_COUNT; chain++)
+  {
+    if (chain == LONGEST_CHAIN) [[unlikely]]
+    {
+      s.NextGroup = GROUP_NONE;
+      s.Budget -= LONGEST_CHAIN;
+      break;
+    }
+    uint32_t group = s.NextGroup;
+    s.NextGroup = GROUP_NONE;
+    groups[group][s.Alt][s.Pipe](s);
+  }
+  bool stop = s.NextGroup == GROUP_STOP;
+  s.NextGroup = GROUP_NONE;
+  if (s.Undo)
+    RunUndoSteps(s);
+  return stop;
+}
+
 void RunSuperFxSlice()
 {
   SuperFxState& fx = g_SuperFx;
@@ -58,7 +82,6 @@ void RunSuperFxSlice()
   s.Undo = 0;
   s.R15Shadow = R15_NOT_WRITTEN;
   s.Budget = g_SuperFxCore.InstructionBudget;
-  s.Stop = false;
   g_SuperFxCore.RamBankPointer = g_SuperFxCore.Ram + (fx.RAMBR & (SUPERFX_RAM_BANKS - 1)) * 0x10000;
 
   const SuperFxRows* groups = g_SuperFxOpcodes.Groups;
@@ -66,22 +89,11 @@ void RunSuperFxSlice()
   {
     uint32_t head = s.Pipe;
     groups[GROUP_MAIN][s.Alt][head](s);
-    for (int32_t chain = 0; s.NextGroup != GROUP_NONE; chain++)
+    if (s.NextGroup != GROUP_NONE) [[unlikely]]
     {
-      if (chain == LONGEST_CHAIN) [[unlikely]]
-      {
-        s.NextGroup = GROUP_NONE;
-        s.Budget -= LONGEST_CHAIN;
+      if (CompleteInstruction(s))
         break;
-      }
-      uint32_t group = s.NextGroup;
-      s.NextGroup = GROUP_NONE;
-      groups[group][s.Alt][s.Pipe](s);
     }
-    if (s.Undo)
-      RunUndoSteps(s);
-    if (s.Stop) [[unlikely]]
-      break;
     if (--s.Budget < 0) [[unlikely]]
     {
       if (IsBranch(head) || s.Budget < -RUNAWAY_MARGIN)

@@ -17,7 +17,9 @@
 // Prefixes (ALT1-ALT3, TO, WITH, FROM) and branches wrap exactly one
 // following instruction.  Instead of calling it they name the handler group
 // that runs it (NextGroup) and record what they must undo once it has run
-// (Undo); the slice loop runs the chain and then the undo steps.  Every undo
+// (Undo); the slice loop runs the chain and then the undo steps.  An
+// instruction without prefixes leaves NextGroup alone (STOP excepted), so it
+// costs the loop one test.  Every undo
 // step resets a selection to its default, so a chain of any length needs no
 // host stack.  A top-level instruction with its prefixes (and a branch with
 // its delay slot) counts once against the budget.
@@ -46,6 +48,7 @@ enum : uint32_t
   GROUP_AFTER_R15 = 1,  // the instruction after FROM R15 or WITH R15
   GROUP_AFTER_WITH = 2, // the instruction after WITH R0-R14
   GROUP_COUNT = 3,
+  GROUP_STOP = 0xFE, // in NextGroup: STOP ran, the slice ends after this instruction
   GROUP_NONE = 0xFF,
 };
 

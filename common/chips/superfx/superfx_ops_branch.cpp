@@ -69,7 +69,7 @@ void Stop(SuperFxSlice& s)
   core.IrqTimingCounter = static_cast<int32_t>(static_cast<uint32_t>(core.IrqTimingCounter) +
                                                static_cast<uint32_t>(s.Budget) - 0x10000000u);
   s.Budget = 1;
-  s.Stop = true;
+  s.NextGroup = GROUP_STOP;
 }
 
 void Nop(SuperFxSlice& s)
