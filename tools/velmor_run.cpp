@@ -24,7 +24,8 @@ void PrintUsage()
   std::fprintf(stderr, "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                        "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                        "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
-                       "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
+                       "ROM may be a plain or gzip image, a zip archive or a Cabinet file holding one,\n"
+                       "or an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
