@@ -8,7 +8,9 @@
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/dma.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
@@ -225,7 +227,7 @@ void WriteCgramData(uint8_t value)
 // interleaves the writes of two registers.
 void WriteScroll(uint8_t value, uint16_t address)
 {
-  uint32_t n = address - 0x210D;
+  uint32_t n = address - REG_BG1HOFS;
   BgRegisters& bg = g_Ppu.Bg[n >> 1];
   uint16_t& scroll = (n & 1) ? bg.VerticalScroll : bg.HorizontalScroll;
   if (value != Image()[address])
@@ -238,16 +240,16 @@ void WriteMode7Register(uint8_t value, uint16_t address)
 {
   int16_t* registers[6] = {&g_Ppu.Mode7A, &g_Ppu.Mode7B,       &g_Ppu.Mode7C,
                            &g_Ppu.Mode7D, &g_Ppu.Mode7CentreX, &g_Ppu.Mode7CentreY};
-  int16_t& reg = *registers[address - 0x211B];
+  int16_t& reg = *registers[address - REG_M7A];
   reg = static_cast<int16_t>((static_cast<uint16_t>(reg) >> 8) | (value << 8));
-  if (address <= 0x211C)
+  if (address <= REG_M7B)
     g_Ppu.MultiplyPending = 1;
 }
 
 // $2123-$2125: two layers per register (BG1/BG2, BG3/BG4, sprites/colour).
 void WriteWindowSelect(uint8_t value, uint16_t address)
 {
-  uint32_t layer = (address - 0x2123) * 2;
+  uint32_t layer = (address - REG_W12SEL) * 2;
   for (uint32_t half = 0; half < 2; half++, value >>= 4)
   {
     g_Ppu.Window1Inside[layer + half] = !(value & 1);
@@ -350,9 +352,11 @@ uint8_t ReadUpperPage(uint16_t address)
 // $2100-$2133 reads the CPU's open bus.
 constexpr bool ReadsPpu1OpenBus(uint16_t address)
 {
-  return (address >= 0x2104 && address <= 0x2106) || (address >= 0x2108 && address <= 0x210A) ||
-         (address >= 0x2114 && address <= 0x2116) || (address >= 0x2118 && address <= 0x211A) ||
-         (address >= 0x2124 && address <= 0x2126) || (address >= 0x2128 && address <= 0x212A);
+  return (address >= REG_OAMDATA && address <= REG_MOSAIC) ||
+         (address >= REG_BG2SC && address <= REG_BG4SC) ||
+         (address >= REG_BG4VOFS && address <= REG_VMADDL) ||
+         (address >= REG_VMDATAL && address <= REG_M7SEL) || (address >= REG_W34SEL && address <= REG_WH0) ||
+         (address >= REG_WH2 && address <= REG_WBGLOG);
 }
 
 uint8_t ReadOamData()
@@ -421,7 +425,7 @@ void LatchPpuCounters()
   g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
   g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
   g_Ppu.CountersLatched = 1;
-  Image()[0x213F] |= 0x40;
+  Image()[REG_STAT78] |= 0x40;
 }
 
 void WriteVramLowPort(uint8_t value, uint16_t address)
@@ -458,8 +462,8 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
       done += run;
     }
     g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
-    StoreImage(0x2118, data[(count - 1) & ~1u]);
-    StoreImage(0x2119, data[((count - 2) & ~1u) + 1]);
+    StoreImage(REG_VMDATAL, data[(count - 1) & ~1u]);
+    StoreImage(REG_VMDATAH, data[((count - 2) & ~1u) + 1]);
     return;
   }
   for (uint32_t k = 0; k < count; k++)
@@ -467,7 +471,7 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
   // The image keeps the last byte each port was given; every port of a
   // pattern appears in any four bytes running.
   for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
-    StoreImage(high[k & 3] ? 0x2119 : 0x2118, data[k]);
+    StoreImage(high[k & 3] ? REG_VMDATAH : REG_VMDATAL, data[k]);
 }
 
 void WriteOamDataPort(uint8_t value, uint16_t address)
@@ -772,9 +776,9 @@ uint8_t ReadPpuRegister(uint16_t address)
 {
   if (address > 0x2183)
     return ReadUpperPage(address);
-  if (address < 0x2134)
+  if (address < REG_MPYL)
   {
-    if (address >= 0x2100 && ReadsPpu1OpenBus(address))
+    if (address >= REG_INIDISP && ReadsPpu1OpenBus(address))
       return g_PpuPort.Ppu1OpenBus;
     return OpenBusByte;
   }
@@ -785,35 +789,35 @@ uint8_t ReadPpuRegister(uint16_t address)
   uint8_t result;
   switch (address)
   {
-    case 0x2134:
-    case 0x2135:
-    case 0x2136:
+    case REG_MPYL:
+    case REG_MPYM:
+    case REG_MPYH:
       if (g_Ppu.MultiplyPending)
       {
         int32_t product =
             int32_t{g_Ppu.Mode7A} * static_cast<int8_t>(static_cast<uint16_t>(g_Ppu.Mode7B) >> 8);
-        io[0x2134] = static_cast<uint8_t>(product);
-        io[0x2135] = static_cast<uint8_t>(product >> 8);
-        io[0x2136] = static_cast<uint8_t>(product >> 16);
+        io[REG_MPYL] = static_cast<uint8_t>(product);
+        io[REG_MPYM] = static_cast<uint8_t>(product >> 8);
+        io[REG_MPYH] = static_cast<uint8_t>(product >> 16);
         g_Ppu.MultiplyPending = 0;
       }
       result = io[address];
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x2137:
-      if (io[0x4213] & 0x80)
+    case REG_SLHV:
+      if (io[REG_RDIO] & 0x80)
         LatchPpuCounters();
       return OpenBusByte;
-    case 0x2138:
+    case REG_RDOAM:
       result = ReadOamData();
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x2139:
-    case 0x213A:
-      result = ReadVramData(address == 0x213A);
+    case REG_RDVRAML:
+    case REG_RDVRAMH:
+      result = ReadVramData(address == REG_RDVRAMH);
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x213B:
+    case REG_RDCGRAM:
     {
       uint16_t colour = g_Ppu.Palette[g_Ppu.CgramAddress];
       if (!g_Ppu.CgramReadFlip)
@@ -827,21 +831,21 @@ uint8_t ReadPpuRegister(uint16_t address)
       g_PpuPort.Ppu2OpenBus = result;
       return result;
     }
-    case 0x213C: return ReadCounter(g_Ppu.LatchedHCounter, g_Ppu.HCounterFlip);
-    case 0x213D: return ReadCounter(g_Ppu.LatchedVCounter, g_Ppu.VCounterFlip);
-    case 0x213E:
+    case REG_OPHCT: return ReadCounter(g_Ppu.LatchedHCounter, g_Ppu.HCounterFlip);
+    case REG_OPVCT: return ReadCounter(g_Ppu.LatchedVCounter, g_Ppu.VCounterFlip);
+    case REG_STAT77:
       // The renderer sets the overflow flags while it draws.
       FlushPendingLines();
       result = static_cast<uint8_t>(g_Ppu.SpriteOverflowFlags | 1);
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x213F:
+    case REG_STAT78:
       g_Ppu.HCounterFlip = 0;
       g_Ppu.VCounterFlip = 0;
       // Bit 7 the interlace field, bit 6 the latch flag, bit 4 PAL, version 3.
-      return static_cast<uint8_t>((io[0x213F] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
+      return static_cast<uint8_t>((io[REG_STAT78] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
                                   (g_Settings.PAL ? 0x13 : 0x03));
-    case 0x2180:
+    case REG_WMDATA:
       result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
@@ -929,10 +933,10 @@ void ResetPpu()
   uint8_t* io = Image();
   for (uint32_t address = 0; address < IO_REGISTER_IMAGE_SIZE; address++)
     io[address] = static_cast<uint8_t>(address >> 8);
-  std::memset(io + 0x2100, 0, 0x100);
+  std::memset(io + B_BUS_BASE, 0, 0x100);
   std::memset(io + 0x4000, 0, 0x100);
   std::memset(io + 0x4200, 0, 0x100);
   std::memset(io + 0x1000, 0, 0x1000);
-  io[0x4201] = 0xFF;
-  io[0x4213] = 0xFF;
+  io[REG_WRIO] = 0xFF;
+  io[REG_RDIO] = 0xFF;
 }
