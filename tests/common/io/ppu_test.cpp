@@ -85,6 +85,43 @@ TEST_F(PpuPortTest, BrightnessWriteFlushesAndRebuildsOnlyWhenChanged)
   EXPECT_EQ(IoRegisterImage()[0x2100], 0x09);
 }
 
+// Which writes draw the lines already latched before the new value takes
+// effect: the picture settings do, and only for a value other than the one
+// there; addresses, scrolls, the VRAM ports and the Mode 7 matrix never do
+// (the OAM and CGRAM data ports have tests of their own).  Every one of these
+// registers keeps the byte in the image.
+TEST_F(PpuPortTest, OnlyPictureSettingsFlushAndOnlyForANewValue)
+{
+  struct Case
+  {
+    uint16_t first, last;
+    bool flushes;
+  };
+  const Case cases[] = {
+      {0x2100, 0x2101, true},  // INIDISP, OBSEL
+      {0x2102, 0x2103, false}, // OAM address
+      {0x2105, 0x210C, true},  // BGMODE, MOSAIC, tilemap and character bases
+      {0x210D, 0x2119, false}, // scrolls, VRAM control, address and data
+      {0x211A, 0x211A, true},  // M7SEL
+      {0x211B, 0x2121, false}, // Mode 7 matrix and centre, CGRAM address
+      {0x2123, 0x2133, true},  // windows, screen designations, colour math, SETINI's interlace bit
+  };
+  for (const Case& c : cases)
+  {
+    for (uint32_t address = c.first; address <= c.last; address++)
+    {
+      SCOPED_TRACE(testing::Message() << "register $" << std::hex << address);
+      MakeLinesPending();
+      Write(static_cast<uint16_t>(address), 0x01);
+      EXPECT_EQ(Flushed(), c.flushes);
+      EXPECT_EQ(IoRegisterImage()[address], 0x01);
+      MakeLinesPending();
+      Write(static_cast<uint16_t>(address), 0x01);
+      EXPECT_FALSE(Flushed());
+    }
+  }
+}
+
 TEST_F(PpuPortTest, BrightnessTableRoundsToTheNearestStep)
 {
   for (int b = 0; b < 16; b++)
