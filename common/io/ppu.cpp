@@ -21,7 +21,6 @@
 PpuRegisters g_Ppu;
 PpuInternalState g_PpuInt;
 PpuPortLatches g_PpuPort;
-uint32_t SoundPortSubstituteState = 1;
 
 namespace
 {
@@ -269,8 +268,8 @@ void WriteSoundPort(uint8_t value, uint16_t address)
 
 uint32_t NextSubstituteRandom()
 {
-  SoundPortSubstituteState = SoundPortSubstituteState * 1103515245u + 12345u;
-  return (SoundPortSubstituteState >> 16) & 0x7FFF;
+  g_PpuPort.SoundPortSubstituteState = g_PpuPort.SoundPortSubstituteState * 1103515245u + 12345u;
+  return (g_PpuPort.SoundPortSubstituteState >> 16) & 0x7FFF;
 }
 
 // With the sound CPU not emulated, programs waiting for an answer from it are
@@ -957,7 +956,9 @@ void ResetPpu()
 {
   // Step 1-5: the register record.  Every field not named below starts at 0.
   std::memset(&g_Ppu, 0, sizeof(g_Ppu));
+  uint32_t substitute_state = g_PpuPort.SoundPortSubstituteState;
   g_PpuPort = PpuPortLatches{};
+  g_PpuPort.SoundPortSubstituteState = substitute_state;
   g_Ppu.VramIncrement = 1;
   for (int layer = 0; layer < 6; layer++)
   {

@@ -159,6 +159,11 @@ struct PpuPortLatches
   uint8_t ScrollLatch;    // the byte shared by the eight scroll registers
   uint8_t Ppu1OpenBus;    // last value returned by $2134-$2136, $2138-$213A, $213E
   uint8_t Ppu2OpenBus;    // last value returned by $213B-$213D
+  // State of the generator behind the substitute sound-port values read while
+  // the sound CPU is not emulated.  Each draw is the classic C library example
+  // generator: state = state * 1103515245 + 12345, value = (state >> 16) & 0x7FFF.
+  // It runs on across resets.
+  uint32_t SoundPortSubstituteState = 1;
 };
 extern PpuPortLatches g_PpuPort;
 
@@ -169,11 +174,6 @@ constexpr int32_t DOTS_PER_LINE = 342;
 // Row b, entry c: colour component c (0-31) at master brightness b (0-15),
 // c * b / 15 rounded to the nearest integer.
 extern const uint8_t (&BRIGHTNESS_TABLE)[16][32];
-
-// State of the generator behind the substitute sound-port values read while
-// the sound CPU is not emulated.  Each draw is the classic C library example
-// generator: state = state * 1103515245 + 12345, value = (state >> 16) & 0x7FFF.
-extern uint32_t SoundPortSubstituteState;
 
 void WritePpuRegister(uint8_t value, uint16_t address);
 uint8_t ReadPpuRegister(uint16_t address);

@@ -599,7 +599,7 @@ TEST_F(PpuPortTest, SoundPortsWithoutTheSoundCpuGiveSubstitutes)
   {
     for (uint16_t address : {uint16_t{0x2140}, uint16_t{0x2141}, uint16_t{0x2143}, uint16_t{0x2157}})
     {
-      SoundPortSubstituteState = seed;
+      g_PpuPort.SoundPortSubstituteState = seed;
       uint32_t state = seed * 1103515245u + 12345u;
       uint32_t r = (state >> 16) & 0x7FFF;
       uint8_t expected;
