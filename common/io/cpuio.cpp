@@ -170,7 +170,7 @@ uint8_t ReadDmaChannelRegister(uint16_t address)
   switch (address & 0xF)
   {
     case REG_DASB: return g_Dma[n].IndirectBank;
-    case REG_NTRL: return (HdmaActiveChannels & (1 << n)) ? g_Dma[n].LineCount : io[address];
+    case REG_NTRL: return (g_PpuInt.HdmaActiveChannels & (1 << n)) ? g_Dma[n].LineCount : io[address];
     case REG_DMA_UNUSED:
     case 0xF: return io[DmaRegister(n, REG_DMA_UNUSED)];
     case 0xC:
@@ -330,7 +330,7 @@ void WriteCpuRegister(uint8_t value, uint16_t address)
     case REG_HDMAEN:
       if (g_Settings.DisableHDMA)
         value = 0;
-      HdmaActiveChannels = value;
+      g_PpuInt.HdmaActiveChannels = value;
       break;
     case REG_MEMSEL:
       if ((value ^ io[REG_MEMSEL]) & 1)

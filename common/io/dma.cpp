@@ -17,7 +17,6 @@
 #include "common/sound/apu.h"
 
 DmaChannel g_Dma[8];
-uint8_t HdmaActiveChannels;
 
 namespace
 {

@@ -27,9 +27,6 @@ struct DmaChannel
 
 extern DmaChannel g_Dma[8];
 
-// Bit n set while HDMA channel n runs this frame.
-extern uint8_t HdmaActiveChannels;
-
 // HDMA bytes per line by transfer mode.
 constexpr uint8_t HDMA_TRANSFER_SIZES[8] = {1, 2, 2, 4, 4, 4, 2, 4};
 // Master cycles HDMA takes at the start of a frame and of every line that has

@@ -175,13 +175,13 @@ void DropHdmaDataPointer(int channel)
 
 void StartHdmaFrame()
 {
-  HdmaActiveChannels = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
-  if (HdmaActiveChannels)
+  g_PpuInt.HdmaActiveChannels = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
+  if (g_PpuInt.HdmaActiveChannels)
     g_Cpu.Cycles += HDMA_START_CYCLES;
   for (int n = 0; n < 8; n++)
   {
     DmaChannel& d = g_Dma[n];
-    if (HdmaActiveChannels & (1 << n))
+    if (g_PpuInt.HdmaActiveChannels & (1 << n))
     {
       g_Cpu.Cycles += d.HdmaIndirect ? HDMA_FRAME_INDIRECT_CYCLES : HDMA_FRAME_DIRECT_CYCLES;
       d.LineCount = 0;

@@ -997,7 +997,7 @@ void ResetPpu()
   g_PpuInt.skippedFrames = 0;
   InvalidateTileCaches();
   g_PpuInt.VramReadLatch = 0;
-  HdmaActiveChannels = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
   g_PpuInt.interlaceActive = false;
   g_PpuInt.interlaceLatch = false;
   g_PpuInt.doubleWidthActive = false;

@@ -147,6 +147,7 @@ struct PpuInternalState
   uint8_t* tileCacheState[3];  // one state byte per slot
   ClipWindowSet mainClipSet;   // clip spans of the main screen
   ClipWindowSet subClipSet;    // clip spans of the sub screen
+  uint8_t HdmaActiveChannels;  // bit n set while HDMA channel n runs this frame
 };
 
 extern PpuRegisters g_Ppu;

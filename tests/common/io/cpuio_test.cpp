@@ -376,11 +376,11 @@ TEST_F(CpuPortTest, HdmaEnableObeysTheSetting)
   g_Settings.DisableHDMA = 1;
   Write(0x420C, 0xFF);
   EXPECT_EQ(IoRegisterImage()[0x420C], 0);
-  EXPECT_EQ(HdmaActiveChannels, 0);
+  EXPECT_EQ(g_PpuInt.HdmaActiveChannels, 0);
   g_Settings.DisableHDMA = 0;
   Write(0x420C, 0x05);
   EXPECT_EQ(IoRegisterImage()[0x420C], 0x05);
-  EXPECT_EQ(HdmaActiveChannels, 0x05);
+  EXPECT_EQ(g_PpuInt.HdmaActiveChannels, 0x05);
 }
 
 TEST_F(CpuPortTest, FastRomSelectChangesTheUpperBanksSpeed)
@@ -413,9 +413,9 @@ TEST_F(CpuPortTest, DmaChannelRegisters)
   EXPECT_EQ(d.HdmaSingleTransfer, 0);
   // $43xA reads the live line count while the channel runs.
   g_Dma[2].LineCount = 3;
-  HdmaActiveChannels = 0x04;
+  g_PpuInt.HdmaActiveChannels = 0x04;
   EXPECT_EQ(Read(0x432A), 3);
-  HdmaActiveChannels = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
   EXPECT_EQ(Read(0x432A), 0x85);
   // $43xB and $43xF are one cell; $43xC-$43xE read the open bus.
   Write(0x432F, 0x5D);
