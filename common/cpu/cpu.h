@@ -95,6 +95,7 @@ struct CpuState
   uint8_t InDma;      // a general DMA runs: bus accesses charge no cycles (cleared)
   // Not stored: working values of the instruction and frame in progress, and
   // per-cartridge settings; a load keeps what the machine reset left in them.
+  uint8_t OpenBusByte;  // the last byte on the bus: what unmapped space reads back
   uint8_t* OpcodeStart; // opcode byte of the instruction being executed
   uint8_t* IdleAddress; // idle-loop candidate: opcode of the last polling read
   uint32_t IdleCounter; // scanline events since the candidate was set

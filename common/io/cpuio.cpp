@@ -175,7 +175,7 @@ uint8_t ReadDmaChannelRegister(uint16_t address)
     case 0xF: return io[DmaRegister(n, REG_DMA_UNUSED)];
     case 0xC:
     case 0xD:
-    case 0xE: return OpenBusByte;
+    case 0xE: return g_Cpu.OpenBusByte;
     default: return io[address];
   }
 }
@@ -357,7 +357,7 @@ uint8_t ReadCpuRegister(uint16_t address)
     g_Cpu.Cycles += SLOW_PAGE_CYCLES;
     if (address == REG_JOYSER0 || address == REG_JOYSER1)
       return ReadControllerSerialPort(address);
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   }
   if (address >= DMA_REGISTER_BASE && address < DMA_REGISTER_END)
     return ReadDmaChannelRegister(address);
@@ -367,7 +367,7 @@ uint8_t ReadCpuRegister(uint16_t address)
       return Spc7110ReadRegister(address);
     if (g_Settings.SDD1 && address <= 0x4807)
       return io[address];
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   }
 
   switch (address)
@@ -375,13 +375,13 @@ uint8_t ReadCpuRegister(uint16_t address)
     case REG_RDNMI:
     {
       g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a V-blank poll may be skipped
-      uint8_t result = static_cast<uint8_t>((io[REG_RDNMI] & 0x80) | (OpenBusByte & 0x70) | 2);
+      uint8_t result = static_cast<uint8_t>((io[REG_RDNMI] & 0x80) | (g_Cpu.OpenBusByte & 0x70) | 2);
       io[REG_RDNMI] = 2; // the read clears the NMI flag
       return result;
     }
     case REG_TIMEUP:
     {
-      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3F);
+      uint8_t result = static_cast<uint8_t>(g_Cpu.OpenBusByte & 0x3F);
       if (g_Cpu.IrqSources & TIMER_IRQ_SOURCES)
         result |= 0x80;
       if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
@@ -393,7 +393,7 @@ uint8_t ReadCpuRegister(uint16_t address)
     {
       uint32_t height = g_Ppu.ScreenHeight;
       uint32_t line = g_Cpu.Line;
-      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3E);
+      uint8_t result = static_cast<uint8_t>(g_Cpu.OpenBusByte & 0x3E);
       if (line >= height + 1 && line <= height + 3)
         result |= 0x01; // the pads are being read automatically
       if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
@@ -420,6 +420,6 @@ uint8_t ReadCpuRegister(uint16_t address)
       if (!g_Movie.JoypadWordMode)
         StepMovieFrame();
       return io[address];
-    default: return OpenBusByte;
+    default: return g_Cpu.OpenBusByte;
   }
 }

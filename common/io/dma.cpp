@@ -87,7 +87,7 @@ struct BankReader
       block = this_block;
       base = ResolveTransferSource((uint32_t{bank} << 16) | offset, hdma);
     }
-    return base ? base[offset] : OpenBusByte;
+    return base ? base[offset] : g_Cpu.OpenBusByte;
   }
 };
 
@@ -292,7 +292,7 @@ const uint8_t* GatherSource(const DmaChannel& d, uint16_t start, int32_t step, u
       if (base)
         std::memcpy(staged_source + k, base + offset, run);
       else
-        std::memset(staged_source + k, OpenBusByte, run);
+        std::memset(staged_source + k, g_Cpu.OpenBusByte, run);
       k += run;
       offset = (offset + run) & 0xFFFF;
     }

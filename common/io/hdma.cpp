@@ -155,7 +155,7 @@ void TransferLine(int channel)
   {
     uint16_t offset = static_cast<uint16_t>(d.IndirectAddress + i);
     const uint8_t* base = DataBlockBase(source, d.IndirectBank, offset);
-    uint8_t value = base ? base[offset] : OpenBusByte;
+    uint8_t value = base ? base[offset] : g_Cpu.OpenBusByte;
     WritePpuRegister(value, static_cast<uint16_t>(B_BUS_BASE + d.BAddress + pattern[i]));
   }
   g_Cpu.Cycles += HDMA_CHANNEL_CYCLES * static_cast<int32_t>(size);

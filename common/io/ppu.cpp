@@ -331,7 +331,7 @@ uint8_t ReadUpperPage(uint16_t address)
   if (address >= 0x3000 && address <= 0x32FF)
   {
     if (!g_Settings.SuperFX)
-      return OpenBusByte;
+      return g_Cpu.OpenBusByte;
     if (address > 0x303F)
       return Image()[address];
     uint8_t value = SuperFxReadRegister(address);
@@ -342,10 +342,10 @@ uint8_t ReadUpperPage(uint16_t address)
     return value;
   }
   if (address == 0x21C2 || address == 0x21C3)
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   if (address == 0x2800 && g_Settings.SrtcPresent)
     return SrtcReadRegister(0x2800);
-  return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : OpenBusByte;
+  return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : g_Cpu.OpenBusByte;
 }
 
 // The PPU1 registers that read back the last PPU1 value; the rest of
@@ -863,7 +863,7 @@ uint8_t ReadPpuRegister(uint16_t address)
   {
     if (address >= REG_INIDISP && ReadsPpu1OpenBus(address))
       return g_PpuPort.Ppu1OpenBus;
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   }
   if (address >= REG_APUIO0 && address < REG_WMDATA)
     return ReadSoundPort(address);
@@ -890,7 +890,7 @@ uint8_t ReadPpuRegister(uint16_t address)
     case REG_SLHV:
       if (io[REG_RDIO] & 0x80)
         LatchPpuCounters();
-      return OpenBusByte;
+      return g_Cpu.OpenBusByte;
     case REG_RDOAM:
       result = ReadOamData();
       g_PpuPort.Ppu1OpenBus = result;
@@ -932,7 +932,7 @@ uint8_t ReadPpuRegister(uint16_t address)
       result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
-    default: return OpenBusByte;
+    default: return g_Cpu.OpenBusByte;
   }
 }
 

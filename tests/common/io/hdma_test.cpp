@@ -232,7 +232,7 @@ TEST_F(HdmaTest, DataCrossingIntoAnotherBlockIsResolvedAgain)
   PutTable(0x1FFD, {0x83, 0x61, 0x62});
   g_Memory.WorkRam[0x2000] = 0x99;
   IoRegisterImage()[0x2000] = 0x63;
-  OpenBusByte = 0x00; // the next count, read through the PPU page's handler
+  g_Cpu.OpenBusByte = 0x00; // the next count, read through the PPU page's handler
   SetChannel(0, 0x00, 0x80, 0x001FFD);
   StartFrame(0x01);
   uint8_t mask = 0x01;

@@ -509,7 +509,7 @@ TEST_F(PpuPortTest, CounterLatchFollowsTheIoPort)
   g_Cpu.Line = 100;
   g_Cpu.Cycles = 684; // half a line: dot 171
   IoRegisterImage()[0x4213] = 0x00;
-  OpenBusByte = 0x3C;
+  g_Cpu.OpenBusByte = 0x3C;
   EXPECT_EQ(Read(0x2137), 0x3C);
   EXPECT_EQ(g_Ppu.CountersLatched, 0);
   IoRegisterImage()[0x4213] = 0x80;
@@ -557,7 +557,7 @@ TEST_F(PpuPortTest, ReadOnlyRegistersIgnoreWritesAndUnreadableOnesGiveOpenBus)
   IoRegisterImage()[0x2138] = 0x11;
   Write(0x2138, 0x99);
   EXPECT_EQ(IoRegisterImage()[0x2138], 0x11);
-  OpenBusByte = 0x42;
+  g_Cpu.OpenBusByte = 0x42;
   g_PpuPort.Ppu1OpenBus = 0x24;
   const struct
   {
@@ -581,9 +581,9 @@ TEST_F(PpuPortTest, WorkRamPortWrapsAt128K)
   EXPECT_EQ(g_Memory.WorkRam[0], 0xCD);
   EXPECT_EQ(g_Ppu.WramAddress, 1u);
   Write(0x2181, 0x00);
-  OpenBusByte = 0x77;
+  g_Cpu.OpenBusByte = 0x77;
   EXPECT_EQ(Read(0x2180), 0xCD);
-  EXPECT_EQ(OpenBusByte, 0x77);
+  EXPECT_EQ(g_Cpu.OpenBusByte, 0x77);
   Write(0x2183, 0xFE); // only bit 0 counts
   EXPECT_EQ(g_Ppu.WramAddress, 0x00001u);
 }
@@ -638,7 +638,7 @@ TEST_F(PpuPortTest, SoundPortsReachTheSoundCpuWhenEmulated)
 
 TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
 {
-  OpenBusByte = 0x66;
+  g_Cpu.OpenBusByte = 0x66;
   IoRegisterImage()[0x3000] = 0x12;
   Write(0x3000, 0x34); // no Super FX: dropped, not stored
   EXPECT_EQ(IoRegisterImage()[0x3000], 0x12);
