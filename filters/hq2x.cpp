@@ -261,7 +261,12 @@ void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const u
     uint32_t out[4];
     if (w[1] == centre && w[2] == centre && w[3] == centre && w[4] == centre && w[6] == centre &&
         w[7] == centre && w[8] == centre && w[9] == centre)
-      out[0] = out[1] = out[2] = out[3] = centre; // every blend of equal colours is that colour
+    {
+      // Every blend of equal colours is that colour (without the bits outside
+      // the fields, which only rules that take the centre alone keep).
+      const uint32_t blended = HQ ? centre & (red_blue | green) : centre;
+      out[0] = out[1] = out[2] = out[3] = blended;
+    }
     else
     {
       int pattern = 0;

@@ -1,0 +1,1 @@
+target_sources(imagefile-tests PRIVATE tests/imagefile/screenshot_test.cpp)
