@@ -278,7 +278,12 @@ uint8_t SaveScreenshot(const char* path)
 {
   if (!path || !PictureSizeAllowed(g_PpuInt.renderedWidth, g_PpuInt.renderedHeight))
     return 0;
-  const char* dot = std::strrchr(path, '.');
+  // The extension of the file name (a "." in a folder name is not one).
+  const char* name = path;
+  for (const char* c = path; *c; c++)
+    if (*c == '/' || *c == '\\')
+      name = c + 1;
+  const char* dot = std::strrchr(name, '.');
   if (!dot || std::strlen(dot) >= 256)
     return 0;
   std::string extension = dot;

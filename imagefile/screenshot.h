@@ -39,7 +39,7 @@ constexpr size_t BITMAP_PALETTE_SIZE = 1024;
 // over the path once complete): ".pcx", ".gif" and ".png" in any case pick
 // their writers, any other extension writes a BMP file.  Returns 1 when
 // written; 0 for a picture of another size than 256 or 512 by 224, 239, 448
-// or 478, a path without extension, a file that cannot be created or any
+// or 478, a file name without extension, a file that cannot be created or any
 // writer failure, leaving no file behind (and an existing file unchanged).
 uint8_t SaveScreenshot(const char* path);
 
