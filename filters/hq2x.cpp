@@ -193,37 +193,37 @@ inline ColourTerms TermsOf(uint32_t pixel, bool depth16)
 
 // The hq2x thresholds 48, 7 and 6 on the brightness / 4, the outer
 // difference / 4 and the middle term / 8, taken on the exact differences.
+// Evaluated without branches: in a busy picture the answers do not repeat.
 inline bool TermsDiffer(const ColourTerms& a, const ColourTerms& b)
 {
-  return std::abs(a.brightness - b.brightness) > 192 || std::abs(a.outer - b.outer) > 28 ||
-         std::abs(a.middle - b.middle) > 48;
+  return (std::abs(a.brightness - b.brightness) > 192) | (std::abs(a.outer - b.outer) > 28) |
+         (std::abs(a.middle - b.middle) > 48);
 }
 
-template <uint32_t W0, uint32_t W1, uint32_t W2, int SHIFT>
-inline uint32_t Mix(uint32_t centre, uint32_t n1, uint32_t n2, uint32_t red_blue, uint32_t green)
+// Weights of the centre and the two neighbours, and the shift (the log of
+// their sum), of each blend.
+struct Weights
 {
-  const uint32_t rb = (W0 * (centre & red_blue) + W1 * (n1 & red_blue) + W2 * (n2 & red_blue)) >> SHIFT;
-  const uint32_t g = (W0 * (centre & green) + W1 * (n1 & green) + W2 * (n2 & green)) >> SHIFT;
-  return (rb & red_blue) | (g & green);
-}
+  uint32_t centre, first, second, shift;
+};
+constexpr Weights WEIGHTS[] = {
+    {1, 0, 0, 0}, {1, 1, 0, 1}, {3, 1, 0, 2}, {1, 3, 0, 2}, {7, 1, 0, 3},
+    {2, 1, 1, 2}, {5, 2, 1, 3}, {6, 1, 1, 3}, {2, 3, 3, 3}, {14, 1, 1, 4},
+};
 
+// One multiply-add form for every blend, so that a busy picture costs no
+// mispredicted branch per output.  The centre alone is stored unchanged,
+// bits outside the fields included.
 inline uint32_t Apply(const Choice& c, const uint32_t* w, uint32_t red_blue, uint32_t green)
 {
   const uint32_t centre = w[5], n1 = w[c.n1], n2 = w[c.n2];
-  switch (c.kind)
-  {
-    case CENTRE: return centre;
-    case MIX_1_1: return Mix<1, 1, 0, 1>(centre, n1, n2, red_blue, green);
-    case MIX_3_1: return Mix<3, 1, 0, 2>(centre, n1, n2, red_blue, green);
-    case MIX_1_3: return Mix<1, 3, 0, 2>(centre, n1, n2, red_blue, green);
-    case MIX_7_1: return Mix<7, 1, 0, 3>(centre, n1, n2, red_blue, green);
-    case MIX_2_1_1: return Mix<2, 1, 1, 2>(centre, n1, n2, red_blue, green);
-    case MIX_5_2_1: return Mix<5, 2, 1, 3>(centre, n1, n2, red_blue, green);
-    case MIX_6_1_1: return Mix<6, 1, 1, 3>(centre, n1, n2, red_blue, green);
-    case MIX_2_3_3: return Mix<2, 3, 3, 3>(centre, n1, n2, red_blue, green);
-    case MIX_14_1_1: return Mix<14, 1, 1, 4>(centre, n1, n2, red_blue, green);
-  }
-  return centre;
+  const Weights& k = WEIGHTS[c.kind];
+  const uint32_t rb =
+      (k.centre * (centre & red_blue) + k.first * (n1 & red_blue) + k.second * (n2 & red_blue)) >> k.shift;
+  const uint32_t g =
+      (k.centre * (centre & green) + k.first * (n1 & green) + k.second * (n2 & green)) >> k.shift;
+  const uint32_t mixed = (rb & red_blue) | (g & green);
+  return c.kind == CENTRE ? centre : mixed;
 }
 
 // One row of either scaler.  w[1..9] hold the neighbourhood (w[0] is the
@@ -269,17 +269,17 @@ void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const u
     }
     else
     {
+      constexpr int NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
       int pattern = 0;
-      for (int n = 1, bit = 0; n <= 9; n++)
+      for (int bit = 0; bit < 8; bit++)
       {
-        if (n == 5)
-          continue;
+        const int n = NEIGHBOURS[bit];
         bool unlike;
         if constexpr (HQ)
-          unlike = w[n] != centre && TermsDiffer(t[n], t[5]);
+          unlike = (w[n] != centre) & TermsDiffer(t[n], t[5]);
         else
           unlike = w[n] != centre;
-        pattern |= unlike << bit++;
+        pattern |= unlike << bit;
       }
       const std::array<OutputRule, 4>& four = rules[pattern];
       for (int corner = 0; corner < 4; corner++)

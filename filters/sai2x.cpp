@@ -97,6 +97,11 @@ Block RuleSuper2xSai(const Neighbourhood& n)
 {
   const uint32_t A = n.A, B = n.B, C = n.C, D = n.D, E = n.E, F = n.F, G = n.G, H = n.H, I = n.I, J = n.J,
                  K = n.K, L = n.L, M = n.M, N = n.N, O = n.O, P = n.P;
+  // Four equal pixels give that colour whichever rule is reached, as long as
+  // every bit of it lies inside the fields that the averages keep.
+  if (A == B && A == C && A == D &&
+      (A & ~(g_ScalerColourMasks.halfBlendMask | g_ScalerColourMasks.lowBitMask) & 0xFFFF) == 0)
+    return {A, A, A, A};
   Block out;
   if (C == B && A != D)
     out.topRight = out.bottomRight = C;
