@@ -10,6 +10,7 @@ add_library(velmor_platform STATIC
   platform/input.cpp
   platform/joystick.cpp
   platform/locale.cpp
+  platform/mci.cpp
   platform/menu.cpp
   platform/profile.cpp
   platform/resources.cpp

@@ -466,7 +466,7 @@ void ResetMachineForUser(bool hard)
     ResetMachine();
   else
     SoftResetMachine();
-  if (g_Options.UseCDDA)
+  if (g_CdAudio.AutoPlay)
     CdAudioRequestStop();
   if (g_BsxBroadcast.BsxTitleActive)
   {

@@ -80,15 +80,6 @@ void BsxBroadcastDayDown()
 void BsxTimeJump()
 {
 }
-void CdAudioRequestOpen()
-{
-}
-void CdAudioRequestStop()
-{
-}
-void CdAudioRequestClose()
-{
-}
 
 bool CpuHasMmx()
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "extras/cdaudio.h"
 #include "platform/types.h"
 #include "win/settings/menustate.h"
 
@@ -52,9 +53,6 @@ void BsxCycleWeekMode();
 void BsxBroadcastDayUp();
 void BsxBroadcastDayDown();
 void BsxTimeJump();
-void CdAudioRequestOpen();
-void CdAudioRequestStop();
-void CdAudioRequestClose();
 
 bool CpuHasMmx();
 void SetScalerPixelFormat(int format);

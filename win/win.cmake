@@ -3,6 +3,7 @@
 # the platform layer.  The executable is build/velmor.
 add_library(velmor_frontend STATIC
   win/callbacks.cpp
+  win/cdaudio_device.cpp
   win/commands.cpp
   win/dinput.cpp
   win/directx.cpp

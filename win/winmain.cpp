@@ -27,6 +27,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "win/callbacks.h"
+#include "win/cdaudio_device.h"
 #include "win/commands.h"
 #include "win/dinput.h"
 #include "win/directx.h"
@@ -169,6 +170,8 @@ void ResetFrontEndModules()
   ResetDirectInputState();
   g_Movie.Recording = g_Movie.Playing = 0;
   g_Movie.Slot = 0;
+  g_CdAudio = CdAudioState{};
+  InstallCdAudioDevice();
 }
 
 void OnDroppedFiles(HDROP drop)
@@ -621,7 +624,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
     WriteCheatFile(BuildPerRomFileName(".cht"));
-    if (g_Options.UseCDDA)
+    if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();
   }
