@@ -3,6 +3,7 @@
 add_library(velmor_platform STATIC
   platform/app.cpp
   platform/audio_stream.cpp
+  platform/dialog.cpp
   platform/directinput.cpp
   platform/fs.cpp
   platform/gtk_host.cpp
