@@ -884,6 +884,33 @@ bool IsDialogWindow(HWND window)
   return FindControl(window) || FindDialog(window);
 }
 
+namespace
+{
+std::string g_dump_file;
+}
+
+void SetDialogDumpFile(const std::string& path)
+{
+  g_dump_file = path;
+}
+
+const std::string& DialogDumpFile()
+{
+  return g_dump_file;
+}
+
+std::string DescribeControl(int id, ControlKind kind, const std::string& text, bool checked, bool enabled)
+{
+  static const char* const KINDS[] = {"label", "button", "check",    "radio",
+                                      "combo", "edit",   "readonly", "picture"};
+  std::string line = std::to_string(id) + " " + KINDS[static_cast<int>(kind)] + " \"" + text + "\"";
+  if (checked)
+    line += " [x]";
+  if (!enabled)
+    line += " (grey)";
+  return line;
+}
+
 // --- Layer internals ---------------------------------------------------------
 
 LRESULT SendToDialogWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

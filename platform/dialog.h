@@ -298,6 +298,15 @@ ControlView* ControlViewOf(HWND control);
 bool ModalDialogOpen();
 bool IsDialogWindow(HWND window);
 
+// A file the host writes each shown page's controls into, as
+// DescribeDialog gives them, with their places on the screen (tests); "" for
+// none.
+void SetDialogDumpFile(const std::string& path);
+const std::string& DialogDumpFile();
+// One line per control: id, kind, text (the text of a combo's selected entry
+// for a combo), " [x]" for a ticked box, " (grey)" for a disabled control.
+std::string DescribeControl(int id, ControlKind kind, const std::string& text, bool checked, bool enabled);
+
 // Layer internals used by window.cpp.
 LRESULT SendToDialogWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool SetDialogWindowLong(HWND window, int index, intptr_t value, intptr_t* previous);

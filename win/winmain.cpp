@@ -17,6 +17,7 @@
 #include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "platform/app.h"
+#include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -102,6 +103,8 @@ void ParseCommandLine()
       g_CommandLine.DumpFrame = args[++i].c_str();
     else if (a == "--dump-menus" && has_value)
       g_CommandLine.DumpMenus = args[++i].c_str();
+    else if (a == "--dump-dialogs" && has_value)
+      plat::SetDialogDumpFile(args[++i]);
     else if (g_command_line_game.empty())
       g_command_line_game = a;
   }
