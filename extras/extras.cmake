@@ -1,4 +1,5 @@
 # Per-title extras: the game-code catalogue and CD-audio auto-play.
 target_sources(velmor_core PRIVATE
+  extras/cdaudio.cpp
   extras/extras_stubs.cpp
 )

@@ -23,6 +23,8 @@
 #include "win/renderers.h"
 #include "win/runstate.h"
 #include "win/seams.h"
+#include "win/settings/openrom.h"
+#include "win/settings/sheet.h"
 
 using namespace plat;
 
@@ -348,15 +350,14 @@ void OpenRomCommand(HWND window)
   FreezeEmulation(true);
   g_DisplayChangeBusy = 1;
   static char title[260];
-  bool chosen = false;
-  if (OPEN_ROM_DIALOG_BUILT)
-    chosen = ChooseRomFile(window, g_CurrentGamePath, title, g_Options.RomFolder);
-  else
-    ShowUnitMissing("Open ROM dialog");
+  // The dialog proposes the last file, in the ROM folder.
+  char path[260];
+  std::snprintf(path, sizeof(path), "%s", g_Options.LastROMFileName);
+  bool chosen = ChooseRomFile(window, path, title, g_Options.RomFolder);
   g_DisplayChangeBusy = 0;
   if (chosen)
   {
-    OpenGameFile(g_CurrentGamePath);
+    OpenGameFile(path);
     if (!Run().Stopped)
       SetProcessPriority(g_FrontEnd.PriorityClass, g_FrontEnd.ThreadPriority);
     else
@@ -390,10 +391,7 @@ void ConfigurationCommand(HWND window)
   if (Run().Paused || !BeginModalAction())
     return;
   g_DisplaySwitchFailed = 0;
-  if (SETTINGS_SHEET_BUILT)
-    ShowSettingsSheet(window);
-  else
-    ShowUnitMissing("Settings sheet");
+  ShowSettingsSheet(window);
   g_LastFrameValid = 1;
   if (g_DisplaySwitchFailed)
     return;
@@ -467,7 +465,7 @@ void ResetMachineForUser(bool hard)
     ResetMachine();
   else
     SoftResetMachine();
-  if (g_Options.UseCDDA)
+  if (g_CdAudio.AutoPlay)
     CdAudioRequestStop();
   if (g_BsxBroadcast.BsxTitleActive)
   {

@@ -92,7 +92,7 @@ bool OpenGameFile(const char* path)
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
     WriteCheatFile(BuildPerRomFileName(".cht"));
-    if (g_Options.UseCDDA)
+    if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();
   }
@@ -129,7 +129,7 @@ bool OpenGameFile(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
-  if (g_Options.UseCDDA)
+  if (g_CdAudio.AutoPlay)
   {
     CdAudioRequestOpen();
     CdAudioRequestStop();

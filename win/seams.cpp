@@ -2,22 +2,9 @@
 
 #include "common/states/movie.h"
 
-const bool OPEN_ROM_DIALOG_BUILT = false;
-const bool SETTINGS_SHEET_BUILT = false;
 const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
 const bool GAME_CODES_BUILT = false;
-
-uint8_t g_DisplaySwitchFailed;
-
-bool ChooseRomFile(plat::HWND, char*, char*, const char*)
-{
-  return false;
-}
-
-void ShowSettingsSheet(plat::HWND)
-{
-}
 
 bool SaveFreezeFile(const char*)
 {
@@ -72,15 +59,6 @@ void BsxBroadcastDayDown()
 {
 }
 void BsxTimeJump()
-{
-}
-void CdAudioRequestOpen()
-{
-}
-void CdAudioRequestStop()
-{
-}
-void CdAudioRequestClose()
 {
 }
 

@@ -584,8 +584,8 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
     uint32_t id;
     const char* status;
   } cases[] = {
-      {CMD_CONFIGURATION, "Settings sheet not available yet"},
-      {CMD_OPEN_ROM, "Open ROM dialog not available yet"},
+      {CMD_CONFIGURATION, ""},
+      {CMD_OPEN_ROM, ""},
   };
   for (const Case& c : cases)
   {
