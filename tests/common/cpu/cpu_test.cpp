@@ -221,38 +221,27 @@ struct CoreView
   void (*step)();
 };
 
-CoreView ViewOf(Core which)
+template <bool DEPARTURES> CoreView TestCpuView()
 {
-  switch (which)
-  {
-    case Core::MAIN:
-      return {g_Reg,
-              g_CpuInt,
-              g_Cpu,
-              OpenBusByte,
-              CpuOpcodeTables,
-              SetPcBase,
-              SelectOpcodeTable,
-              StepCpuInstruction};
-    case Core::TEST:
-      return {g_TestReg,
-              g_TestCore,
-              g_TestState,
-              g_TestOpenBus,
-              CpuOps::OPCODE_TABLES<TestCpu<false>>,
-              TestCpu<false>::SetPcBase,
-              TestCpu<false>::SelectOpcodeTable,
-              StepTestCpu<false>};
-    case Core::TEST_DEPARTURES: break;
-  }
+  using P = TestCpu<DEPARTURES>;
   return {g_TestReg,
           g_TestCore,
           g_TestState,
           g_TestOpenBus,
-          CpuOps::OPCODE_TABLES<TestCpu<true>>,
-          TestCpu<true>::SetPcBase,
-          TestCpu<true>::SelectOpcodeTable,
-          StepTestCpu<true>};
+          CpuOps::OPCODE_TABLES<P>,
+          P::SetPcBase,
+          P::SelectOpcodeTable,
+          StepTestCpu<DEPARTURES>};
+}
+
+CoreView ViewOf(Core which)
+{
+  if (which == Core::TEST)
+    return TestCpuView<false>();
+  if (which == Core::TEST_DEPARTURES)
+    return TestCpuView<true>();
+  return {
+      g_Reg, g_CpuInt, g_Cpu, OpenBusByte, CpuOpcodeTables, SetPcBase, SelectOpcodeTable, StepCpuInstruction};
 }
 
 // The main CPU's records as bytes, to see that a test processor leaves them
