@@ -122,6 +122,16 @@ extern CpuInternals g_CpuInt;
 // 8-bit index.
 extern const CpuOpcodeHandler* const CpuOpcodeTables[4];
 
+// Which of a 65c816's four tables a P value (with E in bit 8) selects.
+inline int OpcodeTableIndex(uint16_t p)
+{
+  if (p & P_EMULATION)
+    return 0;
+  if (p & P_MEMORY8)
+    return (p & P_INDEX8) ? 0 : 1;
+  return (p & P_INDEX8) ? 3 : 2;
+}
+
 // The status byte: bits 2-5 of P with N, V, Z and C from the split flags of
 // `core` (a CpuInternals, or another 65c816's record of the same flags).
 template <class Core> inline uint8_t PackStatusByte(uint16_t p, const Core& core)

@@ -11,8 +11,8 @@
 // The main CPU as the processor of the 65c816 handlers (common/cpu/cpu_ops.h):
 // its records, its bus through CMemory's maps with their access cycles, and
 // the two speed hacks that live in its branches and in WAI, the idle-loop
-// skip and the branch skip.  Only the file that defines the main CPU's
-// opcode tables includes this header.
+// skip and the branch skip.  The main CPU's tables (cpu_tables.cpp) are the
+// handlers instantiated over it.
 
 namespace MainCpuSkips
 {

@@ -166,7 +166,7 @@ template <bool DEPARTURES> struct TestCpu
   static void ChargeInternal(int operations) { g_TestState.Cycles += 6 * operations; }
   static void SelectOpcodeTable()
   {
-    g_TestCore.OpcodeTable = CpuOps::OPCODE_TABLES<TestCpu>[TableFor(g_TestReg.P)];
+    g_TestCore.OpcodeTable = CpuOps::OPCODE_TABLES<TestCpu>[OpcodeTableIndex(g_TestReg.P)];
   }
 
   static constexpr bool PAGE_ZERO_WRAP = !DEPARTURES;
