@@ -99,31 +99,19 @@ concept Processor = requires(uint32_t address, uint8_t byte, uint16_t word, Cond
   P::State().WaitingForInterrupt;
   P::State().NmiActive;
   P::State().IrqSources;
-  {
-    P::ReadByte(address)
-    } -> std::same_as<uint8_t>;
-  {
-    P::ReadWord(address)
-    } -> std::same_as<uint16_t>;
+  byte = P::ReadByte(address);
+  word = P::ReadWord(address);
   P::WriteByte(address, byte);
   P::WriteWord(address, word);
-  {
-    P::SetPcBase(address)
-    } -> std::same_as<uint8_t*>;
+  P::State().PcPointer = P::SetPcBase(address);
   P::NoteOpenBus(byte);
   P::ChargeFetch(1);
   P::ChargeInternal(1);
   P::SelectOpcodeTable();
-  {
-    P::PAGE_ZERO_WRAP
-    } -> std::convertible_to<bool>;
-  {
-    P::BYTEWISE_WORD_WRITES
-    } -> std::convertible_to<bool>;
+  requires std::same_as<decltype(P::PAGE_ZERO_WRAP), const bool>;
+  requires std::same_as<decltype(P::BYTEWISE_WORD_WRITES), const bool>;
   P::EndIdleCandidate();
-  {
-    P::SkipsBranch(condition, word, word)
-    } -> std::same_as<bool>;
+  requires std::same_as<decltype(P::SkipsBranch(condition, word, word)), bool>;
   P::AfterLoopBranch();
   P::AfterLoopJump();
   P::AfterIrqMaskMayClear();
