@@ -599,18 +599,26 @@ OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opco
   return c;
 }
 
-TEST_F(CpuOpcodeTest, DataInstructionsInEveryModeAndWidth)
+// Every family in every mode it has: narrow in both 8-bit tables of the
+// width and in emulation mode, wide in both 16-bit tables.
+std::vector<OpcodeCase> FamilyCases()
 {
+  std::vector<OpcodeCase> cases;
   for (const Family& family : Families())
   {
-    // Narrow in both 8-bit tables of the width and in emulation mode, wide
-    // in both 16-bit tables.
     std::vector<uint16_t> tables = family.index_width ? std::vector<uint16_t>{N8, M16X8, EMU, N16, M8X16}
                                                       : std::vector<uint16_t>{N8, M8X16, EMU, N16, M16X8};
     for (const auto& [mode, opcode] : family.opcodes)
       for (uint16_t p : tables)
-        Check(MakeFamilyCase(family, mode, opcode, p));
+        cases.push_back(MakeFamilyCase(family, mode, opcode, p));
   }
+  return cases;
+}
+
+TEST_F(CpuOpcodeTest, DataInstructionsInEveryModeAndWidth)
+{
+  for (const OpcodeCase& c : FamilyCases())
+    Check(c);
 }
 
 // ---- Everything else, one row per behaviour.
@@ -794,14 +802,8 @@ TEST_F(CpuOpcodeTest, OtherInstructions)
 // CPU as it was.
 TEST_F(CpuOpcodeTest, ASecondProcessorRunsEveryCaseOnItsOwnRecords)
 {
-  for (const Family& family : Families())
-  {
-    std::vector<uint16_t> tables = family.index_width ? std::vector<uint16_t>{N8, M16X8, EMU, N16, M8X16}
-                                                      : std::vector<uint16_t>{N8, M8X16, EMU, N16, M16X8};
-    for (const auto& [mode, opcode] : family.opcodes)
-      for (uint16_t p : tables)
-        Check(MakeFamilyCase(family, mode, opcode, p), Core::TEST);
-  }
+  for (const OpcodeCase& c : FamilyCases())
+    Check(c, Core::TEST);
   for (const OpcodeCase& c : OtherCases())
     Check(c, Core::TEST);
 }
