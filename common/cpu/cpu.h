@@ -137,11 +137,27 @@ extern CpuInternals g_CpuInt;
 // 8-bit index.
 extern const CpuOpcodeHandler* const CpuOpcodeTables[4];
 
+// Which of a 65c816's four tables a P value (with E in bit 8) selects.
+inline int OpcodeTableIndex(uint16_t p)
+{
+  if (p & P_EMULATION)
+    return 0;
+  if (p & P_MEMORY8)
+    return (p & P_INDEX8) ? 0 : 1;
+  return (p & P_INDEX8) ? 3 : 2;
+}
+
+// The status byte: bits 2-5 of P with N, V, Z and C from the split flags of
+// `core` (a CpuInternals, or another 65c816's record of the same flags).
+template <class Core> inline uint8_t PackStatusByte(uint16_t p, const Core& core)
+{
+  return static_cast<uint8_t>((p & 0x3C) | (core.NegativeResult & 0x80) | (core.OverflowFlag << 6) |
+                              (core.ZeroResult == 0 ? 2 : 0) | core.CarryFlag);
+}
+
 inline uint8_t PackStatusByte()
 {
-  return static_cast<uint8_t>((g_Reg.P & 0x3C) | (g_CpuInt.NegativeResult & 0x80) |
-                              (g_CpuInt.OverflowFlag << 6) | (g_CpuInt.ZeroResult == 0 ? 2 : 0) |
-                              g_CpuInt.CarryFlag);
+  return PackStatusByte(g_Reg.P, g_CpuInt);
 }
 
 // Folds the split flags into P.
@@ -151,12 +167,17 @@ inline void PackStatus()
 }
 
 // Takes N, V, Z and C from P into the split flags.
+template <class Core> inline void UnpackStatus(uint16_t p, Core& core)
+{
+  core.NegativeResult = static_cast<uint8_t>(p);
+  core.ZeroResult = (p & P_ZERO) ? 0 : 1;
+  core.CarryFlag = p & P_CARRY;
+  core.OverflowFlag = (p >> 6) & 1;
+}
+
 inline void UnpackStatus()
 {
-  g_CpuInt.NegativeResult = static_cast<uint8_t>(g_Reg.P);
-  g_CpuInt.ZeroResult = (g_Reg.P & P_ZERO) ? 0 : 1;
-  g_CpuInt.CarryFlag = g_Reg.P & P_CARRY;
-  g_CpuInt.OverflowFlag = (g_Reg.P >> 6) & 1;
+  UnpackStatus(g_Reg.P, g_CpuInt);
 }
 
 // Chooses the opcode table from E, M and X.

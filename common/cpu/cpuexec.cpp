@@ -16,14 +16,7 @@ CpuInternals g_CpuInt;
 
 void SelectOpcodeTable()
 {
-  int table;
-  if (g_Reg.P & P_EMULATION)
-    table = 0;
-  else if (g_Reg.P & P_MEMORY8)
-    table = (g_Reg.P & P_INDEX8) ? 0 : 1;
-  else
-    table = (g_Reg.P & P_INDEX8) ? 3 : 2;
-  g_CpuInt.OpcodeTable = CpuOpcodeTables[table];
+  g_CpuInt.OpcodeTable = CpuOpcodeTables[OpcodeTableIndex(g_Reg.P)];
 }
 
 uint32_t LinesPerFrame()

@@ -26,8 +26,8 @@ using DesktopMenusTest = FrontEndTest;
 
 TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
 {
-  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
+      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
   struct Case
   {
     const char* lang;
