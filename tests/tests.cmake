@@ -20,6 +20,7 @@ include(tests/common/cart/cart.cmake)
 include(tests/common/io/io.cmake)
 include(tests/common/render/render.cmake)
 include(tests/common/sound/sound.cmake)
+include(tests/common/states/states.cmake)
 gtest_discover_tests(common-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 add_executable(tools-tests)
