@@ -1,12 +1,8 @@
-// The per-title extras are not built yet: their per-frame steps do nothing.
+// CD-audio auto-play is not built yet: its per-frame step does nothing.
 #include "extras/extras.h"
 
 CdAudioState g_CdAudio;
-GameCodeState g_GameCode;
 
 void CddaAutoPlayFrame()
-{
-}
-void GameCodeFrame()
 {
 }

@@ -23,6 +23,12 @@ include(tests/common/sound/sound.cmake)
 include(tests/common/states/states.cmake)
 gtest_discover_tests(common-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
+add_executable(extras-tests)
+target_link_libraries(extras-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(extras-tests fixture-roms velmor-run)
+include(tests/extras/extras.cmake)
+gtest_discover_tests(extras-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
 add_executable(tools-tests)
 target_link_libraries(tools-tests PRIVATE velmor_test_support GTest::gtest_main)
 add_dependencies(tools-tests fixture-roms velmor-run)

@@ -19,6 +19,7 @@
 #include "common/sound/apu.h"
 #include "common/states/movie.h"
 #include "common/units.h"
+#include "extras/gamecodes.h"
 
 namespace
 {
@@ -238,6 +239,7 @@ bool HeadlessLoadCartridge(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();
@@ -255,6 +257,7 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
       host.last_message = "cannot load the cartridge image";
     return false;
   }
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/cheats.h"
+#include "extras/gamecodes.h"
 #include "platform/window.h"
 #include "win/directx.h"
 #include "win/frontend.h"
@@ -139,7 +140,7 @@ bool OpenGameFile(const char* path)
     ResetSpecialCartridgeState();
     BsxSetupAtLoad();
   }
-  GameCodeCommand(17);
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   EmulationStep = RunCpuFrame;
   g_SpcPlayerActive = 0;
   // A cartridge is never shown in a 256-colour window.

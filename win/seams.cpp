@@ -7,7 +7,6 @@ const bool SETTINGS_SHEET_BUILT = false;
 const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
 const bool SCREENSHOTS_BUILT = false;
-const bool GAME_CODES_BUILT = false;
 
 uint8_t g_DisplaySwitchFailed;
 
@@ -59,9 +58,6 @@ bool SaveScreenshot(const char*)
   return false;
 }
 
-void GameCodeCommand(int)
-{
-}
 void ResetSpecialCartridgeState()
 {
 }

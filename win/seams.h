@@ -19,7 +19,6 @@ extern const bool SETTINGS_SHEET_BUILT;
 extern const bool FREEZE_FILES_BUILT; // SaveFreezeFile, LoadFreezeFile
 extern const bool MOVIES_BUILT;       // the movie recorder and player
 extern const bool SCREENSHOTS_BUILT;  // SaveScreenshot
-extern const bool GAME_CODES_BUILT;   // GameCodeCommand
 
 // The Open ROM dialog: true with the chosen path.
 bool ChooseRomFile(plat::HWND window, char* path, char* title, const char* initial_folder);
@@ -45,7 +44,6 @@ void TransferMovieResumeState(int mode);
 bool SaveScreenshot(const char* path);
 
 // The per-title extras and the Satellaview title support.
-void GameCodeCommand(int kind);
 void ResetSpecialCartridgeState();
 void BsxResetDefaults();
 void BsxCycleWeekMode();

@@ -9,6 +9,9 @@ void StepMovieFrame()
 void SyncMovieFrame()
 {
 }
+void HandleMovieCodeEvent(int)
+{
+}
 
 void SplitMovieTime(uint32_t seconds)
 {
