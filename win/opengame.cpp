@@ -78,6 +78,15 @@ void PrepareFirstFrameAfterLoad()
   g_PpuInt.renderThisFrame = false;
 }
 
+void WriteRunningGameCheats()
+{
+  const char* path = BuildPerRomFileName(".cht");
+  if (WriteCheatFile(path))
+    return;
+  std::fprintf(stderr, "velmor: cannot write the cheat file \"%s\"\n", path);
+  ShowStatusText("Cannot write the cheat file", "チートファイルを書き込めません");
+}
+
 bool OpenGameFile(const char* path)
 {
   if (!path)
@@ -92,7 +101,7 @@ bool OpenGameFile(const char* path)
   if (CartridgeRuns())
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
-    WriteCheatFile(BuildPerRomFileName(".cht"));
+    WriteRunningGameCheats();
     if (g_Options.UseCDDA)
       CdAudioRequestClose();
     StopMovie();
