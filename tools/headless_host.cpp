@@ -41,6 +41,7 @@ struct HeadlessHost
   bool spc_playing = false;         // an SPC file plays instead of a cartridge
   uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
   std::vector<uint16_t> pad_script;
+  std::vector<std::vector<uint8_t>> key_script;
   bool mouse_set = false;
   int32_t mouse_x = 0, mouse_y = 0;
   uint32_t mouse_buttons = 0;
@@ -280,7 +281,14 @@ void HeadlessRunFrames(int frames)
     if (host.spc_playing)
       RunSpcPlayerFrame();
     else
+    {
+      if (host.frames_run < host.key_script.size())
+      {
+        for (uint8_t key : host.key_script[host.frames_run])
+          PressGameCodeKey(key);
+      }
       RunCpuFrame();
+    }
   }
 }
 
@@ -292,6 +300,11 @@ uint64_t HeadlessFramesRun()
 void HeadlessSetPadScript(std::vector<uint16_t> words)
 {
   host.pad_script = std::move(words);
+}
+
+void HeadlessSetGameCodeKeyScript(std::vector<std::vector<uint8_t>> presses)
+{
+  host.key_script = std::move(presses);
 }
 
 void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons)
@@ -316,6 +329,21 @@ void HeadlessSetJustifierButtons(uint32_t buttons)
 
 bool ParsePadLine(const std::string& line, uint16_t* word)
 {
+  std::vector<uint8_t> keys;
+  return ParseInputLine(line, word, &keys) && keys.empty();
+}
+
+bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys)
+{
+  static const struct
+  {
+    const char* name;
+    uint8_t key;
+  } GAME_CODE_KEYS[] = {
+      {"VmxKey1", GAME_CODE_KEY_NEXT},
+      {"VmxKey2", GAME_CODE_KEY_APPLY},
+      {"VmxKey3", GAME_CODE_KEY_PREVIOUS},
+  };
   static const struct
   {
     const char* name;
@@ -326,6 +354,7 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
       {"A", 0x0080},  {"X", 0x0040},    {"L", 0x0020},      {"R", 0x0010},
   };
   *word = 0;
+  keys->clear();
   size_t pos = 0;
   while (pos < line.size())
   {
@@ -345,6 +374,14 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
       if (name == button.name)
       {
         *word |= button.bit;
+        found = true;
+      }
+    }
+    for (const auto& key : GAME_CODE_KEYS)
+    {
+      if (name == key.name)
+      {
+        keys->push_back(key.key);
         found = true;
       }
     }

@@ -24,10 +24,14 @@ void PrintUsage()
   std::fprintf(stderr, "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                        "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                        "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
-                       "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
+                       "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n"
+                       "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
+                       "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
+                       "VmxKey3 previous code), the keys pressed before the frame runs.\n"
+                       "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
 }
 
-bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
+bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
 {
   std::ifstream in(path);
   if (!in)
@@ -41,12 +45,14 @@ bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
   {
     number++;
     uint16_t word;
-    if (!ParsePadLine(line, &word))
+    std::vector<uint8_t> presses;
+    if (!ParseInputLine(line, &word, &presses))
     {
       std::fprintf(stderr, "velmor-run: %s:%d: unknown button name in \"%s\"\n", path, number, line.c_str());
       return false;
     }
     words->push_back(word);
+    keys->push_back(std::move(presses));
   }
   return true;
 }
@@ -141,7 +147,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "velmor-run: the sound unit is not built yet; %s will be silent\n", audio_path);
 
   std::vector<uint16_t> script;
-  if (input_path && !ReadInputScript(input_path, &script))
+  std::vector<std::vector<uint8_t>> key_script;
+  if (input_path && !ReadInputScript(input_path, &script, &key_script))
     return 1;
 
   if (!HeadlessStart(options))
@@ -152,12 +159,16 @@ int main(int argc, char** argv)
   // The cartridge set-up takes the idle-loop skip from this setting.
   if (!idle_skip)
     g_Settings.IdleLoopSkipSetting = 0;
+  // A cheat file beside the game takes effect, as in the window with Apply
+  // Cheats on.
+  g_Settings.ApplyCheats = 1;
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
     return 1;
   }
   HeadlessSetPadScript(std::move(script));
+  HeadlessSetGameCodeKeyScript(std::move(key_script));
 
   auto start = std::chrono::steady_clock::now();
   HeadlessRunFrames(static_cast<int>(frames));
