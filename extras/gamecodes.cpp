@@ -218,46 +218,52 @@ void SelectGameCode(const GameCodeCatalogue& catalogue)
   state.Locked = 0;
 }
 
-void ApplyGameCode(const GameCodeCatalogue& catalogue)
+// Calls `act` with the selected code of every matching row that has it.
+template <typename Act> void ForSelectedCode(const GameCodeCatalogue& catalogue, Act act)
 {
-  GameCodeState& state = g_GameCode;
-  uint32_t k = state.SelectedCode;
+  uint32_t k = g_GameCode.SelectedCode;
+  if (k == 0)
+    return;
   for (uint32_t r = 0; r < catalogue.row_count; r++)
   {
     const GameCodeTitleRow& row = catalogue.rows[r];
-    if (k == 0 || k > row.code_count || !RowMatches(row))
-      continue;
-    const GameCodeEntry& code = row.codes[k - 1];
-    if (!code.apply.count)
-    {
-      ShowNoEffect(code);
-      continue;
-    }
-    RunWork(code.apply, CodeAlternates(code) && state.ToggleBit);
-    ShowConfirmation(code);
-    if (CodeLocks(code))
-      state.Locked = 1;
-    if (CodeAlternates(code))
-      state.ToggleBit ^= 1;
+    if (k <= row.code_count && RowMatches(row))
+      act(row.codes[k - 1]);
   }
+}
+
+void ApplyGameCode(const GameCodeCatalogue& catalogue)
+{
+  GameCodeState& state = g_GameCode;
+  ForSelectedCode(catalogue,
+                  [&](const GameCodeEntry& code)
+                  {
+                    if (!code.apply.count)
+                    {
+                      ShowNoEffect(code);
+                      return;
+                    }
+                    RunWork(code.apply, CodeAlternates(code) && state.ToggleBit);
+                    ShowConfirmation(code);
+                    if (CodeLocks(code))
+                      state.Locked = 1;
+                    if (CodeAlternates(code))
+                      state.ToggleBit ^= 1;
+                  });
 }
 
 void ReapplyLockedGameCode(const GameCodeCatalogue& catalogue)
 {
   GameCodeState& state = g_GameCode;
-  uint32_t k = state.SelectedCode;
-  for (uint32_t r = 0; r < catalogue.row_count; r++)
-  {
-    const GameCodeTitleRow& row = catalogue.rows[r];
-    if (k == 0 || k > row.code_count || !RowMatches(row))
-      continue;
-    const GameCodeEntry& code = row.codes[k - 1];
-    if (!code.apply.count)
-      continue;
-    RunWork(ReapplyWork(code), CodeAlternates(code) && state.ToggleBit);
-    if (CodeAlternates(code))
-      state.ToggleBit ^= 1;
-  }
+  ForSelectedCode(catalogue,
+                  [&](const GameCodeEntry& code)
+                  {
+                    if (!code.apply.count)
+                      return;
+                    RunWork(ReapplyWork(code), CodeAlternates(code) && state.ToggleBit);
+                    if (CodeAlternates(code))
+                      state.ToggleBit ^= 1;
+                  });
 }
 
 void CleanUpAfterLock(const GameCodeCatalogue& catalogue)
