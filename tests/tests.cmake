@@ -35,6 +35,8 @@ add_dependencies(tools-tests fixture-roms velmor-run)
 include(tests/tools/tools.cmake)
 gtest_discover_tests(tools-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
+include(tests/archive/archive.cmake)
+
 # The core and the portable libraries never reach into the front end.
 add_test(NAME layering.core-includes-no-front-end
   COMMAND ${CMAKE_SOURCE_DIR}/tools/check-includes.sh ${CMAKE_SOURCE_DIR})

@@ -88,14 +88,23 @@ inline uint8_t* HostAddress(MapEntry entry, uint32_t address)
 class CMemory
 {
 public:
+  // The memories a freeze file stores, each as one raw block: work RAM
+  // ("RAM"), video RAM ("VRA"), the whole save-RAM buffer ("SRA") and the I/O
+  // register image ("FIL").  The pointers are set once at start-up and are
+  // never stored.
   uint8_t* WorkRam;
-  uint8_t* RomImage; // 32 KB into the ROM block, right after the I/O register image
   uint8_t* VideoRam;
   uint8_t* SaveRam;
-  uint8_t* BwRamWindow; // not owned: the main CPU's SA-1 BW-RAM window (kind 8)
   uint8_t* IoRegisterImagePointer;
-  uint8_t* C4Ram; // not owned: RomImage + 4 MB + 64 KB
 
+  // Nothing below is stored.  The ROM image comes from the cartridge file;
+  // the two windows are derived from the buffers above.
+  uint8_t* RomImage;    // 32 KB into the ROM block, right after the I/O register image
+  uint8_t* BwRamWindow; // not owned: the main CPU's SA-1 BW-RAM window (kind 8)
+  uint8_t* C4Ram;       // not owned: RomImage + 4 MB + 64 KB
+
+  // The cartridge's set-up: built at every load of a cartridge and kept by a
+  // freeze load, except the speed map, which follows the restored MEMSEL.
   uint8_t IsHiRom;
   uint8_t IsLoRom;
   uint16_t SaveRamMask;    // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM

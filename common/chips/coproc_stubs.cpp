@@ -14,7 +14,7 @@ namespace
 {
 uint8_t ReadNothing(uint32_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 void WriteNothing(uint8_t, uint32_t)
 {
@@ -65,7 +65,7 @@ void Sa1WriteRegister(uint8_t, uint16_t)
 }
 uint8_t Sa1ReadRegister(uint16_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 void ResetSa1Registers()
 {
@@ -79,7 +79,7 @@ void SuperFxWriteRegister(uint8_t, uint16_t)
 }
 uint8_t SuperFxReadRegister(uint16_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 void ResetSuperFx()
 {
@@ -159,7 +159,7 @@ void SrtcWriteRegister(uint8_t, uint16_t)
 }
 uint8_t SrtcReadRegister(uint16_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 void HardResetSrtc()
 {

@@ -9,8 +9,6 @@
 #include "common/io/ppu.h"
 #include "common/settings.h"
 
-uint8_t OpenBusByte;
-
 namespace
 {
 
@@ -53,7 +51,7 @@ uint8_t ReadCpuKind(uint32_t address)
 }
 uint8_t ReadOpenBus(uint32_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 uint8_t ReadSramLoRom(uint32_t address)
 {
@@ -109,7 +107,7 @@ void WriteBwRam(uint8_t value, uint32_t address)
 uint16_t ReadWordAsBytes(uint32_t address);
 uint16_t ReadWordOpenBus(uint32_t)
 {
-  return static_cast<uint16_t>(OpenBusByte | (OpenBusByte << 8));
+  return static_cast<uint16_t>(g_Cpu.OpenBusByte | (g_Cpu.OpenBusByte << 8));
 }
 uint16_t ReadWordSramLoRom(uint32_t address)
 {
@@ -261,7 +259,7 @@ uint16_t ReadBusWord(uint32_t address)
   if ((address & 0xFFF) == 0xFFF)
   {
     uint8_t low = ReadBusByte(address);
-    OpenBusByte = low;
+    g_Cpu.OpenBusByte = low;
     uint8_t high = ReadBusByte((address + 1) & 0xFFFFFF);
     return static_cast<uint16_t>(low | (high << 8));
   }
@@ -374,7 +372,7 @@ void PushInterruptFrame()
   PushByte(static_cast<uint8_t>(pc >> 8));
   PushByte(static_cast<uint8_t>(pc));
   uint8_t status = PackStatusByte();
-  OpenBusByte = status;
+  g_Cpu.OpenBusByte = status;
   g_Reg.P = static_cast<uint16_t>((g_Reg.P & ~P_DECIMAL) | P_IRQ_DISABLE);
   PushByte(status);
   // The packed N, V, Z and C stay consistent with the split flags.

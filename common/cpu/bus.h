@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
+#include "common/cpu/cpu.h"
+
 // The main CPU's bus: byte and word accesses through the 4 KB-block maps of
 // CMemory, with their access cycles, the open-bus byte, the idle-loop
 // bookkeeping and the save-RAM-changed mark; and the interrupt entries.
 // Addresses are 24-bit (bank in bits 16-23).
-
-// The last byte on the main CPU's bus: what unmapped space reads back.
-extern uint8_t OpenBusByte;
 
 uint8_t ReadBusByte(uint32_t address);
 uint16_t ReadBusWord(uint32_t address);

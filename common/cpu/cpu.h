@@ -11,7 +11,8 @@
 
 // The programmer-visible registers.  P bits 0-7 are the status byte, bit 8 is
 // E.  While the loop runs, N, V, Z and C live in CpuInternals; only bits 2-5
-// and 8 of P are current until the flags are packed back.
+// and 8 of P are current until the flags are packed back.  Stored whole as
+// the "REG" freeze block, whose layout is this record's.
 struct CpuRegisters
 {
   uint8_t PB;
@@ -24,6 +25,8 @@ struct CpuRegisters
   uint16_t Y;
   uint16_t PC; // written when the loop exits; while it runs PcPointer is current
 };
+// The "REG" block puts every field at its offset here: no padding anywhere.
+static_assert(sizeof(CpuRegisters) == 16);
 
 enum CpuEventFlag : uint32_t
 {
@@ -66,26 +69,36 @@ constexpr int32_t HBLANK_START_DEFAULT = 1024;
 constexpr int32_t NMI_DELAY_DEFAULT = 4;
 constexpr int32_t IRQ_DELAY = 3;
 
+// The main CPU's timing and event record.  The first part is what the "CPU"
+// freeze block stores, in the block's order; the second part never travels
+// in a freeze file.
 struct CpuState
 {
+  // Stored.
   uint32_t Flags; // CpuEventFlag bits
   uint8_t BranchSkip;
   uint8_t NmiActive;
   uint8_t IrqSources; // CpuIrqSource bits
   uint8_t WaitingForInterrupt;
-  uint8_t InDma; // a general DMA runs: bus accesses charge no cycles
-  uint8_t EventKind;
-  uint8_t* PcPointer;   // next byte to fetch
-  uint8_t* PcBase;      // base of the block the PC was last resolved in
-  uint8_t* OpcodeStart; // opcode byte of the instruction being executed
-  uint8_t* IdleAddress; // idle-loop candidate: opcode of the last polling read
-  uint32_t IdleCounter; // scanline events since the candidate was set
+  uint8_t EventKind;    // ScanlineEventKind
   int32_t Cycles;       // master cycles elapsed in the current line
   int32_t NextEvent;    // cycle at which RunScanlineEvent is due
   uint32_t Line;        // current scan line, 0 at the top of the frame
   int32_t MemSpeed;     // access cycles of the block holding the PC
-  int32_t MemSpeedX2;
+  int32_t MemSpeedX2;   // twice MemSpeed: a word fetch
   int32_t FastRomSpeed; // 8, or 6 while fast ROM is on
+
+  // Not stored: rebuilt after a load.  PcPointer and PcBase are host pointers
+  // derived from CpuRegisters::PB and PC through the read map (SetPcBase).
+  uint8_t* PcPointer; // next byte to fetch
+  uint8_t* PcBase;    // base of the block the PC was last resolved in
+  uint8_t InDma;      // a general DMA runs: bus accesses charge no cycles (cleared)
+  // Not stored: working values of the instruction and frame in progress, and
+  // per-cartridge settings; a load keeps what the machine reset left in them.
+  uint8_t OpenBusByte;  // the last byte on the bus: what unmapped space reads back
+  uint8_t* OpcodeStart; // opcode byte of the instruction being executed
+  uint8_t* IdleAddress; // idle-loop candidate: opcode of the last polling read
+  uint32_t IdleCounter; // scanline events since the candidate was set
   uint32_t AutoSaveCountdown;
   uint8_t SaveRamModified;
   int32_t NmiDelay; // instructions from V-blank start to the NMI entry (at least 1)
@@ -100,7 +113,9 @@ struct CpuState
 
 using CpuOpcodeHandler = void (*)();
 
-// The core's private working state beside CpuState.
+// The core's private working state beside CpuState: never stored.  After a
+// load the split flags and the opcode table follow CpuRegisters::P, and the
+// shifted banks PB and DB.
 struct CpuInternals
 {
   const CpuOpcodeHandler* OpcodeTable; // one of the four CpuOpcodeTables

@@ -187,7 +187,7 @@ template <bool WIDE> inline uint16_t PullData()
     return PullByte();
 }
 
-// ---- Effective addresses (24-bit).  A read leaves in OpenBusByte the last
+// ---- Effective addresses (24-bit).  A read leaves in g_Cpu.OpenBusByte the last
 // address byte fetched before the data access; a store leaves it unchanged,
 // except that the indirect modes leave the operand byte.
 
@@ -204,7 +204,7 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   {
     uint8_t operand = FetchByte();
     if (READ)
-      OpenBusByte = operand;
+      g_Cpu.OpenBusByte = operand;
     if constexpr (MODE == Mode::DP)
       return static_cast<uint16_t>(g_Reg.D + operand);
     if constexpr (MODE == Mode::SR)
@@ -222,7 +222,7 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   {
     uint16_t operand = FetchWord();
     if (READ)
-      OpenBusByte = static_cast<uint8_t>(operand >> 8);
+      g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 8);
     uint32_t address = g_CpuInt.ShiftedDb + operand;
     if constexpr (MODE == Mode::ABX)
       address += g_Reg.X;
@@ -234,7 +234,7 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   {
     uint32_t operand = FetchLong();
     if (READ)
-      OpenBusByte = static_cast<uint8_t>(operand >> 16);
+      g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 16);
     if constexpr (MODE == Mode::LONGX)
       return (operand + g_Reg.X) & 0xFFFFFF;
     return operand;
@@ -242,7 +242,7 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   else if constexpr (MODE == Mode::IND || MODE == Mode::INDX || MODE == Mode::INDY)
   {
     uint8_t operand = FetchByte();
-    OpenBusByte = operand;
+    g_Cpu.OpenBusByte = operand;
     uint32_t pointer_at = static_cast<uint32_t>(g_Reg.D) + operand;
     if constexpr (MODE == Mode::INDX)
     {
@@ -251,7 +251,7 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
     }
     uint16_t pointer = ReadBusWord(pointer_at & 0xFFFF);
     if (READ)
-      OpenBusByte = static_cast<uint8_t>(pointer >> 8);
+      g_Cpu.OpenBusByte = static_cast<uint8_t>(pointer >> 8);
     uint32_t address = g_CpuInt.ShiftedDb + pointer;
     if constexpr (MODE == Mode::INDY)
       address += g_Reg.Y;
@@ -260,12 +260,12 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   else if constexpr (MODE == Mode::INDL || MODE == Mode::INDLY)
   {
     uint8_t operand = FetchByte();
-    OpenBusByte = operand;
+    g_Cpu.OpenBusByte = operand;
     uint32_t pointer_at = static_cast<uint32_t>(g_Reg.D) + operand;
     uint16_t pointer = ReadBusWord(pointer_at & 0xFFFF);
     uint8_t bank = ReadBusByte((pointer_at + 2) & 0xFFFF);
     if (READ)
-      OpenBusByte = bank;
+      g_Cpu.OpenBusByte = bank;
     uint32_t address = (static_cast<uint32_t>(bank) << 16) | pointer;
     if constexpr (MODE == Mode::INDLY)
       address += g_Reg.Y;
@@ -275,11 +275,11 @@ template <Mode MODE, Access ACCESS> inline uint32_t EffectiveAddress()
   {
     static_assert(MODE == Mode::SRIY, "no effective address for this mode");
     uint8_t operand = FetchByte();
-    OpenBusByte = operand;
+    g_Cpu.OpenBusByte = operand;
     ChargeInternal(2);
     uint16_t pointer = ReadBusWord(static_cast<uint16_t>(g_Reg.S + operand));
     if (READ)
-      OpenBusByte = static_cast<uint8_t>(pointer >> 8);
+      g_Cpu.OpenBusByte = static_cast<uint8_t>(pointer >> 8);
     return (g_CpuInt.ShiftedDb + pointer + g_Reg.Y) & 0xFFFFFF;
   }
 }

@@ -159,7 +159,7 @@ inline void EnterSoftwareInterrupt(uint16_t native_vector, uint16_t emulation_ve
     PushByte(g_Reg.PB);
   PushWord(CurrentPc());
   uint8_t status = PackStatusByte();
-  OpenBusByte = status;
+  g_Cpu.OpenBusByte = status;
   PushByte(status);
   g_Reg.P = static_cast<uint16_t>((g_Reg.P & 0xFF00) | ((status & ~P_DECIMAL) | P_IRQ_DISABLE));
   SetProgramBank(0);
@@ -226,7 +226,7 @@ void JMP_Abs()
 void JMP_Ind()
 {
   uint16_t operand = FetchWord();
-  OpenBusByte = static_cast<uint8_t>(operand >> 8);
+  g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 8);
   JumpTo(g_CpuInt.ShiftedPb | ReadBusWord(operand));
 }
 
@@ -234,7 +234,7 @@ void JMP_Ind()
 void JMP_IndX()
 {
   uint16_t operand = FetchWord();
-  OpenBusByte = static_cast<uint8_t>(operand >> 8);
+  g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 8);
   ChargeInternal(1);
   uint16_t pointer = ReadBusWord(g_CpuInt.ShiftedPb | static_cast<uint16_t>(operand + g_Reg.X));
   JumpTo(g_CpuInt.ShiftedPb | pointer);
@@ -250,7 +250,7 @@ void JML_Long()
 void JML_IndLong()
 {
   uint16_t operand = FetchWord();
-  OpenBusByte = static_cast<uint8_t>(operand >> 8);
+  g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 8);
   ChargeInternal(2);
   uint16_t pointer = ReadBusWord(operand);
   uint8_t bank = ReadBusByte(static_cast<uint16_t>(operand + 2));
@@ -270,7 +270,7 @@ void JSR_Abs()
 void JSR_IndX()
 {
   uint16_t operand = FetchWord();
-  OpenBusByte = static_cast<uint8_t>(operand >> 8);
+  g_Cpu.OpenBusByte = static_cast<uint8_t>(operand >> 8);
   ChargeInternal(1);
   PushWord(static_cast<uint16_t>(CurrentPc() - 1));
   uint16_t pointer = ReadBusWord(g_CpuInt.ShiftedPb | static_cast<uint16_t>(operand + g_Reg.X));

@@ -17,7 +17,7 @@ template <bool WIDE, int STEP> inline void MoveBlockByte()
   g_Cpu.Cycles += g_Cpu.MemSpeedX2;
   g_Reg.DB = destination_bank;
   g_CpuInt.ShiftedDb = static_cast<uint32_t>(destination_bank) << 16;
-  OpenBusByte = source_bank;
+  g_Cpu.OpenBusByte = source_bank;
   uint8_t value = ReadBusByte((static_cast<uint32_t>(source_bank) << 16) | g_Reg.X);
   WriteBusByte(g_CpuInt.ShiftedDb | g_Reg.Y, value);
   SetRegister<WIDE>(g_Reg.X, static_cast<uint16_t>(g_Reg.X + STEP));
@@ -165,7 +165,7 @@ void PEA()
 void PEI()
 {
   uint8_t operand = FetchByte();
-  OpenBusByte = operand;
+  g_Cpu.OpenBusByte = operand;
   PushWord(ReadBusWord(static_cast<uint16_t>(g_Reg.D + operand)));
 }
 

@@ -136,7 +136,7 @@ void StartVBlank()
   uint8_t* io = IoRegisterImage();
   FinishFrameRender();
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
-  HdmaActiveChannels = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
   g_Ppu.ForcedBlank = (io[0x2100] >> 7) & 1;
   io[0x4210] = 0x80;
   if (!g_Ppu.ForcedBlank)
@@ -218,8 +218,8 @@ void RunScanlineEvent()
   switch (kind)
   {
     case EVENT_HBLANK_START:
-      if (HdmaActiveChannels && (g_Cpu.Line & 0xFFFF) <= g_Ppu.ScreenHeight)
-        HdmaActiveChannels = RunHdmaLine(HdmaActiveChannels);
+      if (g_PpuInt.HdmaActiveChannels && (g_Cpu.Line & 0xFFFF) <= g_Ppu.ScreenHeight)
+        g_PpuInt.HdmaActiveChannels = RunHdmaLine(g_PpuInt.HdmaActiveChannels);
       break;
     case EVENT_LINE_END: EndLine(); break;
     case EVENT_HTIMER_BEFORE_HBLANK:

@@ -9,6 +9,7 @@
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/pixform.h"
 #include "common/render/screentext.h"
 #include "common/render/tile.h"
@@ -112,7 +113,7 @@ void UploadPaletteIfChanged()
   if (!g_PpuInt.coloursChanged)
     return;
   const uint16_t kept = g_Ppu.Palette[0];
-  const uint8_t select = IoRegisterImage()[0x2131];
+  const uint8_t select = IoRegisterImage()[REG_CGADSUB];
   const bool fixed_not_black = g_Ppu.FixedColourRed || g_Ppu.FixedColourGreen || g_Ppu.FixedColourBlue;
   // The 8-bit display has no colour math; a back-drop added to the fixed
   // colour is approximated by showing the fixed colour as colour 0.
@@ -228,7 +229,7 @@ void BeginFrameRender()
   g_PpuInt.currentLine = g_PpuInt.previousLine = 0;
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
   if (ModeIsHires() || g_PpuInt.interlaceLatch)
-    g_PpuInt.interlaceLatch = (IoRegisterImage()[0x2133] & 1) != 0;
+    g_PpuInt.interlaceLatch = (IoRegisterImage()[REG_SETINI] & 1) != 0;
 
   const uint32_t height = g_Ppu.ScreenHeight;
   if (g_Settings.HiResInEffect && (ModeIsHires() || g_PpuInt.interlaceLatch))

@@ -54,7 +54,7 @@ struct After
 {
   std::optional<uint16_t> p{}, a{}, x{}, y{}, s{}, d{}, pc{};
   std::optional<uint8_t> db{}, pb{};
-  std::optional<uint8_t> bus{}; // OpenBusByte, which starts each case at $5A
+  std::optional<uint8_t> bus{}; // g_Cpu.OpenBusByte, which starts each case at $5A
 };
 
 struct OpcodeCase
@@ -135,7 +135,7 @@ protected:
     g_Cpu.IdleAddress = nullptr;
     g_Cpu.Cycles = 0;
     g_Cpu.NextEvent = 1 << 30;
-    OpenBusByte = 0x5A;
+    g_Cpu.OpenBusByte = 0x5A;
   }
 
   static void Check(const OpcodeCase& c)
@@ -163,7 +163,7 @@ protected:
     EXPECT_EQ(g_CpuInt.OpcodeTable, CpuOpcodeTables[TableFor(p)]);
     if (after.bus)
     {
-      EXPECT_EQ(OpenBusByte, *after.bus) << std::hex << "open bus " << int(OpenBusByte);
+      EXPECT_EQ(g_Cpu.OpenBusByte, *after.bus) << std::hex << "open bus " << int(g_Cpu.OpenBusByte);
     }
     for (const Poke& poke : c.memory_after)
     {
@@ -220,7 +220,7 @@ struct ModeSetup
   uint32_t emulation_address; // the page-zero wrap of d,x and d,y
   std::vector<Poke> pointers;
   int32_t cycles; // operand bytes, pointer accesses, internal operations
-  int bus_read;   // OpenBusByte after a read; -1: unchanged
+  int bus_read;   // g_Cpu.OpenBusByte after a read; -1: unchanged
   int bus_store;  // after a store
 };
 
