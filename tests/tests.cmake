@@ -29,6 +29,17 @@ add_dependencies(extras-tests fixture-roms velmor-run)
 include(tests/extras/extras.cmake)
 gtest_discover_tests(extras-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
+add_executable(filters-tests)
+target_link_libraries(filters-tests PRIVATE velmor_core velmor_test_files GTest::gtest_main)
+include(tests/filters/filters.cmake)
+gtest_discover_tests(filters-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+add_executable(imagefile-tests)
+target_link_libraries(imagefile-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(imagefile-tests fixture-roms velmor-run)
+include(tests/imagefile/imagefile.cmake)
+gtest_discover_tests(imagefile-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
 add_executable(tools-tests)
 target_link_libraries(tools-tests PRIVATE velmor_test_support GTest::gtest_main)
 add_dependencies(tools-tests fixture-roms velmor-run)

@@ -66,9 +66,6 @@ constexpr uint32_t DEPTH_PITCH = 512;
 constexpr size_t SCREEN_BYTES = SCREEN_BUFFER_ROWS * SCREEN_PITCH;
 constexpr size_t DEPTH_BYTES = SCREEN_BUFFER_ROWS * DEPTH_PITCH;
 
-// The headless screen uses the RGB555 layout: red in bits 10-14.
-constexpr int HEADLESS_PIXEL_FORMAT = 1;
-
 void PointRendererAtBuffers()
 {
   g_Gfx.mainScreen = host.screen.data();
@@ -160,7 +157,9 @@ void StartSoundOutput()
 bool HeadlessStart(const HeadlessOptions& options)
 {
   bool rate_changed = options.sound_rate != host.options.sound_rate;
+  const uint32_t layout = host.started ? host.options.pixel_format : options.pixel_format;
   host.options = options;
+  host.options.pixel_format = layout == PIXEL_FORMAT_RGB565 ? PIXEL_FORMAT_RGB565 : PIXEL_FORMAT_RGB555;
   if (host.started)
   {
     g_Settings.APUEnabled = options.sound ? 1 : 0;
@@ -181,7 +180,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   host.screen.assign(2 * SCREEN_BYTES, 0);
   host.depth.assign(2 * DEPTH_BYTES, 0);
   PointRendererAtBuffers();
-  SelectPixelFormat(HEADLESS_PIXEL_FORMAT);
+  SelectPixelFormat(host.options.pixel_format);
   if (!InitPictureRenderer())
     return false;
   SelectRenderTarget();
@@ -403,27 +402,42 @@ const CapturedFrame& HeadlessLastFrame()
   auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
   for (size_t i = 0, n = static_cast<size_t>(frame.width) * frame.height; i < n; i++, out += 3)
   {
-    uint32_t r, g, b;
     if (host.presented_sixteen_bit)
     {
       uint16_t pixel;
       std::memcpy(&pixel, host.presented.data() + 2 * i, 2);
-      r = (pixel >> 10) & 31; // RGB555, the headless screen's layout
-      g = (pixel >> 5) & 31;
-      b = pixel & 31;
+      ExpandScreenPixel(pixel, out);
     }
     else
     {
       uint16_t colour = host.presented_palette[host.presented[i]];
-      r = colour & 31;
-      g = (colour >> 5) & 31;
-      b = (colour >> 10) & 31;
+      out[0] = expand(colour & 31);
+      out[1] = expand((colour >> 5) & 31);
+      out[2] = expand((colour >> 10) & 31);
     }
-    out[0] = expand(r);
-    out[1] = expand(g);
-    out[2] = expand(b);
   }
   return frame;
+}
+
+const std::vector<uint8_t>& HeadlessPresentedPixels()
+{
+  return host.presented;
+}
+
+void ExpandScreenPixel(uint16_t pixel, uint8_t* rgb)
+{
+  auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
+  if (host.options.pixel_format == PIXEL_FORMAT_RGB565)
+  {
+    const uint32_t g = (pixel >> 5) & 63;
+    rgb[0] = expand(pixel >> 11);
+    rgb[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+    rgb[2] = expand(pixel & 31);
+    return;
+  }
+  rgb[0] = expand((pixel >> 10) & 31);
+  rgb[1] = expand((pixel >> 5) & 31);
+  rgb[2] = expand(pixel & 31);
 }
 
 std::vector<int16_t>& HeadlessAudio()

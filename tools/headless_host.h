@@ -24,6 +24,9 @@ struct HeadlessOptions
   int sound_rate = 32000;  // Hz of the captured stream
   bool render = true;      // draw every frame (off: draw nothing, as a skipped frame)
   std::string save_folder; // empty: files go beside the ROM
+  // The 16-bit screen layout (PixelFormat): RGB555 unless asked otherwise,
+  // taken at the first start.
+  uint32_t pixel_format = 1;
 };
 
 // Allocates the machine once per process; later calls only apply the options.
@@ -61,6 +64,11 @@ bool ParsePadLine(const std::string& line, uint16_t* word);
 bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys);
 
 const CapturedFrame& HeadlessLastFrame();
+// The last presented picture as the renderer left it: rows of width pixels,
+// 16-bit in the screen's layout (or 8-bit palette indices), back to back.
+const std::vector<uint8_t>& HeadlessPresentedPixels();
+// A 16-bit pixel of the screen's layout widened to 8-bit red, green, blue.
+void ExpandScreenPixel(uint16_t pixel, uint8_t* rgb);
 std::vector<int16_t>& HeadlessAudio(); // interleaved stereo at sound_rate
 int HeadlessAudioRate();
 const std::string& HeadlessLastMessage();

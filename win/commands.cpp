@@ -13,6 +13,7 @@
 #include "common/sound/apu.h"
 #include "common/sound/spcfile.h"
 #include "common/states/movie.h"
+#include "imagefile/screenshot.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "win/callbacks.h"
@@ -525,24 +526,35 @@ void DumpSpcFile()
 
 void SaveScreenShotFile()
 {
-  if (!SCREENSHOTS_BUILT)
-  {
-    ShowUnitMissing("Screenshots");
-    return;
-  }
   FreezeEmulation(true);
   g_DisplayChangeBusy = 1;
   static const char* const EXTENSIONS[4] = {".BMP", ".PCX", ".GIF", ".PNG"};
   int format = g_Options.SaveImagefileFormat;
   const char* extension = format >= 0 && format < 4 ? EXTENSIONS[format] : EXTENSIONS[0];
-  if (SaveScreenshot(BuildNextScreenshotName(extension)))
+  g_ScreenshotOptions.ReduceTheColorTo256 = 0;
+  g_ScreenshotOptions.ReduceTheColorTo256IfWithin = g_Options.ReduceTheColorTo256IfWithin;
+  g_ScreenshotOptions.ImagefileHiresStretch = g_Options.ImagefileHiresStretch;
+  g_ScreenshotOptions.RLEcompression256bitmap = g_Options.RLEcompression256bitmap;
+  const char* path = BuildNextScreenshotName(extension);
+  char english[300], japanese[300];
+  if (!path)
   {
-    char text[300];
-    std::snprintf(text, sizeof(text), "%s saved", GetLastScreenshotSuffix());
-    ShowStatusText(text);
+    // Every number is taken: an earlier screenshot is never replaced.
+    std::snprintf(english, sizeof(english), "Screenshots _000 to _999 exist: none saved");
+    std::snprintf(japanese, sizeof(japanese), "_000 から _999 まで使用済み: 保存しません");
+  }
+  else if (SaveScreenshot(path))
+  {
+    std::snprintf(english, sizeof(english), "%s saved", GetLastScreenshotSuffix());
+    std::snprintf(japanese, sizeof(japanese), "%s セーブ", GetLastScreenshotSuffix());
   }
   else
-    ShowStatusText("Error!");
+  {
+    // The writer leaves no partial file behind.
+    std::snprintf(english, sizeof(english), "Error! %s not saved", GetLastScreenshotSuffix());
+    std::snprintf(japanese, sizeof(japanese), "エラー! %s 未保存", GetLastScreenshotSuffix());
+  }
+  ShowStatusText(english, japanese);
   g_DisplayChangeBusy = 0;
   FreezeEmulation(false);
 }

@@ -6,7 +6,6 @@ const bool OPEN_ROM_DIALOG_BUILT = false;
 const bool SETTINGS_SHEET_BUILT = false;
 const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
-const bool SCREENSHOTS_BUILT = false;
 
 uint8_t g_DisplaySwitchFailed;
 
@@ -53,11 +52,6 @@ void TransferMovieResumeState(int)
 {
 }
 
-bool SaveScreenshot(const char*)
-{
-  return false;
-}
-
 void ResetSpecialCartridgeState()
 {
 }
@@ -89,10 +83,6 @@ void CdAudioRequestClose()
 bool CpuHasMmx()
 {
   return false;
-}
-
-void SetScalerPixelFormat(int)
-{
 }
 
 int EnableImeForWindow(plat::HWND, int)

@@ -7,7 +7,7 @@
 
 // What the front end calls of units that arrive as their own pieces of
 // work: the settings pages and menu state, the Open ROM dialog, freeze
-// files, movies, screenshots, the per-title extras and the image scalers.
+// files, movies and the per-title extras.
 // Each is a placeholder here (seams.cpp) until its unit replaces it.
 //
 // A unit that is not built yet has its flag below false.  The commands that
@@ -18,7 +18,6 @@ extern const bool OPEN_ROM_DIALOG_BUILT;
 extern const bool SETTINGS_SHEET_BUILT;
 extern const bool FREEZE_FILES_BUILT; // SaveFreezeFile, LoadFreezeFile
 extern const bool MOVIES_BUILT;       // the movie recorder and player
-extern const bool SCREENSHOTS_BUILT;  // SaveScreenshot
 
 // The Open ROM dialog: true with the chosen path.
 bool ChooseRomFile(plat::HWND window, char* path, char* title, const char* initial_folder);
@@ -40,9 +39,6 @@ bool WriteMovieFile(const char* path);
 // back, 2 clears that block.
 void TransferMovieResumeState(int mode);
 
-// Screenshots: the image kind follows the lower-cased extension.
-bool SaveScreenshot(const char* path);
-
 // The per-title extras and the Satellaview title support.
 void ResetSpecialCartridgeState();
 void BsxResetDefaults();
@@ -55,6 +51,5 @@ void CdAudioRequestStop();
 void CdAudioRequestClose();
 
 bool CpuHasMmx();
-void SetScalerPixelFormat(int format);
 // The input-method switch: 1 when the system offers none.
 int EnableImeForWindow(plat::HWND window, int enable);

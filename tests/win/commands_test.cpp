@@ -299,7 +299,7 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
        status_is(missing)},
       {"Ctrl+Z", [] { PressKey('Z', true); }, status_is(missing)},
       {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_is(missing)},
-      {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_is("Screenshots not available yet")},
+      {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_ends(".bmp saved")},
   };
   enum : int
   {
