@@ -19,6 +19,7 @@
 #include "common/sound/apu.h"
 #include "common/states/movie.h"
 #include "common/units.h"
+#include "extras/gamecodes.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ struct HeadlessHost
   bool spc_playing = false;         // an SPC file plays instead of a cartridge
   uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
   std::vector<uint16_t> pad_script;
+  std::vector<std::vector<uint8_t>> key_script;
   bool mouse_set = false;
   int32_t mouse_x = 0, mouse_y = 0;
   uint32_t mouse_buttons = 0;
@@ -237,6 +239,7 @@ bool HeadlessLoadCartridge(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();
@@ -254,6 +257,7 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
       host.last_message = "cannot load the cartridge image";
     return false;
   }
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();
@@ -276,7 +280,14 @@ void HeadlessRunFrames(int frames)
     if (host.spc_playing)
       RunSpcPlayerFrame();
     else
+    {
+      if (host.frames_run < host.key_script.size())
+      {
+        for (uint8_t key : host.key_script[host.frames_run])
+          PressGameCodeKey(key);
+      }
       RunCpuFrame();
+    }
   }
 }
 
@@ -288,6 +299,11 @@ uint64_t HeadlessFramesRun()
 void HeadlessSetPadScript(std::vector<uint16_t> words)
 {
   host.pad_script = std::move(words);
+}
+
+void HeadlessSetGameCodeKeyScript(std::vector<std::vector<uint8_t>> presses)
+{
+  host.key_script = std::move(presses);
 }
 
 void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons)
@@ -312,6 +328,21 @@ void HeadlessSetJustifierButtons(uint32_t buttons)
 
 bool ParsePadLine(const std::string& line, uint16_t* word)
 {
+  std::vector<uint8_t> keys;
+  return ParseInputLine(line, word, &keys) && keys.empty();
+}
+
+bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys)
+{
+  static const struct
+  {
+    const char* name;
+    uint8_t key;
+  } GAME_CODE_KEYS[] = {
+      {"VmxKey1", GAME_CODE_KEY_NEXT},
+      {"VmxKey2", GAME_CODE_KEY_APPLY},
+      {"VmxKey3", GAME_CODE_KEY_PREVIOUS},
+  };
   static const struct
   {
     const char* name;
@@ -322,6 +353,7 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
       {"A", 0x0080},  {"X", 0x0040},    {"L", 0x0020},      {"R", 0x0010},
   };
   *word = 0;
+  keys->clear();
   size_t pos = 0;
   while (pos < line.size())
   {
@@ -341,6 +373,14 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
       if (name == button.name)
       {
         *word |= button.bit;
+        found = true;
+      }
+    }
+    for (const auto& key : GAME_CODE_KEYS)
+    {
+      if (name == key.name)
+      {
+        keys->push_back(key.key);
         found = true;
       }
     }

@@ -46,6 +46,9 @@ uint64_t HeadlessFramesRun();
 // Pad 1's script: one word of joypad bits per frame (bit 15 B ... bit 4 R);
 // frames past the end press nothing.
 void HeadlessSetPadScript(std::vector<uint16_t> words);
+// The game-code keys pressed before each frame runs, in order (the key
+// numbers of PressGameCodeKey), as the window takes them between frames.
+void HeadlessSetGameCodeKeyScript(std::vector<std::vector<uint8_t>> presses);
 // The host pointer as the controller ports see it: mouse 0's accumulated
 // position and buttons (bit 0 left, bit 1 right; reported only once set),
 // the light-gun aim (0-256 across, 0-ScreenHeight down) and buttons (bit 0
@@ -55,6 +58,10 @@ void HeadlessSetLightGun(int32_t x, int32_t y, uint32_t buttons);
 void HeadlessSetJustifierButtons(uint32_t buttons);
 // Parses one line of button names ("B Y Start Right"); false on a bad name.
 bool ParsePadLine(const std::string& line, uint16_t* word);
+// The same, where the line may also name the game-code keys VmxKey1 (next
+// code), VmxKey2 (apply or release) and VmxKey3 (previous code); their
+// numbers go to `keys` in the order named.
+bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys);
 
 const CapturedFrame& HeadlessLastFrame();
 // The last presented picture as the renderer left it: rows of width pixels,

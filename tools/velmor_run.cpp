@@ -34,10 +34,14 @@ void PrintUsage()
                "--filter shows the --frame picture through a display filter, as the window does on a\n"
                "true-colour desktop: hq2x, lq2x, 2xsai, super2xsai, supereagle, scale2xsai, tv, double\n"
                "or scanlines.  --screenshot writes the last frame as the window's screenshot command\n"
-               "does, in the format of the file's extension (.bmp, .pcx, .gif, .png; others BMP).\n");
+               "does, in the format of the file's extension (.bmp, .pcx, .gif, .png; others BMP).\n"
+               "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
+               "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
+               "VmxKey3 previous code), the keys pressed before the frame runs.\n"
+               "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
 }
 
-bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
+bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
 {
   std::ifstream in(path);
   if (!in)
@@ -51,12 +55,14 @@ bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
   {
     number++;
     uint16_t word;
-    if (!ParsePadLine(line, &word))
+    std::vector<uint8_t> presses;
+    if (!ParseInputLine(line, &word, &presses))
     {
       std::fprintf(stderr, "velmor-run: %s:%d: unknown button name in \"%s\"\n", path, number, line.c_str());
       return false;
     }
     words->push_back(word);
+    keys->push_back(std::move(presses));
   }
   return true;
 }
@@ -170,7 +176,8 @@ int main(int argc, char** argv)
     options.pixel_format = PIXEL_FORMAT_RGB565;
 
   std::vector<uint16_t> script;
-  if (input_path && !ReadInputScript(input_path, &script))
+  std::vector<std::vector<uint8_t>> key_script;
+  if (input_path && !ReadInputScript(input_path, &script, &key_script))
     return 1;
 
   if (!HeadlessStart(options))
@@ -181,12 +188,16 @@ int main(int argc, char** argv)
   // The cartridge set-up takes the idle-loop skip from this setting.
   if (!idle_skip)
     g_Settings.IdleLoopSkipSetting = 0;
+  // A cheat file beside the game takes effect, as in the window with Apply
+  // Cheats on.
+  g_Settings.ApplyCheats = 1;
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
     return 1;
   }
   HeadlessSetPadScript(std::move(script));
+  HeadlessSetGameCodeKeyScript(std::move(key_script));
 
   auto start = std::chrono::steady_clock::now();
   HeadlessRunFrames(static_cast<int>(frames));

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/cheats.h"
+#include "extras/gamecodes.h"
 #include "platform/window.h"
 #include "win/directx.h"
 #include "win/frontend.h"
@@ -77,6 +78,15 @@ void PrepareFirstFrameAfterLoad()
   g_PpuInt.renderThisFrame = false;
 }
 
+void WriteRunningGameCheats()
+{
+  const char* path = BuildPerRomFileName(".cht");
+  if (WriteCheatFile(path))
+    return;
+  std::fprintf(stderr, "velmor: cannot write the cheat file \"%s\"\n", path);
+  ShowStatusText("Cannot write the cheat file", "チートファイルを書き込めません");
+}
+
 bool OpenGameFile(const char* path)
 {
   if (!path)
@@ -91,7 +101,7 @@ bool OpenGameFile(const char* path)
   if (CartridgeRuns())
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
-    WriteCheatFile(BuildPerRomFileName(".cht"));
+    WriteRunningGameCheats();
     if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();
@@ -139,7 +149,7 @@ bool OpenGameFile(const char* path)
     ResetSpecialCartridgeState();
     BsxSetupAtLoad();
   }
-  GameCodeCommand(17);
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   EmulationStep = RunCpuFrame;
   g_SpcPlayerActive = 0;
   // A cartridge is never shown in a 256-colour window.

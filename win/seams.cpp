@@ -4,7 +4,6 @@
 
 const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
-const bool GAME_CODES_BUILT = false;
 
 bool SaveFreezeFile(const char*)
 {
@@ -40,9 +39,6 @@ void TransferMovieResumeState(int)
 {
 }
 
-void GameCodeCommand(int)
-{
-}
 void ResetSpecialCartridgeState()
 {
 }

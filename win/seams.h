@@ -16,7 +16,6 @@
 // deletes the placeholder line here.
 extern const bool FREEZE_FILES_BUILT; // SaveFreezeFile, LoadFreezeFile
 extern const bool MOVIES_BUILT;       // the movie recorder and player
-extern const bool GAME_CODES_BUILT;   // GameCodeCommand
 
 // Freeze files: true when the file was written or loaded.
 bool SaveFreezeFile(const char* path);
@@ -32,7 +31,6 @@ bool WriteMovieFile(const char* path);
 void TransferMovieResumeState(int mode);
 
 // The per-title extras and the Satellaview title support.
-void GameCodeCommand(int kind);
 void ResetSpecialCartridgeState();
 void BsxResetDefaults();
 void BsxCycleWeekMode();

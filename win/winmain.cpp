@@ -14,7 +14,6 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
-#include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
@@ -626,7 +625,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   if (!run.Stopped && EmulationStep == RunCpuFrame)
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
-    WriteCheatFile(BuildPerRomFileName(".cht"));
+    WriteRunningGameCheats();
     if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();

@@ -653,7 +653,7 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
 
   m.FreeSdd1Pack();
   m.SetUpRom(choice.special_interleave);
-  ReadCheatFile(BuildPerRomFileName(".CHT"));
+  ReadCheatFile(BuildPerRomFileName(".cht"));
   InitCheatData();
   ApplyAllCheats();
   ResetMachine();

@@ -255,6 +255,11 @@ extern char InfoLine[256];
 // ends first.
 long ReadBigEndianFromFile(std::FILE* file, int n);
 
+// Writes `size` bytes to a temporary file beside `path` (its name plus
+// ".tmp"), then renames it over `path`: the old file is replaced only by a
+// complete new one, and a failed write leaves it as it was.
+bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size);
+
 // Fill bytes armed by every cartridge load and changed by title fixes.
 extern uint8_t WorkRamFillByte;
 extern uint8_t SaveRamFillByte;

@@ -31,8 +31,21 @@ namespace
 constexpr uint32_t SRTC_STATE_SIZE = 25;
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
-// Writes `size` bytes to a temporary file beside `path`, then renames it over
-// `path`: the old file is replaced only by a complete new one.
+// The ROM path with its extension (after the last '.' of the file name)
+// replaced by "ips", or ".ips" appended when it has none.
+std::string IpsPathBeside(const char* rom_path)
+{
+  std::string path = rom_path;
+  size_t name_start = path.find_last_of("/\\");
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_start)
+    return path + ".ips";
+  return path.substr(0, dot + 1) + "ips";
+}
+
+} // namespace
+
 bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
 {
   std::string temp = std::string(path) + ".tmp";
@@ -49,21 +62,6 @@ bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
     std::remove(temp.c_str());
   return ok;
 }
-
-// The ROM path with its extension (after the last '.' of the file name)
-// replaced by "ips", or ".ips" appended when it has none.
-std::string IpsPathBeside(const char* rom_path)
-{
-  std::string path = rom_path;
-  size_t name_start = path.find_last_of("/\\");
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name_start)
-    return path + ".ips";
-  return path.substr(0, dot + 1) + "ips";
-}
-
-} // namespace
 
 long ReadBigEndianFromFile(std::FILE* file, int n)
 {
