@@ -137,23 +137,8 @@ void StartVBlank()
   FinishFrameRender();
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
   HdmaActiveChannels = 0;
-  g_Ppu.ForcedBlank = (io[0x2100] >> 7) & 1;
+  StartPpuVBlank();
   io[0x4210] = 0x80;
-  if (!g_Ppu.ForcedBlank)
-  {
-    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
-    g_Ppu.FirstSprite = 0;
-    if (g_Ppu.OamPriorityRotation)
-    {
-      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
-      if ((g_Ppu.OamByteFlip & 1) || first)
-      {
-        g_Ppu.FirstSprite = first;
-        g_PpuInt.spritesChanged = true;
-      }
-    }
-  }
-  g_Ppu.OamByteFlip = 0;
   if (io[0x4200] & 0x80)
   {
     g_Cpu.Flags |= CPU_FLAG_NMI;

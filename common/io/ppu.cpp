@@ -865,6 +865,29 @@ void BuildBrightnessTable()
   }
 }
 
+void StartPpuVBlank()
+{
+  g_Ppu.ForcedBlank = (Image()[0x2100] >> 7) & 1;
+  // Outside forced blank the OAM address returns to the last one written
+  // through $2102/$2103, and with priority rotation the first sprite follows
+  // it.
+  if (!g_Ppu.ForcedBlank)
+  {
+    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
+    g_Ppu.FirstSprite = 0;
+    if (g_Ppu.OamPriorityRotation)
+    {
+      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
+      if ((g_Ppu.OamByteFlip & 1) || first)
+      {
+        g_Ppu.FirstSprite = first;
+        g_PpuInt.spritesChanged = true;
+      }
+    }
+  }
+  g_Ppu.OamByteFlip = 0;
+}
+
 void ResetPpu()
 {
   // Step 1-5: the register record.  Every field not named below starts at 0.
