@@ -2,7 +2,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/render/gfx.h"

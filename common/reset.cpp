@@ -3,7 +3,14 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/c4/c4.h"
+#include "common/chips/dsp/dsp1.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110.h"
+#include "common/chips/srtc/srtc.h"
+#include "common/chips/superfx/superfx.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
@@ -69,11 +76,6 @@ static void ResetUnits()
   ResetDma();
   ResetSoundUnit();
   ResetDsp1();
-  // The SA-1's window register $2224 resets to 0 with the rest of its
-  // registers: the main CPU sees the first 8 KB of BW-RAM at $6000-$7FFF
-  // until the program moves the window.  Without this the window would be
-  // null (no SA-1 game ran yet) or wherever the previous game left it.
-  g_Memory.BwRamWindow = g_Memory.SaveRam;
   ResetSa1Registers();
   if (g_Settings.C4)
     ResetC4();

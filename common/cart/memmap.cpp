@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
 #include "common/render/tile.h"
 #include "common/settings.h"

@@ -21,14 +21,15 @@
 #include <unistd.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110_rtc.h"
+#include "common/chips/srtc/srtc.h"
 #include "common/host.h"
 #include "common/settings.h"
 
 namespace
 {
 
-constexpr uint32_t SRTC_STATE_SIZE = 25;
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
 // Writes `size` bytes to a temporary file beside `path`, then renames it over

@@ -3,7 +3,13 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/c4/c4.h"
+#include "common/chips/dsp/dsp1.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/seta/st010.h"
+#include "common/chips/seta/st018.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
 #include "common/io/ppu.h"

@@ -1,5 +1,6 @@
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/superfx/superfx.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"

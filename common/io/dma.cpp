@@ -6,7 +6,10 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/ppu.h"

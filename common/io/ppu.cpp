@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/srtc/srtc.h"
+#include "common/chips/superfx/superfx.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"

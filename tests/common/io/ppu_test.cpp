@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/ppu.h"
