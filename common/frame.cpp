@@ -2,7 +2,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
@@ -54,8 +54,7 @@ void RunAutoSave()
 void RunFrameEnd()
 {
   ApplyAllCheats();
-  if (g_BsxBroadcast.BsxTitleActive)
-    BsxFrame();
+  RunChipFrameSteps();
   if (TitleCddaFlag)
     CddaAutoPlayFrame();
   GameCodeFrame();

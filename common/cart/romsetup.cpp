@@ -24,6 +24,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/chips/dsp/dsp1.h"
 #include "common/chips/sdd1/sdd1.h"
 #include "common/chips/seta/st010.h"
@@ -481,6 +482,7 @@ void CMemory::SetUpRom(bool special_interleave)
 
   BuildSpeedMap();
   ApplyRomFixes();
+  InstallCartridgeChips();
 
   ReplaceWithPrintableCopy(RomName, sizeof(RomName));
   ReplaceWithPrintableCopy(RomId, sizeof(RomId));

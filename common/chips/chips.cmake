@@ -1,4 +1,8 @@
-# The cartridge co-processors and the add-on support, one folder per chip.
+# The cartridge co-processors and the add-on support: the table of chip hooks,
+# then one folder per chip.
+target_sources(velmor_core PRIVATE
+  common/chips/chips.cpp
+)
 include(common/chips/bsx/bsx.cmake)
 include(common/chips/c4/c4.cmake)
 include(common/chips/dsp/dsp.cmake)

@@ -1,6 +1,5 @@
 #include "common/cart/memmap.h"
-#include "common/chips/sa1/sa1.h"
-#include "common/chips/superfx/superfx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -101,11 +100,12 @@ inline void KeepPcInsideBank()
     g_Cpu.PcPointer = SetPcBase(g_CpuInt.ShiftedPb | (offset & 0xFFFF));
 }
 
-// The common tail of every instruction: the SA-1 slice and the event check.
+// The common tail of every instruction: the chip that steps per instruction
+// (the SA-1) and the event check.
 inline void FinishCpuInstruction()
 {
-  if (g_Sa1.Sa1Running)
-    RunSa1Step();
+  if (*g_CartridgeChips.InstructionStepWhile)
+    g_CartridgeChips.InstructionStep();
   if (g_Cpu.Cycles >= g_Cpu.NextEvent)
   {
     RunScanlineEvent();
@@ -150,7 +150,7 @@ void StartVBlank()
 
 void EndLine()
 {
-  RunSuperFx();
+  RunChipLineSteps();
   if (g_Settings.SoundSync)
     MixSamplesForScanline();
 
@@ -269,7 +269,7 @@ void RunCpuFrame()
 
   // A Super FX image whose interleaving no header shows typically crashes into
   // BRK; it gets one second chance with the other layout.
-  if (g_Cpu.BrkSeen && g_Settings.SuperFX && !g_Cpu.InterleaveRetried)
+  if (g_Cpu.BrkSeen && ChipPresent(CHIP_SUPERFX) && !g_Cpu.InterleaveRetried)
   {
     g_Cpu.InterleaveRetried = 1;
     g_Cpu.BrkSeen = 0;
