@@ -7,15 +7,17 @@
 // per chip (CHIP_HOOKS), and the chips of the loaded cartridge, taken from
 // those rows by the cartridge set-up (g_CartridgeChips).  The bus, the
 // register ports, the scheduler, the frame end, the resets, the save-RAM file
-// and DMA reach a chip only through these; the chip flags of EmulatorSettings
-// stay what the set-up detected and are read here once per cartridge.
+// and DMA ask these which chips the cartridge has; the chip flags of
+// EmulatorSettings stay what the set-up detected and are read here once per
+// cartridge.
 //
-// A new chip brings its folder under common/chips/ and one row of
-// CHIP_HOOKS; a hook it does not have stays null.
+// A chip brings its folder under common/chips/ and one row of CHIP_HOOKS; a
+// hook it does not have stays null.
 
 enum MemoryBlockKind : uint8_t;
 struct FreezeField; // a freeze block's field table entry
 
+// The rows of CHIP_HOOKS, in this order.
 enum ChipKind : uint8_t
 {
   CHIP_SUPERFX,
@@ -171,7 +173,8 @@ struct CartridgeChips
 extern CartridgeChips g_CartridgeChips;
 
 // Fills g_CartridgeChips and the bus's chip kinds for the cartridge set up:
-// called by CMemory::SetUpRom once the chip flags and the map are final.
+// called by CMemory::SetUpRom once the chip flags and the map are final, and
+// again by whatever changes a chip flag or a chip's kinds in the map later.
 void InstallCartridgeChips();
 
 inline bool ChipPresent(ChipKind kind)
