@@ -160,6 +160,8 @@ struct CartridgeChips
 {
   uint32_t PresentMask = {}; // bit k: CHIP_HOOKS[k]
   // Never null: points at a zero byte when no chip steps per instruction.
+  // The scheduler takes it once per frame, so chips are installed only
+  // between frames.
   const uint8_t* InstructionStepWhile = {};
   void (*InstructionStep)() = {};
   uint8_t LineStepCount = {};

@@ -101,10 +101,11 @@ inline void KeepPcInsideBank()
 }
 
 // The common tail of every instruction: the chip that steps per instruction
-// (the SA-1) and the event check.
-inline void FinishCpuInstruction()
+// (the SA-1) while its flag is set, and the event check.  The flag's place is
+// read once per frame: the cartridge's chips change only between frames.
+inline void FinishCpuInstruction(const uint8_t* step_while)
 {
-  if (*g_CartridgeChips.InstructionStepWhile)
+  if (*step_while)
     g_CartridgeChips.InstructionStep();
   if (g_Cpu.Cycles >= g_Cpu.NextEvent)
   {
@@ -247,18 +248,19 @@ void StepCpuInstruction()
   if (g_Cpu.Flags)
     ServiceEventFlags();
   ExecuteOpcode();
-  FinishCpuInstruction();
+  FinishCpuInstruction(g_CartridgeChips.InstructionStepWhile);
 }
 
 void RunCpuFrame()
 {
+  const uint8_t* const step_while = g_CartridgeChips.InstructionStepWhile;
   for (;;)
   {
     CatchUpSoundCpu();
     if (g_Cpu.Flags && ServiceEventFlags())
       break;
     ExecuteOpcode();
-    FinishCpuInstruction();
+    FinishCpuInstruction(step_while);
   }
 
   PackStatus();
