@@ -210,8 +210,8 @@ void InstallCartridgeChips()
       if (kind.Read)
         SetChipBlockKind(kind.Kind, kind.Read, kind.Write);
     }
-    if (row.LineStep)
-      chips.LineSteps[chips.LineStepCount++] = row.LineStep;
+    if (row.LineStep && !chips.LineStep)
+      chips.LineStep = row.LineStep;
     if (row.FrameStep)
       chips.FrameSteps[chips.FrameStepCount++] = row.FrameStep;
     if (row.InstructionStep && !chips.InstructionStep)

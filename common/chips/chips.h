@@ -136,7 +136,9 @@ struct ChipHooks
   void (*Reset)() = {};
   void (*PowerOnReset)() = {}; // ResetMachine only, right before Reset
 
-  void (*LineStep)() = {}; // at the end of every scan line, before its sound is mixed
+  // At the end of every scan line, before its sound is mixed; at most one chip
+  // of a cartridge has one.
+  void (*LineStep)() = {};
   // After every main-CPU instruction while *InstructionStepWhile is set; at
   // most one chip of a cartridge has one.
   void (*InstructionStep)() = {};
@@ -164,10 +166,9 @@ struct CartridgeChips
   // between frames.
   const uint8_t* InstructionStepWhile = {};
   void (*InstructionStep)() = {};
-  uint8_t LineStepCount = {};
   uint8_t FrameStepCount = {};
   uint8_t WindowCount[CHIP_PORT_COUNT] = {};
-  void (*LineSteps[CHIP_KIND_COUNT])() = {};
+  void (*LineStep)() = {}; // null when no chip steps per line
   void (*FrameSteps[CHIP_KIND_COUNT])() = {};
   const ChipRegisterWindow* Windows[CHIP_PORT_COUNT][CHIP_KIND_COUNT] = {};
 };
@@ -197,10 +198,10 @@ inline const ChipRegisterWindow* FindChipRegisterWindow(ChipPort port, uint16_t 
   return nullptr;
 }
 
-inline void RunChipLineSteps()
+inline void RunChipLineStep()
 {
-  for (uint32_t n = 0; n < g_CartridgeChips.LineStepCount; n++)
-    g_CartridgeChips.LineSteps[n]();
+  if (g_CartridgeChips.LineStep)
+    g_CartridgeChips.LineStep();
 }
 
 inline void RunChipFrameSteps()

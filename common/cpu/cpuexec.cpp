@@ -105,7 +105,7 @@ inline void KeepPcInsideBank()
 // read once per frame: the cartridge's chips change only between frames.
 inline void FinishCpuInstruction(const uint8_t* step_while)
 {
-  if (*step_while)
+  if (*step_while) [[unlikely]]
     g_CartridgeChips.InstructionStep();
   if (g_Cpu.Cycles >= g_Cpu.NextEvent)
   {
@@ -151,7 +151,7 @@ void StartVBlank()
 
 void EndLine()
 {
-  RunChipLineSteps();
+  RunChipLineStep();
   if (g_Settings.SoundSync)
     MixSamplesForScanline();
 

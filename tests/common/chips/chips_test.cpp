@@ -143,13 +143,12 @@ TEST_F(ChipTableTest, SetUpInstallsTheChipsOfEachCartridge)
     LoadCart(c);
     EXPECT_EQ(g_CartridgeChips.PresentMask, c.chips);
 
-    uint32_t line_steps = 0, frame_steps = 0;
+    uint32_t frame_steps = 0;
     for (const ChipHooks& row : CHIP_HOOKS)
     {
       SCOPED_TRACE(row.Name);
       const bool expected = (c.chips >> row.Kind) & 1;
       EXPECT_EQ(ChipPresent(row.Kind), expected);
-      line_steps += expected && row.LineStep;
       frame_steps += expected && row.FrameStep;
       if (row.Window.Port == CHIP_PORT_NONE)
         continue;
@@ -158,7 +157,7 @@ TEST_F(ChipTableTest, SetUpInstallsTheChipsOfEachCartridge)
       for (uint16_t address : {row.Window.First, row.Window.Last})
         EXPECT_EQ(FindChipRegisterWindow(row.Window.Port, address) == &row.Window, expected) << address;
     }
-    EXPECT_EQ(g_CartridgeChips.LineStepCount, line_steps);
+    EXPECT_EQ(g_CartridgeChips.LineStep, (c.chips >> CHIP_SUPERFX) & 1 ? RunSuperFx : nullptr);
     EXPECT_EQ(g_CartridgeChips.FrameStepCount, frame_steps);
     const bool sa1 = (c.chips >> CHIP_SA1) & 1;
     EXPECT_EQ(g_CartridgeChips.InstructionStep, sa1 ? RunSa1Step : nullptr);
@@ -176,7 +175,7 @@ TEST_F(ChipTableTest, CartridgeWithoutChipsHasAnEmptyTable)
   LoadCart(DSP1);
   LoadCart(PLAIN);
   EXPECT_EQ(g_CartridgeChips.PresentMask, 0u);
-  EXPECT_EQ(g_CartridgeChips.LineStepCount, 0);
+  EXPECT_EQ(g_CartridgeChips.LineStep, nullptr);
   EXPECT_EQ(g_CartridgeChips.FrameStepCount, 0);
   for (uint32_t port = 0; port < CHIP_PORT_COUNT; port++)
     EXPECT_EQ(g_CartridgeChips.WindowCount[port], 0) << port;
@@ -277,16 +276,11 @@ TEST_F(ChipTableTest, RegisterWindowsGoToTheirChip)
     EXPECT_EQ(ReadCpuRegister(0x4805), cart == &SDD1 ? 0x0B : 0x3C);
     EXPECT_EQ(ReadCpuRegister(0x4808), 0x3C);
   }
-
-  // Only a Super FX cartridge steps its chip at the end of a line.
-  LoadCart(SUPER_FX);
-  ASSERT_EQ(g_CartridgeChips.LineStepCount, 1);
-  EXPECT_EQ(g_CartridgeChips.LineSteps[0], RunSuperFx);
 }
 
 TEST_F(ChipTableTest, RowsFitTheMachine)
 {
-  uint32_t instruction_steps = 0;
+  uint32_t instruction_steps = 0, line_steps = 0;
   bool kind_served[BLOCK_KIND_COUNT] = {};
   for (const ChipHooks& row : CHIP_HOOKS)
   {
@@ -295,6 +289,7 @@ TEST_F(ChipTableTest, RowsFitTheMachine)
     EXPECT_EQ(row.ResetPoint == CHIP_RESET_NONE, row.Reset == nullptr && row.PowerOnReset == nullptr);
     EXPECT_EQ(row.InstructionStep == nullptr, row.InstructionStepWhile == nullptr);
     instruction_steps += row.InstructionStep != nullptr;
+    line_steps += row.LineStep != nullptr;
     // Windows lie in their port's page.
     if (row.Window.Port == CHIP_PORT_PPU)
     {
@@ -317,8 +312,10 @@ TEST_F(ChipTableTest, RowsFitTheMachine)
         EXPECT_NE(kind.Kind, own);
     }
   }
-  // The scheduler has one slot for a per-instruction step.
+  // The scheduler has one slot for a per-instruction and one for a per-line
+  // step.
   EXPECT_LE(instruction_steps, 1u);
+  EXPECT_LE(line_steps, 1u);
 }
 
 } // namespace
