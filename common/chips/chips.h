@@ -166,9 +166,9 @@ struct CartridgeChips
   // between frames.
   const uint8_t* InstructionStepWhile = {};
   void (*InstructionStep)() = {};
+  void (*LineStep)() = {}; // null when no chip steps per line
   uint8_t FrameStepCount = {};
   uint8_t WindowCount[CHIP_PORT_COUNT] = {};
-  void (*LineStep)() = {}; // null when no chip steps per line
   void (*FrameSteps[CHIP_KIND_COUNT])() = {};
   const ChipRegisterWindow* Windows[CHIP_PORT_COUNT][CHIP_KIND_COUNT] = {};
 };
