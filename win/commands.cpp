@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"

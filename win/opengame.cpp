@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/io/controls.h"

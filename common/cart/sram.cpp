@@ -21,14 +21,13 @@
 #include <unistd.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/host.h"
 #include "common/settings.h"
 
 namespace
 {
 
-constexpr uint32_t SRTC_STATE_SIZE = 25;
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
 // The ROM path with its extension (after the last '.' of the file name)
@@ -82,26 +81,20 @@ bool CMemory::ReadSaveRamFile(const char* path)
   uint32_t size = std::min<uint32_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
   if (size == 0)
   {
-    if (g_Settings.SDD1)
-      LoadSdd1UsageLog();
+    ReadChipPartsWithoutSram();
     return true;
   }
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file)
   {
-    HardResetSrtc();
+    ReadChipSaveRamParts(size, false, 0);
     return false;
   }
   size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
   std::fclose(file);
   if (read == size + COPIER_HEADER_SIZE)
     std::memmove(SaveRam, SaveRam + COPIER_HEADER_SIZE, size);
-  if (read == size + SRTC_STATE_SIZE)
-    LoadSrtcBehindSram();
-  else
-    HardResetSrtc();
-  if (g_Settings.SPC7110RTC)
-    LoadSpc7110Rtc();
+  ReadChipSaveRamParts(size, true, read);
   return true;
 }
 
@@ -110,21 +103,15 @@ bool CMemory::WriteSaveRamFile(const char* path)
   if (g_Settings.DisableOutputSram)
     return false;
   uint32_t size = SaveRamBytes();
-  // The clock state goes right behind the save RAM, when it fits the buffer.
-  if (g_Settings.SrtcPresent && size + SRTC_STATE_SIZE <= SAVE_RAM_SIZE)
-  {
-    SaveSrtcBehindSram();
-    size += SRTC_STATE_SIZE;
-  }
-  if (g_Settings.SDD1)
-    SaveSdd1UsageLog();
+  // Chip state (the S-RTC's clock) goes right behind the save RAM, when it
+  // fits the buffer.
+  size += PrepareChipSaveRamWrite(SAVE_RAM_SIZE - size);
   size = std::min<uint32_t>(size, SAVE_RAM_FILE_LIMIT);
   if (size == 0 || RomFileName[0] == 0 || !path)
     return false;
   if (!ReplaceFileWith(path, SaveRam, size))
     return false;
-  if (g_Settings.SPC7110RTC)
-    SaveSpc7110Rtc();
+  FinishChipSaveRamWrite();
   return true;
 }
 

@@ -1,5 +1,5 @@
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -93,11 +93,13 @@ inline void KeepPcInsideBank()
     g_Cpu.PcPointer = SetPcBase(g_CpuInt.ShiftedPb | (offset & 0xFFFF));
 }
 
-// The common tail of every instruction: the SA-1 slice and the event check.
-inline void FinishCpuInstruction()
+// The common tail of every instruction: the chip that steps per instruction
+// (the SA-1) while its flag is set, and the event check.  The flag's place is
+// read once per frame: the cartridge's chips change only between frames.
+inline void FinishCpuInstruction(const uint8_t* step_while)
 {
-  if (g_Sa1.Sa1Running)
-    RunSa1Step();
+  if (*step_while) [[unlikely]]
+    g_CartridgeChips.InstructionStep();
   if (g_Cpu.Cycles >= g_Cpu.NextEvent)
   {
     RunScanlineEvent();
@@ -130,23 +132,8 @@ void StartVBlank()
   FinishFrameRender();
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
   g_PpuInt.HdmaActiveChannels = 0;
-  g_Ppu.ForcedBlank = (io[0x2100] >> 7) & 1;
+  StartPpuVBlank();
   io[0x4210] = 0x80;
-  if (!g_Ppu.ForcedBlank)
-  {
-    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
-    g_Ppu.FirstSprite = 0;
-    if (g_Ppu.OamPriorityRotation)
-    {
-      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
-      if ((g_Ppu.OamByteFlip & 1) || first)
-      {
-        g_Ppu.FirstSprite = first;
-        g_PpuInt.spritesChanged = true;
-      }
-    }
-  }
-  g_Ppu.OamByteFlip = 0;
   if (io[0x4200] & 0x80)
   {
     g_Cpu.Flags |= CPU_FLAG_NMI;
@@ -157,7 +144,7 @@ void StartVBlank()
 
 void EndLine()
 {
-  RunSuperFx();
+  RunChipLineStep();
   if (g_Settings.SoundSync)
     MixSamplesForScanline();
 
@@ -254,18 +241,19 @@ void StepCpuInstruction()
   if (g_Cpu.Flags)
     ServiceEventFlags();
   ExecuteOpcode();
-  FinishCpuInstruction();
+  FinishCpuInstruction(g_CartridgeChips.InstructionStepWhile);
 }
 
 void RunCpuFrame()
 {
+  const uint8_t* const step_while = g_CartridgeChips.InstructionStepWhile;
   for (;;)
   {
     CatchUpSoundCpu();
     if (g_Cpu.Flags && ServiceEventFlags())
       break;
     ExecuteOpcode();
-    FinishCpuInstruction();
+    FinishCpuInstruction(step_while);
   }
 
   PackStatus();
@@ -276,7 +264,7 @@ void RunCpuFrame()
 
   // A Super FX image whose interleaving no header shows typically crashes into
   // BRK; it gets one second chance with the other layout.
-  if (g_Cpu.BrkSeen && g_Settings.SuperFX && !g_Cpu.InterleaveRetried)
+  if (g_Cpu.BrkSeen && ChipPresent(CHIP_SUPERFX) && !g_Cpu.InterleaveRetried)
   {
     g_Cpu.InterleaveRetried = 1;
     g_Cpu.BrkSeen = 0;

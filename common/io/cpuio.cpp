@@ -4,7 +4,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"
@@ -180,21 +180,15 @@ uint8_t ReadDmaChannelRegister(uint16_t address)
   }
 }
 
-// $4800-$4842: the S-DD1 bank windows or the SPC7110 register file.
-bool IsSpc7110WriteRegister(uint16_t address)
-{
-  return (address >= 0x4800 && address <= 0x480C) || (address >= 0x4810 && address <= 0x4818) ||
-         address == 0x481A || (address >= 0x4820 && address <= 0x4834) ||
-         (address >= 0x4840 && address <= 0x4842);
-}
-
+// From $4800: the window of the cartridge's chip (the S-DD1's bank registers
+// or the SPC7110's register file), else the byte is only stored.
 void WriteChipRegister(uint8_t value, uint16_t address)
 {
-  if (g_Settings.SPC7110 && IsSpc7110WriteRegister(address))
-    Spc7110WriteRegister(value, address);
-  else if (!g_Settings.SPC7110 && address >= 0x4804 && address <= 0x4807)
-    SetSdd1BankWindow(address - 0x4804, value & 7);
-  Image()[address & 0x7FFF] = value;
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_CPU, address);
+  if (chip && chip->Write)
+    chip->Write(value, address);
+  else
+    Image()[address & 0x7FFF] = value;
 }
 
 } // namespace
@@ -363,11 +357,8 @@ uint8_t ReadCpuRegister(uint16_t address)
     return ReadDmaChannelRegister(address);
   if (address >= 0x4800)
   {
-    if (g_Settings.SPC7110)
-      return Spc7110ReadRegister(address);
-    if (g_Settings.SDD1 && address <= 0x4807)
-      return io[address];
-    return g_Cpu.OpenBusByte;
+    const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_CPU, address);
+    return chip && chip->Read ? chip->Read(address) : g_Cpu.OpenBusByte;
   }
 
   switch (address)

@@ -6,7 +6,11 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpu_regs.h"
@@ -390,7 +394,7 @@ const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
 
   CMemory& m = g_Memory;
   const uint8_t* image = m.IoRegisterImagePointer;
-  if (g_Settings.SPC7110 && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
+  if (ChipPresent(CHIP_SPC7110) && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
   {
     // HDMA starts at the buffer's first byte, DMA at the port's offset in it.
     uintptr_t base = Address(g_Spc7110Dma.OutputBuffer) - (hdma ? 0x4800 : 0);
@@ -486,12 +490,12 @@ void RunDmaChannel(int channel)
 
   const uint8_t* special = nullptr;
   uint32_t special_offset = 0;
-  if (g_Settings.SDD1)
+  if (ChipPresent(CHIP_SDD1))
   {
     if (const uint8_t* source = PrepareSdd1Source(d, count, &step))
       special = source;
   }
-  if (g_Settings.SPC7110)
+  if (ChipPresent(CHIP_SPC7110))
   {
     if (const uint8_t* source = PrepareSpc7110Source(d, count, &special_offset, &step))
       special = source;

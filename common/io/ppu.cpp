@@ -5,7 +5,8 @@
 #include <iterator>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"
@@ -296,55 +297,31 @@ uint8_t ReadSoundPort(uint16_t address)
   return Image()[address & 0x7FFF];
 }
 
+// Above $2183: the windows of the cartridge's chips, then the port's own
+// rules.  The Super FX window without its chip keeps nothing and reads the
+// open-bus byte.
 void WriteUpperPage(uint8_t value, uint16_t address)
 {
-  if (g_Settings.SA1)
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_PPU, address);
+  if (chip && chip->Write)
   {
-    if (address >= 0x2200 && address <= 0x23FE)
-      Sa1WriteRegister(value, address);
-    else
-      StoreImage(address, value);
-    return;
-  }
-  if (address == 0x2801 && g_Settings.SrtcPresent)
-  {
-    SrtcWriteRegister(value, 0x2801);
-    StoreImage(address, value);
+    chip->Write(value, address);
     return;
   }
   if (address >= 0x3000 && address <= 0x32FF)
-  {
-    if (!g_Settings.SuperFX)
-      return;
-    StoreImage(address, value);
-    if (address <= 0x303F)
-      SuperFxWriteRegister(value, address);
     return;
-  }
   StoreImage(address, value);
 }
 
 uint8_t ReadUpperPage(uint16_t address)
 {
-  if (g_Settings.SA1)
-    return Sa1ReadRegister(address);
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_PPU, address);
+  if (chip && chip->Read)
+    return chip->Read(address);
   if (address >= 0x3000 && address <= 0x32FF)
-  {
-    if (!g_Settings.SuperFX)
-      return g_Cpu.OpenBusByte;
-    if (address > 0x303F)
-      return Image()[address];
-    uint8_t value = SuperFxReadRegister(address);
-    if (address == 0x3030)
-      g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a status poll may be skipped
-    else if (address == 0x3031)
-      ClearCpuIrq(IRQ_SOURCE_SUPERFX);
-    return value;
-  }
+    return g_Cpu.OpenBusByte;
   if (address == 0x21C2 || address == 0x21C3)
     return g_Cpu.OpenBusByte;
-  if (address == 0x2800 && g_Settings.SrtcPresent)
-    return SrtcReadRegister(0x2800);
   return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : g_Cpu.OpenBusByte;
 }
 
@@ -950,6 +927,29 @@ void BuildBrightnessTable()
     g_PpuInt.blueLevel[i] = ramp[(colour >> 10) & 0x1F];
     UpdateScreenColour(i);
   }
+}
+
+void StartPpuVBlank()
+{
+  g_Ppu.ForcedBlank = (Image()[0x2100] >> 7) & 1;
+  // Outside forced blank the OAM address returns to the last one written
+  // through $2102/$2103, and with priority rotation the first sprite follows
+  // it.
+  if (!g_Ppu.ForcedBlank)
+  {
+    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
+    g_Ppu.FirstSprite = 0;
+    if (g_Ppu.OamPriorityRotation)
+    {
+      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
+      if ((g_Ppu.OamByteFlip & 1) || first)
+      {
+        g_Ppu.FirstSprite = first;
+        g_PpuInt.spritesChanged = true;
+      }
+    }
+  }
+  g_Ppu.OamByteFlip = 0;
 }
 
 void ResetPpu()

@@ -180,6 +180,9 @@ void WritePpuRegister(uint8_t value, uint16_t address);
 uint8_t ReadPpuRegister(uint16_t address);
 void BuildBrightnessTable();
 void ResetPpu();
+// The PPU's part of the start of V-blank: forced blank latched from $2100,
+// and outside it the OAM address reload.  Called by the scheduler.
+void StartPpuVBlank();
 
 // Latches the H and V counters as a $2137 read does (also $4201 bit 7 falling).
 void LatchPpuCounters();

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
+#include "common/frame.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
 #include "common/io/ppu_regs.h"
@@ -14,10 +12,8 @@
 #include "common/render/screentext.h"
 #include "common/render/tile.h"
 #include "common/settings.h"
-#include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "common/units.h"
-#include "extras/extras.h"
 
 GraphicsState g_Gfx;
 ScanlineBgOffsetLine ScanlineBgOffsets[SCANLINE_TABLE_LINES];
@@ -137,38 +133,6 @@ void PresentRenderedFrame()
                  g_Settings.RenderSixteenBit != 0);
   g_Movie.PreviousPresentPhase = phase;
   g_PpuInt.renderedFrames++;
-}
-
-void RunSpeedMeter()
-{
-  int hours = 0, minutes = 0, seconds = 0;
-  GetLocalClock(&hours, &minutes, &seconds);
-  SpeedMeter.framesThisSecond++;
-  if (static_cast<uint8_t>(seconds) != SpeedMeter.lastSecond)
-  {
-    const uint32_t fps = g_Memory.FramesPerSecond;
-    SpeedMeter.percent =
-        fps ? static_cast<uint16_t>(static_cast<double>(SpeedMeter.framesThisSecond) / fps * 100.0) : 0;
-    SpeedMeter.framesThisSecond = 0;
-  }
-  SpeedMeter.lastSecond = static_cast<uint8_t>(seconds);
-}
-
-void RunAutoSave()
-{
-  if (!g_Cpu.SaveRamModified)
-    return;
-  if (g_Cpu.AutoSaveCountdown == 0)
-  {
-    g_Cpu.AutoSaveCountdown = g_Settings.AutoSaveDelay * g_Memory.FramesPerSecond;
-    if (g_Cpu.AutoSaveCountdown == 0)
-      g_Cpu.SaveRamModified = 0;
-  }
-  else if (--g_Cpu.AutoSaveCountdown == 0)
-  {
-    SaveSramFile();
-    g_Cpu.SaveRamModified = 0;
-  }
 }
 
 } // namespace
@@ -317,14 +281,7 @@ void FinishFrameRender()
       DrawInfoMessage(g_Gfx.infoMessage);
     PresentRenderedFrame();
   }
-  ApplyAllCheats();
-  if (g_BsxBroadcast.BsxTitleActive)
-    BsxFrame();
-  if (TitleCddaFlag)
-    CddaAutoPlayFrame();
-  GameCodeFrame();
-  RunSpeedMeter();
-  RunAutoSave();
+  RunFrameEnd();
   g_PpuInt.frameCount++;
   const uint32_t fps = g_Memory.FramesPerSecond;
   if (fps && g_PpuInt.frameCount % fps == 0)

@@ -2,6 +2,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
@@ -437,8 +438,10 @@ TEST_F(CpuPortTest, UnusedAndChipPagesWithoutChips)
   EXPECT_EQ(IoRegisterImage()[0x4805], 0x12);
   EXPECT_EQ(Read(0x4805), 0x3A);
   g_Settings.SDD1 = 1;
+  InstallCartridgeChips();
   EXPECT_EQ(Read(0x4805), 0x12);
   g_Settings.SDD1 = 0;
+  InstallCartridgeChips();
 }
 
 } // namespace

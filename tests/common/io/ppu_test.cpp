@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/ppu.h"
@@ -33,6 +34,7 @@ protected:
     g_Settings.SrtcPresent = 0;
     g_Settings.PAL = 0;
     g_BsxBroadcast.BsxTitleActive = 0;
+    InstallCartridgeChips();
   }
 
   static void Write(uint16_t address, uint8_t value) { WritePpuRegister(value, address); }
@@ -652,6 +654,7 @@ TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
   EXPECT_EQ(Read(0x21C2), 0x66);
 
   g_Settings.SuperFX = 1;
+  InstallCartridgeChips();
   Write(0x3100, 0x56);
   EXPECT_EQ(IoRegisterImage()[0x3100], 0x56);
   EXPECT_EQ(Read(0x3100), 0x56);
