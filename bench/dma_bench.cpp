@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "common/cpu/cpu.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/cpuio.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "tools/headless_host.h"
 
 namespace
@@ -27,13 +29,13 @@ void StartMachine()
 
 void SetChannel(uint8_t control, uint8_t b_port, uint32_t source, uint16_t count)
 {
-  WriteCpuRegister(control, 0x4300);
-  WriteCpuRegister(b_port, 0x4301);
-  WriteCpuRegister(static_cast<uint8_t>(source), 0x4302);
-  WriteCpuRegister(static_cast<uint8_t>(source >> 8), 0x4303);
-  WriteCpuRegister(static_cast<uint8_t>(source >> 16), 0x4304);
-  WriteCpuRegister(static_cast<uint8_t>(count), 0x4305);
-  WriteCpuRegister(static_cast<uint8_t>(count >> 8), 0x4306);
+  WriteCpuRegister(control, DmaRegister(0, REG_DMAP));
+  WriteCpuRegister(b_port, DmaRegister(0, REG_BBAD));
+  WriteCpuRegister(static_cast<uint8_t>(source), DmaRegister(0, REG_A1TL));
+  WriteCpuRegister(static_cast<uint8_t>(source >> 8), DmaRegister(0, REG_A1TH));
+  WriteCpuRegister(static_cast<uint8_t>(source >> 16), DmaRegister(0, REG_A1B));
+  WriteCpuRegister(static_cast<uint8_t>(count), DmaRegister(0, REG_DASL));
+  WriteCpuRegister(static_cast<uint8_t>(count >> 8), DmaRegister(0, REG_DASH));
 }
 
 // Mode 1 to $2118/$2119 from work RAM, `bytes` per transfer.
@@ -41,12 +43,12 @@ void BM_DmaToVram(benchmark::State& state)
 {
   StartMachine();
   uint16_t bytes = static_cast<uint16_t>(state.range(0));
-  WritePpuRegister(0x80, 0x2115);
+  WritePpuRegister(0x80, REG_VMAIN);
   for (auto _ : state)
   {
-    WritePpuRegister(0, 0x2116);
-    WritePpuRegister(0, 0x2117);
-    SetChannel(0x01, 0x18, 0x7E0000, bytes);
+    WritePpuRegister(0, REG_VMADDL);
+    WritePpuRegister(0, REG_VMADDH);
+    SetChannel(0x01, REG_VMDATAL - B_BUS_BASE, 0x7E0000, bytes);
     g_Cpu.Line = 230;
     g_Cpu.Cycles = 0;
     RunDmaChannel(0);
@@ -64,13 +66,13 @@ void BM_DmaPaletteAndOam(benchmark::State& state)
   {
     // Alternate two sources so that every byte changes what it writes.
     flip ^= 0x1000;
-    WritePpuRegister(0, 0x2121);
-    SetChannel(0x02, 0x22, 0x7E0000 | flip, 512);
+    WritePpuRegister(0, REG_CGADD);
+    SetChannel(0x02, REG_CGDATA - B_BUS_BASE, 0x7E0000 | flip, 512);
     g_Cpu.Cycles = 0;
     RunDmaChannel(0);
-    WritePpuRegister(0, 0x2102);
-    WritePpuRegister(0, 0x2103);
-    SetChannel(0x00, 0x04, 0x7E2000 | flip, 544);
+    WritePpuRegister(0, REG_OAMADDL);
+    WritePpuRegister(0, REG_OAMADDH);
+    SetChannel(0x00, REG_OAMDATA - B_BUS_BASE, 0x7E2000 | flip, 544);
     g_Cpu.Cycles = 0;
     RunDmaChannel(0);
   }

@@ -43,13 +43,13 @@ void RunProgram(benchmark::State& state, const std::vector<uint8_t>& code, uint8
 {
   LoadSuperFxBenchCartridge();
   std::memcpy(g_CoprocessorPointers.SaveRam + 0x10000, code.data(), code.size());
-  WriteSuperFxWindow(0x71, 0x3034);
-  WriteSuperFxWindow(scmr | SCMR_RAN | SCMR_RON, 0x303A);
+  SuperFxWriteRegister(0x71, 0x3034);
+  SuperFxWriteRegister(scmr | SCMR_RAN | SCMR_RON, 0x303A);
   for (auto _ : state)
   {
-    WriteSuperFxWindow(0x00, 0x301E);
-    WriteSuperFxWindow(0x00, 0x301F);
-    StepSuperFx();
+    SuperFxWriteRegister(0x00, 0x301E);
+    SuperFxWriteRegister(0x00, 0x301F);
+    RunSuperFx();
   }
   if (g_SuperFx.SFR & SFR_GO)
     state.SkipWithError("the program did not reach its STOP");

@@ -5,6 +5,12 @@ if(NOT ZLIB_FOUND)
   message(FATAL_ERROR "zlib not found: apt-get install zlib1g-dev")
 endif()
 
+# PNG screenshots.
+find_package(PNG)
+if(NOT PNG_FOUND)
+  message(FATAL_ERROR "libpng not found: apt-get install libpng-dev")
+endif()
+
 if(VELMOR_BUILD_TESTS)
   find_package(GTest)
   if(NOT GTest_FOUND)

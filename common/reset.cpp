@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
-#include "common/chips/superfx/superfx_core.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
@@ -58,55 +57,32 @@ void ResetCpu()
   UnpackStatus();
 }
 
-static void ResetUnits()
+static void ResetUnits(bool power_on)
 {
-  if (g_Settings.SPC7110)
-    ResetSpc7110();
+  RunChipResets(CHIP_RESET_BEFORE_CPU, power_on);
   ResetCpu();
   ResetPpu();
-  ResetSrtc();
-  if (g_Settings.SDD1)
-    ResetSdd1();
+  RunChipResets(CHIP_RESET_AFTER_PPU, power_on);
   ResetDma();
   ResetSoundUnit();
-  ResetDsp1();
-  // The SA-1's window register $2224 resets to 0 with the rest of its
-  // registers: the main CPU sees the first 8 KB of BW-RAM at $6000-$7FFF
-  // until the program moves the window.  Without this the window would be
-  // null (no SA-1 game ran yet) or wherever the previous game left it.
-  g_Memory.BwRamWindow = g_Memory.SaveRam;
-  ResetSa1Registers();
-  if (g_Settings.C4)
-    ResetC4();
+  RunChipResets(CHIP_RESET_AFTER_SOUND, power_on);
   InitCheatData();
-  if (g_Settings.OBC1)
-    ResetObc1();
-}
-
-// A Super FX cartridge resets its chip; every other cartridge clears the
-// chip's record, so a program a Super FX game left running (GO set) never
-// runs, and never writes into the next game's save RAM.
-static void ResetOrClearSuperFx()
-{
-  if (g_Settings.SuperFX)
-    ResetSuperFx();
-  else
-    ClearSuperFxState();
+  RunChipResets(CHIP_RESET_AFTER_CHEATS, power_on);
 }
 
 void ResetMachine()
 {
-  ResetOrClearSuperFx();
+  RunChipResets(CHIP_RESET_FIRST, true);
   std::memset(g_Memory.IoRegisterImagePointer, 0, IO_REGISTER_IMAGE_SIZE);
   std::memset(g_Memory.VideoRam, 0, VIDEO_RAM_SIZE);
   std::memset(g_Memory.WorkRam, WorkRamFillByte, WORK_RAM_SIZE);
-  ResetUnits();
+  ResetUnits(true);
 }
 
 void SoftResetMachine()
 {
-  ResetOrClearSuperFx();
+  RunChipResets(CHIP_RESET_FIRST, false);
   std::memset(g_Memory.IoRegisterImagePointer, 0, IO_REGISTER_IMAGE_SIZE);
   std::memset(g_Memory.VideoRam, 0, VIDEO_RAM_SIZE);
-  ResetUnits();
+  ResetUnits(false);
 }

@@ -6,6 +6,8 @@ extern const bool RENDERER_BUILT;
 extern const bool SOUND_BUILT;
 
 // The archive readers: until they exist the loader says that the archive
-// type is not supported yet.
+// type is not supported yet.  ARCHIVE_READERS_BUILT stands for the LHA and
+// RAR readers.
 extern const bool ZIP_READER_BUILT;
 extern const bool ARCHIVE_READERS_BUILT;
+extern const bool CAB_READER_BUILT;

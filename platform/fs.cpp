@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,57 @@ bool CreateFolderTree(const std::string& path, unsigned mode)
   }
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+HANDLE FindFirstFileA(const char* path, WIN32_FIND_DATAA* data)
+{
+  struct stat info;
+  if (!path || !path[0] || !data || ::stat(path, &info) != 0)
+    return INVALID_HANDLE_VALUE;
+  *data = WIN32_FIND_DATAA{};
+  data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  data->ftLastWriteTime.seconds = static_cast<int64_t>(info.st_mtime);
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/')
+    name.pop_back();
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos && name.size() > 1)
+    name = name.substr(slash + 1);
+  std::snprintf(data->cFileName, sizeof(data->cFileName), "%s", name.c_str());
+  // Nothing is kept open: the handle only tells a hit from a miss.
+  return reinterpret_cast<HANDLE>(uintptr_t{1});
+}
+
+BOOL FindClose(HANDLE find)
+{
+  return find && find != INVALID_HANDLE_VALUE ? TRUE : FALSE;
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local)
+{
+  if (!utc || !local)
+    return FALSE;
+  time_t t = static_cast<time_t>(utc->seconds);
+  struct tm parts;
+  if (!::localtime_r(&t, &parts))
+    return FALSE;
+  local->seconds = utc->seconds + parts.tm_gmtoff;
+  return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* system)
+{
+  if (!time || !system)
+    return FALSE;
+  time_t t = static_cast<time_t>(time->seconds);
+  struct tm parts;
+  if (!::gmtime_r(&t, &parts))
+    return FALSE;
+  *system = SYSTEMTIME{static_cast<WORD>(parts.tm_year + 1900), static_cast<WORD>(parts.tm_mon + 1),
+                       static_cast<WORD>(parts.tm_wday),        static_cast<WORD>(parts.tm_mday),
+                       static_cast<WORD>(parts.tm_hour),        static_cast<WORD>(parts.tm_min),
+                       static_cast<WORD>(parts.tm_sec),         0};
+  return TRUE;
 }
 
 std::string ProgramPathForSettings()

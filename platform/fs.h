@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/types.h"
@@ -18,6 +19,42 @@ BOOL CreateDirectoryA(const char* path, void* attributes);
 // Returns its length, or the size needed (with the NUL) when the buffer is
 // too small, or 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+// Last-write times: seconds since 1970 (UTC) in the layer's own encoding;
+// only the two conversions below read them.
+struct FILETIME
+{
+  int64_t seconds;
+};
+
+struct SYSTEMTIME
+{
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+struct WIN32_FIND_DATAA
+{
+  DWORD dwFileAttributes;
+  FILETIME ftLastWriteTime;
+  char cFileName[260]; // the last component as it is spelled on disk
+};
+
+const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~uintptr_t{0});
+
+// A look-up of one path (no wildcards): INVALID_HANDLE_VALUE when it does
+// not exist ("" does not); the handle is closed with FindClose.
+HANDLE FindFirstFileA(const char* path, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+// The local time is the one of the system's time zone.
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* system);
+
 // Creates a folder and its parents with the given mode; true when it exists
 // afterwards.
 bool CreateFolderTree(const std::string& path, unsigned mode);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <gtk/gtk.h>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/locale.h"
@@ -380,6 +383,209 @@ public:
     return ok_cancel ? IDCANCEL : IDOK;
   }
 
+  // --- Dialogs -------------------------------------------------------------
+
+  void SheetOpened(SheetView* sheet) override
+  {
+    if (!display_)
+      return;
+    GtkWidget* dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    dialog_guard_++;
+    gtk_window_set_title(GTK_WINDOW(dialog), UiText(sheet->frame->caption.c_str()).c_str());
+    if (window_)
+      gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(window_));
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    if (const IconImage* icon = FindIcon(sheet->icon))
+    {
+      if (GdkPixbuf* pixbuf = Pixbuf(*icon))
+      {
+        gtk_window_set_icon(GTK_WINDOW(dialog), pixbuf);
+        g_object_unref(pixbuf);
+      }
+    }
+    g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->frame->handle);
+    // Connected before any child: the dialog's keys are routed first.
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnDialogKey), this);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(OnSheetDelete), this);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 8);
+    gtk_container_add(GTK_CONTAINER(dialog), box);
+    GtkWidget* notebook = gtk_notebook_new();
+    gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
+    for (const std::string& caption : sheet->captions)
+    {
+      GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+      gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), 520);
+      gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), 560);
+      gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scroller,
+                               gtk_label_new(UiText(caption.c_str()).c_str()));
+    }
+    g_object_set_data(G_OBJECT(notebook), "velmor-dialog", sheet->frame->handle);
+    g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
+    gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
+    GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(buttons), 6);
+    for (ControlView* control : sheet->frame->controls)
+      gtk_container_add(GTK_CONTAINER(buttons), MakeControl(control));
+    gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+    sheet->frame->widget = dialog;
+    notebook_ = notebook;
+    shown_sheet_ = dialog;
+    gtk_widget_show_all(dialog);
+    dialog_guard_--;
+  }
+
+  void SheetPageBuilt(SheetView* sheet, int index) override
+  {
+    if (!notebook_)
+      return;
+    dialog_guard_++;
+    GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
+    GtkWidget* content = BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)]);
+    gtk_container_add(GTK_CONTAINER(scroller), content);
+    gtk_widget_show_all(scroller);
+    dialog_guard_--;
+  }
+
+  void SheetPageShown(SheetView*, int index) override
+  {
+    if (!notebook_)
+      return;
+    dialog_guard_++;
+    if (gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook_)) != index)
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), index);
+    dialog_guard_--;
+    if (!DialogDumpFile().empty())
+    {
+      dump_page_ = index;
+      g_timeout_add(400, DumpShownPage, this);
+    }
+  }
+
+  void SheetClosed(SheetView* sheet) override
+  {
+    if (auto* dialog = static_cast<GtkWidget*>(sheet->frame->widget))
+      gtk_widget_destroy(dialog);
+    sheet->frame->widget = nullptr;
+    notebook_ = nullptr;
+    shown_sheet_ = nullptr;
+    for (ControlView* c : sheet->frame->controls)
+      c->widget = nullptr;
+    for (DialogView* page : sheet->pages)
+    {
+      if (page)
+        for (ControlView* c : page->controls)
+          c->widget = nullptr;
+    }
+  }
+
+  void ControlChanged(ControlView* c) override
+  {
+    if (c->widget)
+    {
+      dialog_guard_++;
+      SyncControl(c);
+      dialog_guard_--;
+    }
+  }
+
+  void ControlFocused(ControlView* c) override
+  {
+    if (c->widget)
+    {
+      dialog_guard_++;
+      gtk_widget_grab_focus(static_cast<GtkWidget*>(c->widget));
+      dialog_guard_--;
+    }
+  }
+
+  bool ChooseFile(const FileChooserRequest& request, std::string* path) override
+  {
+    if (!display_)
+      return false;
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        UiText(request.title.c_str()).c_str(), window_ ? GTK_WINDOW(window_) : nullptr,
+        GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+    if (!request.folder.empty())
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.folder.c_str());
+    if (!request.proposed.empty())
+      gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser),
+                                       (request.folder + "/" + request.proposed).c_str());
+    std::vector<std::vector<std::string>*> patterns;
+    for (const auto& [name, list] : request.filters)
+    {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, UiText(name.c_str()).c_str());
+      auto* copy = new std::vector<std::string>(list);
+      gtk_file_filter_add_custom(
+          filter, static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME),
+          FilterMatches, copy, [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+    }
+    if (request.child)
+    {
+      dialog_guard_++;
+      gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(chooser), BuildDialogWidgets(request.child));
+      dialog_guard_--;
+    }
+    int response = GTK_RESPONSE_NONE;
+    g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    gtk_widget_show_all(chooser);
+    while (response == GTK_RESPONSE_NONE)
+      PumpModal();
+    bool chosen = false;
+    if (response == GTK_RESPONSE_ACCEPT)
+    {
+      if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)))
+      {
+        *path = file;
+        g_free(file);
+        chosen = true;
+      }
+    }
+    if (request.child)
+      for (ControlView* c : request.child->controls)
+        c->widget = nullptr;
+    gtk_widget_destroy(chooser);
+    return chosen;
+  }
+
+  bool ChooseFolder(HWND, const std::string& title, const std::string& initial, std::string* path) override
+  {
+    if (!display_)
+      return false;
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        UiText(title.c_str()).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    if (shown_sheet_)
+      gtk_window_set_transient_for(GTK_WINDOW(chooser), GTK_WINDOW(shown_sheet_));
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+    if (!initial.empty())
+      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), initial.c_str());
+    int response = GTK_RESPONSE_NONE;
+    g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    gtk_widget_show_all(chooser);
+    while (response == GTK_RESPONSE_NONE)
+      PumpModal();
+    bool chosen = false;
+    if (response == GTK_RESPONSE_ACCEPT)
+    {
+      if (gchar* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)))
+      {
+        *path = folder;
+        g_free(folder);
+        chosen = true;
+      }
+    }
+    gtk_widget_destroy(chooser);
+    return chosen;
+  }
+
   void Pump(int wait_ms) override
   {
     if (!display_)
@@ -434,6 +640,367 @@ public:
   }
 
 private:
+  static GdkPixbuf* Pixbuf(const IconImage& icon)
+  {
+    if (icon.width <= 0 || icon.height <= 0)
+      return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
+    if (!pixbuf)
+      return nullptr;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < icon.height; y++)
+    {
+      for (int x = 0; x < icon.width; x++)
+      {
+        uint32_t argb = icon.argb[y * icon.width + x];
+        guchar* p = pixels + y * stride + x * 4;
+        p[0] = static_cast<guchar>(argb >> 16);
+        p[1] = static_cast<guchar>(argb >> 8);
+        p[2] = static_cast<guchar>(argb);
+        p[3] = static_cast<guchar>(argb >> 24);
+      }
+    }
+    return pixbuf;
+  }
+
+  static HWND HandleOf(GtkWidget* widget)
+  {
+    return static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmor-control"));
+  }
+
+  static ControlKind KindOf(const ControlView* c)
+  {
+    return c->source ? c->source->kind : ControlKind::BUTTON;
+  }
+
+  GtkWidget* MakeControl(ControlView* c)
+  {
+    GtkWidget* widget = nullptr;
+    std::string text = UiText(c->text.c_str());
+    switch (KindOf(c))
+    {
+      case ControlKind::LABEL:
+        widget = gtk_label_new(text.c_str());
+        gtk_widget_set_halign(widget, GTK_ALIGN_START);
+        break;
+      case ControlKind::BUTTON:
+        widget = gtk_button_new_with_label(text.c_str());
+        g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+        break;
+      case ControlKind::CHECK:
+        widget = gtk_check_button_new_with_label(text.c_str());
+        g_signal_connect_after(widget, "clicked", G_CALLBACK(OnClicked), this);
+        break;
+      case ControlKind::RADIO:
+      {
+        // Each button has a hidden partner of its own, which is what an
+        // unmarked button leaves active: the page sets every mark itself.
+        GtkWidget* hidden = gtk_radio_button_new(nullptr);
+        g_object_ref_sink(hidden);
+        widget = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(hidden), text.c_str());
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(hidden), TRUE);
+        g_object_set_data_full(G_OBJECT(widget), "velmor-hidden", hidden, g_object_unref);
+        g_signal_connect_after(widget, "clicked", G_CALLBACK(OnClicked), this);
+        break;
+      }
+      case ControlKind::COMBO:
+        widget = gtk_combo_box_text_new();
+        g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), this);
+        g_signal_connect(widget, "destroy", G_CALLBACK(OnComboDestroyed), this);
+        break;
+      case ControlKind::EDIT:
+      case ControlKind::READONLY_EDIT:
+        widget = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(widget), KindOf(c) == ControlKind::EDIT ? 8 : 24);
+        if (KindOf(c) == ControlKind::READONLY_EDIT)
+          gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
+        else
+        {
+          g_signal_connect(widget, "insert-text", G_CALLBACK(OnInsertText), this);
+          g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), this);
+        }
+        break;
+      case ControlKind::PICTURE:
+      {
+        const IconImage* image = c->source ? FindBitmap(c->source->picture) : nullptr;
+        GdkPixbuf* pixbuf = image ? Pixbuf(*image) : nullptr;
+        widget = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : gtk_image_new();
+        if (pixbuf)
+          g_object_unref(pixbuf);
+        break;
+      }
+    }
+    g_object_set_data(G_OBJECT(widget), "velmor-control", c->handle);
+    if (gtk_widget_get_can_focus(widget))
+      g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    c->widget = widget;
+    SyncControl(c);
+    return widget;
+  }
+
+  // A page or child dialog: its groups one below the other, each a frame
+  // around a grid of its controls.
+  GtkWidget* BuildDialogWidgets(DialogView* dialog)
+  {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 6);
+    std::vector<std::pair<std::string, GtkWidget*>> grids;
+    for (ControlView* c : dialog->controls)
+    {
+      std::string group = c->source && c->source->group ? c->source->group : "";
+      GtkWidget* grid = nullptr;
+      for (auto& [name, g] : grids)
+      {
+        if (name == group)
+          grid = g;
+      }
+      if (!grid)
+      {
+        grid = gtk_grid_new();
+        gtk_grid_set_row_spacing(GTK_GRID(grid), 2);
+        gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+        gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
+        if (group.empty())
+          gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 0);
+        else
+        {
+          GtkWidget* frame = gtk_frame_new(UiText(group.c_str()).c_str());
+          gtk_container_add(GTK_CONTAINER(frame), grid);
+          gtk_box_pack_start(GTK_BOX(box), frame, FALSE, FALSE, 0);
+        }
+        grids.push_back({group, grid});
+      }
+      const DialogControlTemplate* t = c->source;
+      gtk_grid_attach(GTK_GRID(grid), MakeControl(c), t ? t->column : 0, t ? t->row : 0, t ? t->span : 1, 1);
+    }
+    return box;
+  }
+
+  void SyncControl(ControlView* c)
+  {
+    auto* widget = static_cast<GtkWidget*>(c->widget);
+    std::string text = UiText(c->text.c_str());
+    switch (KindOf(c))
+    {
+      case ControlKind::LABEL: gtk_label_set_text(GTK_LABEL(widget), text.c_str()); break;
+      case ControlKind::BUTTON: gtk_button_set_label(GTK_BUTTON(widget), text.c_str()); break;
+      case ControlKind::CHECK:
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), c->check ? TRUE : FALSE);
+        break;
+      case ControlKind::RADIO:
+        if (c->check)
+          gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), TRUE);
+        else
+          gtk_toggle_button_set_active(
+              GTK_TOGGLE_BUTTON(g_object_get_data(G_OBJECT(widget), "velmor-hidden")), TRUE);
+        break;
+      case ControlKind::COMBO:
+      {
+        auto& shown = combo_items_[widget];
+        if (shown != c->items)
+        {
+          gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(widget));
+          for (const std::string& item : c->items)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), UiText(item.c_str()).c_str());
+          shown = c->items;
+        }
+        if (gtk_combo_box_get_active(GTK_COMBO_BOX(widget)) != c->selection)
+          gtk_combo_box_set_active(GTK_COMBO_BOX(widget), c->selection);
+        break;
+      }
+      case ControlKind::EDIT:
+      case ControlKind::READONLY_EDIT:
+      {
+        if (text != gtk_entry_get_text(GTK_ENTRY(widget)))
+          gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
+        gtk_entry_set_max_length(GTK_ENTRY(widget), c->limit);
+        SetBackground(widget, c->colour);
+        break;
+      }
+      case ControlKind::PICTURE: break;
+    }
+    gtk_widget_set_sensitive(widget, c->enabled ? TRUE : FALSE);
+  }
+
+  void SetBackground(GtkWidget* widget, int64_t colour)
+  {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    auto* old = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(widget), "velmor-css"));
+    if (old)
+      gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(old));
+    g_object_set_data(G_OBJECT(widget), "velmor-css", nullptr);
+    if (colour < 0)
+      return;
+    char css[96];
+    std::snprintf(css, sizeof(css), "entry { background: #%02x%02x%02x; }", static_cast<int>(colour & 0xFF),
+                  static_cast<int>((colour >> 8) & 0xFF), static_cast<int>((colour >> 16) & 0xFF));
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_set_data_full(G_OBJECT(widget), "velmor-css", provider, g_object_unref);
+  }
+
+  static gboolean FilterMatches(const GtkFileFilterInfo* info, gpointer data)
+  {
+    const char* path = info->filename ? info->filename : info->display_name;
+    if (!path)
+      return FALSE;
+    std::string name = path;
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+      name = name.substr(slash + 1);
+    for (const std::string& pattern : *static_cast<std::vector<std::string>*>(data))
+    {
+      if (MatchFilePattern(name, pattern))
+        return TRUE;
+    }
+    return FALSE;
+  }
+
+  static void OnChooserResponse(GtkDialog*, int response, gpointer result)
+  {
+    *static_cast<int*>(result) = response == GTK_RESPONSE_NONE ? GTK_RESPONSE_CANCEL : response;
+  }
+
+  static void OnClicked(GtkWidget* widget, gpointer self)
+  {
+    if (static_cast<DesktopHost*>(self)->dialog_guard_)
+      return;
+    HostControlClicked(HandleOf(widget));
+  }
+
+  static void OnComboDestroyed(GtkWidget* widget, gpointer self)
+  {
+    static_cast<DesktopHost*>(self)->combo_items_.erase(widget);
+  }
+
+  static void OnComboChanged(GtkWidget* widget, gpointer self)
+  {
+    if (static_cast<DesktopHost*>(self)->dialog_guard_)
+      return;
+    HostComboPicked(HandleOf(widget), gtk_combo_box_get_active(GTK_COMBO_BOX(widget)));
+  }
+
+  static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint*, gpointer self)
+  {
+    if (static_cast<DesktopHost*>(self)->dialog_guard_)
+      return;
+    std::string typed(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
+    if (!HostEditTyped(HandleOf(GTK_WIDGET(editable)), typed, true))
+      g_signal_stop_emission_by_name(editable, "insert-text");
+  }
+
+  static void OnEntryChanged(GtkWidget* widget, gpointer self)
+  {
+    if (static_cast<DesktopHost*>(self)->dialog_guard_)
+      return;
+    HostEditChanged(HandleOf(widget), gtk_entry_get_text(GTK_ENTRY(widget)));
+  }
+
+  static gboolean OnFocusIn(GtkWidget* widget, GdkEvent*, gpointer self)
+  {
+    if (!static_cast<DesktopHost*>(self)->dialog_guard_)
+      HostFocusChanged(HandleOf(widget));
+    return FALSE;
+  }
+
+  static gboolean OnDialogKey(GtkWidget* widget, GdkEventKey* event, gpointer)
+  {
+    int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
+    if (!vk)
+      return FALSE;
+    // A combo's pop-up or another GTK grab has the keys: they are its own.
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget)))
+    {
+      if (GTK_IS_COMBO_BOX(focus) && (vk == VK_RETURN || vk == VK_SPACE))
+        return FALSE;
+    }
+    auto* dialog = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmor-dialog"));
+    return HostDialogKey(dialog, vk, (event->state & GDK_MOD1_MASK) != 0) ? TRUE : FALSE;
+  }
+
+  static gboolean OnSheetDelete(GtkWidget* widget, GdkEvent*, gpointer)
+  {
+    HostSheetCommand(static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmor-dialog")), IDCANCEL);
+    return TRUE;
+  }
+
+  static void OnSwitchPage(GtkNotebook* notebook, GtkWidget*, guint index, gpointer self)
+  {
+    if (static_cast<DesktopHost*>(self)->dialog_guard_)
+      return;
+    HostSheetPageChosen(static_cast<HWND>(g_object_get_data(G_OBJECT(notebook), "velmor-dialog")),
+                        static_cast<int>(index));
+  }
+
+  // The shown page's controls as the widgets show them, with their screen
+  // rectangles: "page N" then one line per control.
+  static gboolean DumpShownPage(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    HWND sheet_handle = ActiveSheet();
+    SheetView* sheet = SheetViewOf(sheet_handle);
+    if (!sheet || !host->notebook_ || sheet->current != host->dump_page_)
+      return G_SOURCE_REMOVE;
+    std::string text = "page " + std::to_string(sheet->current) + "\n";
+    std::vector<ControlView*> controls = sheet->pages[static_cast<size_t>(sheet->current)]->controls;
+    controls.insert(controls.end(), sheet->frame->controls.begin(), sheet->frame->controls.end());
+    for (ControlView* c : controls)
+    {
+      auto* widget = static_cast<GtkWidget*>(c->widget);
+      if (!widget || !gtk_widget_is_visible(widget))
+        continue;
+      std::string shown;
+      bool checked = false;
+      switch (KindOf(c))
+      {
+        case ControlKind::LABEL: shown = gtk_label_get_text(GTK_LABEL(widget)); break;
+        case ControlKind::BUTTON:
+        case ControlKind::CHECK:
+        case ControlKind::RADIO:
+          shown = gtk_button_get_label(GTK_BUTTON(widget)) ? gtk_button_get_label(GTK_BUTTON(widget)) : "";
+          checked =
+              KindOf(c) != ControlKind::BUTTON && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
+          break;
+        case ControlKind::COMBO:
+          if (gchar* active = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget)))
+          {
+            shown = active;
+            g_free(active);
+          }
+          break;
+        case ControlKind::EDIT:
+        case ControlKind::READONLY_EDIT: shown = gtk_entry_get_text(GTK_ENTRY(widget)); break;
+        case ControlKind::PICTURE: break;
+      }
+      // The allocation is relative to the widget's GdkWindow unless the
+      // widget has a window of its own.
+      int ox = 0, oy = 0;
+      if (GdkWindow* window = gtk_widget_get_window(widget))
+        gdk_window_get_origin(window, &ox, &oy);
+      GtkAllocation a;
+      gtk_widget_get_allocation(widget, &a);
+      if (!gtk_widget_get_has_window(widget))
+      {
+        ox += a.x;
+        oy += a.y;
+      }
+      int id = c->source ? c->source->id : 0;
+      text += DescribeControl(id, KindOf(c), shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
+              std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2) + "\n";
+    }
+    std::string path = DialogDumpFile();
+    if (std::FILE* f = std::fopen((path + ".tmp").c_str(), "w"))
+    {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+      std::rename((path + ".tmp").c_str(), path.c_str());
+    }
+    return G_SOURCE_REMOVE;
+  }
+
   static gboolean OnWaitTimeout(gpointer source)
   {
     *static_cast<guint*>(source) = 0;
@@ -758,6 +1325,11 @@ private:
   GtkWidget* area_ = nullptr;
   std::multimap<std::pair<MenuObject*, int>, GtkWidget*> items_;
   int guard_ = 0;
+  int dialog_guard_ = 0;
+  GtkWidget* notebook_ = nullptr;
+  GtkWidget* shown_sheet_ = nullptr;
+  int dump_page_ = -1;
+  std::map<GtkWidget*, std::vector<std::string>> combo_items_;
   bool menu_loop_ = false;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/dialog.h"
 #include "platform/directinput.h"
 #include "platform/menu.h"
 #include "platform/surface.h"
@@ -73,8 +74,33 @@ public:
     return answer;
   }
 
+  bool ChooseFile(const FileChooserRequest& request, std::string* path) override
+  {
+    if (file_answers_.empty())
+      return false;
+    auto answer = file_answers_.front();
+    file_answers_.pop_front();
+    *path = answer(request);
+    return !path->empty();
+  }
+  bool ChooseFolder(HWND, const std::string& title, const std::string& initial, std::string* path) override
+  {
+    if (folder_answers_.empty())
+      return false;
+    auto answer = folder_answers_.front();
+    folder_answers_.pop_front();
+    *path = answer(title, initial);
+    return !path->empty();
+  }
+
   void Pump(int wait_ms) override
   {
+    if (wait_ms != 0 && steps_.empty() && ModalDialogOpen())
+    {
+      // Nothing more for the user to do in the dialog: it is closed.
+      CancelModalDialog();
+      return;
+    }
     if (wait_ms == 0)
     {
       if (pump_cost_)
@@ -158,6 +184,8 @@ public:
   std::deque<std::function<bool()>> steps_;
   uint32_t pump_cost_ = 0;
   std::deque<int> answers_;
+  std::deque<std::function<std::string(const FileChooserRequest&)>> file_answers_;
+  std::deque<std::function<std::string(const std::string&, const std::string&)>> folder_answers_;
   std::vector<JoystickState> joysticks_;
   std::vector<bool> plugged_;
   HeadlessFrame frame_;
@@ -190,10 +218,15 @@ private:
   {
     if (steps_.empty())
       return false;
-    std::function<bool()> step = steps_.front();
-    if (!step())
-      return false;
+    // A step may open a modal dialog whose loop runs the next steps, so it
+    // leaves the queue while it runs.
+    std::function<bool()> step = std::move(steps_.front());
     steps_.pop_front();
+    if (!step())
+    {
+      steps_.push_front(std::move(step));
+      return false;
+    }
     idle_ms_ = 0;
     return true;
   }
@@ -246,6 +279,16 @@ void SetPumpCost(uint32_t ms)
 void ScriptMessageBoxAnswers(std::vector<int> answers)
 {
   g_host->answers_.assign(answers.begin(), answers.end());
+}
+
+void ScriptFileChooser(std::function<std::string(const FileChooserRequest&)> answer)
+{
+  g_host->file_answers_.push_back(std::move(answer));
+}
+
+void ScriptFolderChooser(std::function<std::string(const std::string&, const std::string&)> answer)
+{
+  g_host->folder_answers_.push_back(std::move(answer));
 }
 
 void SetHeadlessActive(bool active)

@@ -48,6 +48,14 @@ void AddScriptStep(std::function<bool()> step);
 // Virtual milliseconds each non-waiting pump (one per emulated frame) costs.
 void SetPumpCost(uint32_t ms);
 void ScriptMessageBoxAnswers(std::vector<int> answers);
+// Answers of the file and folder choosers, one per chooser opened, in order:
+// each sees the request (and may pick entries of its child controls) and
+// returns the chosen path, or "" for Cancel.  A chooser without an answer is
+// cancelled.  A sheet still open when the script has run out is cancelled.
+struct FileChooserRequest;
+void ScriptFileChooser(std::function<std::string(const FileChooserRequest&)> answer);
+void ScriptFolderChooser(
+    std::function<std::string(const std::string& title, const std::string& initial)> answer);
 void SetHeadlessActive(bool active);
 
 void PlugJoystick(const JoystickState& state);

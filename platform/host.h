@@ -17,6 +17,9 @@ namespace plat
 
 struct MenuObject;
 struct IconImage;
+struct ControlView;
+struct SheetView;
+struct FileChooserRequest;
 
 // The format of an output stream: unsigned 8-bit or signed 16-bit
 // little-endian samples, interleaved channels.
@@ -83,6 +86,20 @@ public:
   virtual void SetIcon(const IconImage&) {}
   // A modal message box; returns IDOK or IDCANCEL.
   virtual int MessageBox(const char* text, const char* caption, UINT flags) = 0;
+
+  // Dialogs (platform/dialog.h): the host mirrors the model.  A sheet opens
+  // with its frame and buttons, a page is built the first time it shows, a
+  // control changed (text, check, entries, selection, enabling, colour) or
+  // got the focus from the program.
+  virtual void SheetOpened(SheetView*) {}
+  virtual void SheetPageBuilt(SheetView*, int) {}
+  virtual void SheetPageShown(SheetView*, int) {}
+  virtual void SheetClosed(SheetView*) {}
+  virtual void ControlChanged(ControlView*) {}
+  virtual void ControlFocused(ControlView*) {}
+  // Modal choosers: true with the chosen path.
+  virtual bool ChooseFile(const FileChooserRequest&, std::string*) { return false; }
+  virtual bool ChooseFolder(HWND, const std::string&, const std::string&, std::string*) { return false; }
 
   // Handles pending host events.  wait_ms: 0 = do not wait, -1 = wait for an
   // event or a Wake, else at most that long.

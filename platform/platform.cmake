@@ -3,6 +3,7 @@
 add_library(velmor_platform STATIC
   platform/app.cpp
   platform/audio_stream.cpp
+  platform/dialog.cpp
   platform/directinput.cpp
   platform/fs.cpp
   platform/gtk_host.cpp
@@ -10,6 +11,7 @@ add_library(velmor_platform STATIC
   platform/input.cpp
   platform/joystick.cpp
   platform/locale.cpp
+  platform/mci.cpp
   platform/menu.cpp
   platform/profile.cpp
   platform/resources.cpp

@@ -50,4 +50,28 @@ const IconImage* FindIcon(int resource)
   return nullptr;
 }
 
+const DialogTemplate* FindDialogTemplate(int resource)
+{
+  if (!g_resources)
+    return nullptr;
+  for (const DialogResource& entry : g_resources->dialogs)
+  {
+    if (entry.id == resource)
+      return entry.dialog;
+  }
+  return nullptr;
+}
+
+const IconImage* FindBitmap(int resource)
+{
+  if (!g_resources)
+    return nullptr;
+  for (const IconResource& entry : g_resources->bitmaps)
+  {
+    if (entry.id == resource)
+      return &entry.image;
+  }
+  return nullptr;
+}
+
 } // namespace plat

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -110,6 +111,8 @@ void Deliver(const MSG& msg)
   WindowObject* w = Find(msg.hwnd);
   if (w && w->proc)
     w->proc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  else if (!w)
+    SendToDialogWindow(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 void DeliverSent()
@@ -331,7 +334,7 @@ BOOL DestroyWindow(HWND window)
 
 BOOL IsWindow(HWND window)
 {
-  return Find(window) ? TRUE : FALSE;
+  return Find(window) || IsDialogWindow(window) ? TRUE : FALSE;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
@@ -373,7 +376,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   WindowObject* w = Find(window);
-  if (!w || !w->proc)
+  if (!w)
+    return SendToDialogWindow(window, message, wParam, lParam);
+  if (!w->proc)
     return 0;
   return w->proc(window, message, wParam, lParam);
 }
@@ -433,7 +438,9 @@ LRESULT DispatchMessageA(const MSG* msg)
   if (!msg)
     return 0;
   WindowObject* w = Find(msg->hwnd);
-  if (!w || !w->proc)
+  if (!w)
+    return SendToDialogWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (!w->proc)
     return 0;
   return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
@@ -542,8 +549,9 @@ BOOL ClientToScreen(HWND window, POINT* point)
 intptr_t SetWindowLongA(HWND window, int index, intptr_t value)
 {
   WindowObject* w = Find(window);
+  intptr_t previous = 0;
   if (!w)
-    return 0;
+    return SetDialogWindowLong(window, index, value, &previous) ? previous : 0;
   if (index == GWL_STYLE)
   {
     intptr_t previous = static_cast<intptr_t>(w->style);
@@ -556,8 +564,9 @@ intptr_t SetWindowLongA(HWND window, int index, intptr_t value)
 intptr_t GetWindowLongA(HWND window, int index)
 {
   WindowObject* w = Find(window);
+  intptr_t value = 0;
   if (!w)
-    return 0;
+    return GetDialogWindowLong(window, index, &value) ? value : 0;
   if (index == GWL_STYLE)
     return static_cast<intptr_t>(w->style);
   if (index == GWL_HINSTANCE)
@@ -569,7 +578,12 @@ BOOL SetWindowTextA(HWND window, const char* text)
 {
   WindowObject* w = Find(window);
   if (!w)
-    return FALSE;
+  {
+    if (!IsDialogWindow(window))
+      return FALSE;
+    SendToDialogWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+    return TRUE;
+  }
   w->title = text ? text : "";
   if (window == M().main && CurrentHost())
     CurrentHost()->SetTitle(w->title.c_str());
@@ -605,7 +619,10 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL erase)
 {
   WindowObject* w = Find(window);
   if (!w)
-    return FALSE;
+  {
+    InvalidateDialogControl(window);
+    return IsDialogWindow(window) ? TRUE : FALSE;
+  }
   w->invalid = true;
   if (erase)
     w->erase = true;
@@ -624,7 +641,7 @@ BOOL UpdateWindow(HWND window)
 
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT interval_ms, void*)
 {
-  if (!Find(window))
+  if (!Find(window) && !IsDialogWindow(window))
     return 0;
   for (WindowTimer& timer : M().timers)
   {
@@ -939,6 +956,33 @@ void HostVirtualKey(int vk, bool down, bool alt)
   M().input.push_back(MakeMessage(M().main, message, static_cast<WPARAM>(vk), l));
 }
 
+void PumpModal()
+{
+  Model& m = M();
+  DeliverSent();
+  m.input.clear();
+  HWND handle;
+  if (InvalidWindow(&handle))
+  {
+    Deliver(MakeMessage(handle, WM_PAINT, 0, 0));
+    if (WindowObject* w = Find(handle))
+      w->invalid = false;
+    return;
+  }
+  if (WindowTimer* timer = DueTimer())
+  {
+    MSG msg = MakeMessage(timer->window, WM_TIMER, timer->id, 0);
+    timer->next = timeGetTime() + timer->interval;
+    Deliver(msg);
+    return;
+  }
+  if (Host* host = CurrentHost())
+  {
+    int wait = NextTimerWait();
+    host->Pump(wait < 0 ? -1 : (wait == 0 ? 1 : wait));
+  }
+}
+
 void SetFullscreenGeometry(bool on, int width, int height)
 {
   Model& m = M();
@@ -975,6 +1019,7 @@ void ResetWindowModel()
   m.message_boxes.clear();
   m.fullscreen = false;
   ReleaseAllKeys();
+  ResetDialogModel();
 }
 
 const std::vector<std::string>& ShownMessageBoxes()

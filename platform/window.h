@@ -140,6 +140,12 @@ bool CursorHidden();
 HMENU WindowMenu(HWND window);
 void SetWindowMenuField(HWND window, HMENU menu);
 
+// One round of the loop of a modal dialog: sent messages, paints and
+// timers (of the main window and of dialogs) are delivered, the main
+// window's input is dropped (its owner is disabled while a modal runs),
+// posted messages wait for the modal to end, else the host waits.
+void PumpModal();
+
 // Resets every window, timer and queue (tests start each run afresh).
 void ResetWindowModel();
 // Messages the headless host has shown, "caption: text".

@@ -129,3 +129,20 @@ std::vector<plat::IconResource> ProgramIcons()
   static const IconPixels cog = Decode(COG);
   return {{104, {ICON_SIZE, ICON_SIZE, joypad.data()}}, {113, {ICON_SIZE, ICON_SIZE, cog.data()}}};
 }
+
+std::vector<plat::IconResource> ProgramBitmaps()
+{
+  // The controller picture of the Controller page: the joypad at twice the
+  // icon's size.
+  constexpr int SIZE = 2 * ICON_SIZE;
+  static const std::array<uint32_t, SIZE* SIZE> picture = []
+  {
+    IconPixels joypad = Decode(JOYPAD);
+    std::array<uint32_t, SIZE * SIZE> pixels{};
+    for (int y = 0; y < SIZE; y++)
+      for (int x = 0; x < SIZE; x++)
+        pixels[static_cast<size_t>(y * SIZE + x)] = joypad[static_cast<size_t>((y / 2) * ICON_SIZE + x / 2)];
+    return pixels;
+  }();
+  return {{103, {SIZE, SIZE, picture.data()}}};
+}

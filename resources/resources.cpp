@@ -4,6 +4,7 @@
 
 const plat::ModuleResources& ProgramResources()
 {
-  static const plat::ModuleResources resources{ProgramMenus(), ProgramAccelerators(), ProgramIcons()};
+  static const plat::ModuleResources resources{ProgramMenus(), ProgramAccelerators(), ProgramIcons(),
+                                               ProgramDialogs(), ProgramBitmaps()};
   return resources;
 }

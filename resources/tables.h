@@ -8,3 +8,5 @@
 std::vector<plat::MenuResource> ProgramMenus();
 std::vector<plat::AcceleratorResource> ProgramAccelerators();
 std::vector<plat::IconResource> ProgramIcons();
+std::vector<plat::DialogResource> ProgramDialogs();
+std::vector<plat::IconResource> ProgramBitmaps();

@@ -17,17 +17,37 @@ add_dependencies(common-tests fixture-roms velmor-run)
 include(tests/common/machine.cmake)
 include(tests/common/cpu/cpu.cmake)
 include(tests/common/cart/cart.cmake)
+include(tests/common/chips/chips.cmake)
 include(tests/common/io/io.cmake)
 include(tests/common/render/render.cmake)
 include(tests/common/sound/sound.cmake)
-include(tests/common/chips/superfx/superfx.cmake)
+include(tests/common/states/states.cmake)
 gtest_discover_tests(common-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+add_executable(extras-tests)
+target_link_libraries(extras-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(extras-tests fixture-roms velmor-run)
+include(tests/extras/extras.cmake)
+gtest_discover_tests(extras-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+add_executable(filters-tests)
+target_link_libraries(filters-tests PRIVATE velmor_core velmor_test_files GTest::gtest_main)
+include(tests/filters/filters.cmake)
+gtest_discover_tests(filters-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+add_executable(imagefile-tests)
+target_link_libraries(imagefile-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(imagefile-tests fixture-roms velmor-run)
+include(tests/imagefile/imagefile.cmake)
+gtest_discover_tests(imagefile-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 add_executable(tools-tests)
 target_link_libraries(tools-tests PRIVATE velmor_test_support GTest::gtest_main)
 add_dependencies(tools-tests fixture-roms velmor-run)
 include(tests/tools/tools.cmake)
 gtest_discover_tests(tools-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+include(tests/archive/archive.cmake)
 
 # The core and the portable libraries never reach into the front end.
 add_test(NAME layering.core-includes-no-front-end

@@ -19,6 +19,7 @@
 #include "common/sound/apu.h"
 #include "common/states/movie.h"
 #include "common/units.h"
+#include "extras/gamecodes.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ struct HeadlessHost
   bool spc_playing = false;         // an SPC file plays instead of a cartridge
   uint32_t spc_frame_remainder = 0; // output frames owed to the player, in 1/1000
   std::vector<uint16_t> pad_script;
+  std::vector<std::vector<uint8_t>> key_script;
   bool mouse_set = false;
   int32_t mouse_x = 0, mouse_y = 0;
   uint32_t mouse_buttons = 0;
@@ -63,9 +65,6 @@ constexpr uint32_t SCREEN_PITCH = 1024;
 constexpr uint32_t DEPTH_PITCH = 512;
 constexpr size_t SCREEN_BYTES = SCREEN_BUFFER_ROWS * SCREEN_PITCH;
 constexpr size_t DEPTH_BYTES = SCREEN_BUFFER_ROWS * DEPTH_PITCH;
-
-// The headless screen uses the RGB555 layout: red in bits 10-14.
-constexpr int HEADLESS_PIXEL_FORMAT = 1;
 
 void PointRendererAtBuffers()
 {
@@ -158,7 +157,9 @@ void StartSoundOutput()
 bool HeadlessStart(const HeadlessOptions& options)
 {
   bool rate_changed = options.sound_rate != host.options.sound_rate;
+  const uint32_t layout = host.started ? host.options.pixel_format : options.pixel_format;
   host.options = options;
+  host.options.pixel_format = layout == PIXEL_FORMAT_RGB565 ? PIXEL_FORMAT_RGB565 : PIXEL_FORMAT_RGB555;
   if (host.started)
   {
     g_Settings.APUEnabled = options.sound ? 1 : 0;
@@ -179,7 +180,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   host.screen.assign(2 * SCREEN_BYTES, 0);
   host.depth.assign(2 * DEPTH_BYTES, 0);
   PointRendererAtBuffers();
-  SelectPixelFormat(HEADLESS_PIXEL_FORMAT);
+  SelectPixelFormat(host.options.pixel_format);
   if (!InitPictureRenderer())
     return false;
   SelectRenderTarget();
@@ -238,6 +239,7 @@ bool HeadlessLoadCartridge(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();
@@ -255,6 +257,7 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
       host.last_message = "cannot load the cartridge image";
     return false;
   }
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
   StartSoundOutput();
@@ -277,7 +280,14 @@ void HeadlessRunFrames(int frames)
     if (host.spc_playing)
       RunSpcPlayerFrame();
     else
+    {
+      if (host.frames_run < host.key_script.size())
+      {
+        for (uint8_t key : host.key_script[host.frames_run])
+          PressGameCodeKey(key);
+      }
       RunCpuFrame();
+    }
   }
 }
 
@@ -289,6 +299,11 @@ uint64_t HeadlessFramesRun()
 void HeadlessSetPadScript(std::vector<uint16_t> words)
 {
   host.pad_script = std::move(words);
+}
+
+void HeadlessSetGameCodeKeyScript(std::vector<std::vector<uint8_t>> presses)
+{
+  host.key_script = std::move(presses);
 }
 
 void HeadlessSetMouse(int32_t x, int32_t y, uint32_t buttons)
@@ -313,6 +328,21 @@ void HeadlessSetJustifierButtons(uint32_t buttons)
 
 bool ParsePadLine(const std::string& line, uint16_t* word)
 {
+  std::vector<uint8_t> keys;
+  return ParseInputLine(line, word, &keys) && keys.empty();
+}
+
+bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys)
+{
+  static const struct
+  {
+    const char* name;
+    uint8_t key;
+  } GAME_CODE_KEYS[] = {
+      {"VmxKey1", GAME_CODE_KEY_NEXT},
+      {"VmxKey2", GAME_CODE_KEY_APPLY},
+      {"VmxKey3", GAME_CODE_KEY_PREVIOUS},
+  };
   static const struct
   {
     const char* name;
@@ -323,6 +353,7 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
       {"A", 0x0080},  {"X", 0x0040},    {"L", 0x0020},      {"R", 0x0010},
   };
   *word = 0;
+  keys->clear();
   size_t pos = 0;
   while (pos < line.size())
   {
@@ -345,6 +376,14 @@ bool ParsePadLine(const std::string& line, uint16_t* word)
         found = true;
       }
     }
+    for (const auto& key : GAME_CODE_KEYS)
+    {
+      if (name == key.name)
+      {
+        keys->push_back(key.key);
+        found = true;
+      }
+    }
     if (!found)
       return false;
     pos = end;
@@ -363,27 +402,42 @@ const CapturedFrame& HeadlessLastFrame()
   auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
   for (size_t i = 0, n = static_cast<size_t>(frame.width) * frame.height; i < n; i++, out += 3)
   {
-    uint32_t r, g, b;
     if (host.presented_sixteen_bit)
     {
       uint16_t pixel;
       std::memcpy(&pixel, host.presented.data() + 2 * i, 2);
-      r = (pixel >> 10) & 31; // RGB555, the headless screen's layout
-      g = (pixel >> 5) & 31;
-      b = pixel & 31;
+      ExpandScreenPixel(pixel, out);
     }
     else
     {
       uint16_t colour = host.presented_palette[host.presented[i]];
-      r = colour & 31;
-      g = (colour >> 5) & 31;
-      b = (colour >> 10) & 31;
+      out[0] = expand(colour & 31);
+      out[1] = expand((colour >> 5) & 31);
+      out[2] = expand((colour >> 10) & 31);
     }
-    out[0] = expand(r);
-    out[1] = expand(g);
-    out[2] = expand(b);
   }
   return frame;
+}
+
+const std::vector<uint8_t>& HeadlessPresentedPixels()
+{
+  return host.presented;
+}
+
+void ExpandScreenPixel(uint16_t pixel, uint8_t* rgb)
+{
+  auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
+  if (host.options.pixel_format == PIXEL_FORMAT_RGB565)
+  {
+    const uint32_t g = (pixel >> 5) & 63;
+    rgb[0] = expand(pixel >> 11);
+    rgb[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+    rgb[2] = expand(pixel & 31);
+    return;
+  }
+  rgb[0] = expand((pixel >> 10) & 31);
+  rgb[1] = expand((pixel >> 5) & 31);
+  rgb[2] = expand(pixel & 31);
 }
 
 std::vector<int16_t>& HeadlessAudio()

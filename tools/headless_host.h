@@ -24,6 +24,9 @@ struct HeadlessOptions
   int sound_rate = 32000;  // Hz of the captured stream
   bool render = true;      // draw every frame (off: draw nothing, as a skipped frame)
   std::string save_folder; // empty: files go beside the ROM
+  // The 16-bit screen layout (PixelFormat): RGB555 unless asked otherwise,
+  // taken at the first start.
+  uint32_t pixel_format = 1;
 };
 
 // Allocates the machine once per process; later calls only apply the options.
@@ -43,6 +46,9 @@ uint64_t HeadlessFramesRun();
 // Pad 1's script: one word of joypad bits per frame (bit 15 B ... bit 4 R);
 // frames past the end press nothing.
 void HeadlessSetPadScript(std::vector<uint16_t> words);
+// The game-code keys pressed before each frame runs, in order (the key
+// numbers of PressGameCodeKey), as the window takes them between frames.
+void HeadlessSetGameCodeKeyScript(std::vector<std::vector<uint8_t>> presses);
 // The host pointer as the controller ports see it: mouse 0's accumulated
 // position and buttons (bit 0 left, bit 1 right; reported only once set),
 // the light-gun aim (0-256 across, 0-ScreenHeight down) and buttons (bit 0
@@ -52,8 +58,17 @@ void HeadlessSetLightGun(int32_t x, int32_t y, uint32_t buttons);
 void HeadlessSetJustifierButtons(uint32_t buttons);
 // Parses one line of button names ("B Y Start Right"); false on a bad name.
 bool ParsePadLine(const std::string& line, uint16_t* word);
+// The same, where the line may also name the game-code keys VmxKey1 (next
+// code), VmxKey2 (apply or release) and VmxKey3 (previous code); their
+// numbers go to `keys` in the order named.
+bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys);
 
 const CapturedFrame& HeadlessLastFrame();
+// The last presented picture as the renderer left it: rows of width pixels,
+// 16-bit in the screen's layout (or 8-bit palette indices), back to back.
+const std::vector<uint8_t>& HeadlessPresentedPixels();
+// A 16-bit pixel of the screen's layout widened to 8-bit red, green, blue.
+void ExpandScreenPixel(uint16_t pixel, uint8_t* rgb);
 std::vector<int16_t>& HeadlessAudio(); // interleaved stereo at sound_rate
 int HeadlessAudioRate();
 const std::string& HeadlessLastMessage();

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/units.h"
+#include "imagefile/screenshot.h"
+#include "tools/frame_filter.h"
 #include "tools/headless_host.h"
 
 namespace
@@ -21,13 +24,24 @@ namespace
 
 void PrintUsage()
 {
-  std::fprintf(stderr, "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
-                       "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
-                       "                  [--no-render] [--no-idle-skip] [--spc FILE.spc]\n"
-                       "ROM may also be an SPC sound file (.spc, .sp1-.sp9), which is played.\n");
+  std::fprintf(stderr,
+               "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
+               "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
+               "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
+               "                  [--screenshot FILE]\n"
+               "ROM may be a plain or gzip image, a zip archive or a Cabinet file holding one,\n"
+               "or an SPC sound file (.spc, .sp1-.sp9), which is played.\n"
+               "--filter shows the --frame picture through a display filter, as the window does on a\n"
+               "true-colour desktop: hq2x, lq2x, 2xsai, super2xsai, supereagle, scale2xsai, tv, double\n"
+               "or scanlines.  --screenshot writes the last frame as the window's screenshot command\n"
+               "does, in the format of the file's extension (.bmp, .pcx, .gif, .png; others BMP).\n"
+               "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
+               "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
+               "VmxKey3 previous code), the keys pressed before the frame runs.\n"
+               "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
 }
 
-bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
+bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
 {
   std::ifstream in(path);
   if (!in)
@@ -41,12 +55,14 @@ bool ReadInputScript(const char* path, std::vector<uint16_t>* words)
   {
     number++;
     uint16_t word;
-    if (!ParsePadLine(line, &word))
+    std::vector<uint8_t> presses;
+    if (!ParseInputLine(line, &word, &presses))
     {
       std::fprintf(stderr, "velmor-run: %s:%d: unknown button name in \"%s\"\n", path, number, line.c_str());
       return false;
     }
     words->push_back(word);
+    keys->push_back(std::move(presses));
   }
   return true;
 }
@@ -64,6 +80,8 @@ int main(int argc, char** argv)
   const char* audio_path = nullptr;
   const char* input_path = nullptr;
   const char* spc_path = nullptr;
+  const char* filter_name = nullptr;
+  const char* screenshot_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
 
@@ -105,6 +123,18 @@ int main(int argc, char** argv)
       value(&input_path);
     else if (!std::strcmp(arg, "--spc"))
       value(&spc_path);
+    else if (!std::strcmp(arg, "--filter"))
+    {
+      value(&filter_name);
+      if (!IsDisplayFilterName(filter_name))
+      {
+        std::fprintf(stderr, "velmor-run: unknown filter \"%s\"\n", filter_name);
+        PrintUsage();
+        return 2;
+      }
+    }
+    else if (!std::strcmp(arg, "--screenshot"))
+      value(&screenshot_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -140,8 +170,14 @@ int main(int argc, char** argv)
   if (audio_path && !SOUND_BUILT)
     std::fprintf(stderr, "velmor-run: the sound unit is not built yet; %s will be silent\n", audio_path);
 
+  // The window's filters work in the RGB565 layout on a true-colour
+  // desktop; the filtered picture is drawn in it from the start.
+  if (filter_name)
+    options.pixel_format = PIXEL_FORMAT_RGB565;
+
   std::vector<uint16_t> script;
-  if (input_path && !ReadInputScript(input_path, &script))
+  std::vector<std::vector<uint8_t>> key_script;
+  if (input_path && !ReadInputScript(input_path, &script, &key_script))
     return 1;
 
   if (!HeadlessStart(options))
@@ -152,12 +188,16 @@ int main(int argc, char** argv)
   // The cartridge set-up takes the idle-loop skip from this setting.
   if (!idle_skip)
     g_Settings.IdleLoopSkipSetting = 0;
+  // A cheat file beside the game takes effect, as in the window with Apply
+  // Cheats on.
+  g_Settings.ApplyCheats = 1;
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
     return 1;
   }
   HeadlessSetPadScript(std::move(script));
+  HeadlessSetGameCodeKeyScript(std::move(key_script));
 
   auto start = std::chrono::steady_clock::now();
   HeadlessRunFrames(static_cast<int>(frames));
@@ -176,7 +216,13 @@ int main(int argc, char** argv)
   dump(wram_path, g_Memory.WorkRam, WORK_RAM_SIZE, "work RAM");
   size_t sram_size = g_Memory.SaveRamMask ? static_cast<size_t>(g_Memory.SaveRamMask) + 1 : 0;
   dump(sram_path, g_Memory.SaveRam, sram_size, "save RAM");
-  if (frame_path && !WritePpmFile(frame_path, HeadlessLastFrame()))
+  CapturedFrame filtered;
+  if (frame_path && filter_name && !FilterLastFrame(filter_name, &filtered))
+  {
+    std::fprintf(stderr, "velmor-run: the last frame cannot go through the filter %s\n", filter_name);
+    ok = false;
+  }
+  else if (frame_path && !WritePpmFile(frame_path, filter_name ? filtered : HeadlessLastFrame()))
   {
     std::fprintf(stderr, "velmor-run: cannot write the frame to \"%s\"\n", frame_path);
     ok = false;
@@ -190,6 +236,19 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr, "velmor-run: cannot write the SPC dump to \"%s\"\n", spc_path);
     ok = false;
+  }
+
+  if (screenshot_path)
+  {
+    // The front end's factory screenshot settings.
+    g_ScreenshotOptions = {};
+    g_ScreenshotOptions.ReduceTheColorTo256IfWithin = 1;
+    g_ScreenshotOptions.ImagefileHiresStretch = 1;
+    if (!SaveScreenshot(screenshot_path))
+    {
+      std::fprintf(stderr, "velmor-run: cannot write the screenshot to \"%s\"\n", screenshot_path);
+      ok = false;
+    }
   }
 
   double fps = seconds > 0 ? frames / seconds : 0.0;

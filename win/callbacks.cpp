@@ -63,9 +63,10 @@ bool CopyOut(char* buffer, size_t size, const std::string& text)
 }
 
 // The first free "<base>_NNN<ext>" of 000-999 in `folder` (or the game's
-// folder), or number 999 when all exist.
+// folder); when all exist, number 999 again, or null when `keep_all` (a
+// screenshot never replaces an earlier one).
 const char* BuildNumberedName(const char* folder, const char* extension, uint32_t* number, char* buffer,
-                              size_t size)
+                              size_t size, bool keep_all = false)
 {
   SplitPath game = Split(g_Memory.RomFileName);
   std::string prefix = (folder && folder[0]) ? std::string(folder) + "/" : game.folder;
@@ -75,8 +76,10 @@ const char* BuildNumberedName(const char* folder, const char* extension, uint32_
     std::snprintf(digits, sizeof(digits), "%03u", n);
     *number = n;
     if (!CopyOut(buffer, size, prefix + game.base + "_" + digits + extension) ||
-        GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES || n == 999)
+        GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES)
       return buffer;
+    if (n == 999)
+      return keep_all ? nullptr : buffer;
   }
 }
 
@@ -124,7 +127,7 @@ const char* BuildNextScreenshotName(const char* extension)
       *c = static_cast<char>(*c - 'A' + 'a');
   }
   return BuildNumberedName(g_Options.ScreenShotDirectory, g_screenshot_extension, &g_screenshot_number,
-                           buffer, sizeof(buffer));
+                           buffer, sizeof(buffer), true);
 }
 
 const char* GetLastScreenshotSuffix()

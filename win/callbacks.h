@@ -8,6 +8,8 @@
 
 // "_", the three digits of the last dump name and ".spc".
 const char* GetLastSpcDumpSuffix();
+// The first free "<base>_000<ext>" to "<base>_999<ext>" (extension lower-
+// cased) in the screenshot folder, or null when all thousand exist.
 const char* BuildNextScreenshotName(const char* extension);
 const char* GetLastScreenshotSuffix();
 // gzip through zlib; a path without extension gets ".000".  A write that

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
@@ -13,6 +13,7 @@
 #include "common/sound/apu.h"
 #include "common/sound/spcfile.h"
 #include "common/states/movie.h"
+#include "imagefile/screenshot.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "win/callbacks.h"
@@ -22,6 +23,8 @@
 #include "win/renderers.h"
 #include "win/runstate.h"
 #include "win/seams.h"
+#include "win/settings/openrom.h"
+#include "win/settings/sheet.h"
 
 using namespace plat;
 
@@ -347,15 +350,14 @@ void OpenRomCommand(HWND window)
   FreezeEmulation(true);
   g_DisplayChangeBusy = 1;
   static char title[260];
-  bool chosen = false;
-  if (OPEN_ROM_DIALOG_BUILT)
-    chosen = ChooseRomFile(window, g_CurrentGamePath, title, g_Options.RomFolder);
-  else
-    ShowUnitMissing("Open ROM dialog");
+  // The dialog proposes the last file, in the ROM folder.
+  char path[260];
+  std::snprintf(path, sizeof(path), "%s", g_Options.LastROMFileName);
+  bool chosen = ChooseRomFile(window, path, title, g_Options.RomFolder);
   g_DisplayChangeBusy = 0;
   if (chosen)
   {
-    OpenGameFile(g_CurrentGamePath);
+    OpenGameFile(path);
     if (!Run().Stopped)
       SetProcessPriority(g_FrontEnd.PriorityClass, g_FrontEnd.ThreadPriority);
     else
@@ -389,10 +391,7 @@ void ConfigurationCommand(HWND window)
   if (Run().Paused || !BeginModalAction())
     return;
   g_DisplaySwitchFailed = 0;
-  if (SETTINGS_SHEET_BUILT)
-    ShowSettingsSheet(window);
-  else
-    ShowUnitMissing("Settings sheet");
+  ShowSettingsSheet(window);
   g_LastFrameValid = 1;
   if (g_DisplaySwitchFailed)
     return;
@@ -466,7 +465,7 @@ void ResetMachineForUser(bool hard)
     ResetMachine();
   else
     SoftResetMachine();
-  if (g_Options.UseCDDA)
+  if (g_CdAudio.AutoPlay)
     CdAudioRequestStop();
   if (g_BsxBroadcast.BsxTitleActive)
   {
@@ -525,24 +524,35 @@ void DumpSpcFile()
 
 void SaveScreenShotFile()
 {
-  if (!SCREENSHOTS_BUILT)
-  {
-    ShowUnitMissing("Screenshots");
-    return;
-  }
   FreezeEmulation(true);
   g_DisplayChangeBusy = 1;
   static const char* const EXTENSIONS[4] = {".BMP", ".PCX", ".GIF", ".PNG"};
   int format = g_Options.SaveImagefileFormat;
   const char* extension = format >= 0 && format < 4 ? EXTENSIONS[format] : EXTENSIONS[0];
-  if (SaveScreenshot(BuildNextScreenshotName(extension)))
+  g_ScreenshotOptions.ReduceTheColorTo256 = 0;
+  g_ScreenshotOptions.ReduceTheColorTo256IfWithin = g_Options.ReduceTheColorTo256IfWithin;
+  g_ScreenshotOptions.ImagefileHiresStretch = g_Options.ImagefileHiresStretch;
+  g_ScreenshotOptions.RLEcompression256bitmap = g_Options.RLEcompression256bitmap;
+  const char* path = BuildNextScreenshotName(extension);
+  char english[300], japanese[300];
+  if (!path)
   {
-    char text[300];
-    std::snprintf(text, sizeof(text), "%s saved", GetLastScreenshotSuffix());
-    ShowStatusText(text);
+    // Every number is taken: an earlier screenshot is never replaced.
+    std::snprintf(english, sizeof(english), "Screenshots _000 to _999 exist: none saved");
+    std::snprintf(japanese, sizeof(japanese), "_000 から _999 まで使用済み: 保存しません");
+  }
+  else if (SaveScreenshot(path))
+  {
+    std::snprintf(english, sizeof(english), "%s saved", GetLastScreenshotSuffix());
+    std::snprintf(japanese, sizeof(japanese), "%s セーブ", GetLastScreenshotSuffix());
   }
   else
-    ShowStatusText("Error!");
+  {
+    // The writer leaves no partial file behind.
+    std::snprintf(english, sizeof(english), "Error! %s not saved", GetLastScreenshotSuffix());
+    std::snprintf(japanese, sizeof(japanese), "エラー! %s 未保存", GetLastScreenshotSuffix());
+  }
+  ShowStatusText(english, japanese);
   g_DisplayChangeBusy = 0;
   FreezeEmulation(false);
 }

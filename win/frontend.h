@@ -82,8 +82,6 @@ struct FrontEndOptions
   uint8_t JapaneseSystem;
   uint8_t MmxAvailable;
   uint8_t DisplayScreenBufferAll;
-  uint8_t UseCDDA;
-  int32_t CDDrv;
   int32_t SaveImagefileFormat;
   uint8_t ReduceTheColorTo256IfWithin;
   uint8_t ImagefileHiresStretch;

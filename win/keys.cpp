@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
@@ -299,25 +299,6 @@ void OnMovieFunction(uint16_t function)
   }
 }
 
-void IssueGameCodeCommand(int kind)
-{
-  if (g_Movie.Playing)
-    return;
-  if (!GAME_CODES_BUILT)
-  {
-    ShowUnitMissing("Game codes");
-    return;
-  }
-  if (kind < 0)
-  {
-    g_GameCode.Backwards = 1;
-    GameCodeCommand(19);
-    g_GameCode.Backwards = 0;
-  }
-  else
-    GameCodeCommand(kind);
-}
-
 bool DefaultFrameTimes()
 {
   return g_Settings.NTSCtiming == 16 && g_Settings.PALtiming == 20;
@@ -419,17 +400,17 @@ void OnMappedFunction(HWND, LPARAM parameter)
     case MAPPED_FN_EXTRA_KEY_1:
       if (bsx)
         BsxCycleWeekMode();
-      IssueGameCodeCommand(19);
+      PressGameCodeKey(GAME_CODE_KEY_NEXT);
       break;
     case MAPPED_FN_EXTRA_KEY_2:
       if (bsx)
         BsxBroadcastDayUp();
-      IssueGameCodeCommand(18);
+      PressGameCodeKey(GAME_CODE_KEY_APPLY);
       break;
     case MAPPED_FN_EXTRA_KEY_3:
       if (bsx)
         BsxBroadcastDayDown();
-      IssueGameCodeCommand(-1);
+      PressGameCodeKey(GAME_CODE_KEY_PREVIOUS);
       break;
     case MAPPED_FN_DISC_CHANGE:
       if (bsx)

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/io/controls.h"
@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/cheats.h"
+#include "extras/gamecodes.h"
 #include "platform/window.h"
 #include "win/directx.h"
 #include "win/frontend.h"
@@ -77,6 +78,15 @@ void PrepareFirstFrameAfterLoad()
   g_PpuInt.renderThisFrame = false;
 }
 
+void WriteRunningGameCheats()
+{
+  const char* path = BuildPerRomFileName(".cht");
+  if (WriteCheatFile(path))
+    return;
+  std::fprintf(stderr, "velmor: cannot write the cheat file \"%s\"\n", path);
+  ShowStatusText("Cannot write the cheat file", "チートファイルを書き込めません");
+}
+
 bool OpenGameFile(const char* path)
 {
   if (!path)
@@ -91,8 +101,8 @@ bool OpenGameFile(const char* path)
   if (CartridgeRuns())
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
-    WriteCheatFile(BuildPerRomFileName(".cht"));
-    if (g_Options.UseCDDA)
+    WriteRunningGameCheats();
+    if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();
   }
@@ -129,7 +139,7 @@ bool OpenGameFile(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
-  if (g_Options.UseCDDA)
+  if (g_CdAudio.AutoPlay)
   {
     CdAudioRequestOpen();
     CdAudioRequestStop();
@@ -139,7 +149,7 @@ bool OpenGameFile(const char* path)
     ResetSpecialCartridgeState();
     BsxSetupAtLoad();
   }
-  GameCodeCommand(17);
+  GameCodeCommand(GAME_CODE_CMD_RESET);
   EmulationStep = RunCpuFrame;
   g_SpcPlayerActive = 0;
   // A cartridge is never shown in a 256-colour window.

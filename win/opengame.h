@@ -12,6 +12,9 @@ extern char g_CurrentGamePath[260];
 extern const char* g_CurrentGameBaseName;
 
 bool OpenGameFile(const char* path);
+// Writes the running game's cheat file (".cht" in the save folder); a failed
+// write keeps the old file and says so in the title bar.
+void WriteRunningGameCheats();
 // The text from the last "." on, lower-cased, in a static buffer; null when
 // there is no "." or the text is longer than 255 characters.
 const char* GetLowerCaseExtension(const char* name);

@@ -9,6 +9,7 @@
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/settings.h"
+#include "filters/scaler.h"
 #include "platform/window.h"
 #include "win/directx.h"
 #include "win/frontend.h"
@@ -207,6 +208,7 @@ bool LockRenderSurface(DirectDrawSurface* surface, SurfaceView* view)
 void SetupDisplayPixelFormat()
 {
   SelectPixelFormat(PIXEL_FORMAT_RGB565);
+  SetScalerPixelFormat(565);
   g_FrontEnd.NeedsDepthConversion = 0;
   const DDPIXELFORMAT& f = g_DirectX.SurfacePixelFormat;
   int bits = static_cast<int>(f.dwRGBBitCount);
@@ -217,17 +219,34 @@ void SetupDisplayPixelFormat()
   if ((f.dwFlags & DDPF_RGB) && g_FrontEnd.DisplayDepth == 16)
   {
     uint32_t r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
+    // The scalers' masks follow the field widths; red-first and blue-first
+    // layouts share them.
     if (r == 0xF800 && g == 0x07E0 && b == 0x001F)
+    {
       SelectPixelFormat(PIXEL_FORMAT_RGB565);
+      SetScalerPixelFormat(565);
+    }
     else if (r == 0x7C00 && g == 0x03E0 && b == 0x001F)
+    {
       SelectPixelFormat(PIXEL_FORMAT_RGB555);
+      SetScalerPixelFormat(555);
+    }
     else if (r == 0x001F && g == 0x07E0 && b == 0xF800)
+    {
       SelectPixelFormat(PIXEL_FORMAT_BGR565);
+      SetScalerPixelFormat(565);
+    }
     else if (r == 0x001F && g == 0x03E0 && b == 0x7C00)
+    {
       SelectPixelFormat(PIXEL_FORMAT_BGR555);
+      SetScalerPixelFormat(555);
+    }
   }
   else if (bits == 8 || bits == 24 || bits == 32)
+  {
     SelectPixelFormat(PIXEL_FORMAT_RGB565);
+    SetScalerPixelFormat(565);
+  }
   int depth = g_FrontEnd.DisplayDepth;
   bool sixteen = g_Settings.RenderSixteenBit != 0;
   if ((depth == 8 && sixteen) || (depth == 16 && !sixteen) || depth == 24 || depth == 32)

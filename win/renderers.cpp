@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "filters/hq2x.h"
+#include "filters/sai2x.h"
+#include "filters/scaler.h"
+#include "filters/tvmode.h"
 #include "win/frontend.h"
 #include "win/presentation.h"
 #include "win/rectconv.h"
@@ -17,10 +21,12 @@ FullFrameRenderer g_PreviousFullFrame = RenderNothing;
 namespace
 {
 
-// The scaler behind each front: (source, pitch, delta buffer, dest, pitch,
-// width, height).  None is built yet: a front without its scaler doubles
-// the picture, so every filter kind shows a 2x picture meanwhile.
-using Scaler = void (*)(const uint8_t*, int32_t, uint8_t*, uint8_t*, int32_t, int, int);
+// Scale 2xSaI resamples to the 512 x 2h area of every other scaler.
+void Scale2xSaiTo512(const uint8_t* source, int32_t source_pitch, uint8_t* previous, uint8_t* dest,
+                     int32_t dest_pitch, int width, int height)
+{
+  Scale2xSaiToSize(source, source_pitch, previous, dest, dest_pitch, 512, 2 * height, width, height);
+}
 
 std::vector<uint8_t>& ScalerBuffer(int which)
 {
@@ -71,18 +77,14 @@ void Double(const uint8_t* source, int32_t source_pitch, int width, int height, 
     {
       for (int x = 0; x < width; x++)
         first[2 * x] = first[2 * x + 1] = from[x];
+      if (scanlines)
+        std::memset(second, 0, static_cast<size_t>(out_w));
+      else
+        std::memcpy(second, first, static_cast<size_t>(out_w));
     }
     else
-    {
-      const uint16_t* in = reinterpret_cast<const uint16_t*>(from);
-      uint16_t* out = reinterpret_cast<uint16_t*>(first);
-      for (int x = 0; x < width; x++)
-        out[2 * x] = out[2 * x + 1] = in[x];
-    }
-    if (scanlines)
-      std::memset(second, 0, static_cast<size_t>(out_w) * BYTES);
-    else
-      std::memcpy(second, first, static_cast<size_t>(out_w) * BYTES);
+      (scanlines ? ScaleScanlines2x : ScaleDouble2x)(from, source_pitch, nullptr, first, dest_pitch, width,
+                                                     1);
   }
 }
 
@@ -93,9 +95,13 @@ bool FallsBack(int width, int height)
   return g_Presentation.InterlacedFrame || g_Presentation.HiResFrame;
 }
 
-// The shape every scaler front shares.
-void ScalerFront(Scaler scaler, bool accepts_hires, const uint8_t* source, int32_t source_pitch, int width,
-                 int height, uint8_t* dest, int32_t dest_pitch, int dest_width, int dest_height, RECT* used)
+// The shape every scaler front shares.  A scaler that skips unchanged
+// pixels (`redraws_changes`) always draws into the staging buffer, which
+// keeps its previous output whatever happens to the destination, and the
+// picture is copied from there.
+void ScalerFront(ScalerFunction scaler, bool accepts_hires, bool redraws_changes, const uint8_t* source,
+                 int32_t source_pitch, int width, int height, uint8_t* dest, int32_t dest_pitch,
+                 int dest_width, int dest_height, RECT* used)
 {
   if (g_Presentation.InterlacedFrame || (!accepts_hires && g_Presentation.HiResFrame))
   {
@@ -117,12 +123,7 @@ void ScalerFront(Scaler scaler, bool accepts_hires, const uint8_t* source, int32
   }
   *used = {left, top, left + out_w, top + out_h};
   uint8_t* at = dest + static_cast<ptrdiff_t>(top) * dest_pitch + left * 2;
-  if (!scaler)
-  {
-    Double<2>(source, source_pitch, width, height, dest, dest_pitch, dest_width, dest_height, used, false);
-    return;
-  }
-  if (g_CurrentFullFrame == g_PreviousFullFrame)
+  if (g_CurrentFullFrame == g_PreviousFullFrame && !redraws_changes)
   {
     scaler(source, source_pitch, DeltaBuffer(), at, dest_pitch, width, height);
     return;
@@ -212,43 +213,43 @@ void DoubleFrame16Scanlines(const uint8_t* s, int32_t sp, int w, int h, uint8_t*
 void FilterFrameSuperEagle(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                            RECT* u)
 {
-  ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(ScaleSuperEagle, false, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrame2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                       RECT* u)
 {
-  ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(Scale2xSai, false, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrameSuper2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                            RECT* u)
 {
-  ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(ScaleSuper2xSai, false, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrameScale2xSaI(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                            RECT* u)
 {
-  ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(Scale2xSaiTo512, false, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrameTvMode(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                        RECT* u)
 {
-  ScalerFront(nullptr, false, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(FilterTvMode2x, false, true, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrameHq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                      RECT* u)
 {
-  ScalerFront(nullptr, true, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(ScaleHq2x, true, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void FilterFrameLq2x(const uint8_t* s, int32_t sp, int w, int h, uint8_t* d, int32_t dp, int dw, int dh,
                      RECT* u)
 {
-  ScalerFront(nullptr, true, s, sp, w, h, d, dp, dw, dh, u);
+  ScalerFront(ScaleLq2x, true, false, s, sp, w, h, d, dp, dw, dh, u);
 }
 
 void SelectFullFrameRenderer()

@@ -2,23 +2,8 @@
 
 #include "common/states/movie.h"
 
-const bool OPEN_ROM_DIALOG_BUILT = false;
-const bool SETTINGS_SHEET_BUILT = false;
 const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
-const bool SCREENSHOTS_BUILT = false;
-const bool GAME_CODES_BUILT = false;
-
-uint8_t g_DisplaySwitchFailed;
-
-bool ChooseRomFile(plat::HWND, char*, char*, const char*)
-{
-  return false;
-}
-
-void ShowSettingsSheet(plat::HWND)
-{
-}
 
 bool SaveFreezeFile(const char*)
 {
@@ -54,14 +39,6 @@ void TransferMovieResumeState(int)
 {
 }
 
-bool SaveScreenshot(const char*)
-{
-  return false;
-}
-
-void GameCodeCommand(int)
-{
-}
 void ResetSpecialCartridgeState()
 {
 }
@@ -80,23 +57,10 @@ void BsxBroadcastDayDown()
 void BsxTimeJump()
 {
 }
-void CdAudioRequestOpen()
-{
-}
-void CdAudioRequestStop()
-{
-}
-void CdAudioRequestClose()
-{
-}
 
 bool CpuHasMmx()
 {
   return false;
-}
-
-void SetScalerPixelFormat(int)
-{
 }
 
 int EnableImeForWindow(plat::HWND, int)

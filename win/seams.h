@@ -2,31 +2,20 @@
 
 #include <cstdint>
 
+#include "extras/cdaudio.h"
 #include "platform/types.h"
 #include "win/settings/menustate.h"
 
 // What the front end calls of units that arrive as their own pieces of
-// work: the settings pages and menu state, the Open ROM dialog, freeze
-// files, movies, screenshots, the per-title extras and the image scalers.
+// work: freeze files, movies and the per-title extras.
 // Each is a placeholder here (seams.cpp) until its unit replaces it.
 //
 // A unit that is not built yet has its flag below false.  The commands that
 // need it then show "... not available yet" as their status text instead of
 // acting; a unit that lands defines its flag true in its own source and
 // deletes the placeholder line here.
-extern const bool OPEN_ROM_DIALOG_BUILT;
-extern const bool SETTINGS_SHEET_BUILT;
 extern const bool FREEZE_FILES_BUILT; // SaveFreezeFile, LoadFreezeFile
 extern const bool MOVIES_BUILT;       // the movie recorder and player
-extern const bool SCREENSHOTS_BUILT;  // SaveScreenshot
-extern const bool GAME_CODES_BUILT;   // GameCodeCommand
-
-// The Open ROM dialog: true with the chosen path.
-bool ChooseRomFile(plat::HWND window, char* path, char* title, const char* initial_folder);
-void ShowSettingsSheet(plat::HWND window);
-// Set by the settings sheet when the display could not be set up again after
-// its changes (the program is then closing).
-extern uint8_t g_DisplaySwitchFailed;
 
 // Freeze files: true when the file was written or loaded.
 bool SaveFreezeFile(const char* path);
@@ -41,22 +30,14 @@ bool WriteMovieFile(const char* path);
 // back, 2 clears that block.
 void TransferMovieResumeState(int mode);
 
-// Screenshots: the image kind follows the lower-cased extension.
-bool SaveScreenshot(const char* path);
-
 // The per-title extras and the Satellaview title support.
-void GameCodeCommand(int kind);
 void ResetSpecialCartridgeState();
 void BsxResetDefaults();
 void BsxCycleWeekMode();
 void BsxBroadcastDayUp();
 void BsxBroadcastDayDown();
 void BsxTimeJump();
-void CdAudioRequestOpen();
-void CdAudioRequestStop();
-void CdAudioRequestClose();
 
 bool CpuHasMmx();
-void SetScalerPixelFormat(int format);
 // The input-method switch: 1 when the system offers none.
 int EnableImeForWindow(plat::HWND window, int enable);

@@ -3,6 +3,7 @@
 # the platform layer.  The executable is build/velmor.
 add_library(velmor_frontend STATIC
   win/callbacks.cpp
+  win/cdaudio_device.cpp
   win/commands.cpp
   win/dinput.cpp
   win/directx.cpp
@@ -17,8 +18,14 @@ add_library(velmor_frontend STATIC
   win/seams.cpp
   win/settings.cpp
   win/settings/config.cpp
+  win/settings/controllerpage.cpp
+  win/settings/displaypage.cpp
+  win/settings/emulationpage.cpp
+  win/settings/folderpages.cpp
   win/settings/menustate.cpp
+  win/settings/openrom.cpp
   win/settings/paths.cpp
+  win/settings/sheet.cpp
   win/soundstream.cpp
   win/winmain.cpp
   win/winmsg.cpp

@@ -14,9 +14,9 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
-#include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "platform/app.h"
+#include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -27,6 +27,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "win/callbacks.h"
+#include "win/cdaudio_device.h"
 #include "win/commands.h"
 #include "win/dinput.h"
 #include "win/directx.h"
@@ -101,6 +102,8 @@ void ParseCommandLine()
       g_CommandLine.DumpFrame = args[++i].c_str();
     else if (a == "--dump-menus" && has_value)
       g_CommandLine.DumpMenus = args[++i].c_str();
+    else if (a == "--dump-dialogs" && has_value)
+      plat::SetDialogDumpFile(args[++i]);
     else if (g_command_line_game.empty())
       g_command_line_game = a;
   }
@@ -169,6 +172,8 @@ void ResetFrontEndModules()
   ResetDirectInputState();
   g_Movie.Recording = g_Movie.Playing = 0;
   g_Movie.Slot = 0;
+  g_CdAudio = CdAudioState{};
+  InstallCdAudioDevice();
 }
 
 void OnDroppedFiles(HDROP drop)
@@ -620,8 +625,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   if (!run.Stopped && EmulationStep == RunCpuFrame)
   {
     g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
-    WriteCheatFile(BuildPerRomFileName(".cht"));
-    if (g_Options.UseCDDA)
+    WriteRunningGameCheats();
+    if (g_CdAudio.AutoPlay)
       CdAudioRequestClose();
     StopMovie();
   }

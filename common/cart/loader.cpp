@@ -6,8 +6,8 @@
 //
 // Plain and gzip files are read and patched completely before anything of the
 // loaded cartridge changes, so a file (or patch) that cannot be used leaves
-// the running cartridge as it was.  Archive readers write the ROM image
-// themselves.
+// the running cartridge as it was; archive members are read into the same
+// staging buffer first.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -20,7 +20,8 @@
 #include "common/cart/loadzip.h"
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/sufami.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/reset.h"
@@ -276,52 +277,59 @@ const char* ArchiveKindName(ArchiveKind kind)
   }
 }
 
-// Where one attempt of a load takes its image from.
-struct ImageSource
+// Reads the image of an archive into the staging buffer, through the zip
+// loader or the archive picker; shows the reason when no image came out.
+bool StageImageArchive(const char* path, ArchiveKind kind, StagedImage* staged)
 {
-  const StagedImage* staged = nullptr; // plain and gzip files
-  ArchiveKind archive = ArchiveKind::NONE;
-  const char* path = nullptr;
-};
-
-// Fills the ROM image from the source; false (with the reason shown) when
-// an archive cannot be read.
-bool FillRomImage(CMemory& m, const ImageSource& source, int32_t* total)
-{
-  if (source.staged)
-  {
-    std::memcpy(m.RomImage, source.staged->bytes.data(), source.staged->bytes.size());
-    *total = static_cast<int32_t>(source.staged->bytes.size());
-    m.CopierHeaderCount = source.staged->header_count;
-    return true;
-  }
+  staged->bytes.assign(ROM_IMAGE_ROOM, 0);
+  staged->header_count = 0;
+  int32_t total = 0;
   int32_t header_count = 0;
-  *total = 0;
   bool ok;
   bool built;
-  if (source.archive == ArchiveKind::ZIP)
+  const char* reason;
+  if (kind == ArchiveKind::ZIP)
   {
     built = ZIP_READER_BUILT;
-    ok = LoadRomImageFromZip(source.path, total, &header_count) != 0;
+    ok = LoadRomImageFromZip(staged->bytes.data(), path, &total, &header_count) != 0;
+    reason = DescribeZipLoadFailure();
   }
   else
   {
-    built = ARCHIVE_READERS_BUILT;
-    ok = LoadRomImageFromArchive(m.RomImage, source.path, total, &header_count, g_Settings.ForceNoHeader,
+    built = kind == ArchiveKind::CAB ? CAB_READER_BUILT : ARCHIVE_READERS_BUILT;
+    ok = LoadRomImageFromArchive(staged->bytes.data(), path, &total, &header_count, g_Settings.ForceNoHeader,
                                  g_Settings.ForceHeader);
+    reason = DescribeArchiveLoadFailure();
   }
   if (!ok)
   {
-    std::snprintf(failure_text, sizeof(failure_text),
-                  built ? "Cannot load a ROM image from the %s archive %s"
-                        : "%s archives are not supported yet: cannot load %s",
-                  ArchiveKindName(source.archive), source.path);
+    if (built)
+      std::snprintf(failure_text, sizeof(failure_text), "Cannot load a ROM image from the %s archive %s: %s",
+                    ArchiveKindName(kind), path, reason);
+    else
+      std::snprintf(failure_text, sizeof(failure_text), "%s archives are not supported yet: cannot load %s",
+                    ArchiveKindName(kind), path);
     ShowCoreMessage(MESSAGE_KIND, MSG_LOAD_FAILED, failure_text);
     return false;
   }
-  *total = std::clamp<int32_t>(*total, 0, static_cast<int32_t>(ROM_IMAGE_ROOM));
-  m.CopierHeaderCount = static_cast<uint32_t>(std::max(header_count, 0));
+  staged->bytes.resize(
+      static_cast<size_t>(std::clamp<int32_t>(total, 0, static_cast<int32_t>(ROM_IMAGE_ROOM))));
+  staged->header_count = static_cast<uint32_t>(std::max(header_count, 0));
   return true;
+}
+
+// Where one attempt of a load takes its image from: the image read (and
+// patched) before anything of the running cartridge changed.
+struct ImageSource
+{
+  const StagedImage* staged = nullptr;
+};
+
+void FillRomImage(CMemory& m, const ImageSource& source, int32_t* total)
+{
+  std::memcpy(m.RomImage, source.staged->bytes.data(), source.staged->bytes.size());
+  *total = static_cast<int32_t>(source.staged->bytes.size());
+  m.CopierHeaderCount = source.staged->header_count;
 }
 
 // Applies the IPS patch to a plain or gzip image while it is still staged,
@@ -611,21 +619,11 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
   for (;;)
   {
     int32_t total = 0;
-    if (!FillRomImage(m, source, &total))
-      return false;
+    FillRomImage(m, source, &total);
     if (!retried)
       PrepareLoad(m);
     std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
     ShowHeaderResult(m.CopierHeaderCount);
-    // A staged image comes patched; an archive's is patched in place.
-    if (!source.staged)
-    {
-      // Nothing of an earlier image may show through a gap a patch leaves.
-      std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
-      m.ApplyIpsPatch(path, m.CopierHeaderCount != 0, &total);
-      // A total past the largest image (a patch) is cut.
-      total = std::clamp<int32_t>(total, 0, static_cast<int32_t>(MAX_ROM_SIZE));
-    }
     std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
     m.LoadedRomSize = static_cast<uint32_t>(total) & ~(ROM_SIZE_UNIT - 1);
     if (m.LoadedRomSize == 0)
@@ -656,7 +654,7 @@ bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
 
   m.FreeSdd1Pack();
   m.SetUpRom(choice.special_interleave);
-  ReadCheatFile(BuildPerRomFileName(".CHT"));
+  ReadCheatFile(BuildPerRomFileName(".cht"));
   InitCheatData();
   ApplyAllCheats();
   ResetMachine();
@@ -672,15 +670,15 @@ bool CMemory::LoadCartridgeFile(const char* path)
     ReportLoadFailure("Cannot open ROM file %s", "(no name)");
     return false;
   }
-  ImageSource source;
-  source.path = path;
-  source.archive = ArchiveKindOf(path);
-  if (source.archive != ArchiveKind::NONE)
-    return LoadImage(*this, source, path);
-
+  // Archives are read like plain files into the staging buffer first, so a
+  // failed archive load leaves the running cartridge as it was.
   StagedImage staged;
-  if (!StageImageFile(path, &staged) || !PatchStagedImage(*this, &staged, path))
+  ArchiveKind archive = ArchiveKindOf(path);
+  bool staged_ok = archive != ArchiveKind::NONE ? StageImageArchive(path, archive, &staged)
+                                                : StageImageFile(path, &staged);
+  if (!staged_ok || !PatchStagedImage(*this, &staged, path))
     return false;
+  ImageSource source;
   source.staged = &staged;
   return LoadImage(*this, source, path);
 }
@@ -694,7 +692,6 @@ bool CMemory::LoadCartridgeImage(const uint8_t* data, size_t size, const char* n
     return false;
   ImageSource source;
   source.staged = &staged;
-  source.path = name;
   return LoadImage(*this, source, name);
 }
 

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
 #include "common/render/tile.h"
-#include "common/settings.h"
 #include "common/states/movie.h"
 
 CMemory g_Memory;
@@ -71,7 +72,7 @@ bool CMemory::AllocateMemory()
 
 void CMemory::FreeMemory()
 {
-  if (g_Settings.SPC7110 && UnloadSpc7110PackInMemory)
+  if (ChipPresent(CHIP_SPC7110) && UnloadSpc7110PackInMemory)
     UnloadSpc7110PackInMemory();
   FreeGuarded(&WorkRam, &work_ram_alloc);
   FreeGuarded(&SaveRam, &save_ram_alloc);

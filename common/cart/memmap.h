@@ -64,8 +64,10 @@ constexpr size_t ROM_IMAGE_ROOM = MAX_ROM_SIZE + COPIER_HEADER_SIZE;
 constexpr size_t ROM_BLOCK_SIZE = IO_REGISTER_IMAGE_SIZE + ROM_IMAGE_ROOM;
 // Save-RAM files never hold more than this many bytes (a longer tail is cut).
 constexpr size_t SAVE_RAM_FILE_LIMIT = 0x20000;
-// The co-processors use the image from 4 MB on as scratch (Super FX tables, C4
-// tables and RAM), so their ROMs must fit in the first 4 MB.
+// The co-processors use the image from 4 MB on as scratch (C4 tables and RAM),
+// so their ROMs must fit in the first 4 MB.  A Super FX cartridge uses 2-6 MB
+// for the doubled views of its LoROM banks and keeps its plot tables from
+// 6 MB on (2 MB into the scratch area), clear of the views.
 constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
 constexpr size_t C4_RAM_OFFSET = COPROCESSOR_SCRATCH_OFFSET + 0x10000;
 
@@ -88,14 +90,23 @@ inline uint8_t* HostAddress(MapEntry entry, uint32_t address)
 class CMemory
 {
 public:
+  // The memories a freeze file stores, each as one raw block: work RAM
+  // ("RAM"), video RAM ("VRA"), the whole save-RAM buffer ("SRA") and the I/O
+  // register image ("FIL").  The pointers are set once at start-up and are
+  // never stored.
   uint8_t* WorkRam;
-  uint8_t* RomImage; // 32 KB into the ROM block, right after the I/O register image
   uint8_t* VideoRam;
   uint8_t* SaveRam;
-  uint8_t* BwRamWindow; // not owned: the main CPU's SA-1 BW-RAM window (kind 8)
   uint8_t* IoRegisterImagePointer;
-  uint8_t* C4Ram; // not owned: RomImage + 4 MB + 64 KB
 
+  // Nothing below is stored.  The ROM image comes from the cartridge file;
+  // the two windows are derived from the buffers above.
+  uint8_t* RomImage;    // 32 KB into the ROM block, right after the I/O register image
+  uint8_t* BwRamWindow; // not owned: the main CPU's SA-1 BW-RAM window (kind 8)
+  uint8_t* C4Ram;       // not owned: RomImage + 4 MB + 64 KB
+
+  // The cartridge's set-up: built at every load of a cartridge and kept by a
+  // freeze load, except the speed map, which follows the restored MEMSEL.
   uint8_t IsHiRom;
   uint8_t IsLoRom;
   uint16_t SaveRamMask;    // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
@@ -245,6 +256,11 @@ extern char InfoLine[256];
 // The next n bytes (0-4) of the file as a big-endian number; -1 when the file
 // ends first.
 long ReadBigEndianFromFile(std::FILE* file, int n);
+
+// Writes `size` bytes to a temporary file beside `path` (its name plus
+// ".tmp"), then renames it over `path`: the old file is replaced only by a
+// complete new one, and a failed write leaves it as it was.
+bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size);
 
 // Fill bytes armed by every cartridge load and changed by title fixes.
 extern uint8_t WorkRamFillByte;

@@ -12,7 +12,8 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/settings.h"
 
 namespace

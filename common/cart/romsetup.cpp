@@ -23,7 +23,12 @@
 #include <string>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
+#include "common/chips/dsp/dsp1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/seta/st010.h"
+#include "common/chips/seta/st011.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/settings.h"
@@ -477,6 +482,7 @@ void CMemory::SetUpRom(bool special_interleave)
 
   BuildSpeedMap();
   ApplyRomFixes();
+  InstallCartridgeChips();
 
   ReplaceWithPrintableCopy(RomName, sizeof(RomName));
   ReplaceWithPrintableCopy(RomId, sizeof(RomId));

@@ -21,18 +21,30 @@
 #include <unistd.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/host.h"
 #include "common/settings.h"
 
 namespace
 {
 
-constexpr uint32_t SRTC_STATE_SIZE = 25;
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
-// Writes `size` bytes to a temporary file beside `path`, then renames it over
-// `path`: the old file is replaced only by a complete new one.
+// The ROM path with its extension (after the last '.' of the file name)
+// replaced by "ips", or ".ips" appended when it has none.
+std::string IpsPathBeside(const char* rom_path)
+{
+  std::string path = rom_path;
+  size_t name_start = path.find_last_of("/\\");
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_start)
+    return path + ".ips";
+  return path.substr(0, dot + 1) + "ips";
+}
+
+} // namespace
+
 bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
 {
   std::string temp = std::string(path) + ".tmp";
@@ -49,21 +61,6 @@ bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
     std::remove(temp.c_str());
   return ok;
 }
-
-// The ROM path with its extension (after the last '.' of the file name)
-// replaced by "ips", or ".ips" appended when it has none.
-std::string IpsPathBeside(const char* rom_path)
-{
-  std::string path = rom_path;
-  size_t name_start = path.find_last_of("/\\");
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name_start)
-    return path + ".ips";
-  return path.substr(0, dot + 1) + "ips";
-}
-
-} // namespace
 
 long ReadBigEndianFromFile(std::FILE* file, int n)
 {
@@ -84,26 +81,20 @@ bool CMemory::ReadSaveRamFile(const char* path)
   uint32_t size = std::min<uint32_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
   if (size == 0)
   {
-    if (g_Settings.SDD1)
-      LoadSdd1UsageLog();
+    ReadChipPartsWithoutSram();
     return true;
   }
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file)
   {
-    HardResetSrtc();
+    ReadChipSaveRamParts(size, false, 0);
     return false;
   }
   size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
   std::fclose(file);
   if (read == size + COPIER_HEADER_SIZE)
     std::memmove(SaveRam, SaveRam + COPIER_HEADER_SIZE, size);
-  if (read == size + SRTC_STATE_SIZE)
-    LoadSrtcBehindSram();
-  else
-    HardResetSrtc();
-  if (g_Settings.SPC7110RTC)
-    LoadSpc7110Rtc();
+  ReadChipSaveRamParts(size, true, read);
   return true;
 }
 
@@ -112,21 +103,15 @@ bool CMemory::WriteSaveRamFile(const char* path)
   if (g_Settings.DisableOutputSram)
     return false;
   uint32_t size = SaveRamBytes();
-  // The clock state goes right behind the save RAM, when it fits the buffer.
-  if (g_Settings.SrtcPresent && size + SRTC_STATE_SIZE <= SAVE_RAM_SIZE)
-  {
-    SaveSrtcBehindSram();
-    size += SRTC_STATE_SIZE;
-  }
-  if (g_Settings.SDD1)
-    SaveSdd1UsageLog();
+  // Chip state (the S-RTC's clock) goes right behind the save RAM, when it
+  // fits the buffer.
+  size += PrepareChipSaveRamWrite(SAVE_RAM_SIZE - size);
   size = std::min<uint32_t>(size, SAVE_RAM_FILE_LIMIT);
   if (size == 0 || RomFileName[0] == 0 || !path)
     return false;
   if (!ReplaceFileWith(path, SaveRam, size))
     return false;
-  if (g_Settings.SPC7110RTC)
-    SaveSpc7110Rtc();
+  FinishChipSaveRamWrite();
   return true;
 }
 

@@ -15,7 +15,10 @@
 #include <initializer_list>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/dsp/dsp1.h"
+#include "common/chips/dsp/dsp2.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"

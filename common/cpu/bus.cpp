@@ -3,13 +3,11 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
 #include "common/io/ppu.h"
-#include "common/settings.h"
-
-uint8_t OpenBusByte;
 
 namespace
 {
@@ -53,7 +51,7 @@ uint8_t ReadCpuKind(uint32_t address)
 }
 uint8_t ReadOpenBus(uint32_t)
 {
-  return OpenBusByte;
+  return g_Cpu.OpenBusByte;
 }
 uint8_t ReadSramLoRom(uint32_t address)
 {
@@ -66,10 +64,6 @@ uint8_t ReadSramHiRom(uint32_t address)
 uint8_t ReadBwRam(uint32_t address)
 {
   return *BwRamAddress(address);
-}
-uint8_t ReadSpc7110Port(uint32_t)
-{
-  return Spc7110ReadRegister(0x4800);
 }
 
 void WritePpuKind(uint8_t value, uint32_t address)
@@ -109,7 +103,7 @@ void WriteBwRam(uint8_t value, uint32_t address)
 uint16_t ReadWordAsBytes(uint32_t address);
 uint16_t ReadWordOpenBus(uint32_t)
 {
-  return static_cast<uint16_t>(OpenBusByte | (OpenBusByte << 8));
+  return static_cast<uint16_t>(g_Cpu.OpenBusByte | (g_Cpu.OpenBusByte << 8));
 }
 uint16_t ReadWordSramLoRom(uint32_t address)
 {
@@ -162,37 +156,40 @@ using ByteWriter = void (*)(uint8_t, uint32_t);
 using WordReader = uint16_t (*)(uint32_t);
 using WordWriter = void (*)(uint16_t, uint32_t);
 
+// The handlers of every kind.  The kinds a cartridge chip serves read the
+// open-bus byte and drop writes until the cartridge set-up installs the
+// chip's handlers (SetChipBlockKind).
 // clang-format off
-constexpr ByteReader KIND_READ_BYTE[BLOCK_KIND_COUNT] = {
-  ReadPpuKind,        ReadCpuKind,     DspChipReadByte, ReadSramLoRom,
-  ReadSramHiRom,      ReadOpenBus,     ReadOpenBus,     ReadC4Register,
+ByteReader kind_read_byte[BLOCK_KIND_COUNT] = {
+  ReadPpuKind,        ReadCpuKind,     ReadOpenBus,     ReadSramLoRom,
+  ReadSramHiRom,      ReadOpenBus,     ReadOpenBus,     ReadOpenBus,
   ReadBwRam,          ReadOpenBus,     ReadOpenBus,     ReadOpenBus,
-  Spc7110ReadDataRom, ReadSpc7110Port, ReadSramHiRom,   Obc1ReadByte,
-  SetaReadByte,       St018ReadByte,
+  ReadOpenBus,        ReadOpenBus,     ReadSramHiRom,   ReadOpenBus,
+  ReadOpenBus,        ReadOpenBus,
 };
 
-constexpr ByteWriter KIND_WRITE_BYTE[BLOCK_KIND_COUNT] = {
-  WritePpuKind,       WriteCpuKind,    DspChipWriteByte, WriteSramLoRom,
-  WriteSramHiRom,     WriteDropped,    WriteDropped,     WriteC4Register,
+ByteWriter kind_write_byte[BLOCK_KIND_COUNT] = {
+  WritePpuKind,       WriteCpuKind,    WriteDropped,     WriteSramLoRom,
+  WriteSramHiRom,     WriteDropped,    WriteDropped,     WriteDropped,
   WriteBwRam,         WriteDropped,    WriteDropped,     WriteDropped,
-  WriteDropped,       WriteDropped,    WriteDropped,     Obc1WriteByte,
-  SetaWriteByte,      St018WriteByte,
+  WriteDropped,       WriteDropped,    WriteDropped,     WriteDropped,
+  WriteDropped,       WriteDropped,
 };
 
-constexpr WordReader KIND_READ_WORD[BLOCK_KIND_COUNT] = {
-  ReadWordAsBytes,    ReadWordAsBytes, ReadWordAsBytes,   ReadWordSramLoRom,
-  ReadWordSramHiRom,  ReadWordOpenBus, ReadWordOpenBus,   ReadWordAsBytes,
+WordReader kind_read_word[BLOCK_KIND_COUNT] = {
+  ReadWordAsBytes,    ReadWordAsBytes, ReadWordOpenBus,   ReadWordSramLoRom,
+  ReadWordSramHiRom,  ReadWordOpenBus, ReadWordOpenBus,   ReadWordOpenBus,
   ReadWordBwRam,      ReadWordOpenBus, ReadWordOpenBus,   ReadWordOpenBus,
-  ReadWordAsBytes,    ReadWordAsBytes, ReadWordSramHiRom, ReadWordAsBytes,
-  ReadWordAsBytes,    ReadWordAsBytes,
+  ReadWordOpenBus,    ReadWordOpenBus, ReadWordSramHiRom, ReadWordOpenBus,
+  ReadWordOpenBus,    ReadWordOpenBus,
 };
 
-constexpr WordWriter KIND_WRITE_WORD[BLOCK_KIND_COUNT] = {
-  WriteWordAsBytes,   WriteWordAsBytes, WriteWordAsBytes,   WriteWordSramLoRom,
-  WriteWordSramHiRom, WriteWordDropped, WriteWordDropped,   WriteWordAsBytes,
+WordWriter kind_write_word[BLOCK_KIND_COUNT] = {
+  WriteWordAsBytes,   WriteWordAsBytes, WriteWordDropped,   WriteWordSramLoRom,
+  WriteWordSramHiRom, WriteWordDropped, WriteWordDropped,   WriteWordDropped,
   WriteWordBwRam,     WriteWordDropped, WriteWordDropped,   WriteWordDropped,
-  WriteWordDropped,   WriteWordDropped, WriteWordDropped,   WriteWordAsBytes,
-  WriteWordAsBytes,   WriteWordAsBytes,
+  WriteWordDropped,   WriteWordDropped, WriteWordDropped,   WriteWordDropped,
+  WriteWordDropped,   WriteWordDropped,
 };
 // clang-format on
 
@@ -201,7 +198,7 @@ constexpr WordWriter KIND_WRITE_WORD[BLOCK_KIND_COUNT] = {
 uint16_t ReadWordAsBytes(uint32_t address)
 {
   uint8_t kind = static_cast<uint8_t>(g_Memory.ReadMap[(address >> BLOCK_SHIFT) & 0xFFF]);
-  ByteReader read = KIND_READ_BYTE[kind];
+  ByteReader read = kind_read_byte[kind];
   uint8_t low = read(address);
   uint8_t high = read((address + 1) & 0xFFFFFF);
   return static_cast<uint16_t>(low | (high << 8));
@@ -210,7 +207,7 @@ uint16_t ReadWordAsBytes(uint32_t address)
 void WriteWordAsBytes(uint16_t value, uint32_t address)
 {
   uint8_t kind = static_cast<uint8_t>(g_Memory.WriteMap[(address >> BLOCK_SHIFT) & 0xFFF]);
-  ByteWriter write = KIND_WRITE_BYTE[kind];
+  ByteWriter write = kind_write_byte[kind];
   write(static_cast<uint8_t>(value), address);
   write(static_cast<uint8_t>(value >> 8), (address + 1) & 0xFFFFFF);
 }
@@ -231,6 +228,14 @@ uint8_t* PcBaseForKind(uint8_t kind)
 }
 
 } // namespace
+
+void SetChipBlockKind(MemoryBlockKind kind, uint8_t (*read)(uint32_t), void (*write)(uint8_t, uint32_t))
+{
+  kind_read_byte[kind] = read ? read : ReadOpenBus;
+  kind_read_word[kind] = read ? ReadWordAsBytes : ReadWordOpenBus;
+  kind_write_byte[kind] = write ? write : WriteDropped;
+  kind_write_word[kind] = write ? WriteWordAsBytes : WriteWordDropped;
+}
 
 void CheckSa1WakeAddress(const uint8_t* target)
 {
@@ -253,7 +258,7 @@ uint8_t ReadBusByte(uint32_t address)
       g_Cpu.IdleAddress = g_Cpu.OpcodeStart;
     return *HostAddress(entry, address);
   }
-  return KIND_READ_BYTE[entry](address);
+  return kind_read_byte[entry](address);
 }
 
 uint16_t ReadBusWord(uint32_t address)
@@ -261,7 +266,7 @@ uint16_t ReadBusWord(uint32_t address)
   if ((address & 0xFFF) == 0xFFF)
   {
     uint8_t low = ReadBusByte(address);
-    OpenBusByte = low;
+    g_Cpu.OpenBusByte = low;
     uint8_t high = ReadBusByte((address + 1) & 0xFFFFFF);
     return static_cast<uint16_t>(low | (high << 8));
   }
@@ -275,7 +280,7 @@ uint16_t ReadBusWord(uint32_t address)
       g_Cpu.IdleAddress = g_Cpu.OpcodeStart;
     return LoadWord(HostAddress(entry, address));
   }
-  return KIND_READ_WORD[entry](address);
+  return kind_read_word[entry](address);
 }
 
 void WriteBusByte(uint32_t address, uint8_t value)
@@ -292,7 +297,7 @@ void WriteBusByte(uint32_t address, uint8_t value)
     *target = value;
     return;
   }
-  KIND_WRITE_BYTE[entry](value, address);
+  kind_write_byte[entry](value, address);
 }
 
 void WriteBusWord(uint32_t address, uint16_t value)
@@ -315,7 +320,7 @@ void WriteBusWord(uint32_t address, uint16_t value)
     StoreWord(target, value);
     return;
   }
-  KIND_WRITE_WORD[entry](value, address);
+  kind_write_word[entry](value, address);
 }
 
 uint8_t* SetPcBase(uint32_t address)
@@ -374,7 +379,7 @@ void PushInterruptFrame()
   PushByte(static_cast<uint8_t>(pc >> 8));
   PushByte(static_cast<uint8_t>(pc));
   uint8_t status = PackStatusByte();
-  OpenBusByte = status;
+  g_Cpu.OpenBusByte = status;
   g_Reg.P = static_cast<uint16_t>((g_Reg.P & ~P_DECIMAL) | P_IRQ_DISABLE);
   PushByte(status);
   // The packed N, V, Z and C stay consistent with the split flags.
@@ -392,7 +397,7 @@ void EnterCpuIrq()
   PushInterruptFrame();
   uint16_t vector;
   uint8_t* io = g_Memory.IoRegisterImagePointer;
-  if (native && g_Settings.SA1 && (io[0x2209] & 0x40))
+  if (native && ChipPresent(CHIP_SA1) && (io[0x2209] & 0x40))
     vector = static_cast<uint16_t>(io[0x220E] | (io[0x220F] << 8));
   else
     vector = ReadBusWord(native ? 0x00FFEE : 0x00FFFE);

@@ -1,10 +1,8 @@
-# The 65c816 core: instruction handlers and tables, the bus, the execution loop and scheduler.
+# The 65c816 core: the bus, the execution loop and scheduler, and the main
+# CPU's opcode tables (the handlers are templates over the processor, in the
+# cpu_ops headers, instantiated by each processor's table file).
 target_sources(velmor_core PRIVATE
   common/cpu/bus.cpp
-  common/cpu/cpu_ops_alu.cpp
-  common/cpu/cpu_ops_branch.cpp
-  common/cpu/cpu_ops_load.cpp
-  common/cpu/cpu_ops_stack.cpp
   common/cpu/cpu_tables.cpp
   common/cpu/cpuexec.cpp
 )

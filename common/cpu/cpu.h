@@ -11,7 +11,8 @@
 
 // The programmer-visible registers.  P bits 0-7 are the status byte, bit 8 is
 // E.  While the loop runs, N, V, Z and C live in CpuInternals; only bits 2-5
-// and 8 of P are current until the flags are packed back.
+// and 8 of P are current until the flags are packed back.  Stored whole as
+// the "REG" freeze block, whose layout is this record's.
 struct CpuRegisters
 {
   uint8_t PB;
@@ -24,6 +25,8 @@ struct CpuRegisters
   uint16_t Y;
   uint16_t PC; // written when the loop exits; while it runs PcPointer is current
 };
+// The "REG" block puts every field at its offset here: no padding anywhere.
+static_assert(sizeof(CpuRegisters) == 16);
 
 enum CpuEventFlag : uint32_t
 {
@@ -66,26 +69,36 @@ constexpr int32_t HBLANK_START_DEFAULT = 1024;
 constexpr int32_t NMI_DELAY_DEFAULT = 4;
 constexpr int32_t IRQ_DELAY = 3;
 
+// The main CPU's timing and event record.  The first part is what the "CPU"
+// freeze block stores, in the block's order; the second part never travels
+// in a freeze file.
 struct CpuState
 {
+  // Stored.
   uint32_t Flags; // CpuEventFlag bits
   uint8_t BranchSkip;
   uint8_t NmiActive;
   uint8_t IrqSources; // CpuIrqSource bits
   uint8_t WaitingForInterrupt;
-  uint8_t InDma; // a general DMA runs: bus accesses charge no cycles
-  uint8_t EventKind;
-  uint8_t* PcPointer;   // next byte to fetch
-  uint8_t* PcBase;      // base of the block the PC was last resolved in
-  uint8_t* OpcodeStart; // opcode byte of the instruction being executed
-  uint8_t* IdleAddress; // idle-loop candidate: opcode of the last polling read
-  uint32_t IdleCounter; // scanline events since the candidate was set
+  uint8_t EventKind;    // ScanlineEventKind
   int32_t Cycles;       // master cycles elapsed in the current line
   int32_t NextEvent;    // cycle at which RunScanlineEvent is due
   uint32_t Line;        // current scan line, 0 at the top of the frame
   int32_t MemSpeed;     // access cycles of the block holding the PC
-  int32_t MemSpeedX2;
+  int32_t MemSpeedX2;   // twice MemSpeed: a word fetch
   int32_t FastRomSpeed; // 8, or 6 while fast ROM is on
+
+  // Not stored: rebuilt after a load.  PcPointer and PcBase are host pointers
+  // derived from CpuRegisters::PB and PC through the read map (SetPcBase).
+  uint8_t* PcPointer; // next byte to fetch
+  uint8_t* PcBase;    // base of the block the PC was last resolved in
+  uint8_t InDma;      // a general DMA runs: bus accesses charge no cycles (cleared)
+  // Not stored: working values of the instruction and frame in progress, and
+  // per-cartridge settings; a load keeps what the machine reset left in them.
+  uint8_t OpenBusByte;  // the last byte on the bus: what unmapped space reads back
+  uint8_t* OpcodeStart; // opcode byte of the instruction being executed
+  uint8_t* IdleAddress; // idle-loop candidate: opcode of the last polling read
+  uint32_t IdleCounter; // scanline events since the candidate was set
   uint32_t AutoSaveCountdown;
   uint8_t SaveRamModified;
   int32_t NmiDelay; // instructions from V-blank start to the NMI entry (at least 1)
@@ -100,7 +113,9 @@ struct CpuState
 
 using CpuOpcodeHandler = void (*)();
 
-// The core's private working state beside CpuState.
+// The core's private working state beside CpuState: never stored.  After a
+// load the split flags and the opcode table follow CpuRegisters::P, and the
+// shifted banks PB and DB.
 struct CpuInternals
 {
   const CpuOpcodeHandler* OpcodeTable; // one of the four CpuOpcodeTables
@@ -122,11 +137,27 @@ extern CpuInternals g_CpuInt;
 // 8-bit index.
 extern const CpuOpcodeHandler* const CpuOpcodeTables[4];
 
+// Which of a 65c816's four tables a P value (with E in bit 8) selects.
+inline int OpcodeTableIndex(uint16_t p)
+{
+  if (p & P_EMULATION)
+    return 0;
+  if (p & P_MEMORY8)
+    return (p & P_INDEX8) ? 0 : 1;
+  return (p & P_INDEX8) ? 3 : 2;
+}
+
+// The status byte: bits 2-5 of P with N, V, Z and C from the split flags of
+// `core` (a CpuInternals, or another 65c816's record of the same flags).
+template <class Core> inline uint8_t PackStatusByte(uint16_t p, const Core& core)
+{
+  return static_cast<uint8_t>((p & 0x3C) | (core.NegativeResult & 0x80) | (core.OverflowFlag << 6) |
+                              (core.ZeroResult == 0 ? 2 : 0) | core.CarryFlag);
+}
+
 inline uint8_t PackStatusByte()
 {
-  return static_cast<uint8_t>((g_Reg.P & 0x3C) | (g_CpuInt.NegativeResult & 0x80) |
-                              (g_CpuInt.OverflowFlag << 6) | (g_CpuInt.ZeroResult == 0 ? 2 : 0) |
-                              g_CpuInt.CarryFlag);
+  return PackStatusByte(g_Reg.P, g_CpuInt);
 }
 
 // Folds the split flags into P.
@@ -136,12 +167,17 @@ inline void PackStatus()
 }
 
 // Takes N, V, Z and C from P into the split flags.
+template <class Core> inline void UnpackStatus(uint16_t p, Core& core)
+{
+  core.NegativeResult = static_cast<uint8_t>(p);
+  core.ZeroResult = (p & P_ZERO) ? 0 : 1;
+  core.CarryFlag = p & P_CARRY;
+  core.OverflowFlag = (p >> 6) & 1;
+}
+
 inline void UnpackStatus()
 {
-  g_CpuInt.NegativeResult = static_cast<uint8_t>(g_Reg.P);
-  g_CpuInt.ZeroResult = (g_Reg.P & P_ZERO) ? 0 : 1;
-  g_CpuInt.CarryFlag = g_Reg.P & P_CARRY;
-  g_CpuInt.OverflowFlag = (g_Reg.P >> 6) & 1;
+  UnpackStatus(g_Reg.P, g_CpuInt);
 }
 
 // Chooses the opcode table from E, M and X.

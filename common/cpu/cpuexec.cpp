@@ -1,5 +1,5 @@
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -16,14 +16,7 @@ CpuInternals g_CpuInt;
 
 void SelectOpcodeTable()
 {
-  int table;
-  if (g_Reg.P & P_EMULATION)
-    table = 0;
-  else if (g_Reg.P & P_MEMORY8)
-    table = (g_Reg.P & P_INDEX8) ? 0 : 1;
-  else
-    table = (g_Reg.P & P_INDEX8) ? 3 : 2;
-  g_CpuInt.OpcodeTable = CpuOpcodeTables[table];
+  g_CpuInt.OpcodeTable = CpuOpcodeTables[OpcodeTableIndex(g_Reg.P)];
 }
 
 uint32_t LinesPerFrame()
@@ -100,11 +93,13 @@ inline void KeepPcInsideBank()
     g_Cpu.PcPointer = SetPcBase(g_CpuInt.ShiftedPb | (offset & 0xFFFF));
 }
 
-// The common tail of every instruction: the SA-1 slice and the event check.
-inline void FinishCpuInstruction()
+// The common tail of every instruction: the chip that steps per instruction
+// (the SA-1) while its flag is set, and the event check.  The flag's place is
+// read once per frame: the cartridge's chips change only between frames.
+inline void FinishCpuInstruction(const uint8_t* step_while)
 {
-  if (g_Sa1.Sa1Running)
-    RunSa1Step();
+  if (*step_while) [[unlikely]]
+    g_CartridgeChips.InstructionStep();
   if (g_Cpu.Cycles >= g_Cpu.NextEvent)
   {
     RunScanlineEvent();
@@ -136,24 +131,9 @@ void StartVBlank()
   uint8_t* io = IoRegisterImage();
   FinishFrameRender();
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
-  HdmaActiveChannels = 0;
-  g_Ppu.ForcedBlank = (io[0x2100] >> 7) & 1;
+  g_PpuInt.HdmaActiveChannels = 0;
+  StartPpuVBlank();
   io[0x4210] = 0x80;
-  if (!g_Ppu.ForcedBlank)
-  {
-    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
-    g_Ppu.FirstSprite = 0;
-    if (g_Ppu.OamPriorityRotation)
-    {
-      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
-      if ((g_Ppu.OamByteFlip & 1) || first)
-      {
-        g_Ppu.FirstSprite = first;
-        g_PpuInt.spritesChanged = true;
-      }
-    }
-  }
-  g_Ppu.OamByteFlip = 0;
   if (io[0x4200] & 0x80)
   {
     g_Cpu.Flags |= CPU_FLAG_NMI;
@@ -164,7 +144,7 @@ void StartVBlank()
 
 void EndLine()
 {
-  RunSuperFx();
+  RunChipLineStep();
   if (g_Settings.SoundSync)
     MixSamplesForScanline();
 
@@ -218,8 +198,8 @@ void RunScanlineEvent()
   switch (kind)
   {
     case EVENT_HBLANK_START:
-      if (HdmaActiveChannels && (g_Cpu.Line & 0xFFFF) <= g_Ppu.ScreenHeight)
-        HdmaActiveChannels = RunHdmaLine(HdmaActiveChannels);
+      if (g_PpuInt.HdmaActiveChannels && (g_Cpu.Line & 0xFFFF) <= g_Ppu.ScreenHeight)
+        g_PpuInt.HdmaActiveChannels = RunHdmaLine(g_PpuInt.HdmaActiveChannels);
       break;
     case EVENT_LINE_END: EndLine(); break;
     case EVENT_HTIMER_BEFORE_HBLANK:
@@ -261,18 +241,19 @@ void StepCpuInstruction()
   if (g_Cpu.Flags)
     ServiceEventFlags();
   ExecuteOpcode();
-  FinishCpuInstruction();
+  FinishCpuInstruction(g_CartridgeChips.InstructionStepWhile);
 }
 
 void RunCpuFrame()
 {
+  const uint8_t* const step_while = g_CartridgeChips.InstructionStepWhile;
   for (;;)
   {
     CatchUpSoundCpu();
     if (g_Cpu.Flags && ServiceEventFlags())
       break;
     ExecuteOpcode();
-    FinishCpuInstruction();
+    FinishCpuInstruction(step_while);
   }
 
   PackStatus();
@@ -283,7 +264,7 @@ void RunCpuFrame()
 
   // A Super FX image whose interleaving no header shows typically crashes into
   // BRK; it gets one second chance with the other layout.
-  if (g_Cpu.BrkSeen && g_Settings.SuperFX && !g_Cpu.InterleaveRetried)
+  if (g_Cpu.BrkSeen && ChipPresent(CHIP_SUPERFX) && !g_Cpu.InterleaveRetried)
   {
     g_Cpu.InterleaveRetried = 1;
     g_Cpu.BrkSeen = 0;

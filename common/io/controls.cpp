@@ -5,7 +5,9 @@
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/host.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/settings.h"
 #include "common/states/movie.h"
 
@@ -99,7 +101,7 @@ void LatchLightGun(int32_t x, int32_t y)
   g_Ppu.LatchedVCounter = static_cast<uint16_t>(y + 1);
   g_Ppu.LatchedHCounter = static_cast<uint16_t>(x);
   g_Ppu.CountersLatched = 1;
-  Image()[0x213F] |= 0x43;
+  Image()[REG_STAT78] |= 0x43;
 }
 
 // Auto-read: the first two or four pads into $4218-$421F, and the serial
@@ -107,7 +109,7 @@ void LatchLightGun(int32_t x, int32_t y)
 void FillAutoReadRegisters()
 {
   uint8_t* io = Image();
-  bool port2_select = (io[0x4201] & 0x80) != 0;
+  bool port2_select = (io[REG_WRIO] & 0x80) != 0;
   g_Ppu.JoypadReadPosition[0] = 16;
   if (port2_select)
   {
@@ -126,17 +128,17 @@ void FillAutoReadRegisters()
     io[address] = static_cast<uint8_t>(word);
     io[address + 1] = static_cast<uint8_t>(word >> 8);
   };
-  put(0x4218, g_Controls.PadWords[a]);
-  put(0x421A, g_Controls.PadWords[b]);
+  put(REG_JOY1L, g_Controls.PadWords[a]);
+  put(REG_JOY2L, g_Controls.PadWords[b]);
   if (port2_select)
   {
-    put(0x421C, g_Controls.PadWords[a]);
-    put(0x421E, g_Controls.PadWords[2]);
+    put(REG_JOY3L, g_Controls.PadWords[a]);
+    put(REG_JOY4L, g_Controls.PadWords[2]);
   }
   else
   {
-    put(0x421C, g_Controls.PadWords[3]);
-    put(0x421E, g_Controls.PadWords[4]);
+    put(REG_JOY3L, g_Controls.PadWords[3]);
+    put(REG_JOY4L, g_Controls.PadWords[4]);
   }
 }
 
@@ -177,12 +179,12 @@ void ReadControllers()
   if (g_TitleFlags.TitleCdControllerPort)
     g_Controls.PadWords[1] = 13;
   uint8_t* io = Image();
-  if (io[0x4200] & 1)
+  if (io[REG_NMITIMEN] & 1)
     FillAutoReadRegisters();
   if (g_Settings.AllowJustifier && option == SnesJustifier)
   {
-    io[0x421A] = 0x0E;
-    io[0x421B] = 0;
+    io[REG_JOY2L] = 0x0E;
+    io[REG_JOY2H] = 0;
     ReadJustifier();
   }
 }
@@ -213,7 +215,7 @@ void ReadSuperScope()
   ReadLightGunPosition(&x, &y, &buttons);
   uint32_t word = 0xFF | ((buttons & 1) << 15) | (((buttons >> 1) & 1) << 14) | (((buttons >> 2) & 1) << 13) |
                   (((buttons >> 3) & 1) << 12);
-  if (Image()[0x4201] & 0x80)
+  if (Image()[REG_WRIO] & 0x80)
   {
     // The scope's H position is counted from the start of the line, 40 dots
     // before the picture.
@@ -237,7 +239,7 @@ void ReadJustifier()
   uint32_t buttons;
   ReadLightGunPosition(&x, &y, &buttons);
   g_Ppu.CountersLatched = 0;
-  Image()[0x213F] = 3;
+  Image()[REG_STAT78] = 3;
   if (!off_screen && g_Controls.Option == SnesJustifier)
     LatchLightGun(x, y);
 }
@@ -247,10 +249,10 @@ uint8_t ReadControllerSerialPort(uint16_t address)
   uint8_t* io = Image();
   int32_t option = g_Controls.Option;
   bool swap = g_Settings.JoypadSwap != 0;
-  bool strobe = io[0x4016] & 1;
+  bool strobe = io[REG_JOYSER0] & 1;
   uint32_t* pads = g_Controls.PadWords;
 
-  if (address == 0x4016)
+  if (address == REG_JOYSER0)
   {
     if (strobe)
     {
@@ -281,7 +283,7 @@ uint8_t ReadControllerSerialPort(uint16_t address)
     case SnesMultiPlayer5:
     {
       // The adapter serves pads 2 and 3 (I/O bit 7 set) or 4 and 5 on two lines.
-      if (!(io[0x4201] & 0x80))
+      if (!(io[REG_WRIO] & 0x80))
       {
         uint8_t position = g_Ppu.MultitapReadPosition++;
         return static_cast<uint8_t>(SerialBit(pads[3], position) | (SerialBit(pads[4], position) << 1));

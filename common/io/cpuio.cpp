@@ -4,10 +4,11 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/settings.h"
@@ -71,14 +72,14 @@ void WriteInterruptEnable(uint8_t value)
   // raises the NMI late.
   uint32_t first_vblank_line = g_Ppu.ScreenHeight + 1u;
   uint32_t window = g_TitleFlags.TitleLongNmiWindow ? 25 : 15;
-  if ((value & 0x80) && !(io[0x4200] & 0x80) && g_Cpu.Line >= first_vblank_line &&
-      g_Cpu.Line <= g_Ppu.ScreenHeight + window && (io[0x4210] & 0x80) && !g_Cpu.NmiActive)
+  if ((value & 0x80) && !(io[REG_NMITIMEN] & 0x80) && g_Cpu.Line >= first_vblank_line &&
+      g_Cpu.Line <= g_Ppu.ScreenHeight + window && (io[REG_RDNMI] & 0x80) && !g_Cpu.NmiActive)
   {
     g_Cpu.Flags |= CPU_FLAG_NMI;
     g_Cpu.NmiActive = 1;
     g_Cpu.NmiCountdown = g_Cpu.NmiDelay;
   }
-  io[0x4200] = value;
+  io[REG_NMITIMEN] = value;
 }
 
 void SetHTimerDot(uint16_t dot)
@@ -111,51 +112,51 @@ void WriteDmaChannelRegister(uint8_t value, uint16_t address)
   uint8_t* io = Image();
   switch (address & 0xF)
   {
-    case 0x0:
+    case REG_DMAP:
       d.ReverseTransfer = value >> 7;
       d.HdmaIndirect = (value >> 6) & 1;
       d.AAddressDecrement = (value >> 4) & 1;
       d.AAddressFixed = (value >> 3) & 1;
       d.TransferMode = value & 7;
       break;
-    case 0x1: d.BAddress = value; break;
-    case 0x2: d.AAddress = static_cast<uint16_t>((d.AAddress & 0xFF00) | value); break;
-    case 0x3: d.AAddress = static_cast<uint16_t>((d.AAddress & 0x00FF) | (value << 8)); break;
-    case 0x4:
+    case REG_BBAD: d.BAddress = value; break;
+    case REG_A1TL: d.AAddress = static_cast<uint16_t>((d.AAddress & 0xFF00) | value); break;
+    case REG_A1TH: d.AAddress = static_cast<uint16_t>((d.AAddress & 0x00FF) | (value << 8)); break;
+    case REG_A1B:
       d.ABank = value;
       DropHdmaDataPointer(n);
       break;
-    case 0x5:
+    case REG_DASL:
       d.TransferBytes = static_cast<uint16_t>((d.TransferBytes & 0xFF00) | value);
       d.IndirectAddress = static_cast<uint16_t>((d.IndirectAddress & 0xFF00) | value);
       DropHdmaDataPointer(n);
       break;
-    case 0x6:
+    case REG_DASH:
       d.TransferBytes = static_cast<uint16_t>((d.TransferBytes & 0x00FF) | (value << 8));
       d.IndirectAddress = static_cast<uint16_t>((d.IndirectAddress & 0x00FF) | (value << 8));
       DropHdmaDataPointer(n);
       break;
-    case 0x7:
+    case REG_DASB:
       d.IndirectBank = value;
       DropHdmaDataPointer(n);
       break;
-    case 0x8:
+    case REG_A2AL:
       d.HdmaTableAddress = static_cast<uint16_t>((d.HdmaTableAddress & 0xFF00) | value);
       DropHdmaDataPointer(n);
       break;
-    case 0x9:
+    case REG_A2AH:
       d.HdmaTableAddress = static_cast<uint16_t>((d.HdmaTableAddress & 0x00FF) | (value << 8));
       DropHdmaDataPointer(n);
       break;
-    case 0xA:
+    case REG_NTRL:
       d.LineCount = value & 0x7F;
       d.HdmaSingleTransfer = !(value & 0x80);
       break;
-    case 0xB:
+    case REG_DMA_UNUSED:
     case 0xF:
       // $43xB and $43xF are one unused cell; games should never write it.
-      io[(address & 0xFFF0) | 0xB] = value;
-      std::fprintf(stderr, "Write %02x to %04x!\n", value, (address & 0xFFF0) | 0xB);
+      io[DmaRegister(n, REG_DMA_UNUSED)] = value;
+      std::fprintf(stderr, "Write %02x to %04x!\n", value, DmaRegister(n, REG_DMA_UNUSED));
       return;
     default: break;
   }
@@ -168,32 +169,26 @@ uint8_t ReadDmaChannelRegister(uint16_t address)
   uint8_t* io = Image();
   switch (address & 0xF)
   {
-    case 0x7: return g_Dma[n].IndirectBank;
-    case 0xA: return (HdmaActiveChannels & (1 << n)) ? g_Dma[n].LineCount : io[address];
-    case 0xB:
-    case 0xF: return io[(address & 0xFFF0) | 0xB];
+    case REG_DASB: return g_Dma[n].IndirectBank;
+    case REG_NTRL: return (g_PpuInt.HdmaActiveChannels & (1 << n)) ? g_Dma[n].LineCount : io[address];
+    case REG_DMA_UNUSED:
+    case 0xF: return io[DmaRegister(n, REG_DMA_UNUSED)];
     case 0xC:
     case 0xD:
-    case 0xE: return OpenBusByte;
+    case 0xE: return g_Cpu.OpenBusByte;
     default: return io[address];
   }
 }
 
-// $4800-$4842: the S-DD1 bank windows or the SPC7110 register file.
-bool IsSpc7110WriteRegister(uint16_t address)
-{
-  return (address >= 0x4800 && address <= 0x480C) || (address >= 0x4810 && address <= 0x4818) ||
-         address == 0x481A || (address >= 0x4820 && address <= 0x4834) ||
-         (address >= 0x4840 && address <= 0x4842);
-}
-
+// From $4800: the window of the cartridge's chip (the S-DD1's bank registers
+// or the SPC7110's register file), else the byte is only stored.
 void WriteChipRegister(uint8_t value, uint16_t address)
 {
-  if (g_Settings.SPC7110 && IsSpc7110WriteRegister(address))
-    Spc7110WriteRegister(value, address);
-  else if (!g_Settings.SPC7110 && address >= 0x4804 && address <= 0x4807)
-    SetSdd1BankWindow(address - 0x4804, value & 7);
-  Image()[address & 0x7FFF] = value;
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_CPU, address);
+  if (chip && chip->Write)
+    chip->Write(value, address);
+  else
+    Image()[address & 0x7FFF] = value;
 }
 
 } // namespace
@@ -258,15 +253,15 @@ void ComputeHTimerPosition()
 void WriteCpuRegister(uint8_t value, uint16_t address)
 {
   uint8_t* io = Image();
-  if (address < 0x4200)
+  if (address < REG_NMITIMEN)
   {
     g_Cpu.Cycles += SLOW_PAGE_CYCLES;
-    if (address == 0x4016 && (value & 1) && !(io[0x4016] & 1))
+    if (address == REG_JOYSER0 && (value & 1) && !(io[REG_JOYSER0] & 1))
       StrobeControllerPorts();
     io[address & 0x7FFF] = value;
     return;
   }
-  if (address >= 0x4300 && address < 0x4380)
+  if (address >= DMA_REGISTER_BASE && address < DMA_REGISTER_END)
   {
     WriteDmaChannelRegister(value, address);
     return;
@@ -279,24 +274,24 @@ void WriteCpuRegister(uint8_t value, uint16_t address)
 
   switch (address)
   {
-    case 0x4200: WriteInterruptEnable(value); return;
-    case 0x4201:
+    case REG_NMITIMEN: WriteInterruptEnable(value); return;
+    case REG_WRIO:
       // The I/O port's bit 7 drives the PPU's counter latch: a falling edge
       // latches the counters.
-      if ((io[0x4213] & 0x80) && !(value & 0x80))
+      if ((io[REG_RDIO] & 0x80) && !(value & 0x80))
         LatchPpuCounters();
-      io[0x4213] = value;
+      io[REG_RDIO] = value;
       break;
-    case 0x4203:
+    case REG_WRMPYB:
     {
-      uint32_t product = uint32_t{io[0x4202]} * value;
-      io[0x4216] = static_cast<uint8_t>(product);
-      io[0x4217] = static_cast<uint8_t>(product >> 8);
+      uint32_t product = uint32_t{io[REG_WRMPYA]} * value;
+      io[REG_RDMPYL] = static_cast<uint8_t>(product);
+      io[REG_RDMPYH] = static_cast<uint8_t>(product >> 8);
       break;
     }
-    case 0x4206:
+    case REG_WRDIVB:
     {
-      uint32_t dividend = (uint32_t{io[0x4205]} << 8) | io[0x4204];
+      uint32_t dividend = (uint32_t{io[REG_WRDIVH]} << 8) | io[REG_WRDIVL];
       uint32_t quotient = 0xFFFF;
       uint32_t remainder = dividend;
       if (value != 0)
@@ -304,40 +299,44 @@ void WriteCpuRegister(uint8_t value, uint16_t address)
         quotient = dividend / value;
         remainder = dividend % value;
       }
-      io[0x4214] = static_cast<uint8_t>(quotient);
-      io[0x4215] = static_cast<uint8_t>(quotient >> 8);
-      io[0x4216] = static_cast<uint8_t>(remainder);
-      io[0x4217] = static_cast<uint8_t>(remainder >> 8);
+      io[REG_RDDIVL] = static_cast<uint8_t>(quotient);
+      io[REG_RDDIVH] = static_cast<uint8_t>(quotient >> 8);
+      io[REG_RDMPYL] = static_cast<uint8_t>(remainder);
+      io[REG_RDMPYH] = static_cast<uint8_t>(remainder >> 8);
       break;
     }
-    case 0x4207: SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0x100) | value)); break;
-    case 0x4208: SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0xFF) | ((value & 1) << 8))); break;
-    case 0x4209: SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0x100) | value)); break;
-    case 0x420A: SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0xFF) | ((value & 1) << 8))); break;
-    case 0x420B:
-      io[0x420B] = value;
+    case REG_HTIMEL: SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0x100) | value)); break;
+    case REG_HTIMEH:
+      SetHTimerDot(static_cast<uint16_t>((g_Ppu.HTimerDot & 0xFF) | ((value & 1) << 8)));
+      break;
+    case REG_VTIMEL: SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0x100) | value)); break;
+    case REG_VTIMEH:
+      SetVTimerLine(static_cast<uint16_t>((g_Ppu.VTimerLine & 0xFF) | ((value & 1) << 8)));
+      break;
+    case REG_MDMAEN:
+      io[REG_MDMAEN] = value;
       for (int n = 0; n < 8; n++)
       {
         if (value & (1 << n))
           RunDmaChannel(n);
       }
       return;
-    case 0x420C:
+    case REG_HDMAEN:
       if (g_Settings.DisableHDMA)
         value = 0;
-      HdmaActiveChannels = value;
+      g_PpuInt.HdmaActiveChannels = value;
       break;
-    case 0x420D:
-      if ((value ^ io[0x420D]) & 1)
+    case REG_MEMSEL:
+      if ((value ^ io[REG_MEMSEL]) & 1)
       {
         g_Cpu.FastRomSpeed = (value & 1) ? 6 : 8;
         g_Memory.ApplyFastRomSpeed();
       }
       break;
-    case 0x4210: value = 2; break; // the written value is dropped
-    case 0x4211: ClearTimerIrqs(); break;
+    case REG_RDNMI: value = 2; break; // the written value is dropped
+    case REG_TIMEUP: ClearTimerIrqs(); break;
     default:
-      if (address >= 0x4212 && address <= 0x421F)
+      if (address >= REG_HVBJOY && address <= REG_JOY4H)
         return; // read-only status and results
       break;
   }
@@ -347,36 +346,33 @@ void WriteCpuRegister(uint8_t value, uint16_t address)
 uint8_t ReadCpuRegister(uint16_t address)
 {
   uint8_t* io = Image();
-  if (address < 0x4200)
+  if (address < REG_NMITIMEN)
   {
     g_Cpu.Cycles += SLOW_PAGE_CYCLES;
-    if (address == 0x4016 || address == 0x4017)
+    if (address == REG_JOYSER0 || address == REG_JOYSER1)
       return ReadControllerSerialPort(address);
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   }
-  if (address >= 0x4300 && address < 0x4380)
+  if (address >= DMA_REGISTER_BASE && address < DMA_REGISTER_END)
     return ReadDmaChannelRegister(address);
   if (address >= 0x4800)
   {
-    if (g_Settings.SPC7110)
-      return Spc7110ReadRegister(address);
-    if (g_Settings.SDD1 && address <= 0x4807)
-      return io[address];
-    return OpenBusByte;
+    const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_CPU, address);
+    return chip && chip->Read ? chip->Read(address) : g_Cpu.OpenBusByte;
   }
 
   switch (address)
   {
-    case 0x4210:
+    case REG_RDNMI:
     {
       g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a V-blank poll may be skipped
-      uint8_t result = static_cast<uint8_t>((io[0x4210] & 0x80) | (OpenBusByte & 0x70) | 2);
-      io[0x4210] = 2; // the read clears the NMI flag
+      uint8_t result = static_cast<uint8_t>((io[REG_RDNMI] & 0x80) | (g_Cpu.OpenBusByte & 0x70) | 2);
+      io[REG_RDNMI] = 2; // the read clears the NMI flag
       return result;
     }
-    case 0x4211:
+    case REG_TIMEUP:
     {
-      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3F);
+      uint8_t result = static_cast<uint8_t>(g_Cpu.OpenBusByte & 0x3F);
       if (g_Cpu.IrqSources & TIMER_IRQ_SOURCES)
         result |= 0x80;
       if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
@@ -384,11 +380,11 @@ uint8_t ReadCpuRegister(uint16_t address)
       ClearTimerIrqs();
       return result;
     }
-    case 0x4212:
+    case REG_HVBJOY:
     {
       uint32_t height = g_Ppu.ScreenHeight;
       uint32_t line = g_Cpu.Line;
-      uint8_t result = static_cast<uint8_t>(OpenBusByte & 0x3E);
+      uint8_t result = static_cast<uint8_t>(g_Cpu.OpenBusByte & 0x3E);
       if (line >= height + 1 && line <= height + 3)
         result |= 0x01; // the pads are being read automatically
       if (g_Cpu.Cycles >= g_Settings.HBlankStartCycle)
@@ -399,22 +395,22 @@ uint8_t ReadCpuRegister(uint16_t address)
       g_Cpu.IdleAddress = g_Cpu.OpcodeStart;
       return result;
     }
-    case 0x4213:
-    case 0x4214:
-    case 0x4215:
-    case 0x4216:
-    case 0x4217: return io[address];
-    case 0x4218:
-    case 0x4219:
-    case 0x421A:
-    case 0x421B:
-    case 0x421C:
-    case 0x421D:
-    case 0x421E:
-    case 0x421F:
+    case REG_RDIO:
+    case REG_RDDIVL:
+    case REG_RDDIVH:
+    case REG_RDMPYL:
+    case REG_RDMPYH: return io[address];
+    case REG_JOY1L:
+    case REG_JOY1H:
+    case REG_JOY2L:
+    case REG_JOY2H:
+    case REG_JOY3L:
+    case REG_JOY3H:
+    case REG_JOY4L:
+    case REG_JOY4H:
       if (!g_Movie.JoypadWordMode)
         StepMovieFrame();
       return io[address];
-    default: return OpenBusByte;
+    default: return g_Cpu.OpenBusByte;
   }
 }

@@ -6,16 +6,21 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
 
 DmaChannel g_Dma[8];
-uint8_t HdmaActiveChannels;
 
 namespace
 {
@@ -86,7 +91,7 @@ struct BankReader
       block = this_block;
       base = ResolveTransferSource((uint32_t{bank} << 16) | offset, hdma);
     }
-    return base ? base[offset] : OpenBusByte;
+    return base ? base[offset] : g_Cpu.OpenBusByte;
   }
 };
 
@@ -96,11 +101,11 @@ PortWriter WriterForPort(uint16_t port)
 {
   switch (port)
   {
-    case 0x2104: return WriteOamDataPort;
-    case 0x2118: return WriteVramLowPort;
-    case 0x2119: return WriteVramHighPort;
-    case 0x2122: return WriteCgramDataPort;
-    case 0x2180: return WriteWramDataPort;
+    case REG_OAMDATA: return WriteOamDataPort;
+    case REG_VMDATAL: return WriteVramLowPort;
+    case REG_VMDATAH: return WriteVramHighPort;
+    case REG_CGDATA: return WriteCgramDataPort;
+    case REG_WMDATA: return WriteWramDataPort;
     default: return WritePpuRegister;
   }
 }
@@ -258,11 +263,10 @@ void FinishTransfer(int channel)
 {
   DmaChannel& d = g_Dma[channel];
   uint8_t* io = Image();
-  uint16_t base = static_cast<uint16_t>(0x4300 | (channel << 4));
-  io[base | 2] = static_cast<uint8_t>(d.AAddress);
-  io[base | 3] = static_cast<uint8_t>(d.AAddress >> 8);
-  io[base | 5] = 0;
-  io[base | 6] = 0;
+  io[DmaRegister(channel, REG_A1TL)] = static_cast<uint8_t>(d.AAddress);
+  io[DmaRegister(channel, REG_A1TH)] = static_cast<uint8_t>(d.AAddress >> 8);
+  io[DmaRegister(channel, REG_DASL)] = 0;
+  io[DmaRegister(channel, REG_DASH)] = 0;
   d.IndirectAddress = 0;
   d.TransferBytes = 0;
   g_Cpu.InDma = 0;
@@ -292,7 +296,7 @@ const uint8_t* GatherSource(const DmaChannel& d, uint16_t start, int32_t step, u
       if (base)
         std::memcpy(staged_source + k, base + offset, run);
       else
-        std::memset(staged_source + k, OpenBusByte, run);
+        std::memset(staged_source + k, g_Cpu.OpenBusByte, run);
       k += run;
       offset = (offset + run) & 0xFFFF;
     }
@@ -324,8 +328,8 @@ void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* sp
   bool vram_only = true;
   for (int i = 0; i < 4; i++)
   {
-    ports[i] = static_cast<uint16_t>(0x2100 + d.BAddress + pattern[i]);
-    vram_only = vram_only && (ports[i] == 0x2118 || ports[i] == 0x2119);
+    ports[i] = static_cast<uint16_t>(B_BUS_BASE + d.BAddress + pattern[i]);
+    vram_only = vram_only && (ports[i] == REG_VMDATAL || ports[i] == REG_VMDATAH);
   }
 
   // The busiest transfer: a block of tiles or a map into VRAM.
@@ -333,7 +337,7 @@ void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* sp
   {
     uint8_t high[4];
     for (int i = 0; i < 4; i++)
-      high[i] = ports[i] == 0x2119;
+      high[i] = ports[i] == REG_VMDATAH;
     WriteVramBlock(GatherSource(d, start, step, moved, special, special_offset), moved, high);
     return;
   }
@@ -357,7 +361,7 @@ void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* sp
 void TransferBToA(DmaChannel& d, uint32_t count, int32_t step)
 {
   const uint8_t* pattern = PORT_PATTERNS[d.TransferMode & 7];
-  uint16_t port = static_cast<uint16_t>(0x2100 + d.BAddress);
+  uint16_t port = static_cast<uint16_t>(B_BUS_BASE + d.BAddress);
   for (uint32_t k = 0; k < count; k++)
   {
     uint8_t value = ReadPpuRegister(static_cast<uint16_t>(port + pattern[k & 3]));
@@ -390,7 +394,7 @@ const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
 
   CMemory& m = g_Memory;
   const uint8_t* image = m.IoRegisterImagePointer;
-  if (g_Settings.SPC7110 && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
+  if (ChipPresent(CHIP_SPC7110) && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
   {
     // HDMA starts at the buffer's first byte, DMA at the port's offset in it.
     uintptr_t base = Address(g_Spc7110Dma.OutputBuffer) - (hdma ? 0x4800 : 0);
@@ -449,8 +453,8 @@ void ResetDma()
     d.HdmaTableAddress = 0xFFFF;
     d.BAddress = 0xFF;
     d.TransferBytes = 0xFFFF;
-    uint8_t* registers = io + 0x4300 + n * 0x10;
-    std::memset(registers, 0xFF, 0x0C);
+    uint8_t* registers = io + DmaRegister(n, REG_DMAP);
+    std::memset(registers, 0xFF, REG_DMA_UNUSED + 1);
     registers[0xF] = 0xFF;
   }
 }
@@ -470,7 +474,7 @@ void RunDmaChannel(int channel)
   int32_t step = d.AAddressFixed ? 0 : d.AAddressDecrement ? -1 : 1;
 
   // Work RAM to the work-RAM port: the bus cannot carry it, nothing moves.
-  if ((d.ABank == 0x7E || d.ABank == 0x7F) && d.BAddress == 0x80)
+  if ((d.ABank == 0x7E || d.ABank == 0x7F) && d.BAddress == REG_WMDATA - B_BUS_BASE)
   {
     d.AAddress = static_cast<uint16_t>(d.AAddress + count);
     g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
@@ -480,23 +484,23 @@ void RunDmaChannel(int channel)
 
   // VRAM writes never flush by themselves; a DMA to VRAM changes the tiles
   // under the lines already latched.
-  if ((d.BAddress == 0x18 || d.BAddress == 0x19) && g_PpuInt.renderThisFrame &&
-      g_PpuInt.previousLine != g_PpuInt.currentLine)
+  if ((d.BAddress == REG_VMDATAL - B_BUS_BASE || d.BAddress == REG_VMDATAH - B_BUS_BASE) &&
+      g_PpuInt.renderThisFrame && g_PpuInt.previousLine != g_PpuInt.currentLine)
     RenderPendingScanlines();
 
   const uint8_t* special = nullptr;
   uint32_t special_offset = 0;
-  if (g_Settings.SDD1)
+  if (ChipPresent(CHIP_SDD1))
   {
     if (const uint8_t* source = PrepareSdd1Source(d, count, &step))
       special = source;
   }
-  if (g_Settings.SPC7110)
+  if (ChipPresent(CHIP_SPC7110))
   {
     if (const uint8_t* source = PrepareSpc7110Source(d, count, &special_offset, &step))
       special = source;
   }
-  if (d.BAddress == 0x18 && g_Sa1.Sa1CharacterDma && d.ABank >= 0x40 && d.ABank <= 0x4F)
+  if (d.BAddress == REG_VMDATAL - B_BUS_BASE && g_Sa1.Sa1CharacterDma && d.ABank >= 0x40 && d.ABank <= 0x4F)
   {
     ConvertBitmapCharacters(d, count);
     special = character_output;

@@ -4,29 +4,28 @@
 
 // General DMA and H-blank DMA over the eight channels.
 
+// One channel's registers as decoded.  Stored whole: the "DMA" freeze block
+// holds the eight records one after another, fields in this order.
 struct DmaChannel
 {
-  uint8_t ReverseTransfer;   // $43x0 bit 7: B bus to A bus
-  uint8_t AAddressFixed;     // $43x0 bit 3
-  uint8_t AAddressDecrement; // $43x0 bit 4
-  uint8_t TransferMode;      // $43x0 bits 0-2
-  uint8_t ABank;             // $43x4
-  uint16_t AAddress;         // $43x2/$43x3
-  uint16_t HdmaTableAddress; // $43x8/$43x9
-  uint8_t BAddress;          // $43x1 (port $2100 + value)
-  uint16_t TransferBytes;    // $43x5/$43x6; 0 means 65536
-  uint8_t HdmaIndirect;      // $43x0 bit 6
-  uint16_t IndirectAddress;  // $43x5/$43x6 as HDMA data address
-  uint8_t IndirectBank;      // $43x7
-  uint8_t HdmaSingleTransfer;
-  uint8_t LineCount;
-  uint8_t HdmaFirstLine;
+  uint8_t ReverseTransfer;    // $43x0 bit 7: B bus to A bus
+  uint8_t AAddressFixed;      // $43x0 bit 3
+  uint8_t AAddressDecrement;  // $43x0 bit 4
+  uint8_t TransferMode;       // $43x0 bits 0-2
+  uint8_t ABank;              // $43x4
+  uint16_t AAddress;          // $43x2/$43x3
+  uint16_t HdmaTableAddress;  // $43x8/$43x9
+  uint8_t BAddress;           // $43x1 (port $2100 + value)
+  uint16_t TransferBytes;     // $43x5/$43x6; 0 means 65536
+  uint8_t HdmaIndirect;       // $43x0 bit 6
+  uint16_t IndirectAddress;   // $43x5/$43x6 as HDMA data address
+  uint8_t IndirectBank;       // $43x7
+  uint8_t HdmaSingleTransfer; // $43xA bit 7 clear: the run sends data on its first line only
+  uint8_t LineCount;          // lines left in the HDMA run
+  uint8_t HdmaFirstLine;      // the run's first line is still to come
 };
 
 extern DmaChannel g_Dma[8];
-
-// Bit n set while HDMA channel n runs this frame.
-extern uint8_t HdmaActiveChannels;
 
 // HDMA bytes per line by transfer mode.
 constexpr uint8_t HDMA_TRANSFER_SIZES[8] = {1, 2, 2, 4, 4, 4, 2, 4};

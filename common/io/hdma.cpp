@@ -2,8 +2,10 @@
 #include "common/cart/titlefix.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/settings.h"
 
 namespace
@@ -89,9 +91,8 @@ bool ResolveDataAddress(int channel)
 void EndChannel(int channel)
 {
   // The count registers show the address after the last data byte sent.
-  uint16_t base = static_cast<uint16_t>(0x4300 | (channel << 4));
-  Image()[base | 5] = static_cast<uint8_t>(g_Dma[channel].IndirectAddress);
-  Image()[base | 6] = static_cast<uint8_t>(g_Dma[channel].IndirectAddress >> 8);
+  Image()[DmaRegister(channel, REG_DASL)] = static_cast<uint8_t>(g_Dma[channel].IndirectAddress);
+  Image()[DmaRegister(channel, REG_DASH)] = static_cast<uint8_t>(g_Dma[channel].IndirectAddress >> 8);
 }
 
 // Starts a new run from the table; false when the channel ends.
@@ -111,7 +112,7 @@ bool StartRun(int channel)
     d.LineCount = count & 0x7F;
   }
   // HDMA never writes the VRAM low-byte port.
-  if (d.LineCount == 0 || d.BAddress == 0x18)
+  if (d.LineCount == 0 || d.BAddress == REG_VMDATAL - B_BUS_BASE)
   {
     EndChannel(channel);
     return false;
@@ -125,7 +126,7 @@ bool StartRun(int channel)
   }
   else
   {
-    d.IndirectBank = Image()[0x4307 | (channel << 4)];
+    d.IndirectBank = Image()[DmaRegister(channel, REG_DASB)];
     g_Cpu.Cycles += HDMA_INDIRECT_FETCH_CYCLES;
     d.IndirectAddress = ReadTableWord(d.ABank, d.HdmaTableAddress);
     d.HdmaTableAddress = static_cast<uint16_t>(d.HdmaTableAddress + 2);
@@ -141,7 +142,7 @@ bool StartRun(int channel)
 void TransferLine(int channel)
 {
   DmaChannel& d = g_Dma[channel];
-  if (g_TitleFlags.TitleHdmaOamFix && d.BAddress == 0x04)
+  if (g_TitleFlags.TitleHdmaOamFix && d.BAddress == REG_OAMDATA - B_BUS_BASE)
   {
     g_Ppu.OamAddress = 0x10C;
     g_Ppu.OamByteFlip = 0;
@@ -154,8 +155,8 @@ void TransferLine(int channel)
   {
     uint16_t offset = static_cast<uint16_t>(d.IndirectAddress + i);
     const uint8_t* base = DataBlockBase(source, d.IndirectBank, offset);
-    uint8_t value = base ? base[offset] : OpenBusByte;
-    WritePpuRegister(value, static_cast<uint16_t>(0x2100 + d.BAddress + pattern[i]));
+    uint8_t value = base ? base[offset] : g_Cpu.OpenBusByte;
+    WritePpuRegister(value, static_cast<uint16_t>(B_BUS_BASE + d.BAddress + pattern[i]));
   }
   g_Cpu.Cycles += HDMA_CHANNEL_CYCLES * static_cast<int32_t>(size);
   if (!d.HdmaIndirect)
@@ -174,13 +175,13 @@ void DropHdmaDataPointer(int channel)
 
 void StartHdmaFrame()
 {
-  HdmaActiveChannels = g_Settings.DisableHDMA ? 0 : Image()[0x420C];
-  if (HdmaActiveChannels)
+  g_PpuInt.HdmaActiveChannels = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
+  if (g_PpuInt.HdmaActiveChannels)
     g_Cpu.Cycles += HDMA_START_CYCLES;
   for (int n = 0; n < 8; n++)
   {
     DmaChannel& d = g_Dma[n];
-    if (HdmaActiveChannels & (1 << n))
+    if (g_PpuInt.HdmaActiveChannels & (1 << n))
     {
       g_Cpu.Cycles += d.HdmaIndirect ? HDMA_FRAME_INDIRECT_CYCLES : HDMA_FRAME_DIRECT_CYCLES;
       d.LineCount = 0;

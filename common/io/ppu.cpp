@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/controls.h"
+#include "common/io/cpu_regs.h"
 #include "common/io/dma.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
@@ -18,7 +22,6 @@
 PpuRegisters g_Ppu;
 PpuInternalState g_PpuInt;
 PpuPortLatches g_PpuPort;
-uint32_t SoundPortSubstituteState = 1;
 
 namespace
 {
@@ -225,7 +228,7 @@ void WriteCgramData(uint8_t value)
 // interleaves the writes of two registers.
 void WriteScroll(uint8_t value, uint16_t address)
 {
-  uint32_t n = address - 0x210D;
+  uint32_t n = address - REG_BG1HOFS;
   BgRegisters& bg = g_Ppu.Bg[n >> 1];
   uint16_t& scroll = (n & 1) ? bg.VerticalScroll : bg.HorizontalScroll;
   if (value != Image()[address])
@@ -238,16 +241,16 @@ void WriteMode7Register(uint8_t value, uint16_t address)
 {
   int16_t* registers[6] = {&g_Ppu.Mode7A, &g_Ppu.Mode7B,       &g_Ppu.Mode7C,
                            &g_Ppu.Mode7D, &g_Ppu.Mode7CentreX, &g_Ppu.Mode7CentreY};
-  int16_t& reg = *registers[address - 0x211B];
+  int16_t& reg = *registers[address - REG_M7A];
   reg = static_cast<int16_t>((static_cast<uint16_t>(reg) >> 8) | (value << 8));
-  if (address <= 0x211C)
+  if (address <= REG_M7B)
     g_Ppu.MultiplyPending = 1;
 }
 
 // $2123-$2125: two layers per register (BG1/BG2, BG3/BG4, sprites/colour).
 void WriteWindowSelect(uint8_t value, uint16_t address)
 {
-  uint32_t layer = (address - 0x2123) * 2;
+  uint32_t layer = (address - REG_W12SEL) * 2;
   for (uint32_t half = 0; half < 2; half++, value >>= 4)
   {
     g_Ppu.Window1Inside[layer + half] = !(value & 1);
@@ -266,8 +269,8 @@ void WriteSoundPort(uint8_t value, uint16_t address)
 
 uint32_t NextSubstituteRandom()
 {
-  SoundPortSubstituteState = SoundPortSubstituteState * 1103515245u + 12345u;
-  return (SoundPortSubstituteState >> 16) & 0x7FFF;
+  g_PpuPort.SoundPortSubstituteState = g_PpuPort.SoundPortSubstituteState * 1103515245u + 12345u;
+  return (g_PpuPort.SoundPortSubstituteState >> 16) & 0x7FFF;
 }
 
 // With the sound CPU not emulated, programs waiting for an answer from it are
@@ -294,65 +297,43 @@ uint8_t ReadSoundPort(uint16_t address)
   return Image()[address & 0x7FFF];
 }
 
+// Above $2183: the windows of the cartridge's chips, then the port's own
+// rules.  The Super FX window without its chip keeps nothing and reads the
+// open-bus byte.
 void WriteUpperPage(uint8_t value, uint16_t address)
 {
-  if (g_Settings.SA1)
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_PPU, address);
+  if (chip && chip->Write)
   {
-    if (address >= 0x2200 && address <= 0x23FE)
-      Sa1WriteRegister(value, address);
-    else
-      StoreImage(address, value);
-    return;
-  }
-  if (address == 0x2801 && g_Settings.SrtcPresent)
-  {
-    SrtcWriteRegister(value, 0x2801);
-    StoreImage(address, value);
+    chip->Write(value, address);
     return;
   }
   if (address >= 0x3000 && address <= 0x32FF)
-  {
-    if (!g_Settings.SuperFX)
-      return;
-    StoreImage(address, value);
-    if (address <= 0x303F)
-      SuperFxWriteRegister(value, address);
     return;
-  }
   StoreImage(address, value);
 }
 
 uint8_t ReadUpperPage(uint16_t address)
 {
-  if (g_Settings.SA1)
-    return Sa1ReadRegister(address);
+  const ChipRegisterWindow* chip = FindChipRegisterWindow(CHIP_PORT_PPU, address);
+  if (chip && chip->Read)
+    return chip->Read(address);
   if (address >= 0x3000 && address <= 0x32FF)
-  {
-    if (!g_Settings.SuperFX)
-      return OpenBusByte;
-    if (address > 0x303F)
-      return Image()[address];
-    uint8_t value = SuperFxReadRegister(address);
-    if (address == 0x3030)
-      g_Cpu.IdleAddress = g_Cpu.OpcodeStart; // a status poll may be skipped
-    else if (address == 0x3031)
-      ClearCpuIrq(IRQ_SOURCE_SUPERFX);
-    return value;
-  }
+    return g_Cpu.OpenBusByte;
   if (address == 0x21C2 || address == 0x21C3)
-    return OpenBusByte;
-  if (address == 0x2800 && g_Settings.SrtcPresent)
-    return SrtcReadRegister(0x2800);
-  return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : OpenBusByte;
+    return g_Cpu.OpenBusByte;
+  return g_BsxBroadcast.BsxTitleActive ? Image()[address & 0x7FFF] : g_Cpu.OpenBusByte;
 }
 
 // The PPU1 registers that read back the last PPU1 value; the rest of
 // $2100-$2133 reads the CPU's open bus.
 constexpr bool ReadsPpu1OpenBus(uint16_t address)
 {
-  return (address >= 0x2104 && address <= 0x2106) || (address >= 0x2108 && address <= 0x210A) ||
-         (address >= 0x2114 && address <= 0x2116) || (address >= 0x2118 && address <= 0x211A) ||
-         (address >= 0x2124 && address <= 0x2126) || (address >= 0x2128 && address <= 0x212A);
+  return (address >= REG_OAMDATA && address <= REG_MOSAIC) ||
+         (address >= REG_BG2SC && address <= REG_BG4SC) ||
+         (address >= REG_BG4VOFS && address <= REG_VMADDL) ||
+         (address >= REG_VMDATAL && address <= REG_M7SEL) || (address >= REG_W34SEL && address <= REG_WH0) ||
+         (address >= REG_WH2 && address <= REG_WBGLOG);
 }
 
 uint8_t ReadOamData()
@@ -421,7 +402,7 @@ void LatchPpuCounters()
   g_Ppu.LatchedVCounter = static_cast<uint16_t>(line);
   g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
   g_Ppu.CountersLatched = 1;
-  Image()[0x213F] |= 0x40;
+  Image()[REG_STAT78] |= 0x40;
 }
 
 void WriteVramLowPort(uint8_t value, uint16_t address)
@@ -458,8 +439,8 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
       done += run;
     }
     g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
-    StoreImage(0x2118, data[(count - 1) & ~1u]);
-    StoreImage(0x2119, data[((count - 2) & ~1u) + 1]);
+    StoreImage(REG_VMDATAL, data[(count - 1) & ~1u]);
+    StoreImage(REG_VMDATAH, data[((count - 2) & ~1u) + 1]);
     return;
   }
   for (uint32_t k = 0; k < count; k++)
@@ -467,7 +448,7 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
   // The image keeps the last byte each port was given; every port of a
   // pattern appears in any four bytes running.
   for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
-    StoreImage(high[k & 3] ? 0x2119 : 0x2118, data[k]);
+    StoreImage(high[k & 3] ? REG_VMDATAH : REG_VMDATAL, data[k]);
 }
 
 void WriteOamDataPort(uint8_t value, uint16_t address)
@@ -489,6 +470,326 @@ void WriteWramDataPort(uint8_t value, uint16_t address)
   StoreImage(address, value);
 }
 
+namespace
+{
+
+// The write side of $2100-$2133, one handler per register.  A handler runs
+// before the byte is stored in the image, so Image()[address] still holds the
+// register's previous value.
+
+using PpuRegisterWriter = void (*)(uint8_t value, uint16_t address);
+
+// Most registers only change the picture: a write of the value already there
+// does nothing, any other first draws the lines latched with the old value.
+template <PpuRegisterWriter APPLY> void FlushOnChange(uint8_t value, uint16_t address)
+{
+  if (value == Image()[address])
+    return;
+  FlushPendingLines();
+  APPLY(value, address);
+}
+
+// Colour math designation: the renderer reads it from the image.
+void ApplyNothing(uint8_t, uint16_t)
+{
+}
+
+void ApplyDisplayControl(uint8_t value, uint16_t address)
+{
+  if ((value & 0x0F) != g_Ppu.Brightness)
+  {
+    g_PpuInt.coloursChanged = true;
+    g_PpuInt.directColourDirty = true;
+    g_Ppu.Brightness = value & 0x0F;
+    BuildBrightnessTable();
+    if (g_Ppu.Brightness > g_PpuInt.peakBrightness)
+      g_PpuInt.peakBrightness = g_Ppu.Brightness;
+  }
+  if ((value ^ Image()[address]) & 0x80)
+  {
+    g_PpuInt.coloursChanged = true;
+    g_Ppu.ForcedBlank = value >> 7;
+  }
+}
+
+void ApplySpriteSelect(uint8_t value, uint16_t)
+{
+  g_Ppu.SpriteNameBase = static_cast<uint16_t>((value & 3) << 14);
+  g_Ppu.SpriteNameSelect = static_cast<uint16_t>(((value >> 3) & 3) << 13);
+  g_Ppu.SpriteSizeSelect = value >> 5;
+  g_PpuInt.spritesChanged = true;
+}
+
+void WriteOamAddressLow(uint8_t value, uint16_t)
+{
+  SetOamAddressFromImage(value, Image()[REG_OAMADDH]);
+  FollowOamAddressWithFirstSprite();
+}
+
+void WriteOamAddressHigh(uint8_t value, uint16_t)
+{
+  SetOamAddressFromImage(Image()[REG_OAMADDL], value);
+  g_Ppu.OamPriorityRotation = value >> 7;
+  if (g_Ppu.OamPriorityRotation)
+    FollowOamAddressWithFirstSprite();
+  else if (g_Ppu.FirstSprite != 0)
+  {
+    g_Ppu.FirstSprite = 0;
+    g_PpuInt.spritesChanged = true;
+  }
+}
+
+void WriteOamDataRegister(uint8_t value, uint16_t)
+{
+  WriteOamData(value);
+}
+
+void ApplyBgMode(uint8_t value, uint16_t)
+{
+  for (int n = 0; n < 4; n++)
+    g_Ppu.Bg[n].LargeTiles = (value >> (4 + n)) & 1;
+  g_Ppu.BgMode = value & 7;
+  g_Ppu.Bg3Priority = (value & 0x0F) == 9;
+  if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
+    g_PpuInt.interlaceLatch = Image()[REG_SETINI] & 1;
+}
+
+void ApplyMosaic(uint8_t value, uint16_t)
+{
+  g_Ppu.MosaicSize = static_cast<uint8_t>((value >> 4) + 1);
+  for (int n = 0; n < 4; n++)
+    g_Ppu.BgMosaic[n] = ((value >> n) & 1) && g_Ppu.MosaicSize > 1;
+}
+
+// BG1SC-BG4SC.
+void ApplyTilemapAddress(uint8_t value, uint16_t address)
+{
+  BgRegisters& bg = g_Ppu.Bg[address - REG_BG1SC];
+  bg.TilemapSize = value & 3;
+  bg.TilemapBase = static_cast<uint16_t>((value & 0x7C) << 8);
+}
+
+// BG12NBA and BG34NBA: two layers per register.
+void ApplyCharacterBase(uint8_t value, uint16_t address)
+{
+  uint32_t first = (address - REG_BG12NBA) * 2;
+  g_Ppu.Bg[first].CharacterBase = static_cast<uint16_t>((value & 7) << 12);
+  g_Ppu.Bg[first + 1].CharacterBase = static_cast<uint16_t>(((value >> 4) & 7) << 12);
+}
+
+void WriteVramControl(uint8_t value, uint16_t)
+{
+  static constexpr uint8_t STEPS[4] = {1, 32, 128, 128};
+  g_Ppu.VramIncrementAfterHigh = value >> 7;
+  g_Ppu.VramIncrement = STEPS[value & 3];
+  uint32_t remap = (value >> 2) & 3;
+  if (remap == 0)
+    g_Ppu.VramRemapCount = 0;
+  else
+  {
+    g_Ppu.VramRemapCount = static_cast<uint16_t>(16u << remap);
+    g_Ppu.VramRemapShift = static_cast<uint16_t>(4 + remap);
+    g_Ppu.VramRemapMask = static_cast<uint16_t>(g_Ppu.VramRemapCount * 8 - 1);
+  }
+}
+
+void WriteVramAddressLow(uint8_t value, uint16_t)
+{
+  g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0xFF00) | value);
+  g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
+}
+
+void WriteVramAddressHigh(uint8_t value, uint16_t)
+{
+  g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0x00FF) | (value << 8));
+  g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
+}
+
+void WriteVramDataLow(uint8_t value, uint16_t)
+{
+  WriteVramByte(value, false);
+}
+
+void WriteVramDataHigh(uint8_t value, uint16_t)
+{
+  WriteVramByte(value, true);
+}
+
+void ApplyMode7Select(uint8_t value, uint16_t)
+{
+  uint8_t repeat = (value >> 6) & 3;
+  g_Ppu.Mode7Repeat = repeat == 1 ? 0 : repeat;
+  g_Ppu.Mode7VFlip = (value >> 1) & 1;
+  g_Ppu.Mode7HFlip = value & 1;
+}
+
+void WriteCgramAddress(uint8_t value, uint16_t)
+{
+  g_Ppu.CgramFlip = 0;
+  g_Ppu.CgramReadFlip = 0;
+  g_Ppu.CgramAddress = value;
+}
+
+void WriteCgramDataRegister(uint8_t value, uint16_t)
+{
+  WriteCgramData(value);
+}
+
+// WH0-WH3.
+void ApplyWindowEdge(uint8_t value, uint16_t address)
+{
+  uint8_t* edges[4] = {&g_Ppu.Window1Left, &g_Ppu.Window1Right, &g_Ppu.Window2Left, &g_Ppu.Window2Right};
+  *edges[address - REG_WH0] = value;
+  g_Ppu.WindowsChanged = 1;
+}
+
+void ApplyBgWindowLogic(uint8_t value, uint16_t)
+{
+  for (int n = 0; n < 4; n++)
+    g_Ppu.WindowLogic[n] = (value >> (2 * n)) & 3;
+  g_Ppu.WindowsChanged = 1;
+}
+
+void ApplySpriteWindowLogic(uint8_t value, uint16_t)
+{
+  g_Ppu.WindowLogic[4] = value & 3;
+  g_Ppu.WindowLogic[5] = (value >> 2) & 3;
+  g_Ppu.WindowsChanged = 1;
+}
+
+// TM, TS, TMW, TSW and CGWSEL: the clip spans depend on them.
+void MarkWindowsChanged(uint8_t, uint16_t)
+{
+  g_Ppu.WindowsChanged = 1;
+}
+
+void ApplyFixedColour(uint8_t value, uint16_t)
+{
+  if (value & 0x80)
+    g_Ppu.FixedColourBlue = value & 0x1F;
+  if (value & 0x40)
+    g_Ppu.FixedColourGreen = value & 0x1F;
+  if (value & 0x20)
+    g_Ppu.FixedColourRed = value & 0x1F;
+}
+
+// The screen height changes no line already drawn; only the interlace bits
+// flush.
+void WriteScreenSettings(uint8_t value, uint16_t address)
+{
+  uint8_t previous = Image()[address];
+  if (value == previous)
+    return;
+  // Overscan (bit 2) without either interlace bit shows 239 lines.
+  if ((value & 7) == 4)
+  {
+    g_Ppu.ScreenHeight = 239;
+    g_PpuInt.renderedHeight = g_PpuInt.interlaceActive ? 478 : 239;
+  }
+  else
+    g_Ppu.ScreenHeight = 224;
+  if ((value ^ previous) & 3)
+  {
+    FlushPendingLines();
+    if ((value ^ previous) & 2)
+      g_PpuInt.spritesChanged = true;
+    if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
+      g_PpuInt.interlaceLatch = value & 1;
+  }
+}
+
+struct PpuWriteRow
+{
+  uint16_t address;
+  PpuRegisterWriter write; // null: read-only, the write is dropped and not stored
+};
+
+// clang-format off
+constexpr PpuWriteRow PPU_WRITE_ROWS[] = {
+  {REG_INIDISP, FlushOnChange<ApplyDisplayControl>},
+  {REG_OBSEL,   FlushOnChange<ApplySpriteSelect>},
+  {REG_OAMADDL, WriteOamAddressLow},
+  {REG_OAMADDH, WriteOamAddressHigh},
+  {REG_OAMDATA, WriteOamDataRegister},
+  {REG_BGMODE,  FlushOnChange<ApplyBgMode>},
+  {REG_MOSAIC,  FlushOnChange<ApplyMosaic>},
+  {REG_BG1SC,   FlushOnChange<ApplyTilemapAddress>},
+  {REG_BG2SC,   FlushOnChange<ApplyTilemapAddress>},
+  {REG_BG3SC,   FlushOnChange<ApplyTilemapAddress>},
+  {REG_BG4SC,   FlushOnChange<ApplyTilemapAddress>},
+  {REG_BG12NBA, FlushOnChange<ApplyCharacterBase>},
+  {REG_BG34NBA, FlushOnChange<ApplyCharacterBase>},
+  // Scrolls, VRAM and Mode 7 never flush: the renderer latches or applies them itself.
+  {REG_BG1HOFS, WriteScroll},
+  {REG_BG1VOFS, WriteScroll},
+  {REG_BG2HOFS, WriteScroll},
+  {REG_BG2VOFS, WriteScroll},
+  {REG_BG3HOFS, WriteScroll},
+  {REG_BG3VOFS, WriteScroll},
+  {REG_BG4HOFS, WriteScroll},
+  {REG_BG4VOFS, WriteScroll},
+  {REG_VMAIN,   WriteVramControl},
+  {REG_VMADDL,  WriteVramAddressLow},
+  {REG_VMADDH,  WriteVramAddressHigh},
+  {REG_VMDATAL, WriteVramDataLow},
+  {REG_VMDATAH, WriteVramDataHigh},
+  {REG_M7SEL,   FlushOnChange<ApplyMode7Select>},
+  {REG_M7A,     WriteMode7Register},
+  {REG_M7B,     WriteMode7Register},
+  {REG_M7C,     WriteMode7Register},
+  {REG_M7D,     WriteMode7Register},
+  {REG_M7X,     WriteMode7Register},
+  {REG_M7Y,     WriteMode7Register},
+  {REG_CGADD,   WriteCgramAddress},
+  {REG_CGDATA,  WriteCgramDataRegister},
+  {REG_W12SEL,  FlushOnChange<WriteWindowSelect>},
+  {REG_W34SEL,  FlushOnChange<WriteWindowSelect>},
+  {REG_WOBJSEL, FlushOnChange<WriteWindowSelect>},
+  {REG_WH0,     FlushOnChange<ApplyWindowEdge>},
+  {REG_WH1,     FlushOnChange<ApplyWindowEdge>},
+  {REG_WH2,     FlushOnChange<ApplyWindowEdge>},
+  {REG_WH3,     FlushOnChange<ApplyWindowEdge>},
+  {REG_WBGLOG,  FlushOnChange<ApplyBgWindowLogic>},
+  {REG_WOBJLOG, FlushOnChange<ApplySpriteWindowLogic>},
+  {REG_TM,      FlushOnChange<MarkWindowsChanged>},
+  {REG_TS,      FlushOnChange<MarkWindowsChanged>},
+  {REG_TMW,     FlushOnChange<MarkWindowsChanged>},
+  {REG_TSW,     FlushOnChange<MarkWindowsChanged>},
+  {REG_CGWSEL,  FlushOnChange<MarkWindowsChanged>},
+  {REG_CGADSUB, FlushOnChange<ApplyNothing>},
+  {REG_COLDATA, FlushOnChange<ApplyFixedColour>},
+  {REG_SETINI,  WriteScreenSettings},
+  // Read-only.
+  {REG_MPYL,    nullptr},
+  {REG_MPYM,    nullptr},
+  {REG_MPYH,    nullptr},
+  {REG_SLHV,    nullptr},
+  {REG_RDOAM,   nullptr},
+  {REG_RDVRAML, nullptr},
+  {REG_RDVRAMH, nullptr},
+  {REG_RDCGRAM, nullptr},
+  {REG_OPHCT,   nullptr},
+  {REG_OPVCT,   nullptr},
+  {REG_STAT77,  nullptr},
+  {REG_STAT78,  nullptr},
+};
+// clang-format on
+
+static_assert(std::size(PPU_WRITE_ROWS) == PPU_REGISTER_COUNT);
+
+constexpr bool RowsFollowAddresses()
+{
+  for (uint16_t k = 0; k < PPU_REGISTER_COUNT; k++)
+  {
+    if (PPU_WRITE_ROWS[k].address != REG_INIDISP + k)
+      return false;
+  }
+  return true;
+}
+static_assert(RowsFollowAddresses(), "row k must be register $2100 + k");
+
+} // namespace
+
 void WritePpuRegister(uint8_t value, uint16_t address)
 {
   if (address > 0x2183)
@@ -501,268 +802,31 @@ void WritePpuRegister(uint8_t value, uint16_t address)
     StoreImage(address, value);
     return;
   }
-  if (address >= 0x2140 && address <= 0x217F)
+  if (address <= REG_STAT78)
+  {
+    PpuRegisterWriter write = PPU_WRITE_ROWS[address - REG_INIDISP].write;
+    if (!write)
+      return;
+    write(value, address);
+    Image()[address] = value;
+    return;
+  }
+  if (address < REG_WMDATA)
   {
     WriteSoundPort(value, address);
     return;
   }
 
   uint8_t* io = Image();
-  bool changed = value != io[address];
   switch (address)
   {
-    case 0x2100:
-      if (changed)
-      {
-        FlushPendingLines();
-        if ((value & 0x0F) != g_Ppu.Brightness)
-        {
-          g_PpuInt.coloursChanged = true;
-          g_PpuInt.directColourDirty = true;
-          g_Ppu.Brightness = value & 0x0F;
-          BuildBrightnessTable();
-          if (g_Ppu.Brightness > g_PpuInt.peakBrightness)
-            g_PpuInt.peakBrightness = g_Ppu.Brightness;
-        }
-        if ((value ^ io[0x2100]) & 0x80)
-        {
-          g_PpuInt.coloursChanged = true;
-          g_Ppu.ForcedBlank = value >> 7;
-        }
-      }
-      break;
-    case 0x2101:
-      if (changed)
-      {
-        FlushPendingLines();
-        g_Ppu.SpriteNameBase = static_cast<uint16_t>((value & 3) << 14);
-        g_Ppu.SpriteNameSelect = static_cast<uint16_t>(((value >> 3) & 3) << 13);
-        g_Ppu.SpriteSizeSelect = value >> 5;
-        g_PpuInt.spritesChanged = true;
-      }
-      break;
-    case 0x2102:
-      SetOamAddressFromImage(value, io[0x2103]);
-      FollowOamAddressWithFirstSprite();
-      break;
-    case 0x2103:
-      SetOamAddressFromImage(io[0x2102], value);
-      g_Ppu.OamPriorityRotation = value >> 7;
-      if (g_Ppu.OamPriorityRotation)
-        FollowOamAddressWithFirstSprite();
-      else if (g_Ppu.FirstSprite != 0)
-      {
-        g_Ppu.FirstSprite = 0;
-        g_PpuInt.spritesChanged = true;
-      }
-      break;
-    case 0x2104: WriteOamData(value); break;
-    case 0x2105:
-      if (changed)
-      {
-        FlushPendingLines();
-        for (int n = 0; n < 4; n++)
-          g_Ppu.Bg[n].LargeTiles = (value >> (4 + n)) & 1;
-        g_Ppu.BgMode = value & 7;
-        g_Ppu.Bg3Priority = (value & 0x0F) == 9;
-        if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
-          g_PpuInt.interlaceLatch = io[0x2133] & 1;
-      }
-      break;
-    case 0x2106:
-      if (changed)
-      {
-        FlushPendingLines();
-        g_Ppu.MosaicSize = static_cast<uint8_t>((value >> 4) + 1);
-        for (int n = 0; n < 4; n++)
-          g_Ppu.BgMosaic[n] = ((value >> n) & 1) && g_Ppu.MosaicSize > 1;
-      }
-      break;
-    case 0x2107:
-    case 0x2108:
-    case 0x2109:
-    case 0x210A:
-      if (changed)
-      {
-        FlushPendingLines();
-        BgRegisters& bg = g_Ppu.Bg[address - 0x2107];
-        bg.TilemapSize = value & 3;
-        bg.TilemapBase = static_cast<uint16_t>((value & 0x7C) << 8);
-      }
-      break;
-    case 0x210B:
-    case 0x210C:
-      if (changed)
-      {
-        FlushPendingLines();
-        uint32_t first = (address - 0x210B) * 2;
-        g_Ppu.Bg[first].CharacterBase = static_cast<uint16_t>((value & 7) << 12);
-        g_Ppu.Bg[first + 1].CharacterBase = static_cast<uint16_t>(((value >> 4) & 7) << 12);
-      }
-      break;
-    case 0x210D:
-    case 0x210E:
-    case 0x210F:
-    case 0x2110:
-    case 0x2111:
-    case 0x2112:
-    case 0x2113:
-    case 0x2114: WriteScroll(value, address); break;
-    case 0x2115:
-    {
-      static constexpr uint8_t STEPS[4] = {1, 32, 128, 128};
-      g_Ppu.VramIncrementAfterHigh = value >> 7;
-      g_Ppu.VramIncrement = STEPS[value & 3];
-      uint32_t remap = (value >> 2) & 3;
-      if (remap == 0)
-        g_Ppu.VramRemapCount = 0;
-      else
-      {
-        g_Ppu.VramRemapCount = static_cast<uint16_t>(16u << remap);
-        g_Ppu.VramRemapShift = static_cast<uint16_t>(4 + remap);
-        g_Ppu.VramRemapMask = static_cast<uint16_t>(g_Ppu.VramRemapCount * 8 - 1);
-      }
-      break;
-    }
-    case 0x2116:
-      g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0xFF00) | value);
-      g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
-      break;
-    case 0x2117:
-      g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0x00FF) | (value << 8));
-      g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
-      break;
-    case 0x2118: WriteVramByte(value, false); break;
-    case 0x2119: WriteVramByte(value, true); break;
-    case 0x211A:
-      if (changed)
-      {
-        FlushPendingLines();
-        uint8_t repeat = (value >> 6) & 3;
-        g_Ppu.Mode7Repeat = repeat == 1 ? 0 : repeat;
-        g_Ppu.Mode7VFlip = (value >> 1) & 1;
-        g_Ppu.Mode7HFlip = value & 1;
-      }
-      break;
-    case 0x211B:
-    case 0x211C:
-    case 0x211D:
-    case 0x211E:
-    case 0x211F:
-    case 0x2120: WriteMode7Register(value, address); break;
-    case 0x2121:
-      g_Ppu.CgramFlip = 0;
-      g_Ppu.CgramReadFlip = 0;
-      g_Ppu.CgramAddress = value;
-      break;
-    case 0x2122: WriteCgramData(value); break;
-    case 0x2123:
-    case 0x2124:
-    case 0x2125:
-      if (changed)
-      {
-        FlushPendingLines();
-        WriteWindowSelect(value, address);
-      }
-      break;
-    case 0x2126:
-    case 0x2127:
-    case 0x2128:
-    case 0x2129:
-      if (changed)
-      {
-        FlushPendingLines();
-        uint8_t* edges[4] = {&g_Ppu.Window1Left, &g_Ppu.Window1Right, &g_Ppu.Window2Left,
-                             &g_Ppu.Window2Right};
-        *edges[address - 0x2126] = value;
-        g_Ppu.WindowsChanged = 1;
-      }
-      break;
-    case 0x212A:
-      if (changed)
-      {
-        FlushPendingLines();
-        for (int n = 0; n < 4; n++)
-          g_Ppu.WindowLogic[n] = (value >> (2 * n)) & 3;
-        g_Ppu.WindowsChanged = 1;
-      }
-      break;
-    case 0x212B:
-      if (changed)
-      {
-        FlushPendingLines();
-        g_Ppu.WindowLogic[4] = value & 3;
-        g_Ppu.WindowLogic[5] = (value >> 2) & 3;
-        g_Ppu.WindowsChanged = 1;
-      }
-      break;
-    case 0x212C:
-    case 0x212D:
-    case 0x212E:
-    case 0x212F:
-    case 0x2130:
-      if (changed)
-      {
-        FlushPendingLines();
-        g_Ppu.WindowsChanged = 1;
-      }
-      break;
-    case 0x2131:
-      if (changed)
-        FlushPendingLines();
-      break;
-    case 0x2132:
-      if (changed)
-      {
-        FlushPendingLines();
-        if (value & 0x80)
-          g_Ppu.FixedColourBlue = value & 0x1F;
-        if (value & 0x40)
-          g_Ppu.FixedColourGreen = value & 0x1F;
-        if (value & 0x20)
-          g_Ppu.FixedColourRed = value & 0x1F;
-      }
-      break;
-    case 0x2133:
-      if (changed)
-      {
-        // Overscan (bit 2) without either interlace bit shows 239 lines.
-        if ((value & 7) == 4)
-        {
-          g_Ppu.ScreenHeight = 239;
-          g_PpuInt.renderedHeight = g_PpuInt.interlaceActive ? 478 : 239;
-        }
-        else
-          g_Ppu.ScreenHeight = 224;
-        if ((value ^ io[0x2133]) & 3)
-        {
-          FlushPendingLines();
-          if ((value ^ io[0x2133]) & 2)
-            g_PpuInt.spritesChanged = true;
-          if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
-            g_PpuInt.interlaceLatch = value & 1;
-        }
-      }
-      break;
-    case 0x2134:
-    case 0x2135:
-    case 0x2136:
-    case 0x2137:
-    case 0x2138:
-    case 0x2139:
-    case 0x213A:
-    case 0x213B:
-    case 0x213C:
-    case 0x213D:
-    case 0x213E:
-    case 0x213F: return; // read-only, not stored
-    case 0x2180:
+    case REG_WMDATA:
       g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF] = value;
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       break;
-    case 0x2181: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x1FF00) | value; break;
-    case 0x2182: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x100FF) | (uint32_t{value} << 8); break;
-    case 0x2183: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x0FFFF) | (uint32_t{value & 1u} << 16); break;
+    case REG_WMADDL: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x1FF00) | value; break;
+    case REG_WMADDM: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x100FF) | (uint32_t{value} << 8); break;
+    case REG_WMADDH: g_Ppu.WramAddress = (g_Ppu.WramAddress & 0x0FFFF) | (uint32_t{value & 1u} << 16); break;
     default: break;
   }
   io[address] = value;
@@ -772,48 +836,48 @@ uint8_t ReadPpuRegister(uint16_t address)
 {
   if (address > 0x2183)
     return ReadUpperPage(address);
-  if (address < 0x2134)
+  if (address < REG_MPYL)
   {
-    if (address >= 0x2100 && ReadsPpu1OpenBus(address))
+    if (address >= REG_INIDISP && ReadsPpu1OpenBus(address))
       return g_PpuPort.Ppu1OpenBus;
-    return OpenBusByte;
+    return g_Cpu.OpenBusByte;
   }
-  if (address >= 0x2140 && address <= 0x217F)
+  if (address >= REG_APUIO0 && address < REG_WMDATA)
     return ReadSoundPort(address);
 
   uint8_t* io = Image();
   uint8_t result;
   switch (address)
   {
-    case 0x2134:
-    case 0x2135:
-    case 0x2136:
+    case REG_MPYL:
+    case REG_MPYM:
+    case REG_MPYH:
       if (g_Ppu.MultiplyPending)
       {
         int32_t product =
             int32_t{g_Ppu.Mode7A} * static_cast<int8_t>(static_cast<uint16_t>(g_Ppu.Mode7B) >> 8);
-        io[0x2134] = static_cast<uint8_t>(product);
-        io[0x2135] = static_cast<uint8_t>(product >> 8);
-        io[0x2136] = static_cast<uint8_t>(product >> 16);
+        io[REG_MPYL] = static_cast<uint8_t>(product);
+        io[REG_MPYM] = static_cast<uint8_t>(product >> 8);
+        io[REG_MPYH] = static_cast<uint8_t>(product >> 16);
         g_Ppu.MultiplyPending = 0;
       }
       result = io[address];
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x2137:
-      if (io[0x4213] & 0x80)
+    case REG_SLHV:
+      if (io[REG_RDIO] & 0x80)
         LatchPpuCounters();
-      return OpenBusByte;
-    case 0x2138:
+      return g_Cpu.OpenBusByte;
+    case REG_RDOAM:
       result = ReadOamData();
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x2139:
-    case 0x213A:
-      result = ReadVramData(address == 0x213A);
+    case REG_RDVRAML:
+    case REG_RDVRAMH:
+      result = ReadVramData(address == REG_RDVRAMH);
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x213B:
+    case REG_RDCGRAM:
     {
       uint16_t colour = g_Ppu.Palette[g_Ppu.CgramAddress];
       if (!g_Ppu.CgramReadFlip)
@@ -827,25 +891,25 @@ uint8_t ReadPpuRegister(uint16_t address)
       g_PpuPort.Ppu2OpenBus = result;
       return result;
     }
-    case 0x213C: return ReadCounter(g_Ppu.LatchedHCounter, g_Ppu.HCounterFlip);
-    case 0x213D: return ReadCounter(g_Ppu.LatchedVCounter, g_Ppu.VCounterFlip);
-    case 0x213E:
+    case REG_OPHCT: return ReadCounter(g_Ppu.LatchedHCounter, g_Ppu.HCounterFlip);
+    case REG_OPVCT: return ReadCounter(g_Ppu.LatchedVCounter, g_Ppu.VCounterFlip);
+    case REG_STAT77:
       // The renderer sets the overflow flags while it draws.
       FlushPendingLines();
       result = static_cast<uint8_t>(g_Ppu.SpriteOverflowFlags | 1);
       g_PpuPort.Ppu1OpenBus = result;
       return result;
-    case 0x213F:
+    case REG_STAT78:
       g_Ppu.HCounterFlip = 0;
       g_Ppu.VCounterFlip = 0;
       // Bit 7 the interlace field, bit 6 the latch flag, bit 4 PAL, version 3.
-      return static_cast<uint8_t>((io[0x213F] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
+      return static_cast<uint8_t>((io[REG_STAT78] & 0xC0) | (~g_PpuPort.Ppu2OpenBus & 0x20) |
                                   (g_Settings.PAL ? 0x13 : 0x03));
-    case 0x2180:
+    case REG_WMDATA:
       result = g_Memory.WorkRam[g_Ppu.WramAddress & 0x1FFFF];
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
-    default: return OpenBusByte;
+    default: return g_Cpu.OpenBusByte;
   }
 }
 
@@ -865,11 +929,36 @@ void BuildBrightnessTable()
   }
 }
 
+void StartPpuVBlank()
+{
+  g_Ppu.ForcedBlank = (Image()[0x2100] >> 7) & 1;
+  // Outside forced blank the OAM address returns to the last one written
+  // through $2102/$2103, and with priority rotation the first sprite follows
+  // it.
+  if (!g_Ppu.ForcedBlank)
+  {
+    g_Ppu.OamAddress = g_Ppu.SavedOamAddress;
+    g_Ppu.FirstSprite = 0;
+    if (g_Ppu.OamPriorityRotation)
+    {
+      uint8_t first = (g_Ppu.OamAddress >> 1) & 0x7F;
+      if ((g_Ppu.OamByteFlip & 1) || first)
+      {
+        g_Ppu.FirstSprite = first;
+        g_PpuInt.spritesChanged = true;
+      }
+    }
+  }
+  g_Ppu.OamByteFlip = 0;
+}
+
 void ResetPpu()
 {
   // Step 1-5: the register record.  Every field not named below starts at 0.
   std::memset(&g_Ppu, 0, sizeof(g_Ppu));
+  uint32_t substitute_state = g_PpuPort.SoundPortSubstituteState;
   g_PpuPort = PpuPortLatches{};
+  g_PpuPort.SoundPortSubstituteState = substitute_state;
   g_Ppu.VramIncrement = 1;
   for (int layer = 0; layer < 6; layer++)
   {
@@ -908,7 +997,7 @@ void ResetPpu()
   g_PpuInt.skippedFrames = 0;
   InvalidateTileCaches();
   g_PpuInt.VramReadLatch = 0;
-  HdmaActiveChannels = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
   g_PpuInt.interlaceActive = false;
   g_PpuInt.interlaceLatch = false;
   g_PpuInt.doubleWidthActive = false;
@@ -929,10 +1018,10 @@ void ResetPpu()
   uint8_t* io = Image();
   for (uint32_t address = 0; address < IO_REGISTER_IMAGE_SIZE; address++)
     io[address] = static_cast<uint8_t>(address >> 8);
-  std::memset(io + 0x2100, 0, 0x100);
+  std::memset(io + B_BUS_BASE, 0, 0x100);
   std::memset(io + 0x4000, 0, 0x100);
   std::memset(io + 0x4200, 0, 0x100);
   std::memset(io + 0x1000, 0, 0x1000);
-  io[0x4201] = 0xFF;
-  io[0x4213] = 0xFF;
+  io[REG_WRIO] = 0xFF;
+  io[REG_RDIO] = 0xFF;
 }

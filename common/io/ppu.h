@@ -34,10 +34,13 @@ struct SpriteRecord
   uint8_t Large;    // the size bit in its own high-table position; nonzero = large
 };
 
-// Saved whole as freeze block "PPU" (field order below is the packing order's
-// source; see the freeze code for the exact order).
+// The decoded register state.  The first part is what the "PPU" freeze block
+// stores, in the block's order (except that the block takes the five
+// clip-window arrays layer by layer); the second part never travels in a
+// freeze file.
 struct PpuRegisters
 {
+  // Stored.
   uint8_t BgMode;
   uint8_t Bg3Priority;
   uint8_t Brightness;
@@ -54,7 +57,6 @@ struct PpuRegisters
   SpriteRecord Sprites[128];
   uint8_t OamPriorityRotation;
   uint16_t OamAddress;
-  uint8_t SpriteOverflowFlags; // bit 6 range over, bit 7 time over (not saved)
   uint8_t OamByteFlip;
   uint16_t OamSpare;
   uint16_t VTimerLine;
@@ -71,6 +73,7 @@ struct PpuRegisters
   int16_t Mode7CentreX;
   int16_t Mode7CentreY;
   uint8_t JoypadReadPosition[2];
+  uint8_t MultitapReadPosition;
   uint8_t CgramAddress;
   uint8_t FixedColourRed;
   uint8_t FixedColourGreen;
@@ -78,17 +81,15 @@ struct PpuRegisters
   uint16_t SavedOamAddress;
   uint16_t ScreenHeight; // 224, or 239 with overscan
   uint32_t WramAddress;  // 17-bit work-RAM port address
-  uint8_t LayerOffMask;  // user layer toggles: bits 0-3 BG1-BG4, bit 4 sprites (not saved)
   uint8_t ForcedBlank;   // 1 while $2100 bit 7 is set
+  uint16_t SpriteNameSelect;
   uint8_t SpriteSizeSelect;
   uint16_t SpriteNameBase;
   uint8_t OamReadSpare;
-  uint8_t OamData[544];
   uint8_t VTimerEnabled;
   uint8_t HTimerEnabled;
   int16_t HTimerCycle; // cycle of the H-timer IRQ in the line; line length + 1 when none
   uint8_t MosaicSize;  // 1-16
-  uint8_t BgMosaic[4];
   uint8_t Mode7HFlip;
   uint8_t Mode7VFlip;
   uint8_t Mode7Repeat;
@@ -101,15 +102,23 @@ struct PpuRegisters
   uint8_t Window2Enable[6];
   uint8_t Window1Inside[6];
   uint8_t Window2Inside[6];
-  uint8_t WindowsChanged; // not saved
   uint8_t CgramReadFlip;
-  uint16_t SpriteNameSelect;
-  uint8_t MultiplyPending;
-  uint8_t MultitapReadPosition;
+  uint8_t MultiplyPending; // the block stores it twice
+  uint8_t BgMosaic[4];
+  uint8_t OamData[544];
   uint8_t MouseSpeed[2];
+
+  // Not stored.
+  uint8_t SpriteOverflowFlags; // bit 6 range over, bit 7 time over; set again as lines are drawn
+  uint8_t LayerOffMask;        // user layer toggles: bits 0-3 BG1-BG4, bit 4 sprites
+  uint8_t WindowsChanged;      // the clip spans are rebuilt from the window fields (the reset sets it)
 };
 
-// The renderer's frame bookkeeping beside PpuRegisters (not saved).
+// The renderer's frame bookkeeping beside PpuRegisters: never stored.  After a
+// load the colour and sprite caches are marked changed, the frame in progress
+// is not drawn, and BuildBrightnessTable rebuilds the colour levels and
+// brightnessRamp from PpuRegisters::Brightness; the tile-cache pointers are
+// allocated at start-up.
 struct PpuInternalState
 {
   bool coloursChanged;
@@ -138,6 +147,7 @@ struct PpuInternalState
   uint8_t* tileCacheState[3];  // one state byte per slot
   ClipWindowSet mainClipSet;   // clip spans of the main screen
   ClipWindowSet subClipSet;    // clip spans of the sub screen
+  uint8_t HdmaActiveChannels;  // bit n set while HDMA channel n runs this frame
 };
 
 extern PpuRegisters g_Ppu;
@@ -150,6 +160,11 @@ struct PpuPortLatches
   uint8_t ScrollLatch;    // the byte shared by the eight scroll registers
   uint8_t Ppu1OpenBus;    // last value returned by $2134-$2136, $2138-$213A, $213E
   uint8_t Ppu2OpenBus;    // last value returned by $213B-$213D
+  // State of the generator behind the substitute sound-port values read while
+  // the sound CPU is not emulated.  Each draw is the classic C library example
+  // generator: state = state * 1103515245 + 12345, value = (state >> 16) & 0x7FFF.
+  // It runs on across resets.
+  uint32_t SoundPortSubstituteState = 1;
 };
 extern PpuPortLatches g_PpuPort;
 
@@ -161,15 +176,13 @@ constexpr int32_t DOTS_PER_LINE = 342;
 // c * b / 15 rounded to the nearest integer.
 extern const uint8_t (&BRIGHTNESS_TABLE)[16][32];
 
-// State of the generator behind the substitute sound-port values read while
-// the sound CPU is not emulated.  Each draw is the classic C library example
-// generator: state = state * 1103515245 + 12345, value = (state >> 16) & 0x7FFF.
-extern uint32_t SoundPortSubstituteState;
-
 void WritePpuRegister(uint8_t value, uint16_t address);
 uint8_t ReadPpuRegister(uint16_t address);
 void BuildBrightnessTable();
 void ResetPpu();
+// The PPU's part of the start of V-blank: forced blank latched from $2100,
+// and outside it the OAM address reload.  Called by the scheduler.
+void StartPpuVBlank();
 
 // Latches the H and V counters as a $2137 read does (also $4201 bit 7 falling).
 void LatchPpuCounters();

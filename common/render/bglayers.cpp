@@ -2,6 +2,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/clipwin.h"
 #include "common/render/gfx.h"
 #include "common/render/tile.h"
@@ -258,7 +259,7 @@ bool HiresBlendApplies()
   const uint8_t* io = IoRegisterImage();
   const uint8_t control = g_Gfx.colourMathControl;
   const uint8_t area = control & 0x30;
-  if (g_Ppu.BgMode != 5 || (io[0x2133] & 1) || g_Ppu.ForcedBlank)
+  if (g_Ppu.BgMode != 5 || (io[REG_SETINI] & 1) || g_Ppu.ForcedBlank)
     return false;
   if (!(g_Gfx.colourMathSelect & 0x3F) || area == 0x30)
     return false;

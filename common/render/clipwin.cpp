@@ -4,6 +4,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/settings.h"
 
 namespace
@@ -150,7 +151,7 @@ void BuildScreenSet(ClipWindowSet& clip, bool sub_screen)
 {
   std::memset(&clip, 0, sizeof(clip));
   const uint8_t* io = IoRegisterImage();
-  const uint8_t control = io[0x2130];
+  const uint8_t control = io[REG_CGWSEL];
   const uint32_t area = sub_screen ? (control >> 4) & 3 : (control >> 6) & 3;
   if (area == 3)
   {
@@ -175,8 +176,8 @@ void BuildScreenSet(ClipWindowSet& clip, bool sub_screen)
     }
   }
   const bool restricted = clip.spanCount[CLIP_SLOT_COLOUR] != 0;
-  const uint8_t designation = io[sub_screen ? 0x212D : 0x212C];
-  const uint8_t masking = io[sub_screen ? 0x212F : 0x212E];
+  const uint8_t designation = io[sub_screen ? REG_TS : REG_TM];
+  const uint8_t masking = io[sub_screen ? REG_TSW : REG_TMW];
   for (int slot = CLIP_SLOT_SPRITES; slot >= 0; slot--)
   {
     PixelSet own = FULL_SET;

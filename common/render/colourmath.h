@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/cart/memmap.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/gfx.h"
 #include "common/render/tilerast.h"
 #include "common/settings.h"
@@ -94,7 +95,7 @@ struct FixedSubHalf
 // ($2130 bit 1 clear), where it is halved, or skipped for a black one.
 inline bool MosaicFixedInFull()
 {
-  return !g_Settings.GFXengine2 || (IoRegisterImage()[0x2130] & 0x02);
+  return !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
 }
 
 struct MosaicAddHalf

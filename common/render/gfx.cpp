@@ -4,19 +4,16 @@
 #include <cstring>
 
 #include "common/cart/memmap.h"
-#include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
-#include "common/cpu/cpu.h"
+#include "common/frame.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/pixform.h"
 #include "common/render/screentext.h"
 #include "common/render/tile.h"
 #include "common/settings.h"
-#include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "common/units.h"
-#include "extras/extras.h"
 
 GraphicsState g_Gfx;
 ScanlineBgOffsetLine ScanlineBgOffsets[SCANLINE_TABLE_LINES];
@@ -112,7 +109,7 @@ void UploadPaletteIfChanged()
   if (!g_PpuInt.coloursChanged)
     return;
   const uint16_t kept = g_Ppu.Palette[0];
-  const uint8_t select = IoRegisterImage()[0x2131];
+  const uint8_t select = IoRegisterImage()[REG_CGADSUB];
   const bool fixed_not_black = g_Ppu.FixedColourRed || g_Ppu.FixedColourGreen || g_Ppu.FixedColourBlue;
   // The 8-bit display has no colour math; a back-drop added to the fixed
   // colour is approximated by showing the fixed colour as colour 0.
@@ -136,38 +133,6 @@ void PresentRenderedFrame()
                  g_Settings.RenderSixteenBit != 0);
   g_Movie.PreviousPresentPhase = phase;
   g_PpuInt.renderedFrames++;
-}
-
-void RunSpeedMeter()
-{
-  int hours = 0, minutes = 0, seconds = 0;
-  GetLocalClock(&hours, &minutes, &seconds);
-  SpeedMeter.framesThisSecond++;
-  if (static_cast<uint8_t>(seconds) != SpeedMeter.lastSecond)
-  {
-    const uint32_t fps = g_Memory.FramesPerSecond;
-    SpeedMeter.percent =
-        fps ? static_cast<uint16_t>(static_cast<double>(SpeedMeter.framesThisSecond) / fps * 100.0) : 0;
-    SpeedMeter.framesThisSecond = 0;
-  }
-  SpeedMeter.lastSecond = static_cast<uint8_t>(seconds);
-}
-
-void RunAutoSave()
-{
-  if (!g_Cpu.SaveRamModified)
-    return;
-  if (g_Cpu.AutoSaveCountdown == 0)
-  {
-    g_Cpu.AutoSaveCountdown = g_Settings.AutoSaveDelay * g_Memory.FramesPerSecond;
-    if (g_Cpu.AutoSaveCountdown == 0)
-      g_Cpu.SaveRamModified = 0;
-  }
-  else if (--g_Cpu.AutoSaveCountdown == 0)
-  {
-    SaveSramFile();
-    g_Cpu.SaveRamModified = 0;
-  }
 }
 
 } // namespace
@@ -228,7 +193,7 @@ void BeginFrameRender()
   g_PpuInt.currentLine = g_PpuInt.previousLine = 0;
   g_PpuInt.peakBrightness = g_Ppu.Brightness;
   if (ModeIsHires() || g_PpuInt.interlaceLatch)
-    g_PpuInt.interlaceLatch = (IoRegisterImage()[0x2133] & 1) != 0;
+    g_PpuInt.interlaceLatch = (IoRegisterImage()[REG_SETINI] & 1) != 0;
 
   const uint32_t height = g_Ppu.ScreenHeight;
   if (g_Settings.HiResInEffect && (ModeIsHires() || g_PpuInt.interlaceLatch))
@@ -316,14 +281,7 @@ void FinishFrameRender()
       DrawInfoMessage(g_Gfx.infoMessage);
     PresentRenderedFrame();
   }
-  ApplyAllCheats();
-  if (g_BsxBroadcast.BsxTitleActive)
-    BsxFrame();
-  if (TitleCddaFlag)
-    CddaAutoPlayFrame();
-  GameCodeFrame();
-  RunSpeedMeter();
-  RunAutoSave();
+  RunFrameEnd();
   g_PpuInt.frameCount++;
   const uint32_t fps = g_Memory.FramesPerSecond;
   if (fps && g_PpuInt.frameCount % fps == 0)

@@ -6,6 +6,7 @@
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/io/ppu.h"
+#include "common/io/ppu_regs.h"
 #include "common/render/bglayers.h"
 #include "common/render/clipwin.h"
 #include "common/render/gfx.h"
@@ -149,7 +150,7 @@ void PointAtPlainRasterisers8()
 
 uint8_t Bg3HighDepth(uint8_t mode, bool title_exception)
 {
-  const bool bit3 = (IoRegisterImage()[0x2105] & 0x08) != 0;
+  const bool bit3 = (IoRegisterImage()[REG_BGMODE] & 0x08) != 0;
   if (mode == 1 && bit3)
     return 17;
   if (mode == 0 && bit3 && !title_exception)
@@ -209,7 +210,7 @@ void DrawSinglePass(const PassRows& rows)
   if (mode == 7)
   {
     // With EXTBG the plane is also BG2, drawn when BG2 is.
-    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
+    const bool extbg = (IoRegisterImage()[REG_SETINI] & 0x40) != 0;
     if (!drawn(0) && !(extbg && drawn(1)))
       return;
     pick_clip(0);
@@ -242,7 +243,7 @@ void DrawColourMathBackdrop(const PassRows& rows)
   const uint8_t select = g_Gfx.colourMathSelect;
   const bool subtract = (select & 0x80) != 0;
   const bool half = (select & 0x40) != 0;
-  const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[0x2130] & 0x02);
+  const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
   const uint32_t fixed = g_Gfx.fixedColour;
   const int32_t sub_offset = g_Gfx.subScreenOffset;
   const intptr_t depth_offset = g_Gfx.subDepthOffset;
@@ -467,7 +468,7 @@ void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t d
   const uint8_t mode = g_Ppu.BgMode & 7;
   if (mode == 7)
   {
-    const bool extbg = (IoRegisterImage()[0x2133] & 0x40) != 0;
+    const bool extbg = (IoRegisterImage()[REG_SETINI] & 0x40) != 0;
     if (!enabled(0) && !(extbg && enabled(1)))
       return;
     if (extbg)
@@ -508,11 +509,11 @@ void RenderPendingScanlines()
 {
   const uint8_t* io = IoRegisterImage();
   g_Gfx.drawScreen = g_Gfx.mainScreen;
-  g_Gfx.colourMathSelect = io[0x2131];
-  g_Gfx.mainLayers = io[0x212C];
-  g_Gfx.subLayers = io[0x212D];
-  g_Gfx.colourMathControl = io[0x2130];
-  g_Gfx.pseudoHiresBlend = (io[0x2133] & 0x08) && (g_Gfx.mainLayers & 0x0F) != (g_Gfx.subLayers & 0x0F) &&
+  g_Gfx.colourMathSelect = io[REG_CGADSUB];
+  g_Gfx.mainLayers = io[REG_TM];
+  g_Gfx.subLayers = io[REG_TS];
+  g_Gfx.colourMathControl = io[REG_CGWSEL];
+  g_Gfx.pseudoHiresBlend = (io[REG_SETINI] & 0x08) && (g_Gfx.mainLayers & 0x0F) != (g_Gfx.subLayers & 0x0F) &&
                            (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0);
 
   if (g_PpuInt.spritesChanged)

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"

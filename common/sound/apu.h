@@ -12,6 +12,7 @@
 // common/sound/spcfile.h (SPC sound files); the last two are included here so that
 // a unit that talks to the sound unit needs one include.
 
+// Stored whole as the "ARE" freeze block.
 struct SpcRegisters
 {
   uint8_t P;   // bit 7 N, 6 V, 5 P (direct page 1), 4 B, 3 H, 2 I, 1 Z, 0 C
@@ -31,7 +32,8 @@ constexpr uint8_t SPC_P_DIRECT_PAGE = 0x20;
 constexpr uint8_t SPC_P_OVERFLOW = 0x40;
 constexpr uint8_t SPC_P_NEGATIVE = 0x80;
 
-// The saved machine state around the registers, in freeze-block order.
+// The machine state around the registers: stored whole as the "APU" freeze
+// block, in the block's order.
 struct SoundCpuState
 {
   int32_t Cycles;        // master cycles since the start of the current line
@@ -50,10 +52,12 @@ struct SoundCpuState
 // Clock ratio of every cartridge unless a title fix sets another.
 constexpr int32_t SPC_CLOCK_RATIO_DEFAULT = 14;
 
-// The run-time state, rebuilt by ResetSoundUnit or UnpackSoundCpuRegisters.
+// The run-time state: never stored.  ResetSoundUnit builds it, and after a
+// load UnpackSoundCpuRegisters derives the pointers and flags from
+// SpcRegisters (PcPointer from PC, DirectPage and the split flags from P).
 struct SoundCpuContext
 {
-  uint8_t* PcPointer;  // next byte to fetch, inside Ram
+  uint8_t* PcPointer;  // next byte to fetch, inside Ram: Ram + SpcRegisters::PC
   uint8_t* Ram;        // 64 KB (plus a few bytes that mirror $0000 for fetches across $FFFF)
   uint8_t* DirectPage; // Ram or Ram + 0x100, following P bit 5
   uint8_t Running;     // 0: sound off, after SLEEP/STOP, or halted by the idle check

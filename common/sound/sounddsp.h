@@ -32,52 +32,59 @@ enum VoiceEnvelopeState : int32_t
   ENVELOPE_GAIN_EXP_DECREASE = 9,
 };
 
-// One voice.  Fields marked "saved" are the 28 the "SOU" freeze block packs,
-// in this order.
+// One voice.  The first part is what the "SOU" freeze block stores of a
+// voice, in the block's order; the second is rebuilt after a load by
+// RestoreSoundDspState or keeps what the reset gave it.
 struct SoundVoice
 {
-  int32_t EnvelopeState;         // saved; VoiceEnvelopeState
-  int32_t NoiseEnabled;          // saved; the voice's bit of $3D at the last noise update
-  int16_t VolumeLeft;            // saved; mono output: (|left| + |right|) / 2
-  int16_t VolumeRight;           // saved
-  int32_t Frequency;             // saved; Hz of the sample
-  uint32_t Step;                 // 16.16 source samples per output sample
-  uint32_t Position;             // saved; 16.16, only the fraction survives an output sample
-  uint8_t LoopFlag;              // saved; loop bit of the last header with its end bit set
-  int32_t EnvelopeLevel;         // saved; 0-127
-  int16_t ReservedPair[2];       // saved, never consulted
-  int16_t EnvelopeTarget;        // saved; level at which the current phase ends
-  uint32_t EnvelopeCounter;      // saved; 16.16 step accumulator
-  uint32_t EnvelopeStep;         // saved; 16.16 envelope steps per output sample
-  int32_t EnvelopeDirection;     // saved; 1 rising, -1 falling, 0; not consulted
-  int32_t AttackTime;            // saved; ms
-  int32_t DecayTime;             // saved; ms
-  int32_t SustainTime;           // saved; ms, -1 = never
-  int32_t ReleaseTime;           // saved; always 8, not consulted
-  int32_t SustainLevel;          // saved; sustain level field + 1 (1-8)
-  int16_t CurrentSample;         // saved; sample before envelope and volume (register $x9)
-  int16_t PreviousBlockTail[4];  // last four samples of the previous block
-  int16_t Samples[16];           // saved; decoded samples of the current block
-  int16_t SavedFilterHistory[2]; // saved; FilterHistory as the freeze block stores it
-  uint16_t SourceNumber;         // saved; used at the next loop point
-  uint8_t BlockEnd;              // saved; end bit of the block in Samples
-  uint8_t NeedsDecode;           // saved; the first block is decoded at the next mix
-  uint32_t BlockAddress;         // saved; sound-RAM address of the next block
-  uint32_t SampleIndex;     // saved; newest sample of the interpolation window, SAMPLE_FINISHED when done
-  int32_t* EchoSend;        // the echo-send buffer or the discard buffer
-  uint32_t EnvelopeMode;    // saved; requested mode: 0, 1 (four-phase), 4 (release) or 5-9
-  int32_t EnvelopeValue;    // envelope height in 8.24 (height in the top byte)
-  int32_t FilterHistory[2]; // the decoder's two previous outputs, newest first
-  uint8_t Looped;           // bit 7 once the voice has jumped to its loop point
+  // Stored.
+  int32_t EnvelopeState;         // VoiceEnvelopeState
+  int32_t NoiseEnabled;          // the voice's bit of $3D at the last noise update
+  int16_t VolumeLeft;            // mono output: (|left| + |right|) / 2
+  int16_t VolumeRight;           // as VolumeLeft
+  int32_t Frequency;             // Hz of the sample
+  uint32_t Position;             // 16.16, only the fraction survives an output sample
+  uint8_t LoopFlag;              // loop bit of the last header with its end bit set
+  int32_t EnvelopeLevel;         // 0-127
+  int16_t ReservedPair[2];       // never consulted
+  int16_t EnvelopeTarget;        // level at which the current phase ends
+  uint32_t EnvelopeCounter;      // 16.16 step accumulator
+  uint32_t EnvelopeStep;         // 16.16 envelope steps per output sample
+  int32_t EnvelopeDirection;     // 1 rising, -1 falling, 0; not consulted
+  int32_t AttackTime;            // ms
+  int32_t DecayTime;             // ms
+  int32_t SustainTime;           // ms, -1 = never
+  int32_t ReleaseTime;           // always 8, not consulted
+  int32_t SustainLevel;          // sustain level field + 1 (1-8)
+  int16_t CurrentSample;         // sample before envelope and volume (register $x9)
+  int16_t Samples[16];           // decoded samples of the current block
+  int16_t SavedFilterHistory[2]; // FilterHistory as the freeze block stores it
+  uint16_t SourceNumber;         // used at the next loop point
+  uint8_t BlockEnd;              // end bit of the block in Samples
+  uint8_t NeedsDecode;           // the first block is decoded at the next mix
+  uint32_t BlockAddress;         // sound-RAM address of the next block
+  uint32_t SampleIndex;          // newest sample of the interpolation window, SAMPLE_FINISHED when done
+  uint32_t EnvelopeMode;         // requested mode: 0, 1 (four-phase), 4 (release) or 5-9
+
+  // Not stored: rebuilt after a load from the stored part and the DSP image.
+  uint32_t Step;            // 16.16 source samples per output sample, from Frequency
+  int32_t* EchoSend;        // the echo-send buffer or the discard buffer, from EchoVoiceMask and FLG bit 5
+  int32_t EnvelopeValue;    // envelope height in 8.24 (height in the top byte), from EnvelopeLevel
+  int32_t FilterHistory[2]; // the decoder's two previous outputs, newest first, from SavedFilterHistory
+  // Not stored: kept from the reset.
+  int16_t PreviousBlockTail[4]; // last four samples of the previous block
+  uint8_t Looped;               // bit 7 once the voice has jumped to its loop point
 };
 
 // SampleIndex of a voice whose sample has been played out.
 constexpr uint32_t SAMPLE_FINISHED = 0xFFFFFF;
 
-// The DSP's working state.  The fields up to Voices are what the "SOU" freeze
-// block packs ahead of the voices.
+// The DSP's working state.  The fields up to and including Voices are what
+// the "SOU" freeze block stores (the head, then the stored part of each
+// voice); the rest is rebuilt after a load by RestoreSoundDspState.
 struct SoundDspState
 {
+  // Stored.
   int16_t MasterVolumeLeft; // as applied; mono output: mean of the two magnitudes
   int16_t MasterVolumeRight;
   int16_t EchoVolumeLeft;
@@ -91,9 +98,13 @@ struct SoundDspState
   uint32_t PitchModulationMask; // register $2D without bit 0
   uint32_t ReservedWords[3];
   SoundVoice Voices[8];
-  uint8_t FirPassThrough; // the taps make the filter a plain copy
-  int32_t MasterGain[2];  // working master volumes by output slot
-  int32_t EchoGain[2];    // working echo volumes by output slot
+
+  // Not stored: rebuilt after a load.
+  uint8_t FirPassThrough; // the taps make the filter a plain copy (from the FIR registers)
+  int32_t MasterGain[2];  // working master volumes by output slot (from MasterVolumeLeft/Right)
+  int32_t EchoGain[2];    // working echo volumes by output slot (from EchoVolumeLeft/Right)
+  // Not stored and not rebuilt: set by FLG writes only, so a load leaves the
+  // reset's 0 until the program writes FLG again.
   int32_t NoiseFrequency; // Hz of the noise clock
 };
 

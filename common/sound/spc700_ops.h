@@ -4,7 +4,7 @@
 // operands (Dp d, DpX d+X, IndX (X), DpXInd [d+X], DpIndY [d]+Y, Abs !a, Imm #i,
 // MemBit m.b, Rel r).  Each is entered with PcPointer past the opcode and
 // leaves it at the next instruction; the opcode's cost is already added.
-// The table lives in common/spc700_tables.cpp.
+// The table lives in common/sound/spc700_tables.cpp.
 
 // 0x00-0x0F
 void SpcOpNop();

@@ -35,3 +35,6 @@ void StepMovieFrame();
 // Per-frame movie bookkeeping on drawn frames while a movie is active.
 void SyncMovieFrame();
 void SplitMovieTime(uint32_t seconds);
+// Every game-code command passes through here first (with its type, 17-22):
+// a recording keeps the select and apply commands as events.
+void HandleMovieCodeEvent(int type);

@@ -1,28 +1,15 @@
-// Cheats and movies are not built yet: the hooks the core calls do nothing.
-#include "common/states/cheats.h"
+// Movies are not built yet: the hooks the core calls do nothing.
 #include "common/states/movie.h"
 
 MovieState g_Movie;
-
-bool ReadCheatFile(const char*)
-{
-  return false;
-}
-bool WriteCheatFile(const char*)
-{
-  return true;
-}
-void InitCheatData()
-{
-}
-void ApplyAllCheats()
-{
-}
 
 void StepMovieFrame()
 {
 }
 void SyncMovieFrame()
+{
+}
+void HandleMovieCodeEvent(int)
 {
 }
 

@@ -362,6 +362,9 @@ TEST(DemoTest, TheNoteStartsAtItsFrameAndHolds)
   }
 }
 
+// The windowed program, where the build has it (a build without the front
+// end has no such test).
+#ifdef VELMOR_PATH
 int Shell(const std::string& command)
 {
   const int status = std::system(command.c_str());
@@ -370,11 +373,8 @@ int Shell(const std::string& command)
 
 TEST(DemoTest, TheWindowedProgramShowsTheRunnersFrame)
 {
-#ifndef VELMOR_PATH
-  GTEST_SKIP() << "the windowed program is not built";
-#else
-  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
+      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
   constexpr int FRAMES = 150;
   const std::string folder = MakeTempFolder();
   // Every frame drawn, however late the window runs, so that the last frame
@@ -414,7 +414,7 @@ TEST(DemoTest, TheWindowedProgramShowsTheRunnersFrame)
   const Place start = {PLAYER_START_X, PLAYER_START_Y};
   const std::vector<std::string> wrong = PictureMismatches(window, FRAMES - 1, start, top, true);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
-#endif
 }
+#endif
 
 } // namespace

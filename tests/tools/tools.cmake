@@ -1,5 +1,7 @@
 target_sources(tools-tests PRIVATE
+  tests/imagefile/readers.cpp
   tests/tools/demo_test.cpp
+  tests/tools/filter_option_test.cpp
   tests/tools/velmor_run_test.cpp
 )
 velmor_add_fixture_rom(demo)

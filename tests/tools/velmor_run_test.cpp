@@ -91,4 +91,51 @@ TEST(VelmorRunTest, ParsesPadScripts)
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// The game-code keys in an input script are pressed before their line's
+// frame runs.  The fixture (tests/roms/gamecodes_smw_na.s) logs the
+// invincibility timer right after every frame end and then clears it: the
+// next key selects the code, the apply key locks it (0x14 at once), every
+// frame end writes it again in turn (0x15, 0x14, ...), and the apply key
+// once more releases it.
+TEST(VelmorRunTest, InputScriptsPressTheGameCodeKeys)
+{
+  std::string folder = MakeTempFolder();
+  std::string script = "VmxKey1\nStart VmxKey2\n\n\nVmxKey2\n\n";
+  WriteFileBytes(folder + "/input.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  ProcessResult run = RunVelmorRun({FixturePath("gamecodes_smw_na.sfc"), "--frames", "7", "--no-sound",
+                                    "--input", folder + "/input.txt", "--wram", folder + "/wram.bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0x100], 7) << "frames the fixture counted";
+  const uint8_t logged[7] = {0x55, 0x15, 0x14, 0x15, 0x00, 0x00, 0x00};
+  for (int frame = 0; frame < 7; frame++)
+    EXPECT_EQ(wram[0x1C00 + frame], logged[frame]) << "frame " << frame;
+
+  WriteFileBytes(folder + "/bad.txt", {'V', 'm', 'x', 'K', 'e', 'y', '4', '\n'});
+  run = RunVelmorRun({FixturePath("gamecodes_smw_na.sfc"), "--input", folder + "/bad.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("unknown button"), std::string::npos) << run.err;
+}
+
+// A cheat file beside the game takes effect in the runner as in the window:
+// here a cheat on the ROM byte that tests/roms/cheat_targets.s reads into
+// $0200 at every frame.
+TEST(VelmorRunTest, TheCheatFileBesideTheGameTakesEffect)
+{
+  std::string folder = MakeTempFolder();
+  WriteFileBytes(folder + "/game.sfc", ReadFileBytes(FixturePath("cheat_targets.sfc")));
+  std::vector<uint8_t> record(28, 0);
+  record[1] = 0x5A; // byte; address $00:8000
+  record[3] = 0x80;
+  WriteFileBytes(folder + "/game.cht", record);
+  ProcessResult run =
+      RunVelmorRun({folder + "/game.sfc", "--frames", "3", "--no-sound", "--wram", folder + "/w.bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/w.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0x200], 0x5A);
+  EXPECT_EQ(ReadFileBytes(folder + "/game.cht"), record) << "the runner leaves the file as it is";
+}
+
 } // namespace

@@ -299,7 +299,7 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
        status_is(missing)},
       {"Ctrl+Z", [] { PressKey('Z', true); }, status_is(missing)},
       {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_is(missing)},
-      {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_is("Screenshots not available yet")},
+      {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_ends(".bmp saved")},
   };
   enum : int
   {
@@ -584,8 +584,8 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
     uint32_t id;
     const char* status;
   } cases[] = {
-      {CMD_CONFIGURATION, "Settings sheet not available yet"},
-      {CMD_OPEN_ROM, "Open ROM dialog not available yet"},
+      {CMD_CONFIGURATION, ""},
+      {CMD_OPEN_ROM, ""},
   };
   for (const Case& c : cases)
   {

@@ -26,8 +26,8 @@ using DesktopMenusTest = FrontEndTest;
 
 TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
 {
-  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
+      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
   struct Case
   {
     const char* lang;
@@ -37,16 +37,17 @@ TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
   } cases[] = {
       {"C",
        1033,
-       {"_File\n", "  _Open ROM\tCtrl+O\n", "    Slot #_3\tShift+F3\n", "    Slot #_3\tF3 (grey)\n",
-        "  _Reset Game\tCtrl+R\n", "  E_xit\n", "_Option\n", "  _Configuration Settings\tCtrl+C\n",
+       {"_File\n", "  _Open ROM\tCtrl+O\n", "  Recent _Games\n", "    _1. smoke.sfc\n",
+        "    Slot #_3  Empty\tShift+F3\n", "    Slot #_3  Empty\tF3 (grey)\n", "  _Reset Game\tCtrl+R\n",
+        "  E_xit\n", "_Option\n", "  _Configuration Settings\tCtrl+C\n",
         "  Velmor _Keys of change settings\n", "    _HDMA emulation\t0 [x]\n", "      Snes _Joypad (o)\n",
         "  _Volume Level\n", "    Level _1 (o)\n", "  _Show FPS\tCtrl+F [ ]\n"},
        {"UI(_U)", "English _UI"}},
       {"ja_JP.UTF-8",
        1041,
-       {"_File\n", "  _Open ROM\tCtrl+O\n", "_Option\n", "  _Configuration Settings\tCtrl+C\n",
-        "  日本語 UI(_U)\tCtrl+U [x]\n", "  Velmor _Keys of change settings\n", "  ボリュームレベル(_V)\n",
-        "    Level _1 (o)\n"},
+       {"_File\n", "  _Open ROM\tCtrl+O\n", "  最近読み込んだロム(_G)\n", "    Slot #_3  空き\tShift+F3\n",
+        "_Option\n", "  _Configuration Settings\tCtrl+C\n", "  日本語 UI(_U)\tCtrl+U [x]\n",
+        "  Velmor _Keys of change settings\n", "  ボリュームレベル(_V)\n", "    Level _1 (o)\n"},
        {"English _UI", "  _Volume Level\n"}},
   };
   std::string rom = FixturePath("smoke.sfc");

@@ -45,8 +45,8 @@ int Shell(const std::string& command)
 
 TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
 {
-  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
+      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
   std::string folder = TempFolder();
   std::string rom = FixturePath("backdrop.sfc");
   std::string shown = folder + "/shown.ppm", reference = folder + "/reference.ppm";
@@ -92,8 +92,8 @@ TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
 // the program.
 TEST(DesktopSmokeTest, AnIdleWindowWaitsWithoutGlibWarnings)
 {
-  if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
+      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
   std::string folder = TempFolder();
   std::string run = "cd " + folder +
                     " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env G_DEBUG=fatal-criticals"

@@ -87,11 +87,22 @@ TEST_F(DisplayTest, AMovedWindowShowsABlackBorderAroundThePicture)
 
 TEST_F(DisplayTest, DoubledAndScanlinePicturesFillTheLargerWindow)
 {
+  // The second line of each pair: the back-drop, black, or (TV mode) the
+  // back-drop dimmed to seven eighths in the 565 layout: red 31 -> 25,
+  // green 32 of 63 -> 28 (shown as 14 of 31), blue 4 -> 3.
+  auto dimmed = [](uint32_t xrgb)
+  { return ((xrgb >> 19) & 31) == 25 && ((xrgb >> 11) & 31) == 14 && ((xrgb >> 3) & 31) == 3; };
+  enum Second
+  {
+    SAME,
+    BLACK,
+    DIMMED
+  };
   struct Case
   {
     int filter;
-    bool black_second_line;
-  } cases[] = {{2, false}, {3, true}, {8, false}}; // TV mode doubles until its scaler exists
+    Second second;
+  } cases[] = {{2, SAME}, {3, BLACK}, {8, DIMMED}};
   for (const Case& c : cases)
   {
     WriteText(Ini(),
@@ -104,8 +115,10 @@ TEST_F(DisplayTest, DoubledAndScanlinePicturesFillTheLargerWindow)
     ASSERT_EQ(shown.frame.height, 478) << c.filter;
     int top = (478 - 448) / 2;
     EXPECT_TRUE(IsBackdrop(shown.frame.xrgb[static_cast<size_t>(top) * 512])) << c.filter;
-    EXPECT_EQ(IsBackdrop(shown.frame.xrgb[static_cast<size_t>(top + 1) * 512 + 300]), !c.black_second_line)
-        << c.filter;
+    uint32_t second = shown.frame.xrgb[static_cast<size_t>(top + 1) * 512 + 300];
+    EXPECT_EQ(IsBackdrop(second), c.second == SAME) << c.filter;
+    EXPECT_EQ(second == 0, c.second == BLACK) << c.filter;
+    EXPECT_EQ(dimmed(second), c.second == DIMMED) << c.filter;
     EXPECT_EQ(shown.frame.xrgb[static_cast<size_t>(top - 1) * 512], 0u) << c.filter;
   }
 }

@@ -3,13 +3,18 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
+#include "extras/cdaudio.h"
 #include "platform/app.h"
 #include "platform/fs.h"
+#include "platform/locale.h"
 #include "platform/window.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
@@ -146,6 +151,46 @@ TEST(PathTest, LongPathsAndCentring)
   EXPECT_EQ(std::string(out), file);
   EXPECT_EQ(ExpandLongPathName((folder + "/missing").c_str(), out, sizeof(out)), 0);
   EXPECT_EQ(ExpandLongPathName(file.c_str(), out, file.size()), 0); // exactly as long: no room
+
+  // A relative path keeps its first folder as written; a bare name expands
+  // to itself.
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  mkdir("sub", 0777);
+  WriteText("sub/y.sfc", "y");
+  EXPECT_EQ(ExpandLongPathName("sub/y.sfc", out, sizeof(out)), 1);
+  EXPECT_STREQ(out, "sub/y.sfc");
+  EXPECT_EQ(ExpandLongPathName("x.sfc", out, sizeof(out)), 1);
+  EXPECT_STREQ(out, "x.sfc");
+
+  // A path far longer than the buffer is refused without writing past it.
+  std::string deep = folder;
+  while (deep.size() < 600)
+  {
+    deep += "/a_long_folder_name";
+    mkdir(deep.c_str(), 0777);
+  }
+  std::string deep_file = deep + "/z.sfc";
+  WriteText(deep_file, "z");
+  std::vector<char> small(301, '#');
+  EXPECT_EQ(ExpandLongPathName(deep_file.c_str(), small.data(), 300), 0);
+  EXPECT_EQ(small[300], '#');
+  std::vector<char> big(deep_file.size() + 1);
+  EXPECT_EQ(ExpandLongPathName(deep_file.c_str(), big.data(), big.size()), 1);
+  EXPECT_EQ(std::string(big.data()), deep_file);
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(PathTest, TheLastCharacterSearchSkipsDoubleByteCharactersOfTheCodePage)
+{
+  // "\x95\x5C" is one Shift-JIS character whose second byte is a backslash.
+  const char* text = "a\\b\x95\x5C"
+                     "c";
+  plat::OverrideCodePage(932);
+  EXPECT_EQ(FindLastCharDbcs(text, '\\'), text + 1);
+  plat::OverrideCodePage(65001);
+  EXPECT_EQ(FindLastCharDbcs(text, '\\'), text + 4);
+  plat::OverrideCodePage(0);
+  EXPECT_EQ(FindLastCharDbcs("abc", '/'), nullptr);
 }
 
 // Each row: the INI text and what the settings hold after start-up.
@@ -189,8 +234,8 @@ TEST_F(ConfigTest, IniValuesAreReadByTheirRules)
        [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
       {"[graphics]\nDirectScreenRendering=1\nForceWindowedDirectDrawClipper=1\n",
        [] { EXPECT_EQ(g_DirectX.ClipForced, 0); }},
-      {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_Options.CDDrv, 0); }},
-      {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_Options.CDDrv, 25); }},
+      {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_CdAudio.Drive, 0); }},
+      {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_CdAudio.Drive, 25); }},
       {"[windows]\nPriorityClass=2\nThreadPriority=6\n",
        []
        {
@@ -224,12 +269,14 @@ TEST_F(ConfigTest, ValuesComeBackAsTheyWereWritten)
     EXPECT_NE(ini.find(line), std::string::npos) << line;
 }
 
-TEST_F(ConfigTest, AnOlderRevisionIsReplacedByTheTemplateButItsValuesLiveOn)
+TEST_F(ConfigTest, AnOlderRevisionIsReplacedByTheTemplateAtTheExitAndItsValuesLiveOn)
 {
-  WriteText(Ini(), "; old\n[sound]\nSoundMode=10\n[option]\nRevID=68\n");
+  const std::string old = "; old\n[sound]\nSoundMode=10\n[option]\nRevID=68\n";
+  WriteText(Ini(), old);
   std::string during;
   Run({}, {Do([&] { during = ReadText(Ini()); })});
-  EXPECT_EQ(during, ConfigTemplate());
+  // Until the exit the old file stays untouched: a crash loses nothing.
+  EXPECT_EQ(during, old);
   std::string after = ReadText(Ini());
   EXPECT_EQ(after.find("; old"), std::string::npos);
   EXPECT_NE(after.find("\nSoundMode=10\n"), std::string::npos);

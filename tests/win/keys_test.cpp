@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/io/controls.h"
+#include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/states/movie.h"
 #include "extras/extras.h"
@@ -310,8 +312,13 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
          SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_PLAY);
        },
        [] { return !MovieActive(); }, "Movie Rec Stop"},
-      {"next game code", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_1); }, [] { return true; },
-       "Game codes not available yet"},
+      {"next game code of a title without codes",
+       []
+       {
+         ShowInfoMessage(nullptr);
+         SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_1);
+       },
+       [] { return g_GameCode.SelectedCode == 0 && !g_Gfx.infoMessage; }, ""},
       {"game codes wait while a movie plays",
        []
        {
@@ -349,6 +356,47 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
     EXPECT_TRUE(ok) << c.name;
     EXPECT_EQ(status, c.status) << c.name;
   }
+}
+
+// The three game-code keys reach the catalogue of a title that has codes:
+// next, apply, previous, and the next key again, with what each shows on
+// the emulated screen.
+TEST_F(KeyTest, TheGameCodeKeysSelectAndApplyTheTitlesCodes)
+{
+  WriteText(game, ReadText(FixturePath("gamecodes_smw_jp.sfc")));
+  struct Case
+  {
+    uint16_t function;
+    const char* message;
+    uint8_t selected;
+  } cases[] = {
+      {MAPPED_FN_EXTRA_KEY_1, "Player 99", 1},
+      {MAPPED_FN_EXTRA_KEY_2, "*Player 99", 1},
+      {MAPPED_FN_EXTRA_KEY_1, "[R] Set Box Star", 2},
+      {MAPPED_FN_EXTRA_KEY_3, "Player 99", 1},
+  };
+  std::vector<std::string> shown;
+  std::vector<uint8_t> selected;
+  uint8_t written = 0;
+  RunGame(
+      [&]
+      {
+        for (const Case& c : cases)
+        {
+          ShowInfoMessage(nullptr);
+          SendCommand(CMD_MAPPED_FUNCTION, c.function);
+          shown.push_back(g_Gfx.infoMessage ? g_Gfx.infoMessage : "");
+          selected.push_back(g_GameCode.SelectedCode);
+        }
+        written = g_Memory.WorkRam[0x0DBE];
+      });
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); i++)
+  {
+    EXPECT_EQ(shown[i], cases[i].message) << i;
+    EXPECT_EQ(selected[i], cases[i].selected) << i;
+  }
+  EXPECT_EQ(written, 99);
 }
 
 TEST_F(KeyTest, TheEmulatedMouseRecentresAndLightGunsFollowTheCursor)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
@@ -145,6 +146,53 @@ TEST_F(StartUpTest, OpeningAnotherGameWritesTheRunningGamesSaveRamFirst)
   EXPECT_EQ(saved[0], 0xAA + 1);
   EXPECT_EQ(saved[0x1FFF], 0xA5);
   EXPECT_EQ(stopped, 1);
+}
+
+// The cheat file of the save folder is read when the game opens (its cheats
+// act from the first frame) and written when the program closes, with the
+// bytes kept at the first application.  The record: flags, byte, address
+// (low, middle, bank), saved byte, marker, name.
+TEST_F(StartUpTest, TheGamesCheatFileIsReadAtLoadAndWrittenAtClose)
+{
+  std::string rom = folder + "/cheating.sfc", saves = folder + "/snesnaps";
+  WriteBytes(rom, ReadBytes(FixturePath("cheat_targets.sfc")));
+  ASSERT_EQ(CreateDirectoryA(saves.c_str(), nullptr), TRUE);
+  std::vector<uint8_t> record(28, 0);
+  record[1] = 0x5A; // $00:8000, the first ROM byte
+  record[3] = 0x80;
+  WriteBytes(saves + "/cheating.cht", record);
+  WriteText(Ini(), "[option]\nRevID=69\nApplyCheats=1\n");
+  uint8_t read_from_rom = 0;
+  Run({rom}, {WaitFrames(5), Do([&] { read_from_rom = g_Memory.WorkRam[0x200]; })});
+  EXPECT_EQ(read_from_rom, 0x5A);
+  std::vector<uint8_t> written = ReadBytes(saves + "/cheating.cht");
+  ASSERT_EQ(written.size(), 28u);
+  EXPECT_EQ(written[0], 0x08) << "the saved byte is valid";
+  EXPECT_EQ(written[5], 0x11) << "the ROM byte before the cheat";
+  EXPECT_EQ(written[6], 0xFE);
+  EXPECT_EQ(written[7], 0xFC);
+}
+
+// Opening another game writes the running game's cheats; when that write
+// fails, the old file stays and the title bar says so.
+TEST_F(StartUpTest, AFailedCheatWriteKeepsTheOldFileAndSaysSo)
+{
+  std::string rom = folder + "/cheating.sfc", other = folder + "/other.sfc", saves = folder + "/snesnaps";
+  WriteBytes(rom, ReadBytes(FixturePath("cheat_targets.sfc")));
+  WriteBytes(other, MakeLoopRom());
+  ASSERT_EQ(CreateDirectoryA(saves.c_str(), nullptr), TRUE);
+  std::vector<uint8_t> record(28, 0);
+  record[1] = 0x5A;
+  record[3] = 0x80;
+  WriteBytes(saves + "/cheating.cht", record);
+  // The temporary file cannot be created where a folder of its name is.
+  ASSERT_EQ(CreateDirectoryA((saves + "/cheating.cht.tmp").c_str(), nullptr), TRUE);
+  WriteText(Ini(), "[option]\nRevID=69\nApplyCheats=1\n");
+  std::string title;
+  Run({rom},
+      {WaitFrames(5), Do([&] { HostDropped({other}); }), WaitMs(100), Do([&] { title = MainTitle(); })});
+  EXPECT_EQ(title, "Cannot write the cheat file");
+  EXPECT_EQ(ReadBytes(saves + "/cheating.cht"), record);
 }
 
 TEST_F(StartUpTest, DroppedFilesOpenOnlyTheFirstOne)

@@ -2,6 +2,8 @@
 target_sources(win-tests PRIVATE
   tests/platform/support.cpp
   tests/win/commands_test.cpp
+  tests/win/desktop_filters_test.cpp
+  tests/win/desktop_dialogs_test.cpp
   tests/win/desktop_menus_test.cpp
   tests/win/desktop_smoke_test.cpp
   tests/win/dinput_test.cpp

@@ -9,6 +9,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/settings.h"
+#include "extras/cdaudio.h"
 #include "platform/app.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
@@ -24,6 +25,9 @@ namespace
 
 std::string g_path;
 bool g_unusable = false;
+// The file is of another revision: it is replaced by the template at exit,
+// just before the values are written into it.
+bool g_template_due = false;
 
 constexpr int WINDOW_KEY_MISSING = -2147483647;
 
@@ -299,18 +303,35 @@ void ReadOtherSections()
   ReadFlag(s, "SDD1Pack", &g_Settings.SDD1Pack);
   ReadFlag(s, "DisableIRQCycleCount", &g_Settings.DisableIRQCycleCount);
   ReadFlag(s, "DisableOutputSram", &g_Settings.DisableOutputSram);
-  ReadFlag(s, "UseCDDA", &g_Options.UseCDDA);
-  ReadRange(s, "CDDrv", &g_Options.CDDrv, 0, 25);
+  ReadFlag(s, "UseCDDA", &g_CdAudio.AutoPlay);
+  ReadRange(s, "CDDrv", &g_CdAudio.Drive, 0, 25);
 }
 
+// The template goes to a temporary file beside the old one and is renamed
+// over it, so the old file stays whole until the new one is complete.
 bool WriteTemplate()
 {
-  std::FILE* f = std::fopen(g_path.c_str(), "w");
+  std::string temporary = g_path + ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "w");
   if (!f)
     return false;
   std::string text = ConfigTemplate();
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), g_path.c_str()) == 0)
+    return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+// Whether the existing file can be rewritten later, without touching it.
+bool FileWritable()
+{
+  std::FILE* f = std::fopen(g_path.c_str(), "r+");
+  if (!f)
+    return false;
+  std::fclose(f);
+  return true;
 }
 
 struct TemplateKey
@@ -542,6 +563,7 @@ std::string ConfigTemplate()
 void ReadConfigFile()
 {
   g_unusable = false;
+  g_template_due = false;
   g_path.clear();
   DefaultFolders();
   const std::vector<std::string>& arguments = GetProgramArguments();
@@ -552,33 +574,44 @@ void ReadConfigFile()
     return;
   }
   g_path = program.substr(0, program.size() - 4) + ".ini";
-  bool current = false;
   if (GetFileAttributesA(g_path.c_str()) == INVALID_FILE_ATTRIBUTES)
   {
     if (GetFileAttributesA(g_FrontEnd.SnapShotDirectory) == INVALID_FILE_ATTRIBUTES)
       CreateDirectoryA(g_FrontEnd.SnapShotDirectory, nullptr);
+    if (!WriteTemplate())
+      g_unusable = true;
+    return;
   }
-  else
+  ReadWindowsSection();
+  ReadGraphicsSection();
+  ReadSoundSection();
+  ReadRange("cpu", "CyclesPercentage", &g_Settings.CyclesPercentage, 1, 199);
+  ReadTimerSection();
+  ReadControllerSection();
+  ReadPadSections();
+  ReadGuiSection();
+  ReadOtherSections();
+  // A file of another revision stays as it is for this run (a crash
+  // before the exit loses none of it); the exit writes the template and
+  // then the values just read.
+  if (ReadInt("option", "RevID", 0) != CONFIG_REVISION)
   {
-    ReadWindowsSection();
-    ReadGraphicsSection();
-    ReadSoundSection();
-    ReadRange("cpu", "CyclesPercentage", &g_Settings.CyclesPercentage, 1, 199);
-    ReadTimerSection();
-    ReadControllerSection();
-    ReadPadSections();
-    ReadGuiSection();
-    ReadOtherSections();
-    current = ReadInt("option", "RevID", 0) == CONFIG_REVISION;
+    g_template_due = true;
+    if (!FileWritable())
+      g_unusable = true;
   }
-  if (!current && !WriteTemplate())
-    g_unusable = true;
 }
 
 void WriteConfigFile()
 {
   if (g_unusable || g_path.empty())
     return;
+  if (g_template_due)
+  {
+    if (!WriteTemplate())
+      return;
+    g_template_due = false;
+  }
   int cls = 1;
   for (int i = 0; i < 4; i++)
   {
@@ -721,7 +754,7 @@ void WriteConfigFile()
   WriteFlag(s, "DisableOutputSram", g_Settings.DisableOutputSram);
   WriteFlag(s, "SDD1Pack", g_Settings.SDD1Pack);
   WriteFlag(s, "DisableIRQCycleCount", g_Settings.DisableIRQCycleCount);
-  WriteFlag(s, "UseCDDA", g_Options.UseCDDA);
-  WriteInt(s, "CDDrv", g_Options.CDDrv);
+  WriteFlag(s, "UseCDDA", g_CdAudio.AutoPlay);
+  WriteInt(s, "CDDrv", g_CdAudio.Drive);
   WriteInt(s, "RevID", CONFIG_REVISION);
 }

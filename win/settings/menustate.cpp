@@ -4,6 +4,9 @@
 // greyed while its slot has no file.
 #include "win/settings/menustate.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
@@ -14,6 +17,7 @@
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/runstate.h"
+#include "win/settings/paths.h"
 
 using namespace plat;
 
@@ -62,12 +66,161 @@ void MarkVolume(HMENU menu)
                      MF_BYCOMMAND);
 }
 
-bool SlotFileExists(int slot)
+constexpr int RECENT_ENTRIES = 10;
+
+char (&Recent())[11][260]
 {
-  return GetFileAttributesA(BuildPerRomFileName(SlotFileExtension(slot))) != INVALID_FILE_ATTRIBUTES;
+  return g_Options.RecentRomList;
+}
+
+// Entry `index` goes; the ones after it move up and the always-empty
+// eleventh entry fills the last place.
+void RemoveRecentEntry(int index)
+{
+  for (int i = index; i < RECENT_ENTRIES; i++)
+    std::memcpy(Recent()[i], Recent()[i + 1], sizeof(Recent()[i]));
+  Recent()[RECENT_ENTRIES][0] = 0;
+}
+
+bool RecentEntryGoes(int index)
+{
+  const char* entry = Recent()[index];
+  return !entry[0] || IsRecentEntryRepeated(index) || GetFileAttributesA(entry) == INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveRecentPopup(HMENU file_menu)
+{
+  if (!g_FrontEnd.RecentGamesMenu)
+    return;
+  // Deleting the item destroys the pop-up with it.
+  if (!DeleteMenu(file_menu, 1, MF_BYPOSITION))
+    DestroyMenu(g_FrontEnd.RecentGamesMenu);
+  g_FrontEnd.RecentGamesMenu = nullptr;
+}
+
+bool Japanese()
+{
+  return g_FrontEnd.UiLanguage != 0;
 }
 
 } // namespace
+
+void PutGameFirstInRecentList(const char* path)
+{
+  if (!path || !path[0])
+    return;
+  char game[260];
+  std::snprintf(game, sizeof(game), "%s", path);
+  int from = RECENT_ENTRIES - 1; // no entry holds it: the tenth drops out
+  for (int k = 0; k < RECENT_ENTRIES; k++)
+  {
+    if (std::strcmp(Recent()[k], game) == 0)
+    {
+      if (k == 0)
+        return;
+      from = k;
+      break;
+    }
+  }
+  for (int i = from; i > 0; i--)
+    std::memcpy(Recent()[i], Recent()[i - 1], sizeof(Recent()[i]));
+  std::memcpy(Recent()[0], game, sizeof(game));
+}
+
+bool IsRecentEntryRepeated(int index)
+{
+  if (index < 0 || index >= RECENT_ENTRIES - 1 || !Recent()[index][0])
+    return false;
+  for (int later = index + 1; later < RECENT_ENTRIES; later++)
+  {
+    if (std::strcmp(Recent()[later], Recent()[index]) == 0)
+      return true;
+  }
+  return false;
+}
+
+void CleanRecentList()
+{
+  for (int i = 0; i < RECENT_ENTRIES; i++)
+  {
+    // Each removal moves a new entry into this place; it is looked at again.
+    for (int tries = 0; tries < RECENT_ENTRIES - i && RecentEntryGoes(i); tries++)
+      RemoveRecentEntry(i);
+  }
+}
+
+void UpdateRecentGamesMenu()
+{
+  PutGameFirstInRecentList(g_Options.LastROMFileName);
+  CleanRecentList();
+  HMENU file_menu = GetSubMenu(g_FrontEnd.MainMenu, 0);
+  RemoveRecentPopup(file_menu);
+  if (!Recent()[0][0] || !file_menu)
+    return;
+  HMENU popup = CreatePopupMenu();
+  UINT state = g_FrontEnd.RunState.Paused ? MF_GRAYED : 0;
+  for (int n = 1; n <= RECENT_ENTRIES; n++)
+  {
+    const char* entry = Recent()[n - 1];
+    if (!entry[0])
+      continue;
+    char label[300];
+    std::snprintf(label, sizeof(label), "&%X. %.255s", n, GetPathBaseName(entry));
+    AppendMenuA(popup, MF_STRING | state, CMD_RECENT_GAME_1 + n - 1, label);
+  }
+  InsertMenuA(file_menu, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<uintptr_t>(popup),
+              Japanese() ? "最近読み込んだロム(&G)" : "Recent &Games");
+  g_FrontEnd.RecentGamesMenu = popup;
+}
+
+const char* GetSlotTimeStamp(const char* path, bool* found)
+{
+  static char text[40];
+  WIN32_FIND_DATAA data;
+  FILETIME local;
+  SYSTEMTIME time;
+  HANDLE find = FindFirstFileA(path, &data);
+  bool ok = find != INVALID_HANDLE_VALUE && FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) &&
+            FileTimeToSystemTime(&local, &time);
+  if (find != INVALID_HANDLE_VALUE)
+    FindClose(find);
+  if (found)
+    *found = ok;
+  if (!ok)
+    return Japanese() ? "空き" : "Empty";
+  std::snprintf(text, sizeof(text), "%04d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay,
+                time.wHour, time.wMinute, time.wSecond);
+  return text;
+}
+
+void RebuildSlotMenus()
+{
+  HMENU menu = g_FrontEnd.MainMenu;
+  bool no_game = g_FrontEnd.RunState.Stopped || g_SpcPlayerActive;
+  for (int n = 1; n <= 9; n++)
+  {
+    char middle[64] = "";
+    bool load_enabled = false;
+    if (!no_game)
+    {
+      const char* path = BuildPerRomFileName(SlotFileExtension(n));
+      if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        std::snprintf(middle, sizeof(middle), "  %s", Japanese() ? "空き" : "Empty");
+      else
+      {
+        std::snprintf(middle, sizeof(middle), "  %s", GetSlotTimeStamp(path, &load_enabled));
+      }
+    }
+    char save[96], load[96];
+    std::snprintf(save, sizeof(save), "Slot #&%d%s\tShift+F%d", n, middle, n);
+    std::snprintf(load, sizeof(load), "Slot #&%d%s\tF%d", n, middle, n);
+    UINT save_id = CMD_SAVE_SLOT_1 + n - 1, load_id = CMD_LOAD_SLOT_1 + n - 1;
+    ModifyMenuA(menu, save_id, MF_BYCOMMAND | MF_STRING, save_id, save);
+    ModifyMenuA(menu, load_id, MF_BYCOMMAND | MF_STRING, load_id, load);
+    if (!no_game)
+      Grey(menu, load_id, !load_enabled);
+  }
+}
 
 void UpdateMenuChecks(HMENU main_menu, HMENU volume_menu)
 {
@@ -75,6 +228,7 @@ void UpdateMenuChecks(HMENU main_menu, HMENU volume_menu)
   bool no_game = run.Stopped || g_SpcPlayerActive;
   bool eight_bit_window = g_DirectX.Windowed && g_DirectX.Depth == 8;
   Grey(main_menu, CMD_OPEN_ROM, run.Paused);
+  UpdateRecentGamesMenu();
   Mark(main_menu, CMD_SRAM_NOT_SAVED, g_Settings.DisableOutputSram);
   Mark(main_menu, CMD_FULLSCREEN, g_FrontEnd.Fullscreen || eight_bit_window);
   Grey(main_menu, CMD_FULLSCREEN, g_SpcPlayerActive || eight_bit_window);
@@ -97,12 +251,14 @@ void UpdateMenuChecks(HMENU main_menu, HMENU volume_menu)
   MarkVolume(volume_menu);
 
   // Snapshots, screenshots and SPC dumps need a game (and no pause in full
-  // screen); a load item needs its slot's file.
+  // screen); a load item needs its slot's file, as the relabelling found.
+  RebuildSlotMenus();
   bool no_files = no_game || (run.Paused && g_FrontEnd.Fullscreen);
   for (int slot = 1; slot <= 9; slot++)
   {
     Grey(main_menu, CMD_SAVE_SLOT_1 + slot - 1, no_files);
-    Grey(main_menu, CMD_LOAD_SLOT_1 + slot - 1, no_files || !SlotFileExists(slot));
+    if (no_files)
+      Grey(main_menu, CMD_LOAD_SLOT_1 + slot - 1, true);
   }
   Grey(main_menu, CMD_SAVE_SCREENSHOT, no_files);
   Grey(main_menu, CMD_SPC_DUMP, no_files);

@@ -1,8 +1,10 @@
 #include "win/settings/paths.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/fs.h"
+#include "platform/locale.h"
 #include "platform/window.h"
 
 using namespace plat;
@@ -50,14 +52,64 @@ bool IsShiftJisLeadByte(const char* text)
   return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
 }
 
+const char* FindLastCharDbcs(const char* text, char c)
+{
+  if (!text)
+    return nullptr;
+  const char* last = nullptr;
+  for (const char* p = text; *p; p++)
+  {
+    if (IsDBCSLeadByte(static_cast<uint8_t>(*p)))
+    {
+      if (!p[1])
+        break;
+      p++;
+      continue;
+    }
+    if (*p == c)
+      last = p;
+  }
+  return last;
+}
+
 int ExpandLongPathName(const char* path, char* result, size_t size)
 {
-  if (!path || !result || size == 0 || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+  if (!path || !result || size == 0)
     return 0;
-  size_t n = std::strlen(path);
-  if (n >= size)
+  std::string rest = path;
+  while (rest.size() > 1 && rest.back() == '/')
+    rest.pop_back();
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA(rest.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE)
     return 0;
-  std::memcpy(result, path, n + 1);
+  FindClose(find);
+  // The result grows at its front, so it is built in a string of its own
+  // and copied out only once its length is known to fit.
+  std::string name = found.cFileName, expanded;
+  for (;;)
+  {
+    const char* slash = FindLastCharDbcs(rest.c_str(), '/');
+    if (!slash)
+    {
+      expanded = expanded.empty() ? name : rest + "/" + expanded;
+      break;
+    }
+    expanded = expanded.empty() ? name : name + "/" + expanded;
+    rest.resize(static_cast<size_t>(slash - rest.c_str()));
+    find = FindFirstFileA(rest.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+    {
+      // The root (an empty remainder) or a part that cannot be looked up.
+      expanded = rest + "/" + expanded;
+      break;
+    }
+    FindClose(find);
+    name = found.cFileName;
+  }
+  if (expanded.size() >= size)
+    return 0;
+  std::memcpy(result, expanded.c_str(), expanded.size() + 1);
   return 1;
 }
 

@@ -19,8 +19,13 @@ void NormalizeFolderPath(char* path);
 void AppendRootBackslash(char* path);
 // True when the byte pair at text is a Shift-JIS lead and trail byte.
 bool IsShiftJisLeadByte(const char* text);
-// The long form of a path (the identity on Linux): 1 with the path in the
-// buffer when the file exists and the path fits (shorter than size), else 0.
+// The last single-byte `c` in the text, double-byte characters of the active
+// code page skipped whole; null when there is none.
+const char* FindLastCharDbcs(const char* text, char c);
+// The long form of a path, built one component at a time from the last one
+// back, each component as the file system spells it; a relative path keeps
+// its first folder as written.  1 with the path in the buffer when the file
+// exists and the result fits (shorter than size), else 0.
 int ExpandLongPathName(const char* path, char* result, size_t size);
 // The top-left corner that centres a window of that outer size in the work
 // area (the work area's start on an axis where the window is larger).

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/chips/superfx/superfx.h"
+
 // The Super FX (GSU): the cartridge's RISC graphics co-processor.  The main
 // CPU reaches it through the register window $3000-$303F, starts it with a
 // write of R15's high byte or of SFR with GO set, and the machine steps it at
@@ -111,18 +113,11 @@ struct SuperFxCoreContext
 };
 extern SuperFxCoreContext g_SuperFxCore;
 
-// One slice when GO is set and the chip owns the bus its code bank needs
-// (RON for ROM banks, RAN for RAM banks).  Called at every end of line and by
-// a $3030 write that sets GO.
-void StepSuperFx();
-// The register window $3000-$303F: the main CPU's writes and reads.
-void WriteSuperFxWindow(uint8_t value, uint16_t address);
-uint8_t ReadSuperFxWindow(uint16_t address);
 // The machine reset of a Super FX cartridge: takes the memory pointers,
 // builds the tables, stops the chip and chooses the slice budget.
 void ResetSuperFxCore();
 // The reset of every other cartridge: the record goes back to its start-up
-// value, so a GO that a Super FX game left set never runs code of the next.
+// value.
 void ClearSuperFxState();
 
 // The freeze-file copy of SuperFxState at SUPERFX_STATE_IMAGE_OFFSET of the

@@ -112,7 +112,7 @@ void RunSuperFxSlice()
 
 } // namespace
 
-void StepSuperFx()
+void RunSuperFx()
 {
   const SuperFxState& fx = g_SuperFx;
   if (!(fx.SFR & SFR_GO))

@@ -183,7 +183,7 @@ void ResetSuperFxCore()
   UpdateSuperFxModes();
 }
 
-void WriteSuperFxWindow(uint8_t value, uint16_t address)
+void SuperFxWriteRegister(uint8_t value, uint16_t address)
 {
   SuperFxState& fx = g_SuperFx;
   SuperFxCoreContext& core = g_SuperFxCore;
@@ -203,7 +203,7 @@ void WriteSuperFxWindow(uint8_t value, uint16_t address)
     case 0x3030:
       fx.SFR = (fx.SFR & 0xFF00) | value;
       if (value & SFR_GO)
-        StepSuperFx();
+        RunSuperFx();
       break;
     case 0x3031: fx.SFR = (fx.SFR & 0x00FF) | (uint32_t{value} << 8); break;
     case 0x3033: fx.BRAMR = value & 0xFE; break;
@@ -236,7 +236,7 @@ void WriteSuperFxWindow(uint8_t value, uint16_t address)
   }
 }
 
-uint8_t ReadSuperFxWindow(uint16_t address)
+uint8_t SuperFxReadRegister(uint16_t address)
 {
   const SuperFxState& fx = g_SuperFx;
   if (address >= 0x3000 && address <= 0x301F)

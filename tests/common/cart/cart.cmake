@@ -2,6 +2,7 @@
 target_sources(common-tests PRIVATE
   tests/common/cart/cart_images.cpp
   tests/common/cart/loader_test.cpp
+  tests/common/cart/loadzip_test.cpp
   tests/common/cart/memmap_test.cpp
   tests/common/cart/memmaps_test.cpp
   tests/common/cart/romsetup_test.cpp

@@ -241,10 +241,14 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
        "ROM file " + Path("corrupt.gz") + " is damaged (read error or corrupt gzip data)"},
       {Path("empty.sfc"), "ROM file " + Path("empty.sfc") + " is empty"},
       {Path("tiny.sfc"), "ROM file " + Path("tiny.sfc") + " is too small to be a cartridge image"},
-      {Path("game.zip"), "Zip archives are not supported yet: cannot load " + Path("game.zip")},
+      {Path("game.zip"),
+       "Cannot load a ROM image from the Zip archive " + Path("game.zip") +
+           ": it is not a zip archive that can be read (no directory found, a spanned set, or "
+           "damaged)"},
       {Path("game.LZH"), "LHA archives are not supported yet: cannot load " + Path("game.LZH")},
       {Path("game.rar"), "RAR archives are not supported yet: cannot load " + Path("game.rar")},
-      {Path("game.cab"), "Cabinet archives are not supported yet: cannot load " + Path("game.cab")},
+      {Path("game.cab"),
+       "Cannot load a ROM image from the Cabinet archive " + Path("game.cab") + ": it holds no cabinet"},
   };
   for (const Case& c : cases)
   {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/seta/st010.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/machine.h"

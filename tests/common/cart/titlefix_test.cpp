@@ -3,7 +3,9 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/dsp/dsp1.h"
+#include "common/chips/dsp/dsp2.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"

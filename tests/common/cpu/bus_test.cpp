@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "tests/support/machine.h"
@@ -28,8 +28,8 @@ TEST_F(BusTest, WordReadSplitsOnlyAtTheLastByteOfABlock)
   g_Memory.SpeedMap[0x7E1] = 8;
   g_Memory.SpeedMap[0x7E2] = 6;
   EXPECT_EQ(ReadBusWord(0x7E1FFF), 0x1234);
-  EXPECT_EQ(g_Cpu.Cycles, 8 + 6); // each half at its own block's speed
-  EXPECT_EQ(OpenBusByte, 0x34);   // the low half is left on the bus
+  EXPECT_EQ(g_Cpu.Cycles, 8 + 6);     // each half at its own block's speed
+  EXPECT_EQ(g_Cpu.OpenBusByte, 0x34); // the low half is left on the bus
 
   g_Cpu.Cycles = 0;
   g_Memory.WorkRam[0x1FFE] = 0x78;
@@ -60,7 +60,7 @@ TEST_F(BusTest, UnmappedSpaceReadsTheOpenBusAndDropsWrites)
 {
   g_Memory.ReadMap[0x305] = BLOCK_UNMAPPED;
   g_Memory.WriteMap[0x305] = BLOCK_UNMAPPED;
-  OpenBusByte = 0x5A;
+  g_Cpu.OpenBusByte = 0x5A;
   EXPECT_EQ(ReadBusByte(0x305123), 0x5A);
   EXPECT_EQ(ReadBusWord(0x305123), 0x5A5A);
   WriteBusByte(0x305123, 0x11);

@@ -10,6 +10,7 @@
 #include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/cpu/cpu_tables.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "tests/support/machine.h"
@@ -54,7 +55,7 @@ struct After
 {
   std::optional<uint16_t> p{}, a{}, x{}, y{}, s{}, d{}, pc{};
   std::optional<uint8_t> db{}, pb{};
-  std::optional<uint8_t> bus{}; // OpenBusByte, which starts each case at $5A
+  std::optional<uint8_t> bus{}; // g_Cpu.OpenBusByte, which starts each case at $5A
 };
 
 struct OpcodeCase
@@ -84,6 +85,187 @@ int TableFor(uint16_t p)
   return BY_MX[((p >> 5) & 1) << 1 | ((p >> 4) & 1)];
 }
 
+// ---- A second processor over the same handlers, as the SA-1's will be: its
+// own registers, split flags, run-time record, open-bus cell and cycle count,
+// and its own bus code over the main maps (8 cycles a byte in work RAM, as
+// for the main CPU).  It logs its writes and counts the calls of its hooks.
+// DEPARTURES gives it the SA-1's way with d,x and d,y in emulation mode and
+// with 16-bit writes.
+struct TestWrite
+{
+  uint32_t address;
+  uint16_t value;
+  bool word;
+  bool operator==(const TestWrite&) const = default;
+};
+
+struct TestHooks
+{
+  int end_idle = 0, skips_branch = 0, loop_branch = 0, loop_jump = 0, irq_mask = 0, waiting = 0, brk = 0;
+  bool operator==(const TestHooks&) const = default;
+};
+
+CpuRegisters g_TestReg;
+CpuInternals g_TestCore;
+CpuState g_TestState;
+uint8_t g_TestOpenBus;
+std::vector<TestWrite> g_TestWrites;
+TestHooks g_TestHooks;
+
+template <bool DEPARTURES> struct TestCpu
+{
+  static CpuRegisters& Reg() { return g_TestReg; }
+  static CpuInternals& Core() { return g_TestCore; }
+  static CpuState& State() { return g_TestState; }
+
+  static uint8_t ReadByte(uint32_t address)
+  {
+    uint32_t block = (address >> BLOCK_SHIFT) & 0xFFF;
+    g_TestState.Cycles += g_Memory.SpeedMap[block];
+    MapEntry entry = g_Memory.ReadMap[block];
+    return IsMapKind(entry) ? g_TestOpenBus : *HostAddress(entry, address);
+  }
+  static uint16_t ReadWord(uint32_t address)
+  {
+    uint8_t low = ReadByte(address);
+    if ((address & 0xFFF) == 0xFFF)
+      g_TestOpenBus = low;
+    return static_cast<uint16_t>(low | (ReadByte((address + 1) & 0xFFFFFF) << 8));
+  }
+  static void Store(uint32_t address, uint8_t value)
+  {
+    uint32_t block = (address >> BLOCK_SHIFT) & 0xFFF;
+    g_TestState.Cycles += g_Memory.SpeedMap[block];
+    MapEntry entry = g_Memory.WriteMap[block];
+    if (!IsMapKind(entry))
+      *HostAddress(entry, address) = value;
+  }
+  static void WriteByte(uint32_t address, uint8_t value)
+  {
+    g_TestWrites.push_back({address, value, false});
+    Store(address, value);
+  }
+  static void WriteWord(uint32_t address, uint16_t value)
+  {
+    g_TestWrites.push_back({address, value, true});
+    Store(address, static_cast<uint8_t>(value));
+    Store((address + 1) & 0xFFFFFF, static_cast<uint8_t>(value >> 8));
+  }
+  static uint8_t* SetPcBase(uint32_t address)
+  {
+    uint32_t block = (address >> BLOCK_SHIFT) & 0xFFF;
+    g_TestState.MemSpeed = g_Memory.SpeedMap[block];
+    g_TestState.MemSpeedX2 = 2 * g_TestState.MemSpeed;
+    MapEntry entry = g_Memory.ReadMap[block];
+    EXPECT_FALSE(IsMapKind(entry)) << std::hex << "code at " << address;
+    g_TestState.PcBase = reinterpret_cast<uint8_t*>(entry);
+    return HostAddress(entry, address);
+  }
+  static void NoteOpenBus(uint8_t value) { g_TestOpenBus = value; }
+  static void ChargeFetch(int bytes) { g_TestState.Cycles += bytes * g_TestState.MemSpeed; }
+  static void ChargeInternal(int operations) { g_TestState.Cycles += 6 * operations; }
+  static void SelectOpcodeTable()
+  {
+    g_TestCore.OpcodeTable = CpuOps::OPCODE_TABLES<TestCpu>[OpcodeTableIndex(g_TestReg.P)];
+  }
+
+  static constexpr bool PAGE_ZERO_WRAP = !DEPARTURES;
+  static constexpr bool BYTEWISE_WORD_WRITES = !DEPARTURES;
+
+  static void EndIdleCandidate() { g_TestHooks.end_idle++; }
+  static bool SkipsBranch(CpuOps::Condition, uint16_t, uint16_t)
+  {
+    g_TestHooks.skips_branch++;
+    return false;
+  }
+  static void AfterLoopBranch() { g_TestHooks.loop_branch++; }
+  static void AfterLoopJump() { g_TestHooks.loop_jump++; }
+  static void AfterIrqMaskMayClear() { g_TestHooks.irq_mask++; }
+  // WAI as on the main CPU without the idle-loop skip.
+  static void WhileWaiting()
+  {
+    g_TestHooks.waiting++;
+    ChargeInternal(2);
+  }
+  static void OnBrk() { g_TestHooks.brk++; }
+};
+
+static_assert(CpuOps::Processor<TestCpu<false>>);
+
+// One instruction, as the main loop's fetch does it.
+template <bool DEPARTURES> void StepTestCpu()
+{
+  g_TestState.OpcodeStart = g_TestState.PcPointer;
+  uint8_t opcode = *g_TestState.PcPointer++;
+  g_TestState.Cycles += g_TestState.MemSpeed;
+  g_TestCore.OpcodeTable[opcode]();
+}
+
+// The processor a case runs on, and where its results are.
+enum class Core
+{
+  MAIN,
+  TEST,            // the test processor that works as the main CPU does
+  TEST_DEPARTURES, // the test processor with the SA-1's departures
+};
+
+struct CoreView
+{
+  CpuRegisters& reg;
+  CpuInternals& core;
+  CpuState& state;
+  uint8_t& open_bus;
+  const CpuOpcodeHandler* const* tables;
+  uint8_t* (*set_pc_base)(uint32_t);
+  void (*select_table)();
+  void (*step)();
+};
+
+template <bool DEPARTURES> CoreView TestCpuView()
+{
+  using P = TestCpu<DEPARTURES>;
+  return {g_TestReg,
+          g_TestCore,
+          g_TestState,
+          g_TestOpenBus,
+          CpuOps::OPCODE_TABLES<P>,
+          P::SetPcBase,
+          P::SelectOpcodeTable,
+          StepTestCpu<DEPARTURES>};
+}
+
+CoreView ViewOf(Core which)
+{
+  if (which == Core::TEST)
+    return TestCpuView<false>();
+  if (which == Core::TEST_DEPARTURES)
+    return TestCpuView<true>();
+  return {g_Reg,
+          g_CpuInt,
+          g_Cpu,
+          g_Cpu.OpenBusByte,
+          CpuOpcodeTables,
+          SetPcBase,
+          SelectOpcodeTable,
+          StepCpuInstruction};
+}
+
+// The main CPU's records as bytes, to see that a test processor leaves them
+// alone.
+std::vector<uint8_t> MainCpuRecords()
+{
+  std::vector<uint8_t> bytes;
+  auto add = [&](const void* record, size_t size)
+  {
+    const uint8_t* p = static_cast<const uint8_t*>(record);
+    bytes.insert(bytes.end(), p, p + size);
+  };
+  add(&g_Reg, sizeof(g_Reg));
+  add(&g_CpuInt, sizeof(g_CpuInt));
+  add(&g_Cpu, sizeof(g_Cpu));
+  return bytes;
+}
+
 class CpuOpcodeTest : public ::testing::Test
 {
 protected:
@@ -105,7 +287,7 @@ protected:
     g_Settings.IdleLoopSkip = 0;
   }
 
-  static void Prepare(const OpcodeCase& c)
+  static void Prepare(const OpcodeCase& c, Core which = Core::MAIN)
   {
     std::memset(g_Memory.WorkRam, 0, WORK_RAM_SIZE);
     for (const Poke& poke : c.memory)
@@ -113,57 +295,69 @@ protected:
         *HostByte(poke.address + static_cast<uint32_t>(i)) = poke.bytes[i];
     for (size_t i = 0; i < c.code.size(); i++)
       *HostByte(CODE_ADDRESS + static_cast<uint32_t>(i)) = c.code[i];
-    g_Reg.P = c.before.p;
-    g_Reg.A = c.before.a;
-    g_Reg.X = c.before.x;
-    g_Reg.Y = c.before.y;
-    g_Reg.S = c.before.s;
-    g_Reg.D = c.before.d;
-    g_Reg.DB = c.before.db;
-    g_Reg.PB = CODE_ADDRESS >> 16;
-    g_CpuInt.ShiftedDb = static_cast<uint32_t>(g_Reg.DB) << 16;
-    g_CpuInt.ShiftedPb = static_cast<uint32_t>(g_Reg.PB) << 16;
-    UnpackStatus();
-    SelectOpcodeTable();
-    g_Cpu.PcPointer = SetPcBase(CODE_ADDRESS);
-    g_Cpu.Flags = 0;
-    g_Cpu.IrqSources = 0;
-    g_Cpu.NmiActive = 0;
-    g_Cpu.WaitingForInterrupt = 0;
-    g_Cpu.BranchSkip = 0;
-    g_Cpu.BrkSeen = 0;
-    g_Cpu.IdleAddress = nullptr;
-    g_Cpu.Cycles = 0;
-    g_Cpu.NextEvent = 1 << 30;
-    OpenBusByte = 0x5A;
+    CoreView view = ViewOf(which);
+    view.reg.P = c.before.p;
+    view.reg.A = c.before.a;
+    view.reg.X = c.before.x;
+    view.reg.Y = c.before.y;
+    view.reg.S = c.before.s;
+    view.reg.D = c.before.d;
+    view.reg.DB = c.before.db;
+    view.reg.PB = CODE_ADDRESS >> 16;
+    view.core.ShiftedDb = static_cast<uint32_t>(view.reg.DB) << 16;
+    view.core.ShiftedPb = static_cast<uint32_t>(view.reg.PB) << 16;
+    UnpackStatus(view.reg.P, view.core);
+    view.select_table();
+    view.state.PcPointer = view.set_pc_base(CODE_ADDRESS);
+    view.state.Flags = 0;
+    view.state.IrqSources = 0;
+    view.state.NmiActive = 0;
+    view.state.WaitingForInterrupt = 0;
+    view.state.BranchSkip = 0;
+    view.state.BrkSeen = 0;
+    view.state.IdleAddress = nullptr;
+    view.state.Cycles = 0;
+    view.state.NextEvent = 1 << 30;
+    view.open_bus = 0x5A;
+    g_TestWrites.clear();
+    g_TestHooks = {};
   }
 
-  static void Check(const OpcodeCase& c)
+  // Runs a case on the main CPU or on a test processor.  A test processor
+  // must give the main CPU's results and leave the main CPU's records alone.
+  static void Check(const OpcodeCase& c, Core which = Core::MAIN)
   {
     SCOPED_TRACE(c.name);
-    Prepare(c);
+    Prepare(c, which);
+    CoreView view = ViewOf(which);
+    std::vector<uint8_t> main_records = MainCpuRecords();
     for (int i = 0; i < c.steps; i++)
-      StepCpuInstruction();
-    PackStatus();
+      view.step();
+    if (which != Core::MAIN)
+    {
+      EXPECT_TRUE(MainCpuRecords() == main_records) << "the test processor changed the main CPU's records";
+    }
+    view.reg.P = static_cast<uint16_t>((view.reg.P & 0xFF00) | PackStatusByte(view.reg.P, view.core));
     const After& after = c.after;
     uint16_t p = after.p.value_or(c.before.p);
-    EXPECT_EQ(g_Reg.P, p) << std::hex << "P " << g_Reg.P;
-    EXPECT_EQ(g_Reg.A, after.a.value_or(c.before.a)) << std::hex << "A " << g_Reg.A;
-    EXPECT_EQ(g_Reg.X, after.x.value_or(c.before.x)) << std::hex << "X " << g_Reg.X;
-    EXPECT_EQ(g_Reg.Y, after.y.value_or(c.before.y)) << std::hex << "Y " << g_Reg.Y;
-    EXPECT_EQ(g_Reg.S, after.s.value_or(c.before.s)) << std::hex << "S " << g_Reg.S;
-    EXPECT_EQ(g_Reg.D, after.d.value_or(c.before.d)) << std::hex << "D " << g_Reg.D;
-    EXPECT_EQ(g_Reg.DB, after.db.value_or(c.before.db)) << std::hex << "DB " << int(g_Reg.DB);
-    EXPECT_EQ(g_Reg.PB, after.pb.value_or(CODE_ADDRESS >> 16)) << std::hex << "PB " << int(g_Reg.PB);
-    EXPECT_EQ(g_CpuInt.ShiftedDb, static_cast<uint32_t>(g_Reg.DB) << 16);
-    EXPECT_EQ(g_CpuInt.ShiftedPb, static_cast<uint32_t>(g_Reg.PB) << 16);
-    uint16_t pc = static_cast<uint16_t>(g_Cpu.PcPointer - g_Cpu.PcBase);
+    const CpuRegisters& reg = view.reg;
+    EXPECT_EQ(reg.P, p) << std::hex << "P " << reg.P;
+    EXPECT_EQ(reg.A, after.a.value_or(c.before.a)) << std::hex << "A " << reg.A;
+    EXPECT_EQ(reg.X, after.x.value_or(c.before.x)) << std::hex << "X " << reg.X;
+    EXPECT_EQ(reg.Y, after.y.value_or(c.before.y)) << std::hex << "Y " << reg.Y;
+    EXPECT_EQ(reg.S, after.s.value_or(c.before.s)) << std::hex << "S " << reg.S;
+    EXPECT_EQ(reg.D, after.d.value_or(c.before.d)) << std::hex << "D " << reg.D;
+    EXPECT_EQ(reg.DB, after.db.value_or(c.before.db)) << std::hex << "DB " << int(reg.DB);
+    EXPECT_EQ(reg.PB, after.pb.value_or(CODE_ADDRESS >> 16)) << std::hex << "PB " << int(reg.PB);
+    EXPECT_EQ(view.core.ShiftedDb, static_cast<uint32_t>(reg.DB) << 16);
+    EXPECT_EQ(view.core.ShiftedPb, static_cast<uint32_t>(reg.PB) << 16);
+    uint16_t pc = static_cast<uint16_t>(view.state.PcPointer - view.state.PcBase);
     EXPECT_EQ(pc, after.pc.value_or(static_cast<uint16_t>(CODE_ADDRESS + c.code.size())))
         << std::hex << "PC " << pc;
-    EXPECT_EQ(g_CpuInt.OpcodeTable, CpuOpcodeTables[TableFor(p)]);
+    EXPECT_EQ(view.core.OpcodeTable, view.tables[TableFor(p)]);
     if (after.bus)
     {
-      EXPECT_EQ(OpenBusByte, *after.bus) << std::hex << "open bus " << int(OpenBusByte);
+      EXPECT_EQ(view.open_bus, *after.bus) << std::hex << "open bus " << int(view.open_bus);
     }
     for (const Poke& poke : c.memory_after)
     {
@@ -173,7 +367,7 @@ protected:
         EXPECT_EQ(*HostByte(address), poke.bytes[i]) << std::hex << "memory at " << address;
       }
     }
-    EXPECT_EQ(g_Cpu.Cycles, c.cycles);
+    EXPECT_EQ(view.state.Cycles, c.cycles);
   }
 };
 
@@ -220,7 +414,7 @@ struct ModeSetup
   uint32_t emulation_address; // the page-zero wrap of d,x and d,y
   std::vector<Poke> pointers;
   int32_t cycles; // operand bytes, pointer accesses, internal operations
-  int bus_read;   // OpenBusByte after a read; -1: unchanged
+  int bus_read;   // g_Cpu.OpenBusByte after a read; -1: unchanged
   int bus_store;  // after a store
 };
 
@@ -410,18 +604,26 @@ OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opco
   return c;
 }
 
-TEST_F(CpuOpcodeTest, DataInstructionsInEveryModeAndWidth)
+// Every family in every mode it has: narrow in both 8-bit tables of the
+// width and in emulation mode, wide in both 16-bit tables.
+std::vector<OpcodeCase> FamilyCases()
 {
+  std::vector<OpcodeCase> cases;
   for (const Family& family : Families())
   {
-    // Narrow in both 8-bit tables of the width and in emulation mode, wide
-    // in both 16-bit tables.
     std::vector<uint16_t> tables = family.index_width ? std::vector<uint16_t>{N8, M16X8, EMU, N16, M8X16}
                                                       : std::vector<uint16_t>{N8, M8X16, EMU, N16, M16X8};
     for (const auto& [mode, opcode] : family.opcodes)
       for (uint16_t p : tables)
-        Check(MakeFamilyCase(family, mode, opcode, p));
+        cases.push_back(MakeFamilyCase(family, mode, opcode, p));
   }
+  return cases;
+}
+
+TEST_F(CpuOpcodeTest, DataInstructionsInEveryModeAndWidth)
+{
+  for (const OpcodeCase& c : FamilyCases())
+    Check(c);
 }
 
 // ---- Everything else, one row per behaviour.
@@ -598,6 +800,127 @@ TEST_F(CpuOpcodeTest, OtherInstructions)
 {
   for (const OpcodeCase& c : OtherCases())
     Check(c);
+}
+
+// The handlers reach their processor only through its type: a second one,
+// with its own records and bus, gives the same results and leaves the main
+// CPU as it was.
+TEST_F(CpuOpcodeTest, ASecondProcessorRunsEveryCaseOnItsOwnRecords)
+{
+  for (const OpcodeCase& c : FamilyCases())
+    Check(c, Core::TEST);
+  for (const OpcodeCase& c : OtherCases())
+    Check(c, Core::TEST);
+}
+
+// The two ways a 65c816 here may write a 16-bit value: the main CPU's two
+// byte writes, the high byte first (at S for a push), or the SA-1's one word
+// write, the low byte first (at S - 1); and its d,x with or without the
+// page-zero wrap of emulation mode.
+TEST_F(CpuOpcodeTest, WordWritesAndTheDirectPageWrapFollowTheProcessor)
+{
+  struct Row
+  {
+    OpcodeCase c;
+    std::vector<TestWrite> bytewise;
+    std::vector<TestWrite> word;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {{"PHA 16", {0x48}, {.p = N16, .a = 0x1234}, {}, {.s = 0x01FD}, {{0x0001FE, {0x34, 0x12}}}, 30},
+       {{0x0001FF, 0x12, false}, {0x0001FE, 0x34, false}},
+       {{0x0001FE, 0x1234, true}}},
+      // With S = 0 the word write steps the 24-bit address into bank 1 (its
+      // work-RAM mirror); the byte writes stay in bank 0.
+      {{"PHD with S at 0", {0x0B}, {.p = N16, .s = 0x0000, .d = 0xBEEF}, {}, {.s = 0xFFFE}, {{0x7E0000, {0xBE}}}, 30},
+       {{0x000000, 0xBE, false}, {0x00FFFF, 0xEF, false}},
+       {{0x00FFFF, 0xBEEF, true}}},
+      {{"JSL", {0x22, 0x00, 0x90, 0x7E}, {}, {}, {.s = 0x01FC, .pc = 0x9000, .pb = 0x7E}, {{0x0001FD, {0x03, 0x80, 0x7F}}}, 56},
+       {{0x0001FF, 0x7F, false}, {0x0001FE, 0x80, false}, {0x0001FD, 0x03, false}},
+       {{0x0001FF, 0x7F, false}, {0x0001FD, 0x8003, true}}},
+      {{"BRK native", {0x00, 0xEE}, {.p = N8 | C}, {}, {.p = N8 | I | C, .s = 0x01FB, .pc = BRK_NATIVE_TARGET, .pb = 0x00, .bus = 0x31}, {{0x0001FC, {0x31, 0x02, 0x80, 0x7F}}}, 8 + 12 + 32 + 16},
+       {{0x0001FF, 0x7F, false}, {0x0001FE, 0x80, false}, {0x0001FD, 0x02, false}, {0x0001FC, 0x31, false}},
+       {{0x0001FF, 0x7F, false}, {0x0001FD, 0x8002, true}, {0x0001FC, 0x31, false}}},
+      {{"INC a 16", {0xEE, 0x00, 0x30}, {.p = N16}, {{0x7E3000, {0xFF, 0x00}}}, {.bus = 0x30}, {{0x7E3000, {0x00, 0x01}}}, 8 + 16 + 16 + 6 + 16},
+       {{0x7E3001, 0x01, false}, {0x7E3000, 0x00, false}},
+       {{0x7E3000, 0x0100, true}}},
+      {{"ASL d 8", {0x06, 0x20}, {.p = N8}, {{0x000020, {0x41}}}, {.p = N8 | N, .bus = 0x20}, {{0x000020, {0x82}}}, 8 + 8 + 8 + 6 + 8},
+       {{0x000020, 0x82, false}},
+       {{0x000020, 0x82, false}}},
+  };
+  // clang-format on
+  for (const Row& row : rows)
+  {
+    for (Core which : {Core::TEST, Core::TEST_DEPARTURES})
+    {
+      OpcodeCase c = row.c;
+      c.name += which == Core::TEST ? ", byte writes" : ", word writes";
+      Check(c, which);
+      EXPECT_EQ(g_TestWrites, which == Core::TEST ? row.bytewise : row.word) << c.name;
+    }
+  }
+
+  // LDA $10,x in emulation mode with D = $0100 and X = $FF.
+  OpcodeCase wrap{"LDA d,x emulation",
+                  {0xB5, 0x10},
+                  {.p = EMU, .x = 0x00FF, .d = 0x0100},
+                  {{0x00000F, {0x11}}, {0x00020F, {0x22}}},
+                  {.a = 0x0011, .bus = 0x10},
+                  {},
+                  30};
+  Check(wrap, Core::TEST);
+  wrap.name += " without the page-zero wrap";
+  wrap.after.a = 0x0022;
+  Check(wrap, Core::TEST_DEPARTURES);
+}
+
+// The hooks through which a processor's speed hacks and interrupt checks
+// see the program, and the instructions that call them.
+TEST_F(CpuOpcodeTest, TheProcessorsHooksAreCalledByTheirInstructions)
+{
+  struct Row
+  {
+    const char* name;
+    std::vector<uint8_t> code;
+    uint16_t p;
+    TestHooks hooks;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"INC A", {0x1A}, N8, {.end_idle = 1}},
+      {"DEC a", {0xCE, 0x00, 0x30}, N16, {.end_idle = 1}},
+      {"INX", {0xE8}, N8, {.end_idle = 1}},
+      {"INY", {0xC8}, N16, {.end_idle = 1}},
+      {"DEX", {0xCA}, N8, {.end_idle = 1}},
+      {"DEY", {0x88}, N8, {.end_idle = 1}},
+      {"ASL A", {0x0A}, N8, {}},
+      {"BEQ taken", {0xF0, 0x10}, N8 | Z, {.skips_branch = 1, .loop_branch = 1}},
+      {"BEQ not taken", {0xF0, 0x10}, N8, {.skips_branch = 1}},
+      {"BPL taken", {0x10, 0x10}, N8, {.skips_branch = 1, .loop_branch = 1}},
+      {"BVS taken", {0x70, 0x10}, N8 | V, {.skips_branch = 1, .loop_branch = 1}},
+      {"BCC taken", {0x90, 0x10}, N8, {.skips_branch = 1}},
+      {"BCS taken", {0xB0, 0x10}, N8 | C, {.skips_branch = 1}},
+      {"BRA", {0x80, 0x10}, N8, {.loop_jump = 1}},
+      {"JMP a", {0x4C, 0x00, 0x90}, N8, {.loop_jump = 1}},
+      {"JML al", {0x5C, 0x00, 0x90, 0x7F}, N8, {}},
+      {"BRL", {0x82, 0x00, 0x10}, N8, {}},
+      {"JSR a", {0x20, 0x00, 0x90}, N8, {}},
+      {"REP", {0xC2, 0x04}, N8 | I, {.irq_mask = 1}},
+      {"SEP", {0xE2, 0x04}, N8, {}},
+      {"PLP", {0x28}, N8 | I, {.irq_mask = 1}},
+      {"RTI", {0x40}, N8 | I, {.irq_mask = 1}},
+      {"CLI", {0x58}, N8 | I, {}},
+      {"WAI", {0xCB}, N8, {.waiting = 1}},
+      {"BRK", {0x00, 0x00}, N8, {.brk = 1}},
+      {"COP", {0x02, 0x00}, N8, {}},
+  };
+  // clang-format on
+  for (const Row& row : rows)
+  {
+    Prepare({row.name, row.code, {.p = row.p}, {}, {}, {}, 0}, Core::TEST);
+    StepTestCpu<false>();
+    EXPECT_EQ(g_TestHooks, row.hooks) << row.name;
+  }
 }
 
 // ---- The internal operations of every opcode, in master cycles: conditional

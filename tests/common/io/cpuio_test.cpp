@@ -2,6 +2,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
@@ -133,7 +134,7 @@ TEST_F(CpuPortTest, NmiEnableLateInVBlank)
 TEST_F(CpuPortTest, NmiFlagReadClearsIt)
 {
   IoRegisterImage()[0x4210] = 0x80;
-  OpenBusByte = 0xFF;
+  g_Cpu.OpenBusByte = 0xFF;
   EXPECT_EQ(Read(0x4210), 0x80 | 0x70 | 2);
   EXPECT_EQ(Read(0x4210), 0x70 | 2);
   Write(0x4210, 0xFF);
@@ -142,7 +143,7 @@ TEST_F(CpuPortTest, NmiFlagReadClearsIt)
 
 TEST_F(CpuPortTest, TimerIrqFlagReadsOnceAndAcknowledges)
 {
-  OpenBusByte = 0;
+  g_Cpu.OpenBusByte = 0;
   RaiseCpuIrq(IRQ_SOURCE_VTIMER);
   g_Cpu.Cycles = 0;
   EXPECT_EQ(Read(0x4211), 0x80);
@@ -184,7 +185,7 @@ TEST_F(CpuPortTest, StatusRegisterFollowsTheBeam)
       {225, 0, false, 0x81}, {227, 1100, false, 0xC1}, {228, 0, false, 0x80},
       {261, 0, false, 0x80}, {209, 0, true, 0x80},     {208, 0, true, 0x00},
   };
-  OpenBusByte = 0;
+  g_Cpu.OpenBusByte = 0;
   for (const auto& c : cases)
   {
     g_Cpu.Line = c.line;
@@ -192,7 +193,7 @@ TEST_F(CpuPortTest, StatusRegisterFollowsTheBeam)
     g_TitleFlags.TitleEarlyVBlankStatus = c.early;
     EXPECT_EQ(Read(0x4212), c.bits) << "line " << c.line;
   }
-  OpenBusByte = 0xFF;
+  g_Cpu.OpenBusByte = 0xFF;
   g_Cpu.Line = 0;
   g_Cpu.Cycles = 0;
   g_TitleFlags.TitleEarlyVBlankStatus = 0;
@@ -376,11 +377,11 @@ TEST_F(CpuPortTest, HdmaEnableObeysTheSetting)
   g_Settings.DisableHDMA = 1;
   Write(0x420C, 0xFF);
   EXPECT_EQ(IoRegisterImage()[0x420C], 0);
-  EXPECT_EQ(HdmaActiveChannels, 0);
+  EXPECT_EQ(g_PpuInt.HdmaActiveChannels, 0);
   g_Settings.DisableHDMA = 0;
   Write(0x420C, 0x05);
   EXPECT_EQ(IoRegisterImage()[0x420C], 0x05);
-  EXPECT_EQ(HdmaActiveChannels, 0x05);
+  EXPECT_EQ(g_PpuInt.HdmaActiveChannels, 0x05);
 }
 
 TEST_F(CpuPortTest, FastRomSelectChangesTheUpperBanksSpeed)
@@ -413,22 +414,22 @@ TEST_F(CpuPortTest, DmaChannelRegisters)
   EXPECT_EQ(d.HdmaSingleTransfer, 0);
   // $43xA reads the live line count while the channel runs.
   g_Dma[2].LineCount = 3;
-  HdmaActiveChannels = 0x04;
+  g_PpuInt.HdmaActiveChannels = 0x04;
   EXPECT_EQ(Read(0x432A), 3);
-  HdmaActiveChannels = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
   EXPECT_EQ(Read(0x432A), 0x85);
   // $43xB and $43xF are one cell; $43xC-$43xE read the open bus.
   Write(0x432F, 0x5D);
   EXPECT_EQ(Read(0x432B), 0x5D);
   EXPECT_EQ(Read(0x432F), 0x5D);
-  OpenBusByte = 0x11;
+  g_Cpu.OpenBusByte = 0x11;
   Write(0x432C, 0x22);
   EXPECT_EQ(Read(0x432C), 0x11);
 }
 
 TEST_F(CpuPortTest, UnusedAndChipPagesWithoutChips)
 {
-  OpenBusByte = 0x3A;
+  g_Cpu.OpenBusByte = 0x3A;
   Write(0x4220, 0x44);
   EXPECT_EQ(IoRegisterImage()[0x4220], 0x44);
   EXPECT_EQ(Read(0x4220), 0x3A);
@@ -437,8 +438,10 @@ TEST_F(CpuPortTest, UnusedAndChipPagesWithoutChips)
   EXPECT_EQ(IoRegisterImage()[0x4805], 0x12);
   EXPECT_EQ(Read(0x4805), 0x3A);
   g_Settings.SDD1 = 1;
+  InstallCartridgeChips();
   EXPECT_EQ(Read(0x4805), 0x12);
   g_Settings.SDD1 = 0;
+  InstallCartridgeChips();
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sdd1/sdd1.h"
+#include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/cpuio.h"
@@ -41,6 +44,7 @@ protected:
     g_Memory.Sdd1PackDataSize = 0;
     g_Memory.Sdd1PackEntries = 0;
     g_Memory.Sdd1UsageLogEntries = 0;
+    InstallCartridgeChips();
   }
 
   // Sets channel n up through its registers, as a program would.
@@ -363,6 +367,7 @@ protected:
     DmaTest::SetUp();
     g_Settings.SDD1 = 1;
     g_Settings.SDD1Pack = 0;
+    InstallCartridgeChips();
   }
 
   // A fixed-address request from $C0:xxxx with decompression enabled.
@@ -420,6 +425,7 @@ TEST_F(DmaTest, Spc7110PortFeedsTheTransfer)
   for (size_t i = 0; i < output.size(); i++)
     output[i] = static_cast<uint8_t>(i * 3);
   g_Settings.SPC7110 = 1;
+  InstallCartridgeChips();
   g_Spc7110Dma = {0x0800, 2, 0x100, 0x0010, output.data()};
   SetWramPort(0xC000);
   SetChannel(0, 0x00, 0x80, 0x504800, 0x20);

@@ -78,7 +78,7 @@ TEST_F(HdmaTest, DirectTableWithSingleAndRepeatRuns)
   PutTable(0x0100, {0x02, 0xA1, 0x81, 0xC3, 0x00});
   SetChannel(0, 0x00, 0x80, 0x000100);
   StartFrame(0x01);
-  uint8_t mask = HdmaActiveChannels;
+  uint8_t mask = g_PpuInt.HdmaActiveChannels;
   mask = RunHdmaLine(mask);
   EXPECT_EQ(SentCount(), 1u);
   EXPECT_EQ(Sent(0), 0xA1);
@@ -116,7 +116,7 @@ TEST_F(HdmaTest, RunLengths)
     SetWramPort(0x10000);
     SetChannel(1, 0x00, 0x80, 0x000200);
     StartFrame(0x02);
-    uint8_t mask = HdmaActiveChannels;
+    uint8_t mask = g_PpuInt.HdmaActiveChannels;
     uint32_t lines = 0;
     while (mask && lines < 300)
     {
@@ -138,7 +138,7 @@ TEST_F(HdmaTest, TransferModesSendTheirPatterns)
   PutTable(0x0300, {0x01, 0x11, 0x22, 0x33, 0x44, 0x00});
   SetChannel(2, 0x05, 0x0D, 0x000300);
   StartFrame(0x04);
-  RunHdmaLine(HdmaActiveChannels);
+  RunHdmaLine(g_PpuInt.HdmaActiveChannels);
   EXPECT_EQ(g_Ppu.Bg[0].HorizontalScroll, 0x3311);
   EXPECT_EQ(g_Ppu.Bg[0].VerticalScroll, 0x4422);
   EXPECT_EQ(g_Dma[2].HdmaTableAddress, 0x0305);
@@ -147,7 +147,7 @@ TEST_F(HdmaTest, TransferModesSendTheirPatterns)
   PutTable(0x0310, {0x01, 0x78, 0x01, 0x00});
   SetChannel(3, 0x02, 0x0F, 0x000310);
   StartFrame(0x08);
-  RunHdmaLine(HdmaActiveChannels);
+  RunHdmaLine(g_PpuInt.HdmaActiveChannels);
   EXPECT_EQ(g_Ppu.Bg[1].HorizontalScroll, 0x0178);
 }
 
@@ -222,7 +222,7 @@ TEST_F(HdmaTest, DisabledHdmaChargesNothingAtTheFrameStart)
   g_Cpu.Cycles = 0;
   StartHdmaFrame();
   EXPECT_EQ(g_Cpu.Cycles, 0);
-  EXPECT_EQ(HdmaActiveChannels, 0);
+  EXPECT_EQ(g_PpuInt.HdmaActiveChannels, 0);
 }
 
 TEST_F(HdmaTest, DataCrossingIntoAnotherBlockIsResolvedAgain)
@@ -232,7 +232,7 @@ TEST_F(HdmaTest, DataCrossingIntoAnotherBlockIsResolvedAgain)
   PutTable(0x1FFD, {0x83, 0x61, 0x62});
   g_Memory.WorkRam[0x2000] = 0x99;
   IoRegisterImage()[0x2000] = 0x63;
-  OpenBusByte = 0x00; // the next count, read through the PPU page's handler
+  g_Cpu.OpenBusByte = 0x00; // the next count, read through the PPU page's handler
   SetChannel(0, 0x00, 0x80, 0x001FFD);
   StartFrame(0x01);
   uint8_t mask = 0x01;

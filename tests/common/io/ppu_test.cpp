@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/io/ppu.h"
@@ -33,6 +34,7 @@ protected:
     g_Settings.SrtcPresent = 0;
     g_Settings.PAL = 0;
     g_BsxBroadcast.BsxTitleActive = 0;
+    InstallCartridgeChips();
   }
 
   static void Write(uint16_t address, uint8_t value) { WritePpuRegister(value, address); }
@@ -83,6 +85,43 @@ TEST_F(PpuPortTest, BrightnessWriteFlushesAndRebuildsOnlyWhenChanged)
   EXPECT_EQ(g_PpuInt.peakBrightness, 9);
   EXPECT_EQ(g_Ppu.ForcedBlank, 0);
   EXPECT_EQ(IoRegisterImage()[0x2100], 0x09);
+}
+
+// Which writes draw the lines already latched before the new value takes
+// effect: the picture settings do, and only for a value other than the one
+// there; addresses, scrolls, the VRAM ports and the Mode 7 matrix never do
+// (the OAM and CGRAM data ports have tests of their own).  Every one of these
+// registers keeps the byte in the image.
+TEST_F(PpuPortTest, OnlyPictureSettingsFlushAndOnlyForANewValue)
+{
+  struct Case
+  {
+    uint16_t first, last;
+    bool flushes;
+  };
+  const Case cases[] = {
+      {0x2100, 0x2101, true},  // INIDISP, OBSEL
+      {0x2102, 0x2103, false}, // OAM address
+      {0x2105, 0x210C, true},  // BGMODE, MOSAIC, tilemap and character bases
+      {0x210D, 0x2119, false}, // scrolls, VRAM control, address and data
+      {0x211A, 0x211A, true},  // M7SEL
+      {0x211B, 0x2121, false}, // Mode 7 matrix and centre, CGRAM address
+      {0x2123, 0x2133, true},  // windows, screen designations, colour math, SETINI's interlace bit
+  };
+  for (const Case& c : cases)
+  {
+    for (uint32_t address = c.first; address <= c.last; address++)
+    {
+      SCOPED_TRACE(testing::Message() << "register $" << std::hex << address);
+      MakeLinesPending();
+      Write(static_cast<uint16_t>(address), 0x01);
+      EXPECT_EQ(Flushed(), c.flushes);
+      EXPECT_EQ(IoRegisterImage()[address], 0x01);
+      MakeLinesPending();
+      Write(static_cast<uint16_t>(address), 0x01);
+      EXPECT_FALSE(Flushed());
+    }
+  }
 }
 
 TEST_F(PpuPortTest, BrightnessTableRoundsToTheNearestStep)
@@ -472,7 +511,7 @@ TEST_F(PpuPortTest, CounterLatchFollowsTheIoPort)
   g_Cpu.Line = 100;
   g_Cpu.Cycles = 684; // half a line: dot 171
   IoRegisterImage()[0x4213] = 0x00;
-  OpenBusByte = 0x3C;
+  g_Cpu.OpenBusByte = 0x3C;
   EXPECT_EQ(Read(0x2137), 0x3C);
   EXPECT_EQ(g_Ppu.CountersLatched, 0);
   IoRegisterImage()[0x4213] = 0x80;
@@ -520,7 +559,7 @@ TEST_F(PpuPortTest, ReadOnlyRegistersIgnoreWritesAndUnreadableOnesGiveOpenBus)
   IoRegisterImage()[0x2138] = 0x11;
   Write(0x2138, 0x99);
   EXPECT_EQ(IoRegisterImage()[0x2138], 0x11);
-  OpenBusByte = 0x42;
+  g_Cpu.OpenBusByte = 0x42;
   g_PpuPort.Ppu1OpenBus = 0x24;
   const struct
   {
@@ -544,9 +583,9 @@ TEST_F(PpuPortTest, WorkRamPortWrapsAt128K)
   EXPECT_EQ(g_Memory.WorkRam[0], 0xCD);
   EXPECT_EQ(g_Ppu.WramAddress, 1u);
   Write(0x2181, 0x00);
-  OpenBusByte = 0x77;
+  g_Cpu.OpenBusByte = 0x77;
   EXPECT_EQ(Read(0x2180), 0xCD);
-  EXPECT_EQ(OpenBusByte, 0x77);
+  EXPECT_EQ(g_Cpu.OpenBusByte, 0x77);
   Write(0x2183, 0xFE); // only bit 0 counts
   EXPECT_EQ(g_Ppu.WramAddress, 0x00001u);
 }
@@ -562,7 +601,7 @@ TEST_F(PpuPortTest, SoundPortsWithoutTheSoundCpuGiveSubstitutes)
   {
     for (uint16_t address : {uint16_t{0x2140}, uint16_t{0x2141}, uint16_t{0x2143}, uint16_t{0x2157}})
     {
-      SoundPortSubstituteState = seed;
+      g_PpuPort.SoundPortSubstituteState = seed;
       uint32_t state = seed * 1103515245u + 12345u;
       uint32_t r = (state >> 16) & 0x7FFF;
       uint8_t expected;
@@ -601,7 +640,7 @@ TEST_F(PpuPortTest, SoundPortsReachTheSoundCpuWhenEmulated)
 
 TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
 {
-  OpenBusByte = 0x66;
+  g_Cpu.OpenBusByte = 0x66;
   IoRegisterImage()[0x3000] = 0x12;
   Write(0x3000, 0x34); // no Super FX: dropped, not stored
   EXPECT_EQ(IoRegisterImage()[0x3000], 0x12);
@@ -615,6 +654,7 @@ TEST_F(PpuPortTest, CoprocessorWindowsWithoutTheirChips)
   EXPECT_EQ(Read(0x21C2), 0x66);
 
   g_Settings.SuperFX = 1;
+  InstallCartridgeChips();
   Write(0x3100, 0x56);
   EXPECT_EQ(IoRegisterImage()[0x3100], 0x56);
   EXPECT_EQ(Read(0x3100), 0x56);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/render/screentext.h"

@@ -3,8 +3,9 @@
 // by velmor-run, with the WAV, work RAM and an SPC dump of the sound state
 // compared with the DSP's rules (the voice and echo models of the sound
 // tests).  The same sound programs, taken out of the fixture ROMs, are also
-// played in-process, so the models are checked even where the main CPU
-// cannot run the fixtures.
+// played in-process, which checks the models apart from the main CPU's
+// upload.  A fixture that cannot run (no ROM, no runner, a failed run) fails
+// its test.
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -14,25 +15,6 @@
 
 namespace
 {
-
-// The main CPU runs the fixtures when the smoke fixture leaves its mark.
-bool MainCpuRunsFixtures()
-{
-  static int runs = -1;
-  if (runs < 0)
-  {
-    std::string folder = MakeTempFolder();
-    ProcessResult run =
-        RunVelmorRun({FixturePath("smoke.sfc"), "--frames", "4", "--wram", folder + "/wram.bin"});
-    std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
-    runs = run.status == 0 && wram.size() > 2 && wram[0] == 0x34 && wram[1] == 0x12;
-  }
-  return runs == 1;
-}
-
-#define SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES()                                                             \
-  if (!MainCpuRunsFixtures())                                                                                \
-  GTEST_SKIP() << "the 65c816 core does not run the fixture ROMs yet"
 
 struct FixtureRun
 {
@@ -47,7 +29,7 @@ FixtureRun RunFixture(const std::string& name, int frames)
   ProcessResult run =
       RunVelmorRun({FixturePath(name + ".sfc"), "--frames", std::to_string(frames), "--audio",
                     folder + "/out.wav", "--wram", folder + "/wram.bin", "--spc", folder + "/out.spc"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0) << name << ": " << run.err;
   FixtureRun result;
   result.wram = ReadFileBytes(folder + "/wram.bin");
   std::vector<uint8_t> wav = ReadFileBytes(folder + "/out.wav");
@@ -182,7 +164,6 @@ TEST_F(SoundFixtureTest, TheFixtureSoundProgramsPlayAsModelled)
 
 TEST_F(SoundFixtureTest, AVoiceUploadedByTheMainCpuSoundsAsTheDspRulesSay)
 {
-  SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES();
   FixtureRun run = RunFixture("sound_voice", 40);
   ASSERT_GT(run.wram.size(), 0x0F00u);
   EXPECT_EQ(run.wram[0x0F00], 0x01) << "the upload did not finish";
@@ -194,7 +175,6 @@ TEST_F(SoundFixtureTest, AVoiceUploadedByTheMainCpuSoundsAsTheDspRulesSay)
 
 TEST_F(SoundFixtureTest, EchoFromTheMainCpusUploadReturnsFilteredAfterItsDelay)
 {
-  SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES();
   FixtureRun run = RunFixture("sound_echo", 40);
   ASSERT_GT(run.wram.size(), 0x0F00u);
   EXPECT_EQ(run.wram[0x0F00], 0x01) << "the upload did not finish";
@@ -203,7 +183,6 @@ TEST_F(SoundFixtureTest, EchoFromTheMainCpusUploadReturnsFilteredAfterItsDelay)
 
 TEST_F(SoundFixtureTest, TimersCountAtTheirRatesFrameAfterFrame)
 {
-  SKIP_UNLESS_THE_MAIN_CPU_RUNS_FIXTURES();
   FixtureRun run = RunFixture("sound_timers", 60);
   ASSERT_GT(run.wram.size(), 0x1300u);
   EXPECT_EQ(run.wram[0x0F00], 0x01) << "the upload did not finish";

@@ -499,11 +499,16 @@ TEST_F(Spc700Test, EveryOpcodeBehavesAsPublished)
     EXPECT_TRUE(covered.count(static_cast<uint8_t>(op))) << "no row for opcode $" << std::hex << op;
 }
 
+// Every slot of the grid names a handler of its own: a name written twice
+// leaves another opcode without its handler.
 TEST_F(Spc700Test, EveryTableSlotHasAHandler)
 {
+  std::set<SpcOpcodeHandler> handlers;
   for (int op = 0; op < 256; op++)
   {
     EXPECT_NE(SpcOpcodeTable[op], nullptr) << op;
+    EXPECT_TRUE(handlers.insert(SpcOpcodeTable[op]).second)
+        << "opcode $" << std::hex << op << " repeats a handler";
     EXPECT_GE(SPC_OPCODE_CYCLES[op], 2) << op;
   }
 }

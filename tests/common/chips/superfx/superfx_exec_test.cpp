@@ -85,7 +85,7 @@ TEST_F(SuperFxExecTest, ALimitedBudgetEndsTheSliceAtABranch)
   EXPECT_EQ(g_SuperFx.R[1], 176u);
   EXPECT_EQ(g_SuperFx.PipeByte, Inc(1));
   EXPECT_EQ(g_SuperFx.R[15], 1u);
-  StepSuperFx();
+  RunSuperFx();
   EXPECT_EQ(g_SuperFx.R[1], 352u) << "the next slice resumes at the loop";
 }
 
@@ -126,11 +126,11 @@ TEST_F(SuperFxExecTest, LoadedAltBitsHoldUntilAnAltPrefixCompletes)
   // SFR ALT1 at the start: $50 runs as ADC R0 until ALT2 wraps an
   // instruction; then ALT0 again.
   StartFxProgram({Add(1), Add(1), ALT2, NOP, Add(1), STOP, NOP});
-  WriteSuperFxWindow(0x01, 0x3031);
+  SuperFxWriteRegister(0x01, 0x3031);
   g_SuperFx.R[0] = 0;
   g_SuperFx.R[1] = 1;
   g_SuperFx.CarryFlag = 1;
-  StepSuperFx();
+  RunSuperFx();
   // ADC: 0 + 1 + 1 = 2, ADC 2 + 1 + 0 = 3, then ADD 3 + 1 = 4.
   EXPECT_EQ(g_SuperFx.R[0], 4u);
   EXPECT_EQ(g_SuperFx.SFR & SFR_ALT_MASK, 0u);
@@ -187,7 +187,7 @@ TEST_F(SuperFxTablesTest, ThePlotModeFollowsScmrAndPor)
   {
     SCOPED_TRACE(row.scmr * 256 + row.por);
     g_SuperFx.POR = row.por;
-    WriteSuperFxWindow(static_cast<uint8_t>(row.scmr), 0x303A);
+    SuperFxWriteRegister(static_cast<uint8_t>(row.scmr), 0x303A);
     EXPECT_EQ(g_SuperFxCore.CharacterTable, g_SuperFxCore.CharacterTables[row.table]);
     SuperFxHandler plot = g_SuperFxTables.PlotVariants[row.variant];
     for (const auto& group : g_SuperFxOpcodes.Groups)

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
-#include "common/chips/coproc.h"
+#include "common/chips/chips.h"
 #include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
+#include "common/cpu/cpu.h"
 #include "tests/common/chips/superfx/superfx_harness.h"
 #include "tests/support/machine.h"
+#include "tools/headless_host.h"
 
 namespace
 {
@@ -223,15 +225,14 @@ TEST(SuperFxMachine, ACartridgeWithoutTheChipNeverRunsIt)
   FixHeaderChecksum(image, 0x7FC0);
   ASSERT_TRUE(LoadTestImage(image, "plain.sfc"));
   std::memset(g_Memory.SaveRam, 0x11, 0x2000);
-  for (int line = 0; line < 10; line++)
-    RunSuperFx();
+  HeadlessRunFrames(1);
   EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
   EXPECT_EQ(g_Memory.SaveRam[0x1000], 0x11);
   // And the register window is closed: writes are dropped, reads are open bus.
   g_SuperFx.R[15] = 0x1234;
   WriteBusByte(0x00301E, 0x00);
   EXPECT_EQ(g_SuperFx.R[15], 0x1234u);
-  OpenBusByte = 0x5C;
+  g_Cpu.OpenBusByte = 0x5C;
   EXPECT_EQ(ReadBusByte(0x003030), 0x5C);
 }
 
@@ -241,7 +242,8 @@ TEST(SuperFxMachine, TheLineStepRunsAProgramStartedThroughTheWindow)
   g_SuperFx.R[3] = 0;
   StartFxProgram({Ibt(3), 0x77, STOP, NOP});
   EXPECT_EQ(g_SuperFx.R[3], 0u) << "the start waits for the end of the line";
-  RunSuperFx();
+  ASSERT_EQ(g_CartridgeChips.LineStep, RunSuperFx);
+  g_CartridgeChips.LineStep();
   EXPECT_EQ(g_SuperFx.R[3], 0x77u);
 }
 

@@ -49,21 +49,21 @@ uint8_t* FxRam()
 void StartFxProgram(const std::vector<uint8_t>& code, uint16_t at, uint8_t scmr)
 {
   std::memcpy(FxRam() + 0x10000 + at, code.data(), code.size());
-  WriteSuperFxWindow(0x71, 0x3034);
-  WriteSuperFxWindow(scmr | SCMR_RAN | SCMR_RON, 0x303A);
-  WriteSuperFxWindow(static_cast<uint8_t>(at), 0x301E);
-  WriteSuperFxWindow(static_cast<uint8_t>(at >> 8), 0x301F);
+  SuperFxWriteRegister(0x71, 0x3034);
+  SuperFxWriteRegister(scmr | SCMR_RAN | SCMR_RON, 0x303A);
+  SuperFxWriteRegister(static_cast<uint8_t>(at), 0x301E);
+  SuperFxWriteRegister(static_cast<uint8_t>(at >> 8), 0x301F);
 }
 
 void RunFxProgram(const std::vector<uint8_t>& code, uint16_t at, uint8_t scmr)
 {
   StartFxProgram(code, at, scmr);
-  StepSuperFx();
+  RunSuperFx();
 }
 
 std::string FxFlags()
 {
-  uint8_t sfr = ReadSuperFxWindow(0x3030);
+  uint8_t sfr = SuperFxReadRegister(0x3030);
   std::string flags;
   for (uint8_t bit : {SFR_Z, SFR_S, SFR_CY, SFR_OV})
     flags += (sfr & bit) ? '1' : '0';
@@ -102,8 +102,8 @@ void RunFxCases(const std::vector<FxCase>& cases)
     g_SuperFx.ResultWord = row.result_word;
     g_SuperFx.OverflowFlag = row.overflow;
     std::memset(FxRam(), 0, 0x20000);
-    WriteSuperFxWindow(0x00, 0x303C);
-    WriteSuperFxWindow(0x70, 0x3036);
+    SuperFxWriteRegister(0x00, 0x303C);
+    SuperFxWriteRegister(0x70, 0x3036);
     SetRegisters(row.before);
     FollowR14InTest();
     for (auto [offset, value] : row.ram_before)

@@ -143,14 +143,14 @@ TEST_F(SuperFxBranchTest, StopRaisesIrqUnlessMasked)
 {
   for (uint8_t cfgr : {0x00, 0x80})
   {
-    WriteSuperFxWindow(cfgr, 0x3037);
+    SuperFxWriteRegister(cfgr, 0x3037);
     StartFxProgram({STOP, NOP});
     g_SuperFx.SFR &= ~SFR_IRQ; // the start sets it
-    StepSuperFx();
+    RunSuperFx();
     EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
     EXPECT_EQ((g_SuperFx.SFR & SFR_IRQ) != 0, cfgr == 0) << int{cfgr};
   }
-  WriteSuperFxWindow(0x00, 0x3037);
+  SuperFxWriteRegister(0x00, 0x3037);
 }
 
 TEST_F(SuperFxBranchTest, CacheAndLjmp)

@@ -107,7 +107,7 @@ TEST_F(SuperFxPlotTest, EveryDepthHeightAndOptionMatchesTheModel)
           model.ram[i] = static_cast<uint8_t>(random());
         std::memcpy(FxRam(), model.ram.data(), 0x10000);
         g_SuperFx.COLR = 0;
-        WriteSuperFxWindow(static_cast<uint8_t>(model.scbr), 0x3038);
+        SuperFxWriteRegister(static_cast<uint8_t>(model.scbr), 0x3038);
         g_SuperFx.R[0] = por;
         // CMODE from R0, then for each pixel: IBT R1/R2 and R0, COLOR, PLOT.
         std::vector<uint8_t> code = {ALT1, COLOR};
@@ -175,7 +175,7 @@ TEST_F(SuperFxPlotTest, OptionEdges)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    WriteSuperFxWindow(0x00, 0x3038);
+    SuperFxWriteRegister(0x00, 0x3038);
     SetRegisters({{0, 0x0001}, {3, row.por}, {4, row.colr}, {5, row.before}});
     uint8_t x = static_cast<uint8_t>(row.x);
     uint8_t y = static_cast<uint8_t>(row.y);
@@ -204,7 +204,7 @@ TEST_F(SuperFxPlotTest, NoScreenBaseOrPixelWritesOutsideSuperFxRam)
   uint8_t* behind = FxRam() + SUPERFX_RAM_SIZE;
   constexpr int BEHIND_BYTES = SAVE_RAM_SIZE - SUPERFX_RAM_SIZE;
   std::memset(behind, 0x77, BEHIND_BYTES);
-  WriteSuperFxWindow(0xFF, 0x3038);
+  SuperFxWriteRegister(0xFF, 0x3038);
   g_SuperFx.R[0] = 0x0011; // CMODE: OBJ layout, colour 0 plotted
   std::vector<uint8_t> code = {ALT1, COLOR, Ibt(0), 0x5A, COLOR};
   for (uint8_t y : {0x00, 0x80, 0xFF})
@@ -218,7 +218,7 @@ TEST_F(SuperFxPlotTest, NoScreenBaseOrPixelWritesOutsideSuperFxRam)
   // last character, 63 KB on from the base.
   RunFxProgram({Ibt(1), 0xFF, Ibt(2), 0xFF, ALT1, PLOT, STOP, NOP}, 0, 0x03);
   EXPECT_EQ(g_SuperFx.R[0], 0x5Au);
-  WriteSuperFxWindow(0x00, 0x3038);
+  SuperFxWriteRegister(0x00, 0x3038);
   g_SuperFx.POR = 0;
   SelectSuperFxPlotMode();
 }

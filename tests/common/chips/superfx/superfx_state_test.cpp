@@ -37,10 +37,10 @@ TEST_F(SuperFxWindowTest, StatusReadFoldsTheSplitFlags)
     g_SuperFx.OverflowFlag = row.overflow;
     g_SuperFx.BFlag = row.b;
     g_SuperFx.SFR = 0x6091; // bits 0, 4, 7, 13 and 14 written, and bit 15
-    WriteSuperFxWindow(0x91, 0x3030);
-    EXPECT_EQ(ReadSuperFxWindow(0x3030), row.low);
+    SuperFxWriteRegister(0x91, 0x3030);
+    EXPECT_EQ(SuperFxReadRegister(0x3030), row.low);
     EXPECT_EQ(g_SuperFx.SFR & 0x6081, 0u) << "bits 0, 7, 13 and 14 are cleared";
-    EXPECT_EQ(ReadSuperFxWindow(0x3031) & 0x10, row.high_b) << "B shows in the high byte after a low read";
+    EXPECT_EQ(SuperFxReadRegister(0x3031) & 0x10, row.high_b) << "B shows in the high byte after a low read";
   }
 }
 
@@ -55,12 +55,12 @@ TEST_F(SuperFxWindowTest, IrqStaysSetForFourReadsAfterALongRun)
   } steps[] = {{true, -336000}, {true, -252000}, {true, -168000}, {true, -84000}, {false, -84000}};
   for (const Step& step : steps)
   {
-    EXPECT_EQ((ReadSuperFxWindow(0x3031) & 0x80) != 0, step.irq);
+    EXPECT_EQ((SuperFxReadRegister(0x3031) & 0x80) != 0, step.irq);
     EXPECT_EQ(g_SuperFxCore.IrqTimingCounter, step.counter);
   }
   g_SuperFx.SFR = SFR_IRQ;
   g_SuperFxCore.IrqTimingCounter = 0;
-  EXPECT_EQ(ReadSuperFxWindow(0x3031) & 0x80, 0);
+  EXPECT_EQ(SuperFxReadRegister(0x3031) & 0x80, 0);
   EXPECT_EQ(g_SuperFxCore.IrqTimingCounter, 0);
 }
 
@@ -88,8 +88,8 @@ TEST_F(SuperFxWindowTest, ByteRegistersStoreWhatTheWindowAllows)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.address);
-    WriteSuperFxWindow(row.written, row.address);
-    EXPECT_EQ(ReadSuperFxWindow(row.address), row.read);
+    SuperFxWriteRegister(row.written, row.address);
+    EXPECT_EQ(SuperFxReadRegister(row.address), row.read);
   }
   EXPECT_EQ(g_SuperFx.CBR, 0x1234u);
   EXPECT_EQ(g_SuperFxCore.RamBankPointer, FxRam() + 3 * 0x10000);
@@ -97,18 +97,18 @@ TEST_F(SuperFxWindowTest, ByteRegistersStoreWhatTheWindowAllows)
 
 TEST_F(SuperFxWindowTest, RegisterBytesAndTheStartThroughR15)
 {
-  WriteSuperFxWindow(0x34, 0x3006);
-  WriteSuperFxWindow(0x12, 0x3007);
+  SuperFxWriteRegister(0x34, 0x3006);
+  SuperFxWriteRegister(0x12, 0x3007);
   EXPECT_EQ(g_SuperFx.R[3], 0x1234u);
-  EXPECT_EQ(ReadSuperFxWindow(0x3007), 0x12);
+  EXPECT_EQ(SuperFxReadRegister(0x3007), 0x12);
   EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
   // The $301F write fetches the pipe from PBR:R15 and sets GO and IRQ; the
   // chip runs at the next step, not inside the write.
   FxRam()[0x10000 + 0x0200] = NOP;
   FxRam()[0x10000 + 0x0201] = STOP;
-  WriteSuperFxWindow(0x71, 0x3034);
-  WriteSuperFxWindow(0x00, 0x301E);
-  WriteSuperFxWindow(0x02, 0x301F);
+  SuperFxWriteRegister(0x71, 0x3034);
+  SuperFxWriteRegister(0x00, 0x301E);
+  SuperFxWriteRegister(0x02, 0x301F);
   EXPECT_EQ(g_SuperFx.PipeByte, NOP);
   EXPECT_EQ(g_SuperFx.R[15], 0x0201u);
   EXPECT_EQ(g_SuperFx.SFR & (SFR_GO | SFR_IRQ), SFR_GO | SFR_IRQ);
@@ -119,15 +119,15 @@ TEST_F(SuperFxWindowTest, GoWritesRunAtOnceOnlyWithTheBus)
   // IWT R0,#$1234; STOP
   g_SuperFx.R[0] = 0;
   StartFxProgram({Iwt(0), 0x34, 0x12, STOP, NOP});
-  WriteSuperFxWindow(0x00, 0x303A); // no bus
-  StepSuperFx();
+  SuperFxWriteRegister(0x00, 0x303A); // no bus
+  RunSuperFx();
   EXPECT_TRUE(g_SuperFx.SFR & SFR_GO) << "GO stays set while the bus is not granted";
   EXPECT_EQ(g_SuperFx.R[0], 0u);
-  WriteSuperFxWindow(0x00, 0x3030); // GO cleared: nothing runs
-  WriteSuperFxWindow(SCMR_RAN, 0x303A);
-  StepSuperFx();
+  SuperFxWriteRegister(0x00, 0x3030); // GO cleared: nothing runs
+  SuperFxWriteRegister(SCMR_RAN, 0x303A);
+  RunSuperFx();
   EXPECT_EQ(g_SuperFx.R[0], 0u);
-  WriteSuperFxWindow(SFR_GO, 0x3030); // resumes at the saved R15 with the saved pipe, inside the write
+  SuperFxWriteRegister(SFR_GO, 0x3030); // resumes at the saved R15 with the saved pipe, inside the write
   EXPECT_EQ(g_SuperFx.R[0], 0x1234u);
   EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
 }
@@ -152,7 +152,7 @@ TEST_F(SuperFxWindowTest, TheBusGrantFollowsTheCodeBank)
     g_SuperFx.R[15] = 0;
     g_SuperFx.PipeByte = NOP;
     g_SuperFx.SFR = SFR_GO;
-    StepSuperFx();
+    RunSuperFx();
     EXPECT_EQ((g_SuperFx.SFR & SFR_GO) == 0, row.runs);
   }
 }
@@ -162,7 +162,7 @@ TEST_F(SuperFxWindowTest, TheCacheWindowIsPlainStorage)
   // The host stores $3040-$32FF in the register image; the chip has no
   // register there, so nothing changes in the core.
   SuperFxState before = g_SuperFx;
-  WriteSuperFxWindow(0x99, 0x3150);
+  SuperFxWriteRegister(0x99, 0x3150);
   EXPECT_EQ(std::memcmp(&before, &g_SuperFx, sizeof before), 0);
 }
 
@@ -180,8 +180,8 @@ TEST_F(SuperFxResetTest, ResetStopsTheChipAndKeepsTheRest)
   g_SuperFx.ResultWord = 0;
   g_SuperFx.OverflowFlag = 0;
   ResetSuperFxCore();
-  EXPECT_EQ(ReadSuperFxWindow(0x3030) & SFR_GO, 0);
-  EXPECT_EQ(ReadSuperFxWindow(0x3031) & 0x83, 0) << "IRQ and the ALT bits";
+  EXPECT_EQ(SuperFxReadRegister(0x3030) & SFR_GO, 0);
+  EXPECT_EQ(SuperFxReadRegister(0x3031) & 0x83, 0) << "IRQ and the ALT bits";
   EXPECT_EQ(g_SuperFx.R[0], 0x1111u);
   EXPECT_EQ(g_SuperFx.R[1], 0u);
   EXPECT_EQ(g_SuperFx.R[2], 0u);
@@ -266,8 +266,8 @@ TEST_F(SuperFxFreezeTest, SaveAndRestoreBringEveryRegisterBack)
   FxRam()[0x10000 + g_SuperFx.R[15]] = 0x78;
   FxRam()[0x10000 + g_SuperFx.R[15] + 1] = 0x56;
   FxRam()[0x10000 + g_SuperFx.R[15] + 2] = STOP;
-  WriteSuperFxWindow(SCMR_RAN, 0x303A);
-  WriteSuperFxWindow(SFR_GO, 0x3030);
+  SuperFxWriteRegister(SCMR_RAN, 0x303A);
+  SuperFxWriteRegister(SFR_GO, 0x3030);
   EXPECT_EQ(g_SuperFx.R[7], 0x5678u);
 }
 
@@ -306,7 +306,7 @@ TEST_F(SuperFxFreezeTest, RestoredValuesAreBoundedToTheChipsMemory)
   g_SuperFx.PipeByte = SBK;
   g_SuperFx.SCMR = SCMR_RAN;
   g_SuperFx.SFR = SFR_GO;
-  StepSuperFx();
+  RunSuperFx();
   EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
 }
 

@@ -1,0 +1,710 @@
+// The Cabinet reader.
+//
+// Header (36 bytes at the header position H):
+//   0 "MSCF", 4 reserved, 8 cabinet size, 12 reserved, 16 first-file offset,
+//   20 reserved, 24 minor and 25 major version, 26 folder count, 28 file
+//   count, 30 flags (bit 0 previous cabinet, bit 1 next, bit 2 reserve
+//   fields), 32 set id, 34 cabinet index;
+// then, by the flags: reserve sizes (2 bytes header, 1 folder, 1 data block)
+// and the header reserve; previous cabinet and disk names; next cabinet and
+// disk names (each NUL-terminated).
+// Folder entry (8 bytes + folder reserve): 0 first data block offset from H,
+//   4 data block count, 6 compression type.
+// File entry (16 bytes + NUL-terminated name): 0 size, 4 offset in the
+//   folder's data, 8 folder index, 10 date, 12 time, 14 attributes.
+// Data block: 0 checksum (0 = none), 4 compressed size, 6 decoded size (0 =
+//   the block continues in the next cabinet), data-block reserve, data.
+#include "archive/cabinet.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "archive/lzx.h"
+#include "archive/mszip.h"
+#include "archive/sjis.h"
+
+CabExtractState g_CabExtract = {};
+uint8_t g_CabInput[CAB_INPUT_MAX + 2];
+uint8_t g_CabOutput[CAB_BLOCK_MAX + 2];
+
+namespace
+{
+
+constexpr uint32_t HEADER_SIZE = 36;
+constexpr uint32_t FOLDER_ENTRY_SIZE = 8;
+constexpr uint32_t FILE_ENTRY_SIZE = 16;
+constexpr uint32_t BLOCK_HEADER_SIZE = 8;
+constexpr uint32_t SEARCH_WINDOW = 512;
+constexpr uint32_t SEARCH_CARRY = SEARCH_WINDOW - CAB_SEARCH_CHUNK; // 20 bytes
+constexpr uint32_t STRING_STEP = 256;
+constexpr uint32_t STRING_LIMIT = 64 * 1024; // no name of a real cabinet comes near
+
+const char* g_Failure = "";
+
+void SetFailure(const char* text)
+{
+  g_Failure = text;
+}
+
+uint16_t Get16(const uint8_t* p)
+{
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Get32(const uint8_t* p)
+{
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+void ReportFileError(const CabinetRecord* cab)
+{
+  int saved = errno;
+  std::fprintf(stderr, "%s: %s\n", cab->file_name, std::strerror(saved));
+}
+
+bool CabOpenFile(CabinetRecord* cab)
+{
+  cab->file = std::fopen(cab->file_name, "rb");
+  if (!cab->file)
+  {
+    ReportFileError(cab);
+    return false;
+  }
+  long length = -1;
+  if (std::fseek(cab->file, 0, SEEK_END) == 0)
+    length = std::ftell(cab->file);
+  if (length < 0 || std::fseek(cab->file, 0, SEEK_SET) != 0)
+  {
+    ReportFileError(cab);
+    std::fclose(cab->file);
+    cab->file = nullptr;
+    return false;
+  }
+  cab->file_length = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(length);
+  return true;
+}
+
+void CabCloseFile(CabinetRecord* cab)
+{
+  if (cab && cab->file)
+  {
+    std::fclose(cab->file);
+    cab->file = nullptr;
+  }
+}
+
+uint32_t CabTell(CabinetRecord* cab)
+{
+  long at = std::ftell(cab->file);
+  return at < 0 ? 0 : static_cast<uint32_t>(at);
+}
+
+bool CabSeek(CabinetRecord* cab, uint64_t offset)
+{
+  return offset <= cab->file_length && std::fseek(cab->file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+bool CabSkip(CabinetRecord* cab, uint32_t count)
+{
+  return CabSeek(cab, uint64_t{CabTell(cab)} + count);
+}
+
+// Reads count bytes; a request past the end of the file is shortened (and
+// then fails: fewer bytes than asked arrived).
+bool CabRead(CabinetRecord* cab, void* buffer, uint32_t count)
+{
+  uint32_t at = CabTell(cab);
+  uint32_t left = at < cab->file_length ? cab->file_length - at : 0;
+  uint32_t n = count < left ? count : left;
+  if (n > 0 && std::fread(buffer, 1, n, cab->file) != n)
+  {
+    ReportFileError(cab);
+    return false;
+  }
+  return n == count;
+}
+
+// One NUL-terminated string from the current position.  The file is read
+// forward in steps, each byte once, and the search stops at a limit far above
+// any real name.
+char* CabReadString(CabinetRecord* cab)
+{
+  uint32_t start = CabTell(cab);
+  uint32_t left = start < cab->file_length ? cab->file_length - start : 0;
+  uint32_t limit = left < STRING_LIMIT ? left : STRING_LIMIT;
+  std::string text;
+  char piece[STRING_STEP];
+  while (text.size() < limit)
+  {
+    uint32_t want = limit - static_cast<uint32_t>(text.size());
+    want = want < STRING_STEP ? want : STRING_STEP;
+    if (!CabRead(cab, piece, want))
+      return nullptr;
+    const void* nul = std::memchr(piece, '\0', want);
+    if (nul)
+    {
+      text.append(piece, static_cast<const char*>(nul) - piece);
+      if (!CabSeek(cab, uint64_t{start} + text.size() + 1))
+        return nullptr;
+      char* result = static_cast<char*>(std::malloc(text.size() + 1));
+      if (result)
+        std::memcpy(result, text.c_str(), text.size() + 1);
+      return result;
+    }
+    text.append(piece, want);
+  }
+  return nullptr;
+}
+
+bool CabLocateHeader(CabinetRecord* cab)
+{
+  uint8_t window[SEARCH_WINDOW] = {};
+  if (CabRead(cab, window, 4) && std::memcmp(window, "MSCF", 4) == 0)
+    return CabSeek(cab, 0);
+  if (!CabSeek(cab, 0))
+    return false;
+  std::memset(window, 0, sizeof(window));
+  uint32_t t = 0;
+  while (t < cab->file_length)
+  {
+    uint32_t n = cab->file_length - t < CAB_SEARCH_CHUNK ? cab->file_length - t : CAB_SEARCH_CHUNK;
+    if (!CabSeek(cab, t) || !CabRead(cab, window + SEARCH_CARRY, n))
+      return false;
+    for (uint32_t p = 0; p <= n; p++)
+    {
+      if (std::memcmp(window + p, "MSCF", 4) != 0)
+        continue;
+      int64_t at = int64_t{t} - SEARCH_CARRY + p;
+      int32_t size = static_cast<int32_t>(Get32(window + p + 8));
+      int32_t first_file = static_cast<int32_t>(Get32(window + p + 16));
+      if (at >= 0 && int64_t{size} + at < int64_t{cab->file_length} && first_file < size)
+        return CabSeek(cab, static_cast<uint64_t>(at));
+    }
+    std::memmove(window, window + CAB_SEARCH_CHUNK, SEARCH_CARRY);
+    t += n;
+  }
+  return false;
+}
+
+bool CabReadDirectory(CabinetRecord* cab)
+{
+  uint32_t h = CabTell(cab);
+  uint8_t header[HEADER_SIZE];
+  if (!CabRead(cab, header, HEADER_SIZE))
+    return false;
+  uint16_t folder_count = Get16(header + 26);
+  uint16_t file_count = Get16(header + 28);
+  if (folder_count == 0 || file_count == 0)
+    return false;
+  cab->flags = header[30];
+  uint8_t folder_reserve = 0;
+  if (cab->flags & CAB_FLAG_RESERVE)
+  {
+    uint8_t sizes[4];
+    if (!CabRead(cab, sizes, 4))
+      return false;
+    folder_reserve = sizes[2];
+    cab->data_reserve = sizes[3];
+    if (!CabSkip(cab, Get16(sizes)))
+      return false;
+  }
+  if (cab->flags & CAB_FLAG_PREVIOUS)
+  {
+    cab->previous_name = CabReadString(cab);
+    char* disk = cab->previous_name ? CabReadString(cab) : nullptr;
+    if (!disk)
+      return false;
+    std::free(disk);
+  }
+  if (cab->flags & CAB_FLAG_NEXT)
+  {
+    cab->next_name = CabReadString(cab);
+    char* disk = cab->next_name ? CabReadString(cab) : nullptr;
+    if (!disk)
+      return false;
+    std::free(disk);
+  }
+  CabFolderRecord** folder_tail = &cab->folders;
+  for (uint32_t i = 0; i < folder_count; i++)
+  {
+    uint8_t entry[FOLDER_ENTRY_SIZE];
+    if (!CabRead(cab, entry, FOLDER_ENTRY_SIZE) || !CabSkip(cab, folder_reserve))
+      return false;
+    auto* folder = static_cast<CabFolderRecord*>(std::calloc(1, sizeof(CabFolderRecord)));
+    if (!folder)
+      return false;
+    folder->parts[0].cabinet = cab;
+    folder->parts[0].offset = h + Get32(entry);
+    folder->block_count = Get16(entry + 4);
+    folder->compression = Get16(entry + 6);
+    *folder_tail = folder;
+    folder_tail = &folder->next;
+  }
+  CabFileRecord** file_tail = &cab->files;
+  for (uint32_t i = 0; i < file_count; i++)
+  {
+    uint8_t entry[FILE_ENTRY_SIZE];
+    if (!CabRead(cab, entry, FILE_ENTRY_SIZE))
+      return false;
+    auto* file = static_cast<CabFileRecord*>(std::calloc(1, sizeof(CabFileRecord)));
+    if (!file)
+      return false;
+    *file_tail = file;
+    file_tail = &file->next;
+    file->size = Get32(entry);
+    file->offset = Get32(entry + 4);
+    file->folder_index = Get16(entry + 8);
+    file->date = Get16(entry + 10);
+    file->time = Get16(entry + 12);
+    file->attributes = Get16(entry + 14);
+    file->name = CabReadString(cab);
+    if (!file->name)
+      return false;
+  }
+  return true;
+}
+
+// Releases one cabinet's own records; folders joined into an earlier
+// cabinet's folder stay in their own cabinet's list and are released here.
+void FreeCabinet(CabinetRecord* cab)
+{
+  CabCloseFile(cab);
+  std::free(cab->previous_name);
+  std::free(cab->next_name);
+  for (CabFolderRecord* f = cab->folders; f;)
+  {
+    CabFolderRecord* next = f->next;
+    std::free(f);
+    f = next;
+  }
+  for (CabFileRecord* f = cab->files; f;)
+  {
+    CabFileRecord* next = f->next;
+    std::free(f->name);
+    std::free(f);
+    f = next;
+  }
+  std::free(cab);
+}
+
+CabResult CabCopyStored(uint32_t input_length, uint32_t output_length)
+{
+  if (input_length != output_length)
+    return CAB_ERR_DATA;
+  if (input_length > CAB_BLOCK_MAX)
+    return CAB_ERR_FORMAT;
+  std::memcpy(g_CabOutput, g_CabInput, input_length);
+  return CAB_OK;
+}
+
+CabinetRecord* CurrentPartCabinet()
+{
+  const CabExtractState& x = g_CabExtract;
+  return x.folder ? x.folder->parts[x.part_index].cabinet : nullptr;
+}
+
+// Reads the next data block (with its continuation pieces) and decodes it.
+CabResult ReadNextBlock()
+{
+  CabExtractState& x = g_CabExtract;
+  uint32_t input_length = 0;
+  for (;;)
+  {
+    CabinetRecord* cab = CurrentPartCabinet();
+    uint8_t header[BLOCK_HEADER_SIZE];
+    if (!CabRead(cab, header, BLOCK_HEADER_SIZE) || !CabSkip(cab, cab->data_reserve))
+      return CAB_ERR_INPUT;
+    uint32_t checksum = Get32(header);
+    uint32_t compressed = Get16(header + 4);
+    uint32_t decoded = Get16(header + 6);
+    if (input_length + compressed > CAB_INPUT_MAX)
+      return CAB_ERR_INPUT;
+    uint8_t* piece = g_CabInput + input_length;
+    if (!CabRead(cab, piece, compressed))
+      return CAB_ERR_INPUT;
+    input_length += compressed;
+    g_CabInput[input_length] = 0;
+    g_CabInput[input_length + 1] = 0;
+    if (checksum != 0 && CabBlockChecksum(header + 4, 4, CabBlockChecksum(piece, compressed, 0)) != checksum)
+      return CAB_ERR_CHECKSUM;
+    if (decoded != 0)
+    {
+      CabResult result = x.decoder(input_length, decoded);
+      if (result != CAB_OK)
+        return result;
+      x.output_left = static_cast<uint16_t>(decoded);
+      x.output_position = 0;
+      return CAB_OK;
+    }
+    // The block goes on in the folder's next part.
+    CabCloseFile(cab);
+    if (x.part_index >= x.folder->extra_parts)
+      return CAB_ERR_INPUT;
+    x.part_index++;
+    CabinetRecord* next = CurrentPartCabinet();
+    if (!CabOpenFile(next) || !CabSeek(next, x.folder->parts[x.part_index].offset))
+      return CAB_ERR_INPUT;
+  }
+}
+
+// Decodes `wanted` bytes of the current folder forward; copies them to the
+// destination when there is one.
+CabResult DecodeForward(uint32_t wanted, uint8_t* destination)
+{
+  CabExtractState& x = g_CabExtract;
+  for (;;)
+  {
+    uint32_t n = wanted < x.output_left ? wanted : x.output_left;
+    if (n > 0 && destination)
+    {
+      std::memcpy(destination + x.write_count, g_CabOutput + x.output_position, n);
+      x.write_count += n;
+    }
+    x.output_position += n;
+    x.output_left = static_cast<uint16_t>(x.output_left - n);
+    wanted -= n;
+    if (wanted == 0)
+      return CAB_OK;
+    CabResult result = ReadNextBlock();
+    if (result != CAB_OK)
+      return result;
+  }
+}
+
+CabResult StartFolder(CabFolderRecord* folder)
+{
+  CabExtractState& x = g_CabExtract;
+  CabBlockDecoder decoder = nullptr;
+  switch (folder->compression & 0x000F)
+  {
+    case CAB_METHOD_STORED: decoder = CabCopyStored; break;
+    case CAB_METHOD_MSZIP: decoder = CabInflateBlock; break;
+    case CAB_METHOD_LZX:
+    {
+      CabResult result = CabLzxInit((folder->compression >> 8) & 0x1F);
+      if (result != CAB_OK)
+        return result;
+      decoder = CabDecodeLzxBlock;
+      break;
+    }
+    default: return CAB_ERR_FORMAT;
+  }
+  CabCloseFile(CurrentPartCabinet());
+  x.folder = nullptr;
+  CabinetRecord* cab = folder->parts[0].cabinet;
+  if (!CabOpenFile(cab))
+    return CAB_ERR_INPUT;
+  if (!CabSeek(cab, folder->parts[0].offset))
+  {
+    CabCloseFile(cab);
+    return CAB_ERR_INPUT;
+  }
+  x.folder = folder;
+  x.decoder = decoder;
+  x.offset_reached = 0;
+  x.output_left = 0;
+  x.output_position = 0;
+  x.part_index = 0;
+  return CAB_OK;
+}
+
+void StopFolder()
+{
+  CabCloseFile(CurrentPartCabinet());
+  g_CabExtract.folder = nullptr;
+}
+
+const char* ResultText(CabResult result)
+{
+  switch (result)
+  {
+    case CAB_ERR_FORMAT: return "its data is in a format the reader does not support";
+    case CAB_ERR_DATA: return "its compressed data is damaged";
+    case CAB_ERR_MEMORY: return "there is not enough memory to decode it";
+    case CAB_ERR_CHECKSUM: return "a data block fails its checksum";
+    case CAB_ERR_INPUT: return "its data is cut short or a cabinet of the set cannot be read";
+    default: return "";
+  }
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b)
+{
+  for (; *a && *b; a++, b++)
+  {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y)
+      return false;
+  }
+  return *a == *b;
+}
+
+// The part of a path after its last folder separator (either slash; the
+// backslash found Shift-JIS aware).
+const char* BareName(const char* path)
+{
+  const char* back = FindLastCharSjis(path, '\\');
+  const char* slash = std::strrchr(path, '/');
+  const char* cut = back > slash ? back : slash;
+  return cut ? cut + 1 : path;
+}
+
+} // namespace
+
+uint32_t CabBlockChecksum(const uint8_t* bytes, uint32_t count, uint32_t seed)
+{
+  uint32_t sum = seed;
+  uint32_t words = count / 4;
+  for (uint32_t i = 0; i < words; i++, bytes += 4)
+    sum ^= Get32(bytes);
+  uint32_t tail = 0;
+  switch (count % 4)
+  {
+    case 3: tail = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2]; break;
+    case 2: tail = (uint32_t{bytes[0]} << 8) | bytes[1]; break;
+    case 1: tail = bytes[0]; break;
+    default: break;
+  }
+  return sum ^ tail;
+}
+
+void* CabAlloc(size_t size)
+{
+  return std::malloc(size);
+}
+
+CabinetRecord* CabOpenCabinet(const char* path)
+{
+  SetFailure("");
+  auto* cab = static_cast<CabinetRecord*>(std::calloc(1, sizeof(CabinetRecord)));
+  if (!cab)
+  {
+    SetFailure("there is not enough memory to read it");
+    return nullptr;
+  }
+  cab->file_name = path;
+  if (!CabOpenFile(cab))
+  {
+    SetFailure("it cannot be opened");
+    std::free(cab);
+    return nullptr;
+  }
+  bool ok = CabLocateHeader(cab);
+  if (!ok)
+    SetFailure("it holds no cabinet");
+  else if (!(ok = CabReadDirectory(cab)))
+    SetFailure("its cabinet directory is damaged or empty");
+  CabCloseFile(cab);
+  if (!ok)
+  {
+    FreeCabinet(cab);
+    return nullptr;
+  }
+  return cab;
+}
+
+bool IsBareCabinetName(const char* name)
+{
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    return false;
+  for (const char* p = name; *p; p++)
+  {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == '/' || c == ':')
+      return false;
+  }
+  if (BareName(name) != name)
+    return false;
+  // Device names, with or without an extension.
+  std::string stem(name, std::strcspn(name, "."));
+  for (char& c : stem)
+    c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  while (!stem.empty() && stem.back() == ' ')
+    stem.pop_back();
+  static const char* const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+  for (const char* d : DEVICES)
+    if (stem == d)
+      return false;
+  if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+      stem[3] >= '0' && stem[3] <= '9')
+    return false;
+  return true;
+}
+
+CabinetRecord* CabOpenCabinetSet(const char* path)
+{
+  CabinetRecord* first = CabOpenCabinet(path);
+  if (!first)
+    return nullptr;
+  if (first->flags & CAB_FLAG_PREVIOUS)
+  {
+    CabFreeCabinetList(first);
+    SetFailure("it is not the first cabinet of its set");
+    return nullptr;
+  }
+  const char* bare = BareName(path);
+  size_t folder_length = static_cast<size_t>(bare - path);
+  uint32_t count = 1;
+  for (CabinetRecord* cab = first; cab->flags & CAB_FLAG_NEXT; cab = cab->next)
+  {
+    const char* reason = nullptr;
+    if (!IsBareCabinetName(cab->next_name))
+      reason = "the next cabinet of its set is not named by a plain file name";
+    else if (count >= CAB_MAX_PARTS)
+      reason = "its set runs through more cabinets than the reader follows";
+    for (CabinetRecord* seen = first; !reason && seen; seen = seen->next)
+      if (SameNameIgnoringCase(BareName(seen->file_name), cab->next_name))
+        reason = "its set names one cabinet twice";
+    if (reason)
+    {
+      CabFreeCabinetList(first);
+      SetFailure(reason);
+      return nullptr;
+    }
+    size_t name_length = std::strlen(cab->next_name);
+    char* full = static_cast<char*>(CabAlloc(folder_length + name_length + 1));
+    if (full)
+    {
+      std::memcpy(full, path, folder_length);
+      std::memcpy(full + folder_length, cab->next_name, name_length + 1);
+      std::free(cab->next_name);
+      cab->next_name = full;
+    }
+    CabinetRecord* next = CabOpenCabinet(cab->next_name);
+    if (!next)
+    {
+      CabFreeCabinetList(first);
+      SetFailure("the next cabinet of its set cannot be read");
+      return nullptr;
+    }
+    cab->next = next;
+    next->previous = cab;
+    count++;
+  }
+  return first;
+}
+
+CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
+{
+  CabFileRecord* list = nullptr;
+  CabFileRecord** tail = &list;
+  CabFolderRecord* last_previous = nullptr; // the last folder of the previous cabinet
+  for (CabinetRecord* cab = first; cab; cab = cab->next)
+  {
+    // A joined folder stands in for the cabinet's first folder; the folder
+    // lists themselves are never rewired, so each record is freed once.
+    CabFolderRecord* first_folder = cab->folders;
+    CabFolderRecord* last_folder = first_folder;
+    while (last_folder && last_folder->next)
+      last_folder = last_folder->next;
+    bool joining = true;
+    for (CabFileRecord* file = cab->files; file; file = file->next)
+    {
+      file->folder = nullptr;
+      file->set_next = nullptr;
+      uint16_t index = file->folder_index;
+      if (index < CAB_FILE_CONTINUED_FROM_PREVIOUS)
+      {
+        CabFolderRecord* f = index == 0 ? first_folder : cab->folders;
+        for (uint32_t i = 0; f && i < index; i++)
+          f = f->next;
+        file->folder = f;
+      }
+      if ((index == CAB_FILE_CONTINUED_TO_NEXT || index == CAB_FILE_CONTINUED_BOTH) && cab->next &&
+          last_folder && !last_folder->continued_file)
+        last_folder->continued_file = file;
+      if (index == CAB_FILE_CONTINUED_FROM_PREVIOUS || index == CAB_FILE_CONTINUED_BOTH)
+      {
+        if (index == CAB_FILE_CONTINUED_BOTH)
+          joining = false;
+        CabFileRecord* j = last_previous ? last_previous->continued_file : nullptr;
+        bool match = j && first_folder && first_folder == cab->folders && j->offset == file->offset &&
+                     j->size == file->size && std::strcmp(j->name, file->name) == 0 &&
+                     first_folder->compression == last_previous->compression &&
+                     last_previous->extra_parts + 1u < CAB_MAX_PARTS;
+        if (match)
+        {
+          CabFolderRecord* l = last_previous;
+          l->extra_parts++;
+          l->parts[l->extra_parts] = first_folder->parts[0];
+          l->continued_file = first_folder->continued_file;
+          if (last_folder == first_folder)
+            last_folder = l;
+          first_folder = l;
+          last_previous = nullptr;
+        }
+        else
+          joining = false;
+        if (joining)
+          file->folder = first_folder;
+      }
+      if (file->folder)
+      {
+        *tail = file;
+        tail = &file->set_next;
+      }
+    }
+    last_previous = last_folder;
+  }
+  return list;
+}
+
+bool CabExtractFileToMemory(CabFileRecord* file, uint8_t* destination)
+{
+  CabExtractState& x = g_CabExtract;
+  x.write_count = 0;
+  CabResult result = CAB_OK;
+  if (!file || !file->folder)
+    result = CAB_ERR_INPUT;
+  else if (x.folder != file->folder || file->offset < x.offset_reached)
+    result = StartFolder(file->folder);
+  if (result == CAB_OK && x.offset_reached < file->offset)
+  {
+    result = DecodeForward(file->offset - x.offset_reached, nullptr);
+    if (result == CAB_OK)
+      x.offset_reached = file->offset;
+  }
+  if (result == CAB_OK)
+    result = DecodeForward(file->size, destination);
+  if (result == CAB_OK)
+    x.offset_reached += file->size;
+  else
+  {
+    StopFolder();
+    SetFailure(ResultText(result));
+  }
+  // The LZX window is given back after every extraction, so an LZX folder
+  // starts again from its first block next time.
+  if (CabLzxWindowAllocated())
+  {
+    CabLzxReleaseWindow();
+    if (x.folder && (x.folder->compression & 0x000F) == CAB_METHOD_LZX)
+      StopFolder();
+  }
+  return result == CAB_OK;
+}
+
+void CabFreeCabinetList(CabinetRecord* first)
+{
+  if (first && g_CabExtract.folder)
+  {
+    // The current folder belongs to this set: its open part goes too.
+    for (CabinetRecord* cab = first; cab; cab = cab->next)
+      for (CabFolderRecord* f = cab->folders; f; f = f->next)
+        if (f == g_CabExtract.folder)
+          StopFolder();
+  }
+  while (first)
+  {
+    CabinetRecord* next = first->next;
+    FreeCabinet(first);
+    first = next;
+  }
+}
+
+const char* CabFailureText()
+{
+  return g_Failure;
+}

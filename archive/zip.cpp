@@ -1,0 +1,502 @@
+// The zip archive reader: the end record, the central directory, the local
+// headers and the entry data (stored and deflated here; shrink, reduce and
+// implode go to the legacy decoders).
+#include "archive/zip.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "archive/implode.h"
+#include "archive/reduce.h"
+#include "archive/shrink.h"
+
+ZipArchive* g_ZipReadArchive = nullptr;
+ZipEntryReadState* g_ZipReadEntry = nullptr;
+ZipReadOutput g_ZipReadOutput = {};
+
+namespace
+{
+
+constexpr uint32_t END_RECORD_SIZE = 22;
+constexpr uint32_t CENTRAL_HEADER_SIZE = 46;
+constexpr uint32_t LOCAL_HEADER_SIZE = 30;
+constexpr uint32_t SEARCH_WINDOW_STEP = 1024;
+constexpr uint32_t SIGNATURE_SIZE = 4;
+constexpr uint32_t END_SIGNATURE = 0x06054B50;
+constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
+constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
+constexpr uint32_t METHOD_STORED = 0;
+constexpr uint32_t METHOD_SHRUNK = 1;
+constexpr uint32_t METHOD_REDUCED_LAST = 5;
+constexpr uint32_t METHOD_IMPLODED = 6;
+constexpr uint32_t METHOD_TOKENIZED = 7;
+constexpr uint32_t METHOD_DEFLATED = 8;
+
+bool SeekTo(FILE* file, uint64_t offset)
+{
+  return offset <= 0x7FFFFFFF && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+// Little-endian fields read byte by byte; the end of the file is a failure.
+bool ReadU16(FILE* file, uint32_t* value)
+{
+  uint8_t b[2];
+  if (std::fread(b, 1, 2, file) != 2)
+    return false;
+  *value = uint32_t{b[0]} | (uint32_t{b[1]} << 8);
+  return true;
+}
+
+bool ReadU32(FILE* file, uint32_t* value)
+{
+  uint8_t b[4];
+  if (std::fread(b, 1, 4, file) != 4)
+    return false;
+  *value = uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+  return true;
+}
+
+// Reads a name or comment of `length` bytes into a buffer of `size`: the
+// part that fits is always terminated; the rest is skipped.
+bool ReadText(FILE* file, uint32_t length, char* buffer, uint32_t size)
+{
+  uint32_t kept = 0;
+  if (buffer && size > 0)
+  {
+    kept = length < size ? length : size - 1;
+    if (kept > 0 && std::fread(buffer, 1, kept, file) != kept)
+      return false;
+    buffer[kept] = '\0';
+  }
+  return length == kept || std::fseek(file, static_cast<long>(length - kept), SEEK_CUR) == 0;
+}
+
+void SplitDosDateTime(ZipEntryInfo* info)
+{
+  uint32_t time = info->dos_date_time & 0xFFFF;
+  uint32_t date = info->dos_date_time >> 16;
+  info->seconds = (time & 0x1F) * 2;
+  info->minutes = (time >> 5) & 0x3F;
+  info->hours = time >> 11;
+  info->day = date & 0x1F;
+  info->month = ((date >> 5) & 0x0F) - 1;
+  info->year = (date >> 9) + 1980;
+}
+
+// Reads the central header at the archive's directory position, and the name,
+// extra field and comment that the caller asks for.
+int ReadCentralHeader(ZipArchive* archive, ZipEntryInfo* info, uint32_t* local_offset, char* name,
+                      uint32_t name_size, void* extra, uint32_t extra_size, char* comment,
+                      uint32_t comment_size)
+{
+  FILE* file = archive->file;
+  if (!SeekTo(file, uint64_t{archive->bytes_before} + archive->directory_position))
+    return UNZ_READ_ERROR;
+  uint32_t signature;
+  if (!ReadU32(file, &signature))
+    return UNZ_READ_ERROR;
+  if (signature != CENTRAL_SIGNATURE)
+    return UNZ_BAD_ARCHIVE;
+  ZipEntryInfo e = {};
+  uint32_t offset = 0;
+  if (!ReadU16(file, &e.version_made_by) || !ReadU16(file, &e.version_needed) || !ReadU16(file, &e.flags) ||
+      !ReadU16(file, &e.compression_method) || !ReadU32(file, &e.dos_date_time) || !ReadU32(file, &e.crc) ||
+      !ReadU32(file, &e.compressed_size) || !ReadU32(file, &e.uncompressed_size) ||
+      !ReadU16(file, &e.name_length) || !ReadU16(file, &e.extra_length) ||
+      !ReadU16(file, &e.comment_length) || !ReadU16(file, &e.disk_number_start) ||
+      !ReadU16(file, &e.internal_attributes) || !ReadU32(file, &e.external_attributes) ||
+      !ReadU32(file, &offset))
+    return UNZ_READ_ERROR;
+  SplitDosDateTime(&e);
+  if (!ReadText(file, e.name_length, name, name_size))
+    return UNZ_READ_ERROR;
+  uint32_t extra_kept = 0;
+  if (extra && extra_size > 0)
+  {
+    extra_kept = e.extra_length < extra_size ? e.extra_length : extra_size;
+    if (extra_kept > 0 && std::fread(extra, 1, extra_kept, file) != extra_kept)
+      return UNZ_READ_ERROR;
+  }
+  if (comment && std::fseek(file, static_cast<long>(e.extra_length - extra_kept), SEEK_CUR) != 0)
+    return UNZ_READ_ERROR;
+  if (comment && !ReadText(file, e.comment_length, comment, comment_size))
+    return UNZ_READ_ERROR;
+  if (info)
+    *info = e;
+  if (local_offset)
+    *local_offset = offset;
+  return UNZ_OK;
+}
+
+// Makes the entry at the archive's directory position current.
+int ReadCurrentHeader(ZipArchive* archive)
+{
+  int result = ReadCentralHeader(archive, &archive->current, &archive->local_header_offset, nullptr, 0,
+                                 nullptr, 0, nullptr, 0);
+  archive->current_valid = result == UNZ_OK;
+  return result;
+}
+
+bool LettersEqualFolded(const char* a, const char* b)
+{
+  for (;; a++, b++)
+  {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 'a' + 'A') : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 'a' + 'A') : *b;
+    if (x != y)
+      return false;
+    if (x == '\0')
+      return true;
+  }
+}
+
+// Checks the local header against the central one; gives the data start.
+int CheckLocalHeader(ZipArchive* archive, uint32_t* data_start, uint32_t* extra_offset, uint32_t* extra_size)
+{
+  FILE* file = archive->file;
+  const ZipEntryInfo& c = archive->current;
+  if (!SeekTo(file, uint64_t{archive->bytes_before} + archive->local_header_offset))
+    return UNZ_READ_ERROR;
+  uint32_t signature, version, flags, method, date_time, crc, compressed, uncompressed, name_length,
+      extra_length;
+  if (!ReadU32(file, &signature) || !ReadU16(file, &version) || !ReadU16(file, &flags) ||
+      !ReadU16(file, &method) || !ReadU32(file, &date_time) || !ReadU32(file, &crc) ||
+      !ReadU32(file, &compressed) || !ReadU32(file, &uncompressed) || !ReadU16(file, &name_length) ||
+      !ReadU16(file, &extra_length))
+    return UNZ_BAD_ARCHIVE;
+  if (signature != LOCAL_SIGNATURE || method != c.compression_method || method > METHOD_DEFLATED ||
+      name_length != c.name_length)
+    return UNZ_BAD_ARCHIVE;
+  if (!(flags & ZIP_FLAG_DATA_DESCRIPTOR) &&
+      (crc != c.crc || compressed != c.compressed_size || uncompressed != c.uncompressed_size))
+    return UNZ_BAD_ARCHIVE;
+  uint64_t extra_at = uint64_t{archive->local_header_offset} + LOCAL_HEADER_SIZE + name_length;
+  uint64_t data_at = extra_at + extra_length;
+  if (data_at > 0xFFFFFFFF)
+    return UNZ_BAD_ARCHIVE;
+  *data_start = static_cast<uint32_t>(data_at);
+  *extra_offset = static_cast<uint32_t>(extra_at);
+  *extra_size = extra_length;
+  return UNZ_OK;
+}
+
+void FreeReadState(ZipEntryReadState* state)
+{
+  if (state->inflater_ready)
+    inflateEnd(&state->stream);
+  std::free(state->input);
+  std::free(state);
+}
+
+// Fetches the next piece of compressed input when the buffer is empty.
+bool RefillInput(ZipEntryReadState* s)
+{
+  if (s->stream.avail_in > 0 || s->compressed_left == 0)
+    return true;
+  uint32_t piece = s->compressed_left < ZIP_INPUT_BUFFER_SIZE ? s->compressed_left : ZIP_INPUT_BUFFER_SIZE;
+  if (!SeekTo(s->file, uint64_t{s->bytes_before} + s->position) ||
+      std::fread(s->input, 1, piece, s->file) != piece)
+    return false;
+  s->position += piece;
+  s->compressed_left -= piece;
+  s->stream.next_in = s->input;
+  s->stream.avail_in = piece;
+  return true;
+}
+
+// Writes zeros for what a legacy decoder left unwritten, so that the entry
+// is delivered whole and a damaged stream shows as a CRC mismatch.
+void PadLegacyOutput()
+{
+  static const uint8_t ZEROS[1024] = {};
+  ZipReadOutput& out = g_ZipReadOutput;
+  while (out.room > 0)
+  {
+    uint32_t n = out.room < sizeof(ZEROS) ? out.room : static_cast<uint32_t>(sizeof(ZEROS));
+    std::memcpy(out.next, ZEROS, n);
+    g_ZipReadEntry->crc = static_cast<uint32_t>(crc32(g_ZipReadEntry->crc, ZEROS, n));
+    out.next += n;
+    out.room -= n;
+    out.delivered += n;
+  }
+}
+
+} // namespace
+
+uint32_t ZipFindEndOfCentralDir(FILE* file)
+{
+  if (std::fseek(file, 0, SEEK_END) != 0)
+    return 0;
+  long end = std::ftell(file);
+  if (end <= 0)
+    return 0;
+  uint32_t length = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(end);
+  uint32_t reach = length < ZIP_EOCD_SEARCH_LIMIT ? length : ZIP_EOCD_SEARCH_LIMIT;
+  uint8_t window[SEARCH_WINDOW_STEP + SIGNATURE_SIZE];
+  uint32_t distance = SIGNATURE_SIZE;
+  while (distance < reach)
+  {
+    distance = distance + SEARCH_WINDOW_STEP > reach ? reach : distance + SEARCH_WINDOW_STEP;
+    uint32_t start = length - distance;
+    uint32_t size = distance < sizeof(window) ? distance : static_cast<uint32_t>(sizeof(window));
+    if (!SeekTo(file, start) || std::fread(window, 1, size, file) != size)
+      return 0;
+    for (uint32_t i = 0; i + SIGNATURE_SIZE <= size; i++)
+    {
+      uint32_t v = uint32_t{window[i]} | (uint32_t{window[i + 1]} << 8) | (uint32_t{window[i + 2]} << 16) |
+                   (uint32_t{window[i + 3]} << 24);
+      if (v == END_SIGNATURE)
+        return start + i; // a record at offset 0 counts as none
+    }
+  }
+  return 0;
+}
+
+ZipArchive* ZipOpenArchive(const char* path)
+{
+  if (!path)
+    return nullptr;
+  FILE* file = std::fopen(path, "rb");
+  if (!file)
+    return nullptr;
+  ZipArchive a = {};
+  a.file = file;
+  a.end_record_position = ZipFindEndOfCentralDir(file);
+  uint32_t signature, this_disk, directory_disk, entries_here, entries_all;
+  bool ok = a.end_record_position != 0 && SeekTo(file, a.end_record_position) && ReadU32(file, &signature) &&
+            ReadU16(file, &this_disk) && ReadU16(file, &directory_disk) && ReadU16(file, &entries_here) &&
+            ReadU16(file, &entries_all) && ReadU32(file, &a.directory_size) &&
+            ReadU32(file, &a.directory_offset) && ReadU16(file, &a.comment_size);
+  ok = ok && this_disk == 0 && directory_disk == 0 && entries_here == entries_all &&
+       uint64_t{a.directory_offset} + a.directory_size <= a.end_record_position;
+  ZipArchive* archive = ok ? static_cast<ZipArchive*>(std::malloc(sizeof(ZipArchive))) : nullptr;
+  if (!archive)
+  {
+    std::fclose(file);
+    return nullptr;
+  }
+  a.entry_count = entries_here;
+  a.bytes_before = a.end_record_position - (a.directory_offset + a.directory_size);
+  *archive = a;
+  ZipGoToFirstEntry(archive);
+  return archive;
+}
+
+int unzClose(ZipArchive* archive)
+{
+  if (!archive)
+    return UNZ_BAD_ARGUMENT;
+  if (archive->open_entry)
+    ZipCloseCurrentEntry(archive);
+  std::fclose(archive->file);
+  std::free(archive);
+  return UNZ_OK;
+}
+
+int ZipGoToFirstEntry(ZipArchive* archive)
+{
+  if (!archive)
+    return UNZ_BAD_ARGUMENT;
+  archive->entry_index = 0;
+  archive->directory_position = archive->directory_offset;
+  return ReadCurrentHeader(archive);
+}
+
+int ZipGoToNextEntry(ZipArchive* archive)
+{
+  if (!archive)
+    return UNZ_BAD_ARGUMENT;
+  if (!archive->current_valid || archive->entry_index + 1 >= archive->entry_count)
+    return UNZ_NO_MORE_ENTRIES;
+  const ZipEntryInfo& c = archive->current;
+  uint64_t next = uint64_t{archive->directory_position} + CENTRAL_HEADER_SIZE + c.name_length +
+                  c.extra_length + c.comment_length;
+  if (next > 0xFFFFFFFF)
+    return UNZ_BAD_ARCHIVE;
+  archive->directory_position = static_cast<uint32_t>(next);
+  archive->entry_index++;
+  return ReadCurrentHeader(archive);
+}
+
+int ZipGetCurrentEntryInfo(ZipArchive* archive, ZipEntryInfo* info, char* name, uint32_t name_size,
+                           void* extra, uint32_t extra_size, char* comment, uint32_t comment_size)
+{
+  if (!archive)
+    return UNZ_BAD_ARGUMENT;
+  return ReadCentralHeader(archive, info, nullptr, name, name_size, extra, extra_size, comment, comment_size);
+}
+
+int ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode)
+{
+  if (!archive || !name)
+    return UNZ_BAD_ARGUMENT;
+  size_t length = std::strlen(name);
+  if (length >= ZIP_LOCATE_NAME_BUFFER)
+    return UNZ_BAD_ARGUMENT;
+  if (!archive->current_valid)
+    return UNZ_NO_MORE_ENTRIES;
+  const uint32_t saved_index = archive->entry_index;
+  const uint32_t saved_position = archive->directory_position;
+  const ZipEntryInfo saved_info = archive->current;
+  const uint32_t saved_local = archive->local_header_offset;
+
+  char candidate[ZIP_LOCATE_NAME_BUFFER];
+  int result = ZipGoToFirstEntry(archive);
+  while (result == UNZ_OK)
+  {
+    // A stored name too long for the buffer is never compared: its cut
+    // form could equal a shorter name.
+    if (archive->current.name_length == length &&
+        ZipGetCurrentEntryInfo(archive, nullptr, candidate, sizeof(candidate), nullptr, 0, nullptr, 0) ==
+            UNZ_OK)
+    {
+      bool same = case_mode == ZIP_CASE_SENSITIVE ? std::strcmp(candidate, name) == 0
+                                                  : LettersEqualFolded(candidate, name);
+      if (same)
+        return UNZ_OK;
+    }
+    result = ZipGoToNextEntry(archive);
+  }
+  archive->entry_index = saved_index;
+  archive->directory_position = saved_position;
+  archive->current = saved_info;
+  archive->local_header_offset = saved_local;
+  archive->current_valid = 1;
+  return UNZ_NO_MORE_ENTRIES;
+}
+
+int ZipOpenCurrentEntry(ZipArchive* archive)
+{
+  if (!archive || !archive->current_valid)
+    return UNZ_BAD_ARGUMENT;
+  if (archive->open_entry)
+    ZipCloseCurrentEntry(archive);
+  uint32_t data_start, extra_offset, extra_size;
+  int result = CheckLocalHeader(archive, &data_start, &extra_offset, &extra_size);
+  if (result != UNZ_OK)
+    return UNZ_BAD_ARCHIVE;
+  const ZipEntryInfo& c = archive->current;
+  if (c.compression_method == METHOD_TOKENIZED)
+    return UNZ_CANNOT_OPEN_ENTRY;
+  auto* s = static_cast<ZipEntryReadState*>(std::calloc(1, sizeof(ZipEntryReadState)));
+  uint8_t* input = static_cast<uint8_t*>(std::malloc(ZIP_INPUT_BUFFER_SIZE));
+  if (!s || !input)
+  {
+    std::free(s);
+    std::free(input);
+    return UNZ_CANNOT_OPEN_ENTRY;
+  }
+  s->input = input;
+  if (c.compression_method == METHOD_DEFLATED)
+  {
+    // Raw deflate data, no zlib header, 32 KB window.  When the set-up fails
+    // the entry still opens and its reads fail.
+    s->inflater_ready = inflateInit2(&s->stream, -MAX_WBITS) == Z_OK;
+  }
+  s->position = data_start;
+  s->local_extra_offset = extra_offset;
+  s->local_extra_size = extra_size;
+  s->crc = 0;
+  s->expected_crc = c.crc;
+  s->compressed_left = c.compressed_size;
+  s->uncompressed_left = c.uncompressed_size;
+  s->file = archive->file;
+  s->method = c.compression_method;
+  s->bytes_before = archive->bytes_before;
+  archive->open_entry = s;
+  return UNZ_OK;
+}
+
+int ZipReadCurrentEntry(ZipArchive* archive, void* buffer, uint32_t length)
+{
+  if (!archive || !archive->open_entry)
+    return UNZ_BAD_ARGUMENT;
+  ZipEntryReadState* s = archive->open_entry;
+  g_ZipReadArchive = archive;
+  g_ZipReadEntry = s;
+  if (length == 0)
+    return 0;
+  if (!buffer)
+    return UNZ_BAD_ARGUMENT;
+  ZipReadOutput& out = g_ZipReadOutput;
+  out.next = static_cast<uint8_t*>(buffer);
+  out.room = length < s->uncompressed_left ? length : s->uncompressed_left;
+  out.delivered = 0;
+
+  if (s->method >= METHOD_SHRUNK && s->method <= METHOD_IMPLODED)
+  {
+    int code = 0;
+    if (s->method == METHOD_SHRUNK)
+      DecodeShrunkEntry();
+    else if (s->method <= METHOD_REDUCED_LAST)
+      DecodeReducedEntry();
+    else
+      code = DecodeImplodedEntry();
+    if (code != 0)
+      return code;
+    PadLegacyOutput();
+    s->uncompressed_left -= out.delivered;
+    return static_cast<int>(out.delivered);
+  }
+
+  int error = UNZ_OK;
+  while (out.room > 0 && error == UNZ_OK)
+  {
+    if (!RefillInput(s))
+      return UNZ_READ_ERROR;
+    if (s->method == METHOD_STORED)
+    {
+      if (s->stream.avail_in == 0)
+      {
+        error = UNZ_READ_ERROR; // the data ends before the entry's size
+        break;
+      }
+      uint32_t n = out.room < s->stream.avail_in ? out.room : s->stream.avail_in;
+      std::memcpy(out.next, s->stream.next_in, n);
+      s->crc = static_cast<uint32_t>(crc32(s->crc, out.next, n));
+      s->stream.next_in += n;
+      s->stream.avail_in -= n;
+      out.next += n;
+      out.room -= n;
+      out.delivered += n;
+      s->uncompressed_left -= n;
+    }
+    else
+    {
+      if (!s->inflater_ready)
+        return Z_STREAM_ERROR;
+      s->stream.next_out = out.next;
+      s->stream.avail_out = out.room;
+      int z = inflate(&s->stream, Z_SYNC_FLUSH);
+      uint32_t produced = out.room - s->stream.avail_out;
+      s->crc = static_cast<uint32_t>(crc32(s->crc, out.next, produced));
+      out.next += produced;
+      out.room -= produced;
+      out.delivered += produced;
+      s->uncompressed_left -= produced;
+      if (z == Z_STREAM_END)
+        return static_cast<int>(out.delivered);
+      if (z != Z_OK)
+        error = z;
+    }
+  }
+  return error != UNZ_OK ? error : static_cast<int>(out.delivered);
+}
+
+int ZipCloseCurrentEntry(ZipArchive* archive)
+{
+  if (!archive || !archive->open_entry)
+    return UNZ_BAD_ARGUMENT;
+  ZipEntryReadState* s = archive->open_entry;
+  int result = UNZ_OK;
+  if (s->uncompressed_left == 0 && s->crc != s->expected_crc)
+    result = UNZ_CRC_MISMATCH;
+  FreeReadState(s);
+  archive->open_entry = nullptr;
+  if (g_ZipReadEntry == s)
+  {
+    g_ZipReadEntry = nullptr;
+    g_ZipReadArchive = nullptr;
+  }
+  return result;
+}

@@ -1,0 +1,4 @@
+# The C4.
+target_sources(velmor_core PRIVATE
+  common/chips/c4/c4.cpp
+)

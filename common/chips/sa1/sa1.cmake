@@ -1,0 +1,4 @@
+# The SA-1.
+target_sources(velmor_core PRIVATE
+  common/chips/sa1/sa1.cpp
+)

@@ -1,0 +1,4 @@
+# The S-DD1.
+target_sources(velmor_core PRIVATE
+  common/chips/sdd1/sdd1.cpp
+)

@@ -1,0 +1,250 @@
+// The cheat list and its file.  A cheat forces one byte of the main CPU's
+// address space.  It is applied through the maps of CMemory: the address is
+// read once through the read map (with the register side effects, cycles and
+// idle-loop bookkeeping of any bus read) to keep the byte found there; after
+// that, a block whose read-map entry is a host pointer takes the byte straight
+// into that memory, which is how a cheat on a ROM address patches the loaded
+// image (ROM blocks drop bus writes), while a register, save-RAM or
+// co-processor block gets a bus write with its handler's effect.
+#include "common/states/cheats.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/cart/memmap.h"
+#include "common/cpu/bus.h"
+#include "common/host.h"
+#include "common/settings.h"
+
+CheatData g_Cheats;
+
+namespace
+{
+
+constexpr uint8_t RECORD_DISABLED = 0x04;
+constexpr uint8_t RECORD_SAVED = 0x08;
+constexpr uint8_t CHEAT_FILE_MARKER[2] = {0xFE, 0xFC};
+constexpr uint32_t RECORD_NAME_OFFSET = 8;
+constexpr uint32_t RECORD_NAME_READ = 20;    // bytes of the name field taken by the reader
+constexpr uint32_t RECORD_NAME_WRITTEN = 19; // characters of a name the writer keeps
+
+// ShowCoreMessage numbers of the cheat file (kind 6).
+constexpr int MESSAGE_KIND = 6;
+constexpr int MSG_UNREADABLE = 1;
+constexpr int MSG_TOO_MANY = 2;
+constexpr int MSG_CUT_RECORD = 3;
+
+// What the last load found of the game's cheat file.
+enum class CheatFileState : uint8_t
+{
+  ABSENT, // no file under either name: an empty list
+  READ,   // every record was taken
+  KEPT,   // the file could not be taken whole: the close leaves it alone
+};
+
+struct CheatFileStatus
+{
+  CheatFileState state = CheatFileState::ABSENT;
+  std::string path; // the file read, when it carried the older capitalised extension
+};
+
+CheatFileStatus cheat_file;
+char message_text[400];
+
+// The same path with the extension (after the last '.' of the file name) in
+// capitals: ".cht" becomes ".CHT".
+std::string WithCapitalExtension(const std::string& path)
+{
+  size_t name_start = path.find_last_of("/\\");
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_start)
+    return path;
+  std::string out = path;
+  for (size_t i = dot + 1; i < out.size(); i++)
+    out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+  return out;
+}
+
+void KeepCheatFile(int number, const char* format, const std::string& path)
+{
+  cheat_file.state = CheatFileState::KEPT;
+  std::snprintf(message_text, sizeof(message_text), format, path.c_str());
+  ShowCoreMessage(MESSAGE_KIND, number, message_text);
+}
+
+void FillEntry(CheatEntry& entry, const uint8_t* record)
+{
+  entry.Enabled = (record[0] & RECORD_DISABLED) ? 0 : 1;
+  entry.Saved = (record[0] & RECORD_SAVED) ? 1 : 0;
+  entry.Byte = record[1];
+  entry.Address = record[2] | (record[3] << 8) | (record[4] << 16);
+  entry.SavedByte = record[5];
+  std::memcpy(entry.Name, record + RECORD_NAME_OFFSET, RECORD_NAME_READ);
+  entry.Name[RECORD_NAME_READ] = 0;
+}
+
+void FillRecord(const CheatEntry& entry, bool first, uint8_t* record)
+{
+  std::memset(record, 0, CHEAT_FILE_RECORD_SIZE);
+  if (first)
+    std::memcpy(record + 6, CHEAT_FILE_MARKER, sizeof(CHEAT_FILE_MARKER));
+  if (!entry.Enabled)
+    record[0] |= RECORD_DISABLED;
+  if (entry.Saved)
+    record[0] |= RECORD_SAVED;
+  record[1] = entry.Byte;
+  record[2] = static_cast<uint8_t>(entry.Address);
+  record[3] = static_cast<uint8_t>(entry.Address >> 8);
+  record[4] = static_cast<uint8_t>(entry.Address >> 16);
+  record[5] = entry.SavedByte;
+  std::strncpy(reinterpret_cast<char*>(record + RECORD_NAME_OFFSET), entry.Name, RECORD_NAME_WRITTEN);
+}
+
+// Removes a file; a missing one is no error, and a folder is never removed.
+bool RemoveFile(const char* path)
+{
+  return ::unlink(path) == 0 || errno == ENOENT;
+}
+
+// After the list went to `path`, the file it was read from under the older
+// capitalised name goes, so that it cannot come back at a later load.  Only
+// where the two names are two files: a file system that ignores case would
+// otherwise lose the file just written.
+void RemoveOlderCheatFile(const char* path)
+{
+  if (cheat_file.path.empty() || cheat_file.path == path)
+    return;
+  struct stat written, older;
+  bool same = ::stat(path, &written) == 0 && ::stat(cheat_file.path.c_str(), &older) == 0 &&
+              written.st_dev == older.st_dev && written.st_ino == older.st_ino;
+  if (!same)
+    RemoveFile(cheat_file.path.c_str());
+  cheat_file.path.clear();
+}
+
+} // namespace
+
+bool ReadCheatFile(const char* path)
+{
+  g_Cheats.Count = 0;
+  cheat_file = CheatFileStatus{};
+  if (!path)
+    return false;
+  std::string name = path;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  int error = file ? 0 : errno;
+  if (error == ENOENT)
+  {
+    std::string older = WithCapitalExtension(name);
+    if (older != name)
+    {
+      file = std::fopen(older.c_str(), "rb");
+      error = file ? 0 : errno;
+      if (error != ENOENT)
+        name = older;
+      if (file)
+        cheat_file.path = older;
+    }
+  }
+  if (!file)
+  {
+    if (error != ENOENT)
+      KeepCheatFile(MSG_UNREADABLE, "Cannot read cheat file %s; it is left as it is", name);
+    return false;
+  }
+
+  uint8_t record[CHEAT_FILE_RECORD_SIZE];
+  bool too_many = false, cut = false;
+  for (;;)
+  {
+    size_t got = std::fread(record, 1, sizeof(record), file);
+    if (got < sizeof(record))
+    {
+      cut = got > 0;
+      break;
+    }
+    if (g_Cheats.Count == CHEAT_CAPACITY)
+    {
+      too_many = true;
+      break;
+    }
+    FillEntry(g_Cheats.Entries[g_Cheats.Count++], record);
+  }
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  cheat_file.state = CheatFileState::READ;
+  if (failed)
+    KeepCheatFile(MSG_UNREADABLE, "Cannot read cheat file %s; it is left as it is", name);
+  else if (too_many)
+    KeepCheatFile(MSG_TOO_MANY, "Cheat file %s holds more than 75 cheats: the first 75 are used", name);
+  else if (cut)
+    KeepCheatFile(MSG_CUT_RECORD, "Cheat file %s ends in a cut record: the whole records are used", name);
+  return true;
+}
+
+bool WriteCheatFile(const char* path)
+{
+  if (!path)
+    return false;
+  // The file could not be taken whole: writing the list back would lose
+  // what the list does not hold.
+  if (cheat_file.state == CheatFileState::KEPT)
+    return true;
+  if (g_Cheats.Count == 0)
+  {
+    if (!RemoveFile(path))
+      return false;
+    RemoveOlderCheatFile(path);
+    return true;
+  }
+  uint8_t records[CHEAT_CAPACITY * CHEAT_FILE_RECORD_SIZE];
+  uint32_t count = g_Cheats.Count < CHEAT_CAPACITY ? g_Cheats.Count : CHEAT_CAPACITY;
+  for (uint32_t i = 0; i < count; i++)
+    FillRecord(g_Cheats.Entries[i], i == 0, records + i * CHEAT_FILE_RECORD_SIZE);
+  if (!ReplaceFileWith(path, records, count * CHEAT_FILE_RECORD_SIZE))
+    return false;
+  RemoveOlderCheatFile(path);
+  return true;
+}
+
+void InitCheatData()
+{
+}
+
+void ApplyCheat(uint32_t index)
+{
+  if (index >= g_Cheats.Count)
+    return;
+  CheatEntry& entry = g_Cheats.Entries[index];
+  uint32_t address = entry.Address & 0xFFFFFF;
+  if (!entry.Saved)
+    entry.SavedByte = ReadBusByte(address);
+  MapEntry map = g_Memory.ReadMap[(address >> BLOCK_SHIFT) & 0xFFF];
+  if (IsMapKind(map))
+    WriteBusByte(address, entry.Byte);
+  else
+  {
+    // A halted SA-1 waiting on this byte must see it change.
+    uint8_t* target = HostAddress(map, address);
+    CheckSa1WakeAddress(target);
+    *target = entry.Byte;
+  }
+  entry.Saved = 1;
+}
+
+void ApplyAllCheats()
+{
+  if (!g_Settings.ApplyCheats)
+    return;
+  for (uint32_t i = 0; i < g_Cheats.Count; i++)
+  {
+    if (g_Cheats.Entries[i].Enabled)
+      ApplyCheat(i);
+  }
+}

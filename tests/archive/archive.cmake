@@ -1,0 +1,17 @@
+# Tests of archive/: the zip and Cabinet readers and their decoders, on
+# fixtures made at test time by Debian's archive tools and by small encoders
+# of our own whose output those tools check.
+add_executable(archive-tests)
+target_link_libraries(archive-tests PRIVATE velmor_core velmor_test_files GTest::gtest_main)
+target_sources(archive-tests PRIVATE
+  tests/archive/cabfixtures.cpp
+  tests/archive/cabinet_test.cpp
+  tests/archive/codes.cpp
+  tests/archive/damaged_test.cpp
+  tests/archive/legacy_test.cpp
+  tests/archive/lzx_test.cpp
+  tests/archive/sjis_test.cpp
+  tests/archive/zip_test.cpp
+  tests/archive/zipfixtures.cpp
+)
+gtest_discover_tests(archive-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

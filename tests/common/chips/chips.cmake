@@ -1,0 +1,5 @@
+# Tests of common/chips/.
+target_sources(common-tests PRIVATE
+  tests/common/chips/chips_test.cpp
+)
+include(tests/common/chips/superfx/superfx.cmake)

@@ -1,0 +1,221 @@
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "platform/resources.h"
+#include "resources/resources.h"
+#include "tests/platform/support.h"
+#include "tests/win/harness.h"
+
+// The dialogs of the real GTK window under a virtual X server (Xvfb), driven
+// by real key presses and clicks (xdotool): Ctrl+C opens the settings sheet,
+// the pages switch, a click changes a setting, OK applies it and the exit
+// writes it; a key pressed into a capture box maps a pad button; every page
+// shows the controls of its resource table, in English and in Japanese; and
+// the recent games of earlier runs are listed.
+
+namespace
+{
+
+int Shell(const std::string& command)
+{
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveDesktopTools()
+{
+  return Shell("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// Shell functions of the scripts: the program runs in the background,
+// `click ID` clicks the centre of control ID of the page shown last (from the
+// program's dialog dump), `page` waits for the dump of the next page.
+const char* SCRIPT_HEAD = R"(#!/bin/sh
+cd "$FOLDER"
+click() {
+  line=$(grep "^$1 " dump.txt | head -1)
+  pos=${line##*@}
+  xdotool mousemove "${pos%,*}" "${pos#*,}" click 1
+  sleep 0.5
+}
+new_window() {
+  for i in $(seq 100); do
+    w=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -v "^$main\$" | tail -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus "$w"
+  sleep 1
+}
+next_page() {
+  rm -f dump.txt
+  xdotool key ctrl+Next
+  for i in $(seq 50); do [ -f dump.txt ] && break; sleep 0.1; done
+  cp dump.txt "dump-$1.txt"
+}
+env SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" $GAME --quit-after-seconds 40 \
+  --dump-dialogs "$FOLDER/dump.txt" $EXTRA >out.txt 2>&1 &
+pid=$!
+main=$(xdotool search --sync --name "Velmorix KO'" | head -1)
+xdotool windowfocus --sync "$main"
+sleep 0.5
+)";
+
+const char* SCRIPT_TAIL = R"(
+sleep 0.5
+xdotool windowfocus "$main"
+sleep 0.3
+xdotool key alt+F4
+wait $pid
+)";
+
+int RunScript(const std::string& folder, const std::string& body, const std::string& game = "",
+              const std::string& extra = "", const std::string& lang = "C")
+{
+  WriteText(folder + "/script.sh", std::string(SCRIPT_HEAD) + body + SCRIPT_TAIL);
+  return Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME='" + game +
+               "' EXTRA='" + extra + "' timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env -u LC_ALL -u " +
+               "LC_MESSAGES LANG=" + lang + " sh script.sh >" + folder + "/script.txt 2>&1");
+}
+
+std::string IniValue(const std::string& ini, const std::string& key)
+{
+  size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos)
+    return "?";
+  at += key.size() + 2;
+  return ini.substr(at, ini.find('\n', at) - at);
+}
+
+using DesktopDialogsTest = FrontEndTest;
+
+TEST_F(DesktopDialogsTest, TheSheetChangesASettingAndTheControllerPageCapturesAKey)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  std::string body = R"(
+xdotool key ctrl+c
+new_window
+next_page 1
+click 1026
+next_page 2
+click 1007
+xdotool key q
+sleep 0.5
+click 1
+)";
+  ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
+  std::string ini = ReadText(Ini());
+  EXPECT_EQ(IniValue(ini, "BGLayering"), "1") << ReadText(folder + "/script.txt");
+  // Pad 1's A button took the Q key (81); B kept its own.
+  size_t pad1 = ini.find("[joypad1]");
+  ASSERT_NE(pad1, std::string::npos);
+  EXPECT_EQ(IniValue(ini.substr(pad1), "AButton"), "81");
+  EXPECT_EQ(IniValue(ini.substr(pad1), "BButton"), "67");
+}
+
+// The dump lines of one page, without the sheet's buttons and screen places:
+// "id kind \"text\"" with the text only where the table fixes it.
+std::vector<std::string> ShownControls(const std::string& dump)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  std::string line;
+  std::getline(in, line); // "page N"
+  while (std::getline(in, line))
+  {
+    std::istringstream fields(line);
+    int id;
+    std::string kind;
+    fields >> id >> kind;
+    if (id == 1 || id == 2 || id == 9 || id == 12321)
+      continue;
+    std::string text;
+    if (kind != "combo" && kind != "edit" && kind != "readonly" && kind != "picture")
+    {
+      size_t open = line.find('"'), close = line.find('"', open + 1);
+      text = line.substr(open, close - open + 1);
+    }
+    lines.push_back(std::to_string(id) + " " + kind + (text.empty() ? "" : " " + text));
+  }
+  return lines;
+}
+
+std::vector<std::string> TableControls(int resource)
+{
+  static const char* const KINDS[] = {"label", "button", "check",    "radio",
+                                      "combo", "edit",   "readonly", "picture"};
+  std::vector<std::string> lines;
+  const plat::DialogTemplate* t = plat::FindDialogTemplate(resource);
+  if (!t)
+    return lines;
+  for (const plat::DialogControlTemplate& c : t->controls)
+  {
+    std::string kind = KINDS[static_cast<int>(c.kind)];
+    bool texted = kind != "combo" && kind != "edit" && kind != "readonly" && kind != "picture";
+    lines.push_back(std::to_string(c.id) + " " + kind + (texted ? std::string(" \"") + c.text + "\"" : ""));
+  }
+  return lines;
+}
+
+TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  plat::SetModuleResources(&ProgramResources());
+  struct Case
+  {
+    const char* lang;
+    int pages[5];
+  } cases[] = {
+      {"C", {113, 111, 112, 105, 124}},
+      {"ja_JP.UTF-8", {109, 126, 108, 110, 102}},
+  };
+  for (const Case& c : cases)
+  {
+    std::remove(Ini().c_str());
+    std::string body = "xdotool key ctrl+c\nnew_window\ncp dump.txt dump-0.txt\n"
+                       "next_page 1\nnext_page 2\nnext_page 3\nnext_page 4\nxdotool key Escape\n";
+    ASSERT_EQ(RunScript(folder, body, "", "", c.lang), 0) << ReadText(folder + "/script.txt");
+    for (int page = 0; page < 5; page++)
+    {
+      std::string dump = ReadText(folder + "/dump-" + std::to_string(page) + ".txt");
+      EXPECT_EQ(dump.rfind("page " + std::to_string(page) + "\n", 0), 0u) << c.lang << " " << page;
+      EXPECT_EQ(ShownControls(dump), TableControls(c.pages[page])) << c.lang << " page " << page;
+    }
+  }
+}
+
+TEST_F(DesktopDialogsTest, TheRecentGamesMenuListsTheGamesOfEarlierRunsNewestFirst)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  std::vector<std::string> games = {folder + "/first.sfc", folder + "/second.sfc"};
+  for (const std::string& game : games)
+  {
+    WriteText(game, ReadText(FixturePath("smoke.sfc")));
+    ASSERT_EQ(Shell("cd " + folder +
+                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                    " VELMOR_SETTINGS_FOLDER=" +
+                    folder + " " + VELMOR_PATH + " " + game + " --quit-after-frames 10 >/dev/null 2>&1"),
+              0);
+  }
+  ASSERT_EQ(Shell("cd " + folder +
+                  " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                  " VELMOR_SETTINGS_FOLDER=" +
+                  folder + " " + VELMOR_PATH + " --quit-after-seconds 1 --dump-menus " + folder +
+                  "/menus.txt >/dev/null 2>&1"),
+            0);
+  std::string menus = ReadText(folder + "/menus.txt");
+  size_t recent = menus.find("  Recent _Games\n");
+  ASSERT_NE(recent, std::string::npos) << menus;
+  EXPECT_EQ(menus.find("    _1. second.sfc\n", recent), recent + 16) << menus;
+  EXPECT_NE(menus.find("    _2. first.sfc\n", recent), std::string::npos) << menus;
+}
+
+} // namespace
