@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
+#include "common/chips/chips.h"
 #include "common/chips/superfx/superfx_core.h"
 #include "tests/common/chips/superfx/superfx_harness.h"
 
@@ -269,6 +270,25 @@ TEST_F(SuperFxFreezeTest, SaveAndRestoreBringEveryRegisterBack)
   SuperFxWriteRegister(SCMR_RAN, 0x303A);
   SuperFxWriteRegister(SFR_GO, 0x3030);
   EXPECT_EQ(g_SuperFx.R[7], 0x5678u);
+}
+
+TEST_F(SuperFxFreezeTest, TheChipRowCarriesTheRecordThroughFreezeFiles)
+{
+  const ChipFreezeHooks& freeze = CHIP_HOOKS[CHIP_SUPERFX].Freeze;
+  ASSERT_NE(freeze.SaveBeforeWrite, nullptr);
+  ASSERT_NE(freeze.RestoreAfterLoad, nullptr);
+  g_SuperFx.R[9] = 0x9999;
+  g_SuperFx.SCBR = 0x12;
+  freeze.SaveBeforeWrite();
+  if (freeze.FinishAfterWrite)
+    freeze.FinishAfterWrite();
+  g_SuperFx.R[9] = 0;
+  g_SuperFx.SCBR = 0;
+  freeze.RestoreAfterLoad();
+  EXPECT_EQ(g_SuperFx.R[9], 0x9999u);
+  EXPECT_EQ(g_SuperFxCore.ScreenBase, FxRam() + 0x12 * 1024);
+  EXPECT_TRUE(CHIP_HOOKS[CHIP_SUPERFX].ResetOnEveryCartridge)
+      << "a cartridge without the chip clears its record";
 }
 
 TEST_F(SuperFxFreezeTest, RestoredValuesAreBoundedToTheChipsMemory)
