@@ -8,9 +8,15 @@ add_custom_target(fixture-roms ALL)
 # cartridges ("checksum ok" in the ROM-information line).
 add_executable(fixture-checksum ${CMAKE_SOURCE_DIR}/tools/fixture_checksum.cpp)
 
-# velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc])
+# Super FX programs (tests/roms/*.fx) are assembled by the table-driven
+# assembler tests/roms/fxasm.py into flat binaries that a fixture includes
+# with .incbin.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(VELMOR_FXASM ${CMAKE_SOURCE_DIR}/tests/roms/fxasm.py)
+
+# velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc] [FX program.fx...])
 function(velmor_add_fixture_rom name)
-  cmake_parse_arguments(ARG "" "CONFIG;EXT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "CONFIG;EXT" "FX" ${ARGN})
   if(NOT ARG_CONFIG)
     set(ARG_CONFIG lorom.cfg)
   endif()
@@ -22,13 +28,33 @@ function(velmor_add_fixture_rom name)
   set(out ${VELMOR_FIXTURE_DIR}/${name}${ARG_EXT})
   set(cfg ${CMAKE_SOURCE_DIR}/tests/roms/${ARG_CONFIG})
   file(GLOB incs ${CMAKE_SOURCE_DIR}/tests/roms/*.inc)
+  set(fx_bins)
+  foreach(fx ${ARG_FX})
+    get_filename_component(fx_name ${fx} NAME_WE)
+    set(bin ${VELMOR_FIXTURE_DIR}/${fx_name}.bin)
+    if(NOT TARGET fixture-fx-${fx_name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${Python3_EXECUTABLE} ${VELMOR_FXASM} ${CMAKE_SOURCE_DIR}/tests/roms/${fx} -o ${bin}
+        DEPENDS ${CMAKE_SOURCE_DIR}/tests/roms/${fx} ${VELMOR_FXASM}
+        COMMENT "Assembling Super FX program ${fx}"
+        VERBATIM)
+      add_custom_target(fixture-fx-${fx_name} DEPENDS ${bin})
+    endif()
+    list(APPEND fx_bins ${bin})
+  endforeach()
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CA65} --cpu 65816 -I ${CMAKE_SOURCE_DIR}/tests/roms -o ${obj} ${src}
+    COMMAND ${CA65} --cpu 65816 -I ${CMAKE_SOURCE_DIR}/tests/roms --bin-include-dir ${VELMOR_FIXTURE_DIR}
+      -o ${obj} ${src}
     COMMAND ${LD65} -C ${cfg} -o ${out} ${obj}
     COMMAND $<TARGET_FILE:fixture-checksum> ${out}
-    DEPENDS ${src} ${cfg} ${incs} fixture-checksum
+    DEPENDS ${src} ${cfg} ${incs} ${fx_bins} fixture-checksum
     COMMENT "Assembling fixture ${name}${ARG_EXT}"
     VERBATIM)
   add_custom_target(fixture-${name} DEPENDS ${out})
   add_dependencies(fixture-roms fixture-${name})
 endfunction()
+
+# The assembler checks its own encodings.
+if(VELMOR_BUILD_TESTS)
+  add_test(NAME fxasm.encodings COMMAND ${Python3_EXECUTABLE} ${VELMOR_FXASM} --self-test)
+endif()

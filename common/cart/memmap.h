@@ -64,8 +64,10 @@ constexpr size_t ROM_IMAGE_ROOM = MAX_ROM_SIZE + COPIER_HEADER_SIZE;
 constexpr size_t ROM_BLOCK_SIZE = IO_REGISTER_IMAGE_SIZE + ROM_IMAGE_ROOM;
 // Save-RAM files never hold more than this many bytes (a longer tail is cut).
 constexpr size_t SAVE_RAM_FILE_LIMIT = 0x20000;
-// The co-processors use the image from 4 MB on as scratch (Super FX tables, C4
-// tables and RAM), so their ROMs must fit in the first 4 MB.
+// The co-processors use the image from 4 MB on as scratch (C4 tables and RAM),
+// so their ROMs must fit in the first 4 MB.  A Super FX cartridge uses 2-6 MB
+// for the doubled views of its LoROM banks and keeps its plot tables from
+// 6 MB on (2 MB into the scratch area), clear of the views.
 constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
 constexpr size_t C4_RAM_OFFSET = COPROCESSOR_SCRATCH_OFFSET + 0x10000;
 

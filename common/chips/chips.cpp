@@ -12,7 +12,7 @@
 #include "common/chips/spc7110/spc7110.h"
 #include "common/chips/spc7110/spc7110_rtc.h"
 #include "common/chips/srtc/srtc.h"
-#include "common/chips/superfx/superfx.h"
+#include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
 
@@ -35,9 +35,13 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Name = "Super FX",
     .Present = [] { return g_Settings.SuperFX != 0; },
     .ResetPoint = CHIP_RESET_FIRST,
+    .ResetOnEveryCartridge = true,
     .Reset = ResetSuperFx,
     .LineStep = RunSuperFx,
     .Window = {CHIP_PORT_PPU, 0x3000, 0x32FF, SuperFxReadWindow, SuperFxWriteWindow},
+    .Freeze = {.SaveBeforeWrite = SaveSuperFxState,
+               .FinishAfterWrite = FinishSuperFxStateSave,
+               .RestoreAfterLoad = RestoreSuperFxState},
   },
   {
     .Kind = CHIP_SPC7110,

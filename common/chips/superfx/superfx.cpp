@@ -1,26 +1,22 @@
-// The Super FX is not emulated yet: its registers read the open-bus byte,
-// writes to them are dropped, and its slice and reset do nothing.
+// The Super FX's place in the machine: its reset and the $3000-$32FF window.
+// The core (superfx_core.h) holds the chip itself.
 #include "common/chips/superfx/superfx.h"
 
 #include "common/cart/memmap.h"
+#include "common/chips/chips.h"
+#include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 
-void RunSuperFx()
-{
-}
-
-void SuperFxWriteRegister(uint8_t, uint16_t)
-{
-}
-
-uint8_t SuperFxReadRegister(uint16_t)
-{
-  return g_Cpu.OpenBusByte;
-}
-
 void ResetSuperFx()
 {
+  // Every cartridge load resets the chip's record: a cartridge without the
+  // chip clears it, so a program a Super FX game left running (GO set) never
+  // runs again and never writes into the next game's save RAM.
+  if (ChipPresent(CHIP_SUPERFX))
+    ResetSuperFxCore();
+  else
+    ClearSuperFxState();
 }
 
 void SuperFxWriteWindow(uint8_t value, uint16_t address)

@@ -7,11 +7,16 @@
 // are its registers, $3040-$32FF (the code cache among them) keep the last
 // byte written.  It runs in slices at the end of every scan line.
 
-// One slice at the end of a scan line; runs only while the chip has been
-// started and owns the cartridge bus.
+// One slice when GO is set and the chip owns the bus its code bank needs
+// (RON for ROM banks, RAN for RAM banks): at the end of every scan line, and
+// inside a $3030 write that sets GO.  A slice runs until STOP or until its
+// instruction budget is spent.
 void RunSuperFx();
+// The registers $3000-$303F: the main CPU's writes and reads.
 void SuperFxWriteRegister(uint8_t value, uint16_t address);
 uint8_t SuperFxReadRegister(uint16_t address);
+// The reset of every cartridge: a Super FX cartridge resets the chip, any
+// other clears its record.
 void ResetSuperFx();
 
 // The whole window as the PPU register port hands it over ($3000-$32FF).
