@@ -30,6 +30,8 @@ struct ProcessResult
   int status = -1; // exit status, or -1 when it did not exit normally
   std::string out;
   std::string err;
+  double cpu_seconds =
+      0; // user and system time the process used: steadier than the wall clock on a busy machine
 };
 ProcessResult RunVelmorRun(const std::vector<std::string>& args);
 

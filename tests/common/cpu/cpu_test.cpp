@@ -1358,9 +1358,8 @@ IdleRun RunIdleFixture(int frames, bool skip)
   EXPECT_EQ(run.status, 0) << run.err;
   IdleRun result;
   result.wram = ReadFileBytes(folder + "/wram.bin");
-  size_t comma = run.out.find(", ");
-  if (comma != std::string::npos)
-    result.fps = std::atof(run.out.c_str() + comma + 2);
+  if (run.cpu_seconds > 0)
+    result.fps = frames / run.cpu_seconds;
   return result;
 }
 
@@ -1392,13 +1391,14 @@ TEST(CpuIdleFixture, SameResultsWithAndWithoutTheSkip)
 
 TEST(CpuIdleFixture, TheSkipRunsAtLeastTwiceAsFast)
 {
-  // Wall-clock rates on a shared machine vary from run to run; the best of
-  // three runs of each keeps the comparison about the skip, not the load.
+  // Rates are frames per second of the runner's own processor time, which
+  // other work on a shared machine disturbs far less than the wall clock;
+  // the best of three runs of each keeps the comparison about the skip.
   double on_fps = 0, off_fps = 0;
   for (int attempt = 0; attempt < 3; attempt++)
   {
-    on_fps = std::max(on_fps, RunIdleFixture(1500, true).fps);
-    off_fps = std::max(off_fps, RunIdleFixture(1500, false).fps);
+    on_fps = std::max(on_fps, RunIdleFixture(6000, true).fps);
+    off_fps = std::max(off_fps, RunIdleFixture(6000, false).fps);
   }
   ASSERT_GT(off_fps, 0);
   EXPECT_GE(on_fps, 2 * off_fps) << on_fps << " against " << off_fps;
