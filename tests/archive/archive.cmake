@@ -3,8 +3,10 @@
 # fixtures made at test time by Debian's archive tools and by small encoders
 # of our own whose output those tools check.
 add_executable(archive-tests)
-target_link_libraries(archive-tests PRIVATE velmor_core velmor_test_files GTest::gtest_main)
+target_link_libraries(archive-tests PRIVATE velmor_test_support GTest::gtest_main)
+add_dependencies(archive-tests fixture-roms velmor-run)
 target_sources(archive-tests PRIVATE
+  tests/archive/archive_test.cpp
   tests/archive/cabfixtures.cpp
   tests/archive/cabinet_test.cpp
   tests/archive/codes.cpp
