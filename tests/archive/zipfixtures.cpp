@@ -174,28 +174,30 @@ Bytes EncodeShrink(const Bytes& plain)
       next_free++;
   };
 
+  // The decoder adds each entry one code later than the encoder, when it
+  // reads the code after the entry's prefix.  No code may reach it while
+  // its table is full: once the encoder's table fills, the next byte goes
+  // out as a single-byte code (which takes the decoder's last entry) and the
+  // table is cleared at once.  That code is the prefix of the next entry and,
+  // being a single byte, is never freed.
   uint32_t current = plain[0];
   for (size_t i = 1; i < plain.size(); i++)
   {
     uint8_t c = plain[i];
-    auto found = dictionary.find((current << 8) | c);
+    auto found = next_free < CODES ? dictionary.find((current << 8) | c) : dictionary.end();
     if (found != dictionary.end())
     {
       current = found->second;
       continue;
     }
     emit(current);
-    if (next_free < CODES)
-      add(current, c);
-    else if (current < 256)
+    if (next_free >= CODES)
     {
-      // A full table is cleared after a single-byte code, so that the
-      // code the next entry hangs on is never freed.
       w.Put(256, code_size);
       w.Put(2, code_size);
       partial_clear();
-      add(current, c);
     }
+    add(current, c);
     current = c;
   }
   emit(current);
