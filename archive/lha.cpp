@@ -91,6 +91,17 @@ void StoreName(LhaEntry* e, const char* name, uint32_t length)
   e->name[kept] = '\0';
 }
 
+// A level-2 header whose total size is a multiple of 256 starts with a
+// zero byte, like the end of the archive; its method id and level tell it
+// apart.  The file is left just after that first byte.
+bool IsLevel2HeaderOfWholePages(LhaArchive* a, uint64_t h)
+{
+  uint8_t head[21];
+  bool whole = SeekTo(a, h) && std::fread(head, 1, sizeof(head), a->file) == sizeof(head);
+  SeekTo(a, h + 1);
+  return whole && head[2] == '-' && head[3] == 'l' && head[6] == '-' && head[20] == 2;
+}
+
 int LhaParseHeader(LhaArchive* a)
 {
   LhaEntry* e = a->current;
@@ -100,7 +111,7 @@ int LhaParseHeader(LhaArchive* a)
     return LHA_ERR_HEADER;
   uint64_t h = static_cast<uint64_t>(at);
   uint32_t header_size = LhaReadByte(r);
-  if (header_size == 0)
+  if (header_size == 0 && !IsLevel2HeaderOfWholePages(a, h))
     return LHA_END;
   LhaReadByte(r);
   char method[6] = {};

@@ -150,6 +150,12 @@ TEST_F(LhaTest, HeaderRules)
   dir.method = "-lhd-";
   dir.plain.clear();
   dir.data.clear();
+  // A level-2 header of exactly 256 bytes: 26, the name's extended header
+  // (11) and one of 219.
+  LhaFixtureMember paged = member("game.sfc", 2);
+  paged.extended.push_back({0x7F, Bytes(216, 0)});
+  ASSERT_EQ(BuildLha({paged})[0], 0);
+  ASSERT_EQ(BuildLha({paged})[1], 1);
   LhaFixtureMember unknown = member("odd.bin", 2);
   unknown.method = "-lh9-";
   struct Case
@@ -188,6 +194,7 @@ TEST_F(LhaTest, HeaderRules)
        LHA_OK,
        {"DIR", "A.SFC", "B.SFC"}},
       {"unknown method listed", BuildLha({unknown}), LHA_OK, LHA_OK, {"ODD.BIN"}},
+      {"header of 256 bytes", BuildLha({paged, member("b.sfc", 0)}), LHA_OK, LHA_OK, {"GAME.SFC", "B.SFC"}},
       {"nothing", {}, LHA_ERR_HEADER, -9, {}},
   };
   for (const Case& c : cases)
