@@ -122,6 +122,8 @@ int LhaParseHeader(LhaArchive* a)
   LhaReadLe32(r);
   LhaReadByte(r);
   uint32_t level = LhaReadByte(r);
+  if (level > 2)
+    return LHA_ERR_HEADER;
 
   char name[EXTENDED_NAME_LIMIT + SHORT_NAME_LIMIT + 1];
   uint32_t name_length = 0;

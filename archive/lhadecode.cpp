@@ -473,8 +473,6 @@ void UpdateAdaptiveTree(AdaptiveTree& tree, uint32_t symbol)
 uint32_t WalkAdaptiveTree(const AdaptiveTree& tree)
 {
   int32_t c = tree.child[tree.root];
-  if (tree.child[tree.root] < 0)
-    return static_cast<uint32_t>(-1 - c);
   while (c >= 0)
     c = tree.child[c + static_cast<int32_t>(LhaGetBits(1))];
   return static_cast<uint32_t>(-1 - c);

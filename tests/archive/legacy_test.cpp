@@ -160,6 +160,30 @@ TEST_F(LegacyMethodTest, HandWrittenStreamsShowTheRules)
     cases.push_back({"shrink-full-then-clear", HandEntry(1, 0, w, plain)});
   }
   {
+    // Shrink: the code that fills the table is a two-byte entry that nothing
+    // hangs on, so the partial clear frees it while it is the old code.  The
+    // entry made next hangs on the freed code; read back, a freed code in a
+    // chain stands for the previous code's string with its first byte, as
+    // for a code not yet defined: "z" then 257 gives "z" "zzz".
+    LsbBitWriter w;
+    Bytes plain;
+    for (uint32_t i = 0; i < 7935; i++)
+    {
+      plain.push_back(static_cast<uint8_t>('a' + (i * 5 + i / 17) % 13));
+      w.Put(plain.back(), 9);
+    }
+    w.Put(300, 9); // entry 300: the 44th and 45th bytes
+    plain.push_back(plain[43]);
+    plain.push_back(plain[44]);
+    w.Put(256, 9);
+    w.Put(2, 9);
+    w.Put('z', 9);
+    w.Put(257, 9);
+    for (int i = 0; i < 4; i++)
+      plain.push_back('z');
+    cases.push_back({"shrink-freed-old-code", HandEntry(1, 0, w, plain)});
+  }
+  {
     // Implode without a literal tree, 4 KB: a first match reaches before the
     // start and gives zeros.  Length and distance trees: two codes each
     // length 1 and the rest padded out flat (64 codes of 6 bits).

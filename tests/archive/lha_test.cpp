@@ -156,6 +156,8 @@ TEST_F(LhaTest, HeaderRules)
   paged.extended.push_back({0x7F, Bytes(216, 0)});
   ASSERT_EQ(BuildLha({paged})[0], 0);
   ASSERT_EQ(BuildLha({paged})[1], 1);
+  LhaFixtureMember level3 = member("game.sfc", 2);
+  level3.level = 3;
   LhaFixtureMember unknown = member("odd.bin", 2);
   unknown.method = "-lh9-";
   struct Case
@@ -194,6 +196,7 @@ TEST_F(LhaTest, HeaderRules)
        LHA_OK,
        {"DIR", "A.SFC", "B.SFC"}},
       {"unknown method listed", BuildLha({unknown}), LHA_OK, LHA_OK, {"ODD.BIN"}},
+      {"level 3", BuildLha({level3}), LHA_OK, LHA_ERR_HEADER, {}},
       {"header of 256 bytes", BuildLha({paged, member("b.sfc", 0)}), LHA_OK, LHA_OK, {"GAME.SFC", "B.SFC"}},
       {"nothing", {}, LHA_ERR_HEADER, -9, {}},
   };
