@@ -245,8 +245,11 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
        "Cannot load a ROM image from the Zip archive " + Path("game.zip") +
            ": it is not a zip archive that can be read (no directory found, a spanned set, or "
            "damaged)"},
-      {Path("game.LZH"), "LHA archives are not supported yet: cannot load " + Path("game.LZH")},
-      {Path("game.rar"), "RAR archives are not supported yet: cannot load " + Path("game.rar")},
+      {Path("game.LZH"),
+       "Cannot load a ROM image from the LHA archive " + Path("game.LZH") +
+           ": it is not an LHA archive that can be read (no header found, or a damaged one)"},
+      {Path("game.rar"),
+       "Cannot load a ROM image from the RAR archive " + Path("game.rar") + ": it is not a RAR archive"},
       {Path("game.cab"),
        "Cannot load a ROM image from the Cabinet archive " + Path("game.cab") + ": it holds no cabinet"},
   };
