@@ -771,6 +771,11 @@ const std::vector<OpcodeCase>& OtherCases()
       {"SBC decimal $46 - $12 with borrow", {0xE9, 0x12}, {.p = N8 | D, .a = 0x0046}, {}, {.p = N8 | D | C, .a = 0x0033}, {}, 16},
       {"SBC decimal $1000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | C, .a = 0x0999}, {}, 24},
       {"SBC decimal $0000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x0000}, {}, {.p = N16 | D | N, .a = 0x9999}, {}, 24},
+      // V of a decimal SBC is the signed overflow of the binary subtraction.
+      {"SBC decimal $10 - $90 sets V", {0xE9, 0x90}, {.p = N8 | D | C, .a = 0x0010}, {}, {.p = N8 | D | V, .a = 0x0020}, {}, 16},
+      {"SBC decimal $1000 - $9000 sets V", {0xE9, 0x00, 0x90}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | V, .a = 0x2000}, {}, 24},
+      {"SBC decimal $8000 - $0001 sets V", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x8000}, {}, {.p = N16 | D | V | C, .a = 0x7999}, {}, 24},
+      {"SBC decimal $50 - $01 keeps V clear", {0xE9, 0x01}, {.p = N8 | D | V | C, .a = 0x0050}, {}, {.p = N8 | D | C, .a = 0x0049}, {}, 16},
       {"SBC binary signed overflow", {0xE9, 0x01}, {.p = N8 | C, .a = 0x0080}, {}, {.p = N8 | V | C, .a = 0x007F}, {}, 16},
       {"ADC binary carry in and out", {0x69, 0xFF, 0xFF}, {.p = N16 | C, .a = 0x0001}, {}, {.p = N16 | C, .a = 0x0001}, {}, 24},
 
