@@ -465,8 +465,11 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
             SetHiRom(m);
           break;
         case 5:
-          choice.interleaved = true;
-          choice.special_interleave = true;
+          if (m.LoadedRomSize >= EXTENDED_HIROM_MIN_SIZE)
+          {
+            choice.interleaved = true;
+            choice.special_interleave = true;
+          }
           break;
         default: break;
       }

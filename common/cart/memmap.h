@@ -68,6 +68,11 @@ constexpr size_t SAVE_RAM_FILE_LIMIT = 0x20000;
 // tables and RAM), so their ROMs must fit in the first 4 MB.
 constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
 constexpr size_t C4_RAM_OFFSET = COPROCESSOR_SCRATCH_OFFSET + 0x10000;
+// Extended HiROM (map mode $25, banks $00-$7D reading from 4 MB on) exists
+// only for images above 4 MB.  A smaller image carrying that map byte keeps the
+// layout its header scores chose: its stored order and its bytes stay as they
+// are, and it is mapped as a plain LoROM or HiROM cartridge.
+constexpr size_t EXTENDED_HIROM_MIN_SIZE = 0x400000 + 1;
 
 inline bool IsMapKind(MapEntry entry)
 {

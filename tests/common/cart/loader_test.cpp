@@ -423,6 +423,21 @@ TEST_F(LoaderTest, SuperFxRetryConvertsOnlyWhatItCan)
   EXPECT_STREQ(g_Memory.RomName, "VELMOR CART"); // set up again
 }
 
+// A small LoROM game whose header carries the extended HiROM map byte runs:
+// its reset code stores a marker and the NMI counts frames.
+TEST(LoaderFixture, SmallImageWithTheExtendedMapByteRuns)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun(
+      {FixturePath("cart_map35.sfc"), "--frames", "10", "--wram", folder + "/wram.bin", "--no-render"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0], 0x4D);
+  EXPECT_EQ(wram[1], 0x35);
+  EXPECT_EQ(wram[2], 10) << "frames counted by the NMI";
+}
+
 TEST_F(LoaderTest, TitleDrivenLayoutFixes)
 {
   // This title is stored with the odd 32 KB blocks of its first megabyte
