@@ -67,6 +67,7 @@ struct MainWindowFlags
   bool input_setup_pending = true;
   bool display_hook_pending = true;
   bool command_line_game_pending = false;
+  bool command_line_game_too_long = false;
   bool drops_accepted = false;
 };
 
@@ -75,6 +76,9 @@ uint32_t g_timer_period;
 std::atomic<bool> g_core_ready{false};
 uint64_t g_frames_emulated;
 std::string g_command_line_game;
+// The game named on the command line could not be opened: the program says
+// so in its title and ends with status 1.
+bool g_command_line_game_failed;
 
 std::vector<uint8_t>& FrameStorage(int which)
 {
@@ -85,7 +89,19 @@ std::vector<uint8_t>& FrameStorage(int which)
   return buffers[which];
 }
 
-void ParseCommandLine()
+constexpr const char* USAGE =
+    "usage: velmor [GAME] [options]\n"
+    "  GAME                      a cartridge image or an SPC sound file to open\n"
+    "  --quit-after-frames N     closes the program once N frames were emulated\n"
+    "  --quit-after-seconds S    closes the program after S seconds\n"
+    "  --dump-frame FILE.ppm     writes the picture the window shows, at close\n"
+    "  --dump-menus FILE         writes the menu bar as the window shows it, at close\n"
+    "  --dump-dialogs FILE       writes the controls of each settings page as it is shown\n";
+
+// Returns false, after printing the usage, for an argument that starts with
+// "--" and is not one of the options (or lacks its value): such a word is
+// never taken as the game to open.
+bool ParseCommandLine()
 {
   g_CommandLine = CommandLineOptions{};
   g_command_line_game.clear();
@@ -104,9 +120,17 @@ void ParseCommandLine()
       g_CommandLine.DumpMenus = args[++i].c_str();
     else if (a == "--dump-dialogs" && has_value)
       plat::SetDialogDumpFile(args[++i]);
+    else if (a.rfind("--", 0) == 0)
+    {
+      bool known = std::strstr(USAGE, ("  " + a + " ").c_str()) != nullptr;
+      std::fprintf(stderr, "velmor: %s \"%s\"\n%s", known ? "a value is missing after" : "unknown option",
+                   a.c_str(), USAGE);
+      return false;
+    }
     else if (g_command_line_game.empty())
       g_command_line_game = a;
   }
+  return true;
 }
 
 // The picture the window shows, as a 24-bit PPM.
@@ -161,6 +185,7 @@ void ResetFrontEndModules()
   g_timer_period = 0;
   g_core_ready = false;
   g_frames_emulated = 0;
+  g_command_line_game_failed = false;
   ResetSoundStream();
   ResetFrameTimer();
   ResetPresentation();
@@ -213,7 +238,16 @@ void OnFirstPaint(HWND window)
   if (g_window_flags.command_line_game_pending)
   {
     g_window_flags.command_line_game_pending = false;
-    OpenGameFromCaller(g_CurrentGamePath, false);
+    // A path that does not fit the game path is not opened cut short: that
+    // could open another file.
+    if (g_window_flags.command_line_game_too_long)
+    {
+      std::fprintf(stderr, "velmor: the path of the game is too long to open\n");
+      ShowStatusText("File path too long to open");
+    }
+    else
+      OpenGameFromCaller(g_CurrentGamePath, false);
+    g_command_line_game_failed = g_FrontEnd.RunState.Stopped != 0;
     int32_t option = CurrentControllerOption();
     const RunStateFlags& run = g_FrontEnd.RunState;
     if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused)
@@ -422,9 +456,18 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       DragAcceptFiles(window, TRUE);
       g_window_flags.drops_accepted = true;
-      if (!g_command_line_game.empty() &&
-          ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
+      // A name that cannot be expanded (a missing file, a path too long) is
+      // still opened as given, so that the loader says why it fails.
+      if (!g_command_line_game.empty())
+      {
+        if (!ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
+        {
+          g_window_flags.command_line_game_too_long = g_command_line_game.size() >= sizeof(g_CurrentGamePath);
+          if (!g_window_flags.command_line_game_too_long)
+            std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", g_command_line_game.c_str());
+        }
         g_window_flags.command_line_game_pending = true;
+      }
       UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.SystemMenu);
       return DefWindowProcA(window, message, wParam, lParam);
 
@@ -506,7 +549,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   SetModuleResources(&ProgramResources());
   EmulationStep = RunCpuFrame;
   ResetFrontEndModules();
-  ParseCommandLine();
+  if (!ParseCommandLine())
+    return 2;
   g_FrontEnd.RunState.Stopped = 1;
   g_FrontEnd.WindowedStyle = WINDOWED_STYLE;
   g_FrontEnd.FullscreenStyle = FULLSCREEN_STYLE;
@@ -632,7 +676,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   }
   SaveSettingsAtExit();
   ShutDownFrontEnd();
-  return static_cast<int>(msg.wParam);
+  return g_command_line_game_failed ? 1 : static_cast<int>(msg.wParam);
 }
 
 bool FrameTimerSoundReady()
