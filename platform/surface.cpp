@@ -88,13 +88,25 @@ int Width(DWORD mask)
   return w;
 }
 
+// A channel of `w` bits widened to 8 by repeating its bits below it (5 bits:
+// v << 3 | v >> 2), so that full intensity is 255 and 0 stays 0.
+uint32_t ExpandChannel(uint32_t v, int w)
+{
+  if (w >= 8)
+    return (v >> (w - 8)) & 0xFF;
+  uint32_t wide = 0;
+  int bits = 0;
+  for (; bits < 8; bits += w)
+    wide = (wide << w) | v;
+  return (wide >> (bits - 8)) & 0xFF;
+}
+
 uint32_t Expand(uint32_t pixel, DWORD mask)
 {
   int w = Width(mask);
   if (w == 0)
     return 0;
-  uint32_t v = (pixel & mask) >> Shift(mask);
-  return w >= 8 ? (v >> (w - 8)) & 0xFF : (v << (8 - w)) & 0xFF;
+  return ExpandChannel((pixel & mask) >> Shift(mask), w);
 }
 
 uint32_t ToXrgb(const DirectDrawSurface& s, const uint8_t* p, const PALETTEENTRY* palette)

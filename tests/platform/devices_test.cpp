@@ -1,5 +1,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 #include "platform/audio_stream.h"
@@ -141,18 +142,54 @@ TEST_F(Devices, FullScreenModesAreVirtualAndConvertedAtPresent)
   ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
   DirectDrawSurface* back = nullptr;
   ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back), DD_OK);
+  // RGB565 to 8 bits a channel repeats the top bits below the value, so
+  // that full intensity is 255 and black stays 0.
+  const struct
+  {
+    uint16_t pixel;
+    uint32_t xrgb;
+  } colours[] = {
+      {0xF800, 0xFF0000}, {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0xFFFF, 0xFFFFFF},
+      {0x0000, 0x000000}, {0x8410, 0x848284}, {0x0821, 0x080408},
+  };
   DDSURFACEDESC locked{};
   back->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
-  static_cast<uint16_t*>(locked.lpSurface)[0] = 0xF800; // RGB565 red
+  for (size_t i = 0; i < std::size(colours); i++)
+    static_cast<uint16_t*>(locked.lpSurface)[i] = colours[i].pixel;
   back->Unlock(nullptr);
   primary->Flip(nullptr, DDFLIP_WAIT);
   const HeadlessFrame& frame = HeadlessPresentedFrame();
   ASSERT_EQ(frame.width, 320);
-  EXPECT_EQ(frame.xrgb[0], 0xF80000u);
+  for (size_t i = 0; i < std::size(colours); i++)
+    EXPECT_EQ(frame.xrgb[i], colours[i].xrgb) << std::hex << colours[i].pixel;
   back->Release();
   primary->Release();
   dd->RestoreDisplayMode();
   EXPECT_FALSE(HeadlessFullscreen());
+}
+
+// A 15-bit desktop (RGB555) in a window: the client area is converted at
+// present with the same bit repetition.
+TEST_F(Devices, AWindowOnA15BitDesktopShowsFullWhite)
+{
+  SetDesktopFormat(15, 0x7C00, 0x03E0, 0x001F);
+  DDSURFACEDESC d{};
+  d.dwFlags = DDSD_CAPS;
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  DDSURFACEDESC locked{};
+  primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.lpSurface) + 30 * locked.lPitch);
+  row[40] = 0x7FFF;
+  row[41] = 0x4210;
+  primary->Unlock(nullptr);
+  const HeadlessFrame& frame = HeadlessPresentedFrame();
+  ASSERT_EQ(frame.width, 100);
+  EXPECT_EQ(frame.xrgb[0], 0xFFFFFFu);
+  EXPECT_EQ(frame.xrgb[1], 0x848484u);
+  primary->Release();
+  SetDesktopFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF);
 }
 
 TEST_F(Devices, TheStreamRingPlaysFromItsCursorAndCountsGaps)
