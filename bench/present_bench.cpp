@@ -5,7 +5,10 @@
 // (platform/present), into a cairo image surface of the area's size.
 // Frames presented per second at 1x and 2x in a window on a 32-bit desktop,
 // and in full screen: the virtual 16-bit modes 640 x 480 and 1280 x 1024
-// scaled to a 1920 x 1080 monitor.
+// scaled to a 1920 x 1080 monitor.  The full-screen cases also run the other
+// way to scale: the converted mode surface scaled by cairo (nearest filter,
+// on an image surface), which the layer's own scaler replaced.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cstdint>
@@ -109,9 +112,36 @@ void Close(Display& d)
   StopHeadless();
 }
 
+// The mode surface converted to XRGB, then scaled to the area by cairo.
+void PaintScaledByCairo(cairo_t* cr, int area_width, int area_height, int)
+{
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  PresentImage image;
+  if (!GetPresentImage(&image))
+    return;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(image.pixels)), CAIRO_FORMAT_RGB24,
+      image.width, image.height, image.stride);
+  double scale = std::min(static_cast<double>(area_width) / image.width,
+                          static_cast<double>(area_height) / image.height);
+  cairo_save(cr);
+  cairo_translate(cr, (area_width - image.width * scale) / 2, (area_height - image.height * scale) / 2);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, image.width, image.height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+}
+
+using PaintFunction = void (*)(cairo_t*, int, int, int);
+
 // One frame: the picture to `dest` of the primary, then the area painted.
 void PresentFrames(benchmark::State& state, int client_width, int client_height, int mode_width,
-                   int mode_height, RECT dest, int area_width, int area_height)
+                   int mode_height, RECT dest, int area_width, int area_height,
+                   PaintFunction paint = PaintPresentImage)
 {
   Display d = Open(client_width, client_height, mode_width, mode_height);
   cairo_surface_t* area = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_width, area_height);
@@ -120,7 +150,7 @@ void PresentFrames(benchmark::State& state, int client_width, int client_height,
   for (auto _ : state)
   {
     d.primary->Blt(&dest, d.offscreen, &source, DDBLT_WAIT, nullptr);
-    PaintPresentImage(cr, area_width, area_height, 1);
+    paint(cr, area_width, area_height, 1);
     cairo_surface_flush(area);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(area));
   }
@@ -151,9 +181,21 @@ void BM_PresentFullscreen1280x1024On1920x1080(benchmark::State& state)
   PresentFrames(state, 1280, 1024, 1280, 1024, {0, 0, 1280, 1024}, 1920, 1080);
 }
 
+void BM_PresentFullscreen640x480On1920x1080ScaledByCairo(benchmark::State& state)
+{
+  PresentFrames(state, 640, 480, 640, 480, {0, 0, 640, 480}, 1920, 1080, PaintScaledByCairo);
+}
+
+void BM_PresentFullscreen1280x1024On1920x1080ScaledByCairo(benchmark::State& state)
+{
+  PresentFrames(state, 1280, 1024, 1280, 1024, {0, 0, 1280, 1024}, 1920, 1080, PaintScaledByCairo);
+}
+
 } // namespace
 
 BENCHMARK(BM_PresentWindow1x);
 BENCHMARK(BM_PresentWindow2x);
 BENCHMARK(BM_PresentFullscreen640x480On1920x1080);
 BENCHMARK(BM_PresentFullscreen1280x1024On1920x1080);
+BENCHMARK(BM_PresentFullscreen640x480On1920x1080ScaledByCairo);
+BENCHMARK(BM_PresentFullscreen1280x1024On1920x1080ScaledByCairo);

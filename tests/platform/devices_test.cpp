@@ -6,6 +6,7 @@
 #include "platform/audio_stream.h"
 #include "platform/headless.h"
 #include "platform/joystick.h"
+#include "platform/present.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -166,6 +167,88 @@ TEST_F(Devices, FullScreenModesAreVirtualAndConvertedAtPresent)
   primary->Release();
   dd->RestoreDisplayMode();
   EXPECT_FALSE(HeadlessFullscreen());
+}
+
+// In full screen the layer scales the mode to the monitor itself: every
+// pixel of the area shows the mode pixel under its centre (the pointer
+// mapping), the bars around the largest fit are black, and the picture is
+// the one the unscaled present converts.
+TEST_F(Devices, TheFullScreenPictureIsScaledToTheMonitorByNearestNeighbour)
+{
+  dd->SetCooperativeLevel(window, 0x53);
+  ASSERT_EQ(dd->SetDisplayMode(320, 240, 16), DD_OK);
+  DDSURFACEDESC d{};
+  d.dwFlags = DDSD_CAPS;
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  DDSURFACEDESC locked{};
+  primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  for (int y = 0; y < 240; y++)
+    for (int x = 0; x < 320; x++)
+      reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch)[x] =
+          static_cast<uint16_t>(x * 7 + y * 331);
+  primary->Unlock(nullptr);
+  std::vector<uint32_t> mode = HeadlessPresentedFrame().xrgb;
+  ASSERT_EQ(mode.size(), 320u * 240u);
+  for (auto [w, h] : {std::pair{1920, 1080}, {1000, 700}, {320, 240}, {641, 481}})
+  {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    PresentImage image;
+    ASSERT_TRUE(GetScaledPresentImage(w, h, &image));
+    ASSERT_EQ(image.width, w);
+    ASSERT_EQ(image.height, h);
+    int wrong = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+      {
+        POINT at = AreaToFullscreenMode(x + 0.5, y + 0.5, w, h, 320, 240);
+        bool inside = at.x >= 0 && at.x < 320 && at.y >= 0 && at.y < 240;
+        uint32_t expected = inside ? mode[static_cast<size_t>(at.y) * 320 + at.x] : 0;
+        uint32_t shown = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(image.pixels) +
+                                                           static_cast<size_t>(y) * image.stride)[x];
+        wrong += (shown & 0xFFFFFF) != expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  // The desktop host's draw paints exactly that area, in device pixels on a
+  // display with two device pixels to a logical one.
+  for (int scale : {1, 2})
+  {
+    SCOPED_TRACE(scale);
+    cairo_surface_t* area = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800 * scale, 600 * scale);
+    cairo_surface_set_device_scale(area, scale, scale);
+    cairo_t* cr = cairo_create(area);
+    PaintPresentImage(cr, 800, 600, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(area);
+    PresentImage image;
+    ASSERT_TRUE(GetScaledPresentImage(800 * scale, 600 * scale, &image));
+    const uint8_t* painted = cairo_image_surface_get_data(area);
+    int stride = cairo_image_surface_get_stride(area), wrong = 0;
+    for (int y = 0; y < 600 * scale; y++)
+      for (int x = 0; x < 800 * scale; x++)
+      {
+        uint32_t a, b;
+        std::memcpy(&a, painted + static_cast<size_t>(y) * stride + 4 * x, 4);
+        std::memcpy(&b,
+                    reinterpret_cast<const uint8_t*>(image.pixels) + static_cast<size_t>(y) * image.stride +
+                        4 * x,
+                    4);
+        wrong += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+      }
+    EXPECT_EQ(wrong, 0);
+    cairo_surface_destroy(area);
+  }
+  // In a window there is nothing to scale.
+  primary->Release();
+  dd->RestoreDisplayMode();
+  dd->SetCooperativeLevel(window, 0x0A);
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  PresentImage image;
+  EXPECT_FALSE(GetScaledPresentImage(1920, 1080, &image));
+  primary->Release();
 }
 
 // A 15-bit desktop (RGB555) in a window: the client area is converted at
