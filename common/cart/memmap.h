@@ -214,6 +214,13 @@ public:
   // one, so a failed write keeps the old save.
   bool ReadSaveRamFile(const char* path);
   bool WriteSaveRamFile(const char* path);
+  // True when the save RAM the file holds (its first S bytes) differs from
+  // what it was at the last call or the last ReadSaveRamFile.  Several layouts
+  // map save RAM as plain memory (Super FX, SA-1 BW-RAM, the large LoROM and
+  // Satellaview layouts), and DMA and the co-processor cores write it
+  // directly: no handler sees those writes, so the auto-save looks for them
+  // once a frame instead of slowing every store.
+  bool SaveRamChangedSinceLastLook();
   // Applies the ".ips" patch beside the ROM (or named by BuildPerRomFileName)
   // to the freshly loaded image of `*size` bytes, which the patch may change.
   // `image` is where that image lies (RomImage when null); it must have room

@@ -29,6 +29,9 @@ namespace
 {
 
 constexpr uint32_t SRTC_STATE_SIZE = 25;
+
+// The save RAM as SaveRamChangedSinceLastLook last saw it.
+uint8_t g_save_ram_seen[SAVE_RAM_FILE_LIMIT];
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
 // The ROM path with its extension (after the last '.' of the file name)
@@ -90,6 +93,7 @@ bool CMemory::ReadSaveRamFile(const char* path)
   if (!file)
   {
     HardResetSrtc();
+    SaveRamChangedSinceLastLook(); // the fill pattern is nothing to save
     return false;
   }
   size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
@@ -102,6 +106,16 @@ bool CMemory::ReadSaveRamFile(const char* path)
     HardResetSrtc();
   if (g_Settings.SPC7110RTC)
     LoadSpc7110Rtc();
+  SaveRamChangedSinceLastLook();
+  return true;
+}
+
+bool CMemory::SaveRamChangedSinceLastLook()
+{
+  size_t size = std::min<size_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
+  if (size == 0 || std::memcmp(g_save_ram_seen, SaveRam, size) == 0)
+    return false;
+  std::memcpy(g_save_ram_seen, SaveRam, size);
   return true;
 }
 

@@ -231,6 +231,25 @@ TEST_F(StartUpTest, AnUnknownOptionPrintsTheUsage)
   }
 }
 
+// With AutoSaveDelay set, save RAM written while the game runs reaches the
+// ".srm" file through the auto-save, without closing the program, also when
+// the map reaches it as plain memory (here a Super FX cartridge, whose save
+// RAM banks no handler watches).  Save RAM the game never wrote is not saved.
+TEST_F(StartUpTest, TheAutoSaveWritesSaveRamThatTheGameChanged)
+{
+  std::string rom = folder + "/superfx.sfc", saves = folder + "/snesnaps";
+  WriteBytes(rom, ReadBytes(FixturePath("sram_superfx.sfc")));
+  WriteText(Ini(), "[option]\nRevID=69\nAutoSaveDelay=1\n");
+  std::vector<uint8_t> before_write, after_write;
+  Run({rom}, {WaitFrames(25), Do([&] { before_write = ReadBytes(saves + "/superfx.srm"); }), WaitFrames(100),
+              Do([&] { after_write = ReadBytes(saves + "/superfx.srm"); })});
+  EXPECT_TRUE(before_write.empty()) << "saved before the game wrote its save RAM";
+  ASSERT_GE(after_write.size(), 0x1235u);
+  EXPECT_EQ(after_write[0], 0x5A);
+  EXPECT_EQ(after_write[0x1234], 0xC3);
+  EXPECT_EQ(after_write[1], 0xAA) << "the fill byte where the game wrote nothing";
+}
+
 // The cheat file of the save folder is read when the game opens (its cheats
 // act from the first frame) and written when the program closes, with the
 // bytes kept at the first application.  The record: flags, byte, address
