@@ -385,7 +385,13 @@ bool CreateMainWindow(HINSTANCE instance)
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT& saved = g_Options.SavedWindowRect;
-  int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
+  // The smallest window: preset 0, or with double rendering (and the picture
+  // not stretched to the window) preset 1, which holds the doubled, hi-res
+  // and interlaced pictures of 512 x 448 and 512 x 478 whole; a smaller
+  // window would show only their middle.
+  const WindowSizePreset& smallest =
+      WindowSizePresets[g_Options.DoubleRendering && !g_FrontEnd.stretch ? 1 : 0];
+  int p0w = smallest.OuterWidth, p0h = smallest.OuterHeight;
   // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
   // window system can make count as unusable, like sizes below preset 0.
   int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
