@@ -215,7 +215,7 @@ public:
   bool ReadSaveRamFile(const char* path);
   bool WriteSaveRamFile(const char* path);
   // True when the save RAM the file holds (its first S bytes) differs from
-  // what it was at the last call or the last ReadSaveRamFile.  Several layouts
+  // what it was at the last call, ReadSaveRamFile or WriteSaveRamFile.  Several layouts
   // map save RAM as plain memory (Super FX, SA-1 BW-RAM, the large LoROM and
   // Satellaview layouts), and DMA and the co-processor cores write it
   // directly: no handler sees those writes, so the auto-save looks for them

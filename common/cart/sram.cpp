@@ -137,6 +137,7 @@ bool CMemory::WriteSaveRamFile(const char* path)
     return false;
   if (!ReplaceFileWith(path, SaveRam, size))
     return false;
+  SaveRamChangedSinceLastLook(); // what the file holds now is no change to save
   if (g_Settings.SPC7110RTC)
     SaveSpc7110Rtc();
   return true;

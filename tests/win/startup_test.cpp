@@ -248,6 +248,24 @@ TEST_F(StartUpTest, TheAutoSaveWritesSaveRamThatTheGameChanged)
   EXPECT_EQ(after_write[0], 0x5A);
   EXPECT_EQ(after_write[0x1234], 0xC3);
   EXPECT_EQ(after_write[1], 0xAA) << "the fill byte where the game wrote nothing";
+
+  // A save that has been written is not written again while nothing
+  // changes, whichever way the game wrote it (here through the LoROM save-RAM
+  // handlers, at reset).
+  std::string counter = folder + "/counter.sfc";
+  WriteBytes(counter, ReadBytes(FixturePath("sram_counter.sfc")));
+  size_t first = 0;
+  bool again = true;
+  Run({counter}, {WaitFrames(100),
+                  Do(
+                      [&]
+                      {
+                        first = FileSize(saves + "/counter.srm");
+                        std::remove((saves + "/counter.srm").c_str());
+                      }),
+                  WaitFrames(150), Do([&] { again = FileSize(saves + "/counter.srm") != 0; })});
+  EXPECT_EQ(first, 0x2000u);
+  EXPECT_FALSE(again) << "the unchanged save RAM was saved a second time";
 }
 
 // The cheat file of the save folder is read when the game opens (its cheats
