@@ -393,7 +393,7 @@ bool CreateMainWindow(HINSTANCE instance)
       WindowSizePresets[g_Options.DoubleRendering && !g_FrontEnd.stretch ? 1 : 0];
   int p0w = smallest.OuterWidth, p0h = smallest.OuterHeight;
   // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
-  // window system can make count as unusable, like sizes below preset 0.
+  // window system can make count as unusable, like sizes below the smallest.
   int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
   int width = (wide > MAX_WINDOW_SIZE || wide < 0) ? 0 : static_cast<int>(wide);
   int height = (high > MAX_WINDOW_SIZE || high < 0) ? 0 : static_cast<int>(high);
@@ -462,8 +462,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       DragAcceptFiles(window, TRUE);
       g_window_flags.drops_accepted = true;
-      // A name that cannot be expanded (a missing file, a path too long) is
-      // still opened as given, so that the loader says why it fails.
+      // A name that cannot be expanded (a missing file) is still opened as
+      // given, so that the loader says why it fails; one too long for the
+      // path buffer is refused at the first paint.
       if (!g_command_line_game.empty())
       {
         if (!ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
