@@ -162,6 +162,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   host.options.pixel_format = layout == PIXEL_FORMAT_RGB565 ? PIXEL_FORMAT_RGB565 : PIXEL_FORMAT_RGB555;
   if (host.started)
   {
+    g_Settings.HiResInEffect = options.hires ? 1 : 0;
     g_Settings.APUEnabled = options.sound ? 1 : 0;
     if (rate_changed)
       SetSoundPlaybackRate(options.sound_rate);
@@ -171,6 +172,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   // Colour math is drawn, as the window draws it with its factory setting
   // Transparency = 1 (colour math needs the 16-bit screen).
   g_Settings.TransparencyInEffect = g_Settings.RenderSixteenBit;
+  g_Settings.HiResInEffect = options.hires ? 1 : 0;
   g_Settings.APUEnabled = options.sound ? 1 : 0;
   g_Settings.SoundPlaybackRate = static_cast<uint32_t>(options.sound_rate);
   g_Settings.SoundStereo = 1;

@@ -28,7 +28,7 @@ void PrintUsage()
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
-               "                  [--screenshot FILE]\n"
+               "                  [--screenshot FILE] [--hires]\n"
                "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
                "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
                "is played.\n"
@@ -39,6 +39,8 @@ void PrintUsage()
                "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
                "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
                "VmxKey3 previous code), the keys pressed before the frame runs.\n"
+               "--hires draws BG modes 5 and 6, pseudo-hi-res and interlace at their size (512 wide,\n"
+               "448 or 478 lines interlaced), as the window does with hi-res on.\n"
                "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
 }
 
@@ -142,6 +144,8 @@ int main(int argc, char** argv)
       options.render = false;
     else if (!std::strcmp(arg, "--no-idle-skip"))
       idle_skip = false;
+    else if (!std::strcmp(arg, "--hires"))
+      options.hires = true;
     else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))
     {
       PrintUsage();

@@ -172,12 +172,30 @@ void CloseFreezeFile(gzFile handle)
     gzclose(handle);
 }
 
+namespace
+{
+
+// The renderer keeps the pointer: the text lives in a buffer of our own.
+char g_core_message[640];
+uint32_t g_core_messages_shown;
+
+} // namespace
+
 void ShowCoreMessage(int, int, const char* text)
 {
-  // The renderer keeps the pointer: the text lives in a buffer of our own.
-  static char message[640];
-  std::snprintf(message, sizeof(message), "%s", text ? text : "");
-  ShowInfoMessage(message);
+  std::snprintf(g_core_message, sizeof(g_core_message), "%s", text ? text : "");
+  g_core_messages_shown++;
+  ShowInfoMessage(g_core_message);
+}
+
+uint32_t CoreMessagesShown()
+{
+  return g_core_messages_shown;
+}
+
+const char* LastCoreMessage()
+{
+  return g_core_message;
 }
 
 void SaveSramFile()

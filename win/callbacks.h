@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <zlib.h>
 
 // Per-game file names and the freeze-file stream.  The per-game files lie
@@ -17,3 +18,8 @@ const char* GetLastScreenshotSuffix();
 bool OpenFreezeFile(const char* path, bool reading, gzFile* handle);
 void CloseFreezeFile(gzFile handle);
 void ResetCallbacks();
+// The texts the core shows (load results, failures) are counted: a caller
+// that needs the reason of a failure takes the last text shown since it
+// began the operation.
+uint32_t CoreMessagesShown();
+const char* LastCoreMessage();

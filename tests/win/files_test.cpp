@@ -234,6 +234,28 @@ TEST_F(ConfigTest, IniValuesAreReadByTheirRules)
        [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
       {"[graphics]\nDirectScreenRendering=1\nForceWindowedDirectDrawClipper=1\n",
        [] { EXPECT_EQ(g_DirectX.ClipForced, 0); }},
+      // Frame times of 1-999 ms: 0 would run unthrottled, a huge one freeze.
+      {"[timer]\nNTSCtiming=0\nPALtiming=0\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 16u);
+         EXPECT_EQ(g_Settings.PALtiming, 20u);
+       }},
+      {"[timer]\nNTSCtiming=1000\nPALtiming=-20\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 16u);
+         EXPECT_EQ(g_Settings.PALtiming, 20u);
+       }},
+      {"[timer]\nNTSCtiming=999\nPALtiming=1\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 999u);
+         EXPECT_EQ(g_Settings.PALtiming, 1u);
+       }},
+      {"[option]\nAutoSaveDelay=-1\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 0u); }},
+      {"[option]\nAutoSaveDelay=10000000\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 0u); }},
+      {"[option]\nAutoSaveDelay=9999999\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 9999999u); }},
       {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_CdAudio.Drive, 0); }},
       {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_CdAudio.Drive, 25); }},
       {"[windows]\nPriorityClass=2\nThreadPriority=6\n",

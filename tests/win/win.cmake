@@ -22,3 +22,4 @@ target_sources(win-tests PRIVATE
   tests/win/startup_test.cpp
 )
 velmor_add_fixture_rom(backdrop)
+velmor_add_fixture_rom(sram_superfx)

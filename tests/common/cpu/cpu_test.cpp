@@ -750,8 +750,9 @@ const std::vector<OpcodeCase>& OtherCases()
       // Processor control.
       {"WAI stays on its opcode", {0xCB}, {}, {}, {.pc = 0x8000}, {}, 20},
       {"STP stays on its opcode", {0xDB}, {}, {}, {.pc = 0x8000}, {}, 8},
-      {"WDM costs its opcode only", {0x42, 0xEA}, {}, {}, {.pc = 0x8001}, {}, 8},
-      {"WDM then the next byte as an opcode", {0x42, 0xE8}, {.x = 0x0001}, {}, {.x = 0x0002}, {}, 8 + 14, 2},
+      {"WDM fetches its signature byte and skips it", {0x42, 0xEA}, {}, {}, {.pc = 0x8002}, {}, 16},
+      {"WDM #$00 is no BRK", {0x42, 0x00, 0xEA}, {.p = N8 | D}, {}, {.pc = 0x8003}, {}, 16 + 14, 2},
+      {"WDM then the byte after its signature", {0x42, 0xE8, 0xE8}, {.x = 0x0001}, {}, {.x = 0x0002, .pc = 0x8003}, {}, 16 + 14, 2},
 
       // Block moves: one byte per execution until A passes zero.
       {"MVN with A = 2 moves three bytes", {0x54, 0x7E, 0x7F}, {.p = N16, .a = 0x0002, .x = 0x1000, .y = 0x2000, .db = 0x00}, {{0x7F1000, {0x11, 0x22, 0x33, 0x44}}}, {.a = 0xFFFF, .x = 0x1003, .y = 0x2003, .db = 0x7E, .bus = 0x7F}, {{0x7E2000, {0x11, 0x22, 0x33, 0x00}}}, 3 * (8 + 16 + 8 + 8 + 12), 3},
@@ -770,6 +771,11 @@ const std::vector<OpcodeCase>& OtherCases()
       {"SBC decimal $46 - $12 with borrow", {0xE9, 0x12}, {.p = N8 | D, .a = 0x0046}, {}, {.p = N8 | D | C, .a = 0x0033}, {}, 16},
       {"SBC decimal $1000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | C, .a = 0x0999}, {}, 24},
       {"SBC decimal $0000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x0000}, {}, {.p = N16 | D | N, .a = 0x9999}, {}, 24},
+      // V of a decimal SBC is the signed overflow of the binary subtraction.
+      {"SBC decimal $10 - $90 sets V", {0xE9, 0x90}, {.p = N8 | D | C, .a = 0x0010}, {}, {.p = N8 | D | V, .a = 0x0020}, {}, 16},
+      {"SBC decimal $1000 - $9000 sets V", {0xE9, 0x00, 0x90}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | V, .a = 0x2000}, {}, 24},
+      {"SBC decimal $8000 - $0001 sets V", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x8000}, {}, {.p = N16 | D | V | C, .a = 0x7999}, {}, 24},
+      {"SBC decimal $50 - $01 keeps V clear", {0xE9, 0x01}, {.p = N8 | D | V | C, .a = 0x0050}, {}, {.p = N8 | D | C, .a = 0x0049}, {}, 16},
       {"SBC binary signed overflow", {0xE9, 0x01}, {.p = N8 | C, .a = 0x0080}, {}, {.p = N8 | V | C, .a = 0x007F}, {}, 16},
       {"ADC binary carry in and out", {0x69, 0xFF, 0xFF}, {.p = N16 | C, .a = 0x0001}, {}, {.p = N16 | C, .a = 0x0001}, {}, 24},
 
@@ -1120,6 +1126,20 @@ TEST(CpuFixture, ComputesItsResultsAndCountsFrames)
     std::vector<uint8_t> got(wram.begin() + e.offset, wram.begin() + e.offset + e.bytes.size());
     EXPECT_EQ(got, e.bytes) << e.what;
   }
+}
+
+// WDM skips its signature byte on the whole machine too: the byte after $42
+// (INC A, then BRK) never runs.
+TEST(CpuFixture, WdmSkipsItsSignatureByte)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun(
+      {FixturePath("cpu_wdm.sfc"), "--frames", "3", "--wram", folder + "/wram.bin", "--no-render"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0], 0x11) << "the signature byte $1A ran as INC A";
+  EXPECT_EQ(wram[1], 0xA5) << "WDM #$00 ran a BRK";
 }
 
 // ---- Idle-loop skipping and the branch skip.

@@ -217,6 +217,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
     const char* says;
   } cases[] = {
       {"missing", folder + "/missing.spc", "cannot be opened"},
+      {"a directory", folder, "is a directory, not a sound file"},
+      {"a device", "/dev/zero", "is a device, not a sound file"},
       {"empty", Write("empty.spc", {}), "Not an SPC"},
       {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)),
        "Not an SPC"},
