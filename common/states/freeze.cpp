@@ -247,10 +247,15 @@ uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n)
   while (done < n && !reader->Failed)
   {
     int got = gzread(reader->File, to + done, n - done);
-    if (got < 0)
-      reader->Failed = true;
     if (got <= 0)
+    {
+      // An error, or a gzip stream that ends before its end (its data or
+      // its checksum cut off), which gzread reports as a plain end.
+      int error = Z_OK;
+      gzerror(reader->File, &error);
+      reader->Failed = got < 0 || error != Z_OK;
       break;
+    }
     done += static_cast<uint32_t>(got);
   }
   return done;
@@ -258,12 +263,12 @@ uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n)
 
 bool FinishFreezeReader(FreezeReader* reader)
 {
-  if (reader->PendingBytes == 0 && !reader->Failed)
-  {
-    uint8_t probe;
-    ReadFreezeBytes(reader, &probe, 1);
-  }
-  return !reader->Failed;
+  // Bytes put back are the start of a block no read took: the stream holds
+  // more than its blocks, or a block cut short.
+  if (reader->PendingBytes > 0)
+    return false;
+  uint8_t probe;
+  return ReadFreezeBytes(reader, &probe, 1) == 0 && !reader->Failed;
 }
 
 int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room)

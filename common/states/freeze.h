@@ -161,8 +161,9 @@ struct FreezeReader
 FreezeReader StartFreezeReader(gzFile file);
 // Reads up to n bytes; returns how many arrived.
 uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n);
-// After the last block: true unless the stream is damaged (for a gzip
-// stream this reaches its end, where the stored checksum is verified).
+// After the last block: true when the stream ends there and is not damaged
+// (reaching the end of a gzip stream verifies its stored checksum).
+// Anything after the last block, a block cut short among it, is false.
 bool FinishFreezeReader(FreezeReader* reader);
 
 // Reads one block of the given tag into `room` bytes: 1 when it was there and
