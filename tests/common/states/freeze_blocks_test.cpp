@@ -10,7 +10,6 @@
 #include "common/sound/apu.h"
 #include "common/states/freeze_blocks.h"
 #include "common/states/freezefile.h"
-#include "tests/common/cart/cart_images.h"
 #include "tests/common/states/freeze_files.h"
 #include "tests/support/machine.h"
 
@@ -20,33 +19,6 @@
 
 namespace
 {
-
-// A cartridge with the chip, whose program is one branch to itself.
-std::vector<uint8_t> ChipCartridge(bool spc7110)
-{
-  HeaderSpec spec;
-  if (spc7110)
-  {
-    spec.header = 0xFFC0;
-    spec.map_mode = 0x3A;
-    spec.type = 0xF9; // with the clock
-    spec.rom_size = 0x0B;
-    spec.title = "VELMOR 7110";
-  }
-  else
-  {
-    spec.map_mode = 0x23;
-    spec.type = 0x35;
-    spec.title = "VELMOR SA1";
-  }
-  spec.sram_code = 3;
-  std::vector<uint8_t> image = MakeCartImage(spc7110 ? 2 * 1024 * 1024 : 1024 * 1024, spec);
-  const size_t reset = spc7110 ? 0x8000 : 0;
-  image[reset] = 0x80; // BRA $
-  image[reset + 1] = 0xFE;
-  SetCartChecksum(image, spec.header);
-  return image;
-}
 
 std::vector<uint8_t> SaveAndDecompress(const std::string& path)
 {
@@ -66,10 +38,10 @@ TEST(FreezeBlocksTest, EveryBlockHasTheFormatsLengthAndZeroTail)
 {
   StartTestMachine(true);
   std::string folder = MakeTempFolder();
-  ASSERT_TRUE(LoadTestImage(ChipCartridge(false), "sa1.sfc"));
+  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(false), "sa1.sfc"));
   ASSERT_EQ(g_Settings.SA1, 1);
   std::vector<uint8_t> sa1 = SaveAndDecompress(folder + "/sa1.000");
-  ASSERT_TRUE(LoadTestImage(ChipCartridge(true), "spc7110.sfc"));
+  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(true), "spc7110.sfc"));
   ASSERT_EQ(g_Settings.SPC7110RTC, 1);
   std::vector<uint8_t> spc7110 = SaveAndDecompress(folder + "/spc7110.000");
   std::vector<StoredBlock> sa1_blocks = ListStoredBlocks(sa1);

@@ -9,7 +9,36 @@
 #include "common/io/ppu.h"
 #include "common/sound/apu.h"
 #include "common/states/freeze_blocks.h"
+#include "tests/common/cart/cart_images.h"
 #include "tests/support/files.h"
+
+std::vector<uint8_t> MakeChipCartridge(bool spc7110)
+{
+  HeaderSpec spec;
+  if (spc7110)
+  {
+    spec.header = 0xFFC0;
+    spec.map_mode = 0x3A;
+    spec.type = 0xF9; // with the clock
+    spec.rom_size = 0x0B;
+    spec.title = "VELMOR 7110";
+  }
+  else
+  {
+    spec.map_mode = 0x23;
+    spec.type = 0x35;
+    spec.title = "VELMOR SA1";
+  }
+  spec.sram_code = 3;
+  std::vector<uint8_t> image = MakeCartImage(spc7110 ? 2 * 1024 * 1024 : 1024 * 1024, spec);
+  // The reset vector's $00:8000 is the image's first byte for the SA-1's
+  // LoROM layout, byte $8000 for the SPC7110's HiROM one.
+  const size_t reset = spc7110 ? 0x8000 : 0;
+  image[reset] = 0x80; // BRA $
+  image[reset + 1] = 0xFE;
+  SetCartChecksum(image, spec.header);
+  return image;
+}
 
 std::vector<uint8_t> DecompressWithGzip(const std::string& path)
 {

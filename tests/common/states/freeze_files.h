@@ -8,6 +8,10 @@
 // gzip tool, taken apart into their blocks, and the machine state a load
 // must keep when it fails.
 
+// A cartridge with the SPC7110 and its clock (HiROM, 2 MB) or the SA-1
+// (1 MB), 8 KB of save RAM, whose program is one branch to itself.
+std::vector<uint8_t> MakeChipCartridge(bool spc7110);
+
 // The stream `gzip -dc` gives for the file (empty when gzip fails).
 std::vector<uint8_t> DecompressWithGzip(const std::string& path);
 
@@ -24,6 +28,8 @@ struct StoredBlock
 std::vector<StoredBlock> ListStoredBlocks(const std::vector<uint8_t>& stream);
 // The block of that tag, or null.
 const StoredBlock* FindStoredBlock(const std::vector<StoredBlock>& blocks, const std::string& tag);
+// The blocks must outlive the pointer.
+const StoredBlock* FindStoredBlock(std::vector<StoredBlock>&& blocks, const std::string& tag) = delete;
 
 // Everything a freeze file holds of the running machine, block by block (the
 // struct blocks packed through their tables, the memories as they are).

@@ -71,7 +71,7 @@ static_assert(FreezeFieldsFit(RECORD_FIELDS, 6, sizeof(Record), 29));
 TEST(FreezeCodecTest, FieldsPackMostSignificantByteFirstInTableOrder)
 {
   Record record{};
-  // The host bytes of each member as the Part of a little-endian host sees them.
+  // Each member's bytes as a little-endian host keeps them.
   const uint8_t word[] = {0x34, 0x12};
   const uint8_t dword[] = {0x78, 0x56, 0x34, 0x12};
   const uint8_t wide[] = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};

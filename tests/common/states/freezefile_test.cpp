@@ -12,7 +12,6 @@
 #include "common/sound/apu.h"
 #include "common/states/freezefile.h"
 #include "common/states/movie.h"
-#include "tests/common/cart/cart_images.h"
 #include "tests/common/states/freeze_files.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"
@@ -261,23 +260,8 @@ TEST_F(FreezeFileTest, TheSignatureAndVersionDecideTheFormat)
 
 TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
 {
-  auto chip_cartridge = [](uint8_t map_mode, uint8_t type, uint32_t header, size_t size)
-  {
-    HeaderSpec spec;
-    spec.header = header;
-    spec.map_mode = map_mode;
-    spec.type = type;
-    spec.sram_code = 3;
-    spec.rom_size = 0x0B;
-    std::vector<uint8_t> image = MakeCartImage(size, spec);
-    const size_t reset = header == 0xFFC0 ? 0x8000 : 0;
-    image[reset] = 0x80; // BRA $
-    image[reset + 1] = 0xFE;
-    SetCartChecksum(image, header);
-    return image;
-  };
-  const std::vector<uint8_t> spc7110 = chip_cartridge(0x3A, 0xF9, 0xFFC0, 2 * 1024 * 1024);
-  const std::vector<uint8_t> sa1 = chip_cartridge(0x23, 0x35, 0x7FC0, 1024 * 1024);
+  const std::vector<uint8_t> spc7110 = MakeChipCartridge(true);
+  const std::vector<uint8_t> sa1 = MakeChipCartridge(false);
   std::vector<uint8_t> plain_state = DecompressWithGzip(Save("plain.000"));
 
   // A state without the chip's blocks does not load into a cartridge that
@@ -314,7 +298,8 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
   {
     ASSERT_TRUE(LoadTestImage(*c.image, c.image == &sa1 ? "sa1.sfc" : "spc7110.sfc"));
     std::vector<uint8_t> crafted = *c.state;
-    const StoredBlock* block = FindStoredBlock(ListStoredBlocks(crafted), c.tag);
+    const std::vector<StoredBlock> blocks = ListStoredBlocks(crafted);
+    const StoredBlock* block = FindStoredBlock(blocks, c.tag);
     ASSERT_NE(block, nullptr) << c.tag;
     PutBigEndian(crafted, block->data + c.at, c.value, c.width);
     std::string what = std::string(c.tag) + " byte " + std::to_string(c.at);
@@ -328,7 +313,8 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
   // values and all.
   ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
   std::vector<uint8_t> crafted = spc7110_state;
-  PutBigEndian(crafted, FindStoredBlock(ListStoredBlocks(crafted), "RTC")->data + 16, 16, 2);
+  const std::vector<StoredBlock> blocks = ListStoredBlocks(crafted);
+  PutBigEndian(crafted, FindStoredBlock(blocks, "RTC")->data + 16, 16, 2);
   EXPECT_TRUE(LoadStream(crafted));
   EXPECT_TRUE(LoadStream(sa1_state));
 }
@@ -362,10 +348,12 @@ TEST_F(FreezeFileTest, TheSoundGroupAndTheSaveRamFollowTheirFlags)
 {
   g_Settings.APUEnabled = 0;
   std::vector<uint8_t> silent = DecompressWithGzip(Save("silent.000"));
-  EXPECT_EQ(FindStoredBlock(ListStoredBlocks(silent), "APU"), nullptr);
+  const std::vector<StoredBlock> silent_blocks = ListStoredBlocks(silent);
+  EXPECT_EQ(FindStoredBlock(silent_blocks, "APU"), nullptr);
   g_Settings.APUEnabled = 1;
   std::vector<uint8_t> sounding = DecompressWithGzip(Save("sounding.000"));
-  ASSERT_NE(FindStoredBlock(ListStoredBlocks(sounding), "SOU"), nullptr);
+  const std::vector<StoredBlock> sounding_blocks = ListStoredBlocks(sounding);
+  ASSERT_NE(FindStoredBlock(sounding_blocks, "SOU"), nullptr);
 
   // A file saved with sound off turns it off, one saved with it on turns it
   // back on.
