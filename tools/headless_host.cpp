@@ -17,6 +17,7 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/freeze.h"
 #include "common/states/movie.h"
 #include "common/units.h"
 #include "extras/gamecodes.h"
@@ -628,6 +629,22 @@ void ShowCoreMessage(int, int, const char* text)
 void SaveSramFile()
 {
   g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+}
+
+bool OpenFreezeFile(const char* path, bool reading, gzFile* file)
+{
+  if (!path || !file)
+    return false;
+  std::string name = path;
+  const char* base = SplitBaseName(path, nullptr);
+  if (!std::strrchr(base, '.'))
+    name += ".000";
+  return OpenFreezeFileStream(name.c_str(), reading, file);
+}
+
+bool CloseFreezeFile(gzFile file, bool keep)
+{
+  return CloseFreezeFileStream(file, keep);
 }
 
 uint32_t ReadPadWord(int pad)

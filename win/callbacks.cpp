@@ -9,6 +9,7 @@
 #include "common/cart/memmap.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
+#include "common/states/freeze.h"
 #include "platform/fs.h"
 #include "win/frontend.h"
 #include "win/settings/paths.h"
@@ -137,39 +138,19 @@ const char* GetLastScreenshotSuffix()
   return buffer;
 }
 
-bool OpenFreezeFile(const char* path, bool reading, gzFile* handle)
+bool OpenFreezeFile(const char* path, bool reading, gzFile* file)
 {
-  static char message[600];
-  if (!path || !handle)
+  if (!path || !file)
     return false;
   std::string name = path;
   if (Split(path).extension.empty())
     name += ".000";
-  if (reading)
-  {
-    *handle = gzopen(name.c_str(), "rb");
-    return *handle != nullptr;
-  }
-  *handle = gzopen(name.c_str(), "wb");
-  if (*handle)
-    return true;
-  if (std::FILE* existing = std::fopen(name.c_str(), "rb"))
-  {
-    std::fclose(existing);
-    std::snprintf(message, sizeof(message), "Freeze file \"%s\" exists but is read only", name.c_str());
-  }
-  else
-    std::snprintf(message, sizeof(message),
-                  "Cannot create freeze file \"%s\". Directory is read-only or does not exist.",
-                  name.c_str());
-  ShowCoreMessage(4, 16, message);
-  return false;
+  return OpenFreezeFileStream(name.c_str(), reading, file);
 }
 
-void CloseFreezeFile(gzFile handle)
+bool CloseFreezeFile(gzFile file, bool keep)
 {
-  if (handle)
-    gzclose(handle);
+  return CloseFreezeFileStream(file, keep);
 }
 
 namespace

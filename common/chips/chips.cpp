@@ -83,6 +83,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Reset = ResetSdd1,
     .Window = {CHIP_PORT_CPU, 0x4800, 0x4807, Sdd1ReadWindow, Sdd1WriteWindow},
     .SaveRam = {.SaveLog = SaveSdd1UsageLog, .LoadWithoutSram = LoadSdd1UsageLog},
+    .Freeze = {.RestoreAfterLoad = RestoreSdd1BankWindows},
   },
   {
     .Kind = CHIP_DSP,

@@ -35,11 +35,12 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
   ASSERT_EQ(mkfifo((folder + "/pipe.sfc").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((folder + "/pipe.spc").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((folder + "/folder.sfc").c_str(), 0700), 0);
+  WriteFileBytes(folder + "/bad.000", std::vector<uint8_t>(4000, 'x'));
   struct Case
   {
     std::vector<std::string> args;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{folder + "/missing.sfc"}, 1, "cannot load"},
       {{folder + "/tiny.sfc"}, 1, "cannot load"},
@@ -50,6 +51,14 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
       {{FixturePath("smoke.sfc"), "--input", folder + "/bad-input.txt"}, 1, "unknown button"},
       {{FixturePath("smoke.sfc"), "--input", folder + "/none.txt"}, 1, "cannot read input"},
       {{FixturePath("smoke.sfc"), "--frames", "ten"}, 2, "whole number"},
+      {{FixturePath("smoke.sfc"), "--load-state", folder + "/none.000"},
+       1,
+       "cannot load the state \"" + folder + "/none.000\": the file does not open"},
+      {{FixturePath("smoke.sfc"), "--load-state", folder + "/bad.000"},
+       1,
+       "File not in Velmor freeze format"},
+      {{FixturePath("smoke.sfc"), "--save-state", folder + "/none/slot.000"}, 1, "cannot write the state"},
+      {{FixturePath("smoke.sfc"), "--save-state"}, 2, "needs a value"},
       {{FixturePath("smoke.sfc"), "--bogus"}, 2, "unknown option"},
       {{}, 2, "usage"},
   };

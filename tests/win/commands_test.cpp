@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
+#include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
@@ -265,7 +267,20 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
              t.compare(t.size() - std::strlen(text), std::string::npos, text) == 0;
     };
   };
-  const char* missing = "Freeze files not available yet";
+  // A slot command that acts says so in the title bar: a save of a running
+  // game succeeds, a load of a slot never saved fails.
+  auto status_in = [](std::vector<std::string> texts)
+  {
+    return [texts]
+    {
+      for (const std::string& text : texts)
+      {
+        if (PendingStatusText() == text)
+          return true;
+      }
+      return false;
+    };
+  };
   std::vector<Command> commands = {
       {"Reset Game", [] { SendCommand(CMD_RESET_GAME); }, hard_reset},
       {"Soft Reset Game", [] { SendCommand(CMD_SOFT_RESET_GAME); }, soft_reset},
@@ -296,14 +311,20 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
        },
        [] { return CurrentControllerOption() == SnesMouse; }},
       {"SPC Dump", [] { SendCommand(CMD_SPC_DUMP); }, status_ends(".spc saved")},
-      {"Save slot 4", [] { SendCommand(CMD_SAVE_SLOT_1 + 3); }, status_is(missing)},
-      {"Load slot 4", [] { SendCommand(CMD_LOAD_SLOT_1 + 3); }, status_is(missing)},
-      {"Shift+F3", [] { PressKey(VK_F1 + 2, false, true); }, status_is(missing)},
-      {"F3 without its file", [] { PressKey(VK_F1 + 2); }, status_is(missing)},
+      {"Save slot 4", [] { SendCommand(CMD_SAVE_SLOT_1 + 3); }, status_is("Slot #4 saved")},
+      {"Load slot 4", [] { SendCommand(CMD_LOAD_SLOT_1 + 3); }, status_in({"Slot #4 loaded", "Error!"})},
+      {"Shift+F3", [] { PressKey(VK_F1 + 2, false, true); }, status_is("Slot #3 saved")},
+      {"F3 without its file",
+       []
+       {
+         std::remove(BuildPerRomFileName(".002"));
+         PressKey(VK_F1 + 2);
+       },
+       status_in({"Slot #3 loaded", "Error!"})},
       {"mapped Slot 2 save", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SAVE_SLOT_1 + 1); },
-       status_is(missing)},
-      {"Ctrl+Z", [] { PressKey('Z', true); }, status_is(missing)},
-      {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_is(missing)},
+       status_is("Slot #2 saved")},
+      {"Ctrl+Z", [] { PressKey('Z', true); }, status_in({".ZST (Loaded)", "Error!"})},
+      {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_in({".ZST (Loaded)", "Error!"})},
       {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_ends(".bmp saved")},
   };
   enum : int
@@ -733,10 +754,16 @@ TEST_F(CommandTest, TheKeysShowTheTextsTheReadmePromises)
     ReadmeKey key;
     ASSERT_TRUE(ParseReadmeKey(name, &key)) << name;
     bool quiet = std::find(silent.begin(), silent.end(), name) != silent.end();
+    // F1 ... F9 are silent only while their slot has no file: the Shift rows
+    // before them in the table have just written one.
+    bool slot_load = name.size() == 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9';
     std::string status = "?";
     RunIn(State::RUNNING,
           [&]
           {
+            if (slot_load)
+              std::remove(
+                  BuildPerRomFileName((".00" + std::string(1, static_cast<char>(name[1] - 1))).c_str()));
             CancelTimedEvents();
             SetKeyDown(VK_CONTROL, key.ctrl);
             SetKeyDown(VK_SHIFT, key.shift);

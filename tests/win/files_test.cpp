@@ -91,15 +91,25 @@ TEST(FileNameTest, FreezeFilesAreGzipWithADefaultExtension)
 {
   std::string folder = TempFolder();
   gzFile file = nullptr;
+  auto read_back = [&]
+  {
+    char text[16] = {};
+    EXPECT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), true, &file));
+    gzgets(file, text, sizeof(text));
+    CloseFreezeFile(file, false);
+    return std::string(text);
+  };
   ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), false, &file));
   gzputs(file, "#!velmor");
-  CloseFreezeFile(file);
+  EXPECT_TRUE(CloseFreezeFile(file, true));
   EXPECT_GT(FileSize(folder + "/slot.000"), 0u);
-  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), true, &file));
-  char text[16] = {};
-  gzgets(file, text, sizeof(text));
-  CloseFreezeFile(file);
-  EXPECT_STREQ(text, "#!velmor");
+  EXPECT_EQ(read_back(), "#!velmor");
+  // A write that is not kept leaves the old file and no temporary one.
+  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), false, &file));
+  gzputs(file, "another");
+  EXPECT_FALSE(CloseFreezeFile(file, false));
+  EXPECT_EQ(read_back(), "#!velmor");
+  EXPECT_EQ(access((folder + "/slot.000.tmp").c_str(), F_OK), -1);
   EXPECT_FALSE(OpenFreezeFile((folder + "/none/slot.001").c_str(), false, &file));
   ASSERT_NE(g_Gfx.infoMessage, nullptr);
   EXPECT_NE(std::string(g_Gfx.infoMessage).find("Cannot create freeze file"), std::string::npos);
