@@ -3,8 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "filters/scaler.h"
+
+// The vector paths are SSE2 (every x86-64 processor has it); elsewhere, or
+// with VELMOR_PORTABLE_FILTERS, the portable paths run.
+#if defined(__SSE2__) && !defined(VELMOR_PORTABLE_FILTERS)
+#include <emmintrin.h>
+#define VELMOR_HQ2X_SSE2 1
+#else
+#define VELMOR_HQ2X_SSE2 0
+#endif
 
 // The neighbourhood of the centre w5:
 //   w1 w2 w3
@@ -165,6 +176,124 @@ template <OutputRule (*PARSE)(const char*&)> constexpr RuleTable BuildRules(cons
 constexpr RuleTable HQ_RULES = BuildRules<ParseHqCell>(HQ2X_TOP_LEFT_RULES);
 constexpr RuleTable LQ_RULES = BuildRules<ParseLqCell>(LQ2X_TOP_LEFT_RULES);
 
+// Weights of the centre and the two neighbours, and the shift (the log of
+// their sum), of each blend.
+struct Weights
+{
+  uint32_t centre, first, second, shift;
+};
+constexpr Weights WEIGHTS[] = {
+    {1, 0, 0, 0}, {1, 1, 0, 1}, {3, 1, 0, 2}, {1, 3, 0, 2}, {7, 1, 0, 3},
+    {2, 1, 1, 2}, {5, 2, 1, 3}, {6, 1, 1, 3}, {2, 3, 3, 3}, {14, 1, 1, 4},
+};
+
+// ---------------------------------------------------------------------------
+// The 12-bit index.  Seven likeness flags are kept per column k, each
+// comparing a pixel of column k with one of column k or k+1 (a, h and b are
+// the rows above, here and below):
+//   bit 0  a[k]   : h[k+1]     bit 4  h[k+1] : b[k]
+//   bit 1  a[k+1] : h[k]       bit 5  a[k]   : h[k]
+//   bit 2  h[k]   : h[k+1]     bit 6  h[k]   : b[k]
+//   bit 3  h[k]   : b[k+1]
+// For the pixel of column k all that it needs lies in the flags of columns
+// k and k-1: the index is flags[k] | (flags[k-1] & 31) << 7, each flag
+// telling of the pattern of w5 or of one of the four pairs across the
+// corners (w2 w4, w2 w6, w4 w8, w6 w8) that the rules test:
+enum IndexBit
+{
+  INDEX_W2_W6 = 0,
+  INDEX_W3 = 1,
+  INDEX_W6 = 2,
+  INDEX_W9 = 3,
+  INDEX_W6_W8 = 4,
+  INDEX_W2 = 5,
+  INDEX_W8 = 6,
+  INDEX_W1 = 7,
+  INDEX_W2_W4 = 8,
+  INDEX_W4 = 9,
+  INDEX_W4_W8 = 10,
+  INDEX_W7 = 11,
+};
+constexpr int INDEX_COUNT = 4096;
+
+// One output's blend in sixteenths: the centre, the output's diagonal
+// neighbour (w1 for the top-left output, w3, w7, w9 for the others), its
+// vertical one (w2 or w8) and its horizontal one (w4 or w6).  A centre
+// weight of 16 stores w5 unchanged.
+struct CornerWeights
+{
+  uint8_t centre, diagonal, vertical, horizontal;
+};
+// The four outputs of a pixel: top-left, top-right, bottom-left,
+// bottom-right.
+struct alignas(16) PixelWeights
+{
+  CornerWeights corner[4];
+};
+using WeightTable = std::array<PixelWeights, INDEX_COUNT>;
+
+constexpr uint8_t ROLE_NEIGHBOURS[4][3] = {{1, 2, 4}, {3, 2, 6}, {7, 8, 4}, {9, 8, 6}};
+
+constexpr int CrossBit(int a, int b)
+{
+  if (a > b)
+    std::swap(a, b);
+  if (a == 2 && b == 4)
+    return INDEX_W2_W4;
+  if (a == 2 && b == 6)
+    return INDEX_W2_W6;
+  if (a == 4 && b == 8)
+    return INDEX_W4_W8;
+  if (a == 6 && b == 8)
+    return INDEX_W6_W8;
+  throw "a rule tests a pair that the index does not hold";
+}
+
+constexpr void AddWeight(CornerWeights& w, int corner, int neighbour, uint32_t weight)
+{
+  if (weight == 0)
+    return;
+  const uint8_t* roles = ROLE_NEIGHBOURS[corner];
+  if (neighbour == roles[0])
+    w.diagonal = static_cast<uint8_t>(w.diagonal + weight);
+  else if (neighbour == roles[1])
+    w.vertical = static_cast<uint8_t>(w.vertical + weight);
+  else if (neighbour == roles[2])
+    w.horizontal = static_cast<uint8_t>(w.horizontal + weight);
+  else
+    throw "a rule blends a neighbour outside its output's corner";
+}
+
+constexpr WeightTable BuildWeights(const RuleTable& rules)
+{
+  WeightTable table{};
+  for (int index = 0; index < INDEX_COUNT; index++)
+  {
+    auto bit = [index](int b) { return (index >> b) & 1; };
+    const int pattern = bit(INDEX_W1) | bit(INDEX_W2) << 1 | bit(INDEX_W3) << 2 | bit(INDEX_W4) << 3 |
+                        bit(INDEX_W6) << 4 | bit(INDEX_W7) << 5 | bit(INDEX_W8) << 6 | bit(INDEX_W9) << 7;
+    for (int corner = 0; corner < 4; corner++)
+    {
+      const OutputRule& rule = rules[pattern][corner];
+      const bool unlike = rule.first == 0 || bit(CrossBit(rule.first, rule.second));
+      const Choice& c = unlike ? rule.unlike : rule.alike;
+      const Weights& k = WEIGHTS[c.kind];
+      const uint32_t scale = 16u >> k.shift;
+      CornerWeights w{static_cast<uint8_t>(k.centre * scale), 0, 0, 0};
+      AddWeight(w, corner, c.n1, k.first * scale);
+      AddWeight(w, corner, c.n2, k.second * scale);
+      table[index].corner[corner] = w;
+    }
+  }
+  return table;
+}
+
+constexpr WeightTable HQ_WEIGHTS = BuildWeights(HQ_RULES);
+constexpr WeightTable LQ_WEIGHTS = BuildWeights(LQ_RULES);
+
+// ---------------------------------------------------------------------------
+// Colour likeness.
+
 // A colour's brightness and two colour-difference terms with its fields
 // scaled to 8 bits; two colours differ by the differences of these terms.
 struct ColourTerms
@@ -193,124 +322,505 @@ inline ColourTerms TermsOf(uint32_t pixel, bool depth16)
 
 // The hq2x thresholds 48, 7 and 6 on the brightness / 4, the outer
 // difference / 4 and the middle term / 8, taken on the exact differences.
-// Evaluated without branches: in a busy picture the answers do not repeat.
+// Equal colours have equal terms, so they are alike without a test of their
+// own.
+constexpr int32_t BRIGHTNESS_LIMIT = 192, OUTER_LIMIT = 28, MIDDLE_LIMIT = 48;
+
 inline bool TermsDiffer(const ColourTerms& a, const ColourTerms& b)
 {
-  return (std::abs(a.brightness - b.brightness) > 192) | (std::abs(a.outer - b.outer) > 28) |
-         (std::abs(a.middle - b.middle) > 48);
+  return (std::abs(a.brightness - b.brightness) > BRIGHTNESS_LIMIT) |
+         (std::abs(a.outer - b.outer) > OUTER_LIMIT) | (std::abs(a.middle - b.middle) > MIDDLE_LIMIT);
 }
 
-// Weights of the centre and the two neighbours, and the shift (the log of
-// their sum), of each blend.
-struct Weights
+// ---------------------------------------------------------------------------
+// One row is scaled in segments of up to SEGMENT pixels.  A segment copies
+// columns s-1 to s+n of the three rows, each clamped to the picture (so the
+// missing neighbours at the border are the nearest pixel of the same row),
+// then works on the copies: the flags of every column, then the index and
+// the four blends of every pixel.  The copies are padded so that the vector
+// path may read and compute whole groups of 8 past the end.
+constexpr int SEGMENT = 512;
+constexpr int SEGMENT_SPAN = SEGMENT + 48;
+
+struct Segment
 {
-  uint32_t centre, first, second, shift;
-};
-constexpr Weights WEIGHTS[] = {
-    {1, 0, 0, 0}, {1, 1, 0, 1}, {3, 1, 0, 2}, {1, 3, 0, 2}, {7, 1, 0, 3},
-    {2, 1, 1, 2}, {5, 2, 1, 3}, {6, 1, 1, 3}, {2, 3, 3, 3}, {14, 1, 1, 4},
+  int n; // pixels in the segment
+  // The pixel of segment column p lies at position p + 1 of each copy.
+  alignas(16) uint16_t rows[3][SEGMENT_SPAN];
+  // Flags of position k with position k+1 (see IndexBit).
+  alignas(16) uint16_t flags[SEGMENT_SPAN];
 };
 
-// One multiply-add form for every blend, so that a busy picture costs no
-// mispredicted branch per output.  The centre alone is stored unchanged,
-// bits outside the fields included.
-inline uint32_t Apply(const Choice& c, const uint32_t* w, uint32_t red_blue, uint32_t green)
+// Columns s-1 to s+n of the picture row, clamped, then the last one repeated.
+void CopyClamped(uint16_t* to, const uint16_t* row, int s, int n, int width)
 {
-  const uint32_t centre = w[5], n1 = w[c.n1], n2 = w[c.n2];
-  const Weights& k = WEIGHTS[c.kind];
-  const uint32_t rb =
-      (k.centre * (centre & red_blue) + k.first * (n1 & red_blue) + k.second * (n2 & red_blue)) >> k.shift;
-  const uint32_t g =
-      (k.centre * (centre & green) + k.first * (n1 & green) + k.second * (n2 & green)) >> k.shift;
-  const uint32_t mixed = (rb & red_blue) | (g & green);
-  return c.kind == CENTRE ? centre : mixed;
+  std::memcpy(to + 1, row + s, static_cast<size_t>(n) * 2);
+  to[0] = row[s > 0 ? s - 1 : 0];
+  const uint16_t last = row[s + n < width ? s + n : width - 1];
+  for (int k = n + 1; k < SEGMENT_SPAN; k++)
+    to[k] = last;
 }
 
-// One row of either scaler.  w[1..9] hold the neighbourhood (w[0] is the
-// "no neighbour" slot, never read as a pixel of the rules); HQ also keeps
-// each neighbour's colour terms.
+// The three blend masks of the record, spread so that the fields lie apart:
+// red+blue low, green from bit 16 up, with room for weights up to 16.
+struct SpreadMasks
+{
+  uint32_t redBlue, green;
+  uint32_t Spread(uint32_t p) const { return (p & redBlue) | ((p & green) << 16); }
+  uint32_t Gather(uint32_t t) const { return (t & redBlue) | ((t >> 16) & green); }
+};
+
+inline uint32_t Mix(const CornerWeights& w, const SpreadMasks& m, uint32_t centre, uint32_t s5, uint32_t sd,
+                    uint32_t sv, uint32_t sh)
+{
+  const uint32_t t = (w.centre * s5 + w.diagonal * sd + w.vertical * sv + w.horizontal * sh) >> 4;
+  const uint32_t mixed = m.Gather(t);
+  return w.centre == 16 ? centre : mixed;
+}
+
+template <bool HQ> void FlagsPortable(Segment& seg, bool depth16)
+{
+  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
+  const int count = seg.n + 1;
+  if constexpr (HQ)
+  {
+    ColourTerms ta = TermsOf(a[0], depth16), th = TermsOf(h[0], depth16), tb = TermsOf(b[0], depth16);
+    for (int k = 0; k < count; k++)
+    {
+      const ColourTerms na = TermsOf(a[k + 1], depth16), nh = TermsOf(h[k + 1], depth16),
+                        nb = TermsOf(b[k + 1], depth16);
+      seg.flags[k] =
+          static_cast<uint16_t>(TermsDiffer(ta, nh) | TermsDiffer(na, th) << 1 | TermsDiffer(th, nh) << 2 |
+                                TermsDiffer(th, nb) << 3 | TermsDiffer(nh, tb) << 4 |
+                                TermsDiffer(ta, th) << 5 | TermsDiffer(th, tb) << 6);
+      ta = na, th = nh, tb = nb;
+    }
+  }
+  else
+    for (int k = 0; k < count; k++)
+      seg.flags[k] = static_cast<uint16_t>(
+          (a[k] != h[k + 1]) | (a[k + 1] != h[k]) << 1 | (h[k] != h[k + 1]) << 2 | (h[k] != b[k + 1]) << 3 |
+          (h[k + 1] != b[k]) << 4 | (a[k] != h[k]) << 5 | (h[k] != b[k]) << 6);
+}
+
+// Writes the outputs of the segment's pixels from column `out` of the two
+// output rows (one column per pixel in a hi-res row, else two).
+template <bool HQ> void BlendPortable(const Segment& seg, uint16_t* first, uint16_t* second, bool hires)
+{
+  const WeightTable& table = HQ ? HQ_WEIGHTS : LQ_WEIGHTS;
+  const SpreadMasks m{g_HqColourMasks.redBlueMask, g_HqColourMasks.greenMask};
+  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
+  for (int p = 0; p < seg.n; p++)
+  {
+    const int k = p + 1;
+    const int index = seg.flags[k] | (seg.flags[k - 1] & 31) << 7;
+    const uint32_t centre = h[k];
+    uint32_t out[4];
+    if (index == 0 &&
+        (!HQ || (a[k - 1] == centre && a[k] == centre && a[k + 1] == centre && h[k - 1] == centre &&
+                 h[k + 1] == centre && b[k - 1] == centre && b[k] == centre && b[k + 1] == centre)))
+    {
+      // Every blend of equal colours is that colour (without the bits outside
+      // the fields, which only the rule that takes the centre alone keeps).
+      const uint32_t same = HQ ? centre & (m.redBlue | m.green) : centre;
+      out[0] = out[1] = out[2] = out[3] = same;
+    }
+    else
+    {
+      const PixelWeights& w = table[index];
+      const uint32_t s5 = m.Spread(centre);
+      const uint32_t s2 = m.Spread(a[k]), s4 = m.Spread(h[k - 1]), s6 = m.Spread(h[k + 1]),
+                     s8 = m.Spread(b[k]);
+      out[0] = Mix(w.corner[0], m, centre, s5, m.Spread(a[k - 1]), s2, s4);
+      out[1] = Mix(w.corner[1], m, centre, s5, m.Spread(a[k + 1]), s2, s6);
+      out[2] = Mix(w.corner[2], m, centre, s5, m.Spread(b[k - 1]), s8, s4);
+      out[3] = Mix(w.corner[3], m, centre, s5, m.Spread(b[k + 1]), s8, s6);
+    }
+    if (hires)
+    {
+      first[p] = static_cast<uint16_t>(out[0]);
+      second[p] = static_cast<uint16_t>(out[2]);
+    }
+    else
+    {
+      first[2 * p] = static_cast<uint16_t>(out[0]);
+      first[2 * p + 1] = static_cast<uint16_t>(out[1]);
+      second[2 * p] = static_cast<uint16_t>(out[2]);
+      second[2 * p + 1] = static_cast<uint16_t>(out[3]);
+    }
+  }
+}
+
+#if VELMOR_HQ2X_SSE2
+// ---------------------------------------------------------------------------
+// The same in SSE2, eight columns or pixels at a time.  The blends work on
+// one field per 16-bit lane: with weights in sixteenths a sum stays below
+// 16 times the field's largest value, which fits.
+
+inline __m128i Load(const void* at)
+{
+  return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
+
+inline void Store(void* at, __m128i v)
+{
+  _mm_storeu_si128(static_cast<__m128i*>(at), v);
+}
+
+inline __m128i Splat(int value)
+{
+  return _mm_set1_epi16(static_cast<int16_t>(value));
+}
+
+// The colour terms of a segment's three rows, eight positions at a time.
+// The current row's terms carry the bias of the likeness test (see
+// FlagsSse2) so that each test of a pair with a current-row pixel takes two
+// operations per term.
+struct SegmentTerms
+{
+  alignas(16) int16_t term[3][3][SEGMENT_SPAN]; // [row][brightness, outer, middle][position]
+};
+
+// |d| > limit as one signed compare: d + limit + 0x8000 (wrapping) is
+// above 2 limit + 0x8000 exactly when d + limit lies outside 0 to 2 limit.
+constexpr int16_t Bias(int32_t limit)
+{
+  return static_cast<int16_t>(limit - 32768);
+}
+
+constexpr int16_t Threshold(int32_t limit)
+{
+  return static_cast<int16_t>(2 * limit - 32768);
+}
+
+template <bool DEPTH16> void TermsSse2(const Segment& seg, SegmentTerms& terms, int count)
+{
+  const __m128i f8 = Splat(0xF8), middle_mask = Splat(DEPTH16 ? 0xFC : 0xF8);
+  for (int r = 0; r < 3; r++)
+  {
+    const bool biased = r == 1;
+    const __m128i by = Splat(biased ? Bias(BRIGHTNESS_LIMIT) : 0);
+    const __m128i bo = Splat(biased ? Bias(OUTER_LIMIT) : 0);
+    const __m128i bm = Splat(biased ? Bias(MIDDLE_LIMIT) : 0);
+    for (int k = 0; k < count; k += 8)
+    {
+      const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(seg.rows[r] + k));
+      // Fields scaled to 8 bits: 565 top * 8, middle * 4, bottom * 8; 555
+      // each * 8.
+      const __m128i t = _mm_and_si128(_mm_srli_epi16(p, DEPTH16 ? 8 : 7), f8);
+      const __m128i m = _mm_and_si128(_mm_srli_epi16(p, DEPTH16 ? 3 : 2), middle_mask);
+      const __m128i b = _mm_and_si128(_mm_slli_epi16(p, 3), f8);
+      const __m128i s = _mm_add_epi16(t, b);
+      Store(terms.term[r][0] + k, _mm_add_epi16(_mm_add_epi16(s, m), by));
+      Store(terms.term[r][1] + k, _mm_add_epi16(_mm_sub_epi16(t, b), bo));
+      Store(terms.term[r][2] + k, _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), s), bm));
+    }
+  }
+}
+
+struct Terms8
+{
+  __m128i brightness, outer, middle;
+};
+
+inline Terms8 LoadTerms(const SegmentTerms& terms, int row, int k)
+{
+  return {Load(terms.term[row][0] + k), Load(terms.term[row][1] + k), Load(terms.term[row][2] + k)};
+}
+
+// All ones in the lanes where the biased current-row colour and the other
+// colour are unlike.
+inline __m128i Unlike(const Terms8& biased, const Terms8& other)
+{
+  const __m128i y =
+      _mm_cmpgt_epi16(_mm_sub_epi16(biased.brightness, other.brightness), Splat(Threshold(BRIGHTNESS_LIMIT)));
+  const __m128i u = _mm_cmpgt_epi16(_mm_sub_epi16(biased.outer, other.outer), Splat(Threshold(OUTER_LIMIT)));
+  const __m128i v =
+      _mm_cmpgt_epi16(_mm_sub_epi16(biased.middle, other.middle), Splat(Threshold(MIDDLE_LIMIT)));
+  return _mm_or_si128(_mm_or_si128(y, u), v);
+}
+
+inline __m128i FlagBit(__m128i unlike, int bit)
+{
+  return _mm_and_si128(unlike, Splat(1 << bit));
+}
+
+inline __m128i PackFlags(__m128i f0, __m128i f1, __m128i f2, __m128i f3, __m128i f4, __m128i f5, __m128i f6)
+{
+  return _mm_or_si128(_mm_or_si128(_mm_or_si128(FlagBit(f0, 0), FlagBit(f1, 1)),
+                                   _mm_or_si128(FlagBit(f2, 2), FlagBit(f3, 3))),
+                      _mm_or_si128(_mm_or_si128(FlagBit(f4, 4), FlagBit(f5, 5)), FlagBit(f6, 6)));
+}
+
+// The flags of positions 0 to count-1 (a multiple of 8), bits as in
+// IndexBit's comment.
+template <bool HQ> void FlagsSse2(Segment& seg, int count, bool depth16)
+{
+  if constexpr (HQ)
+  {
+    SegmentTerms terms;
+    if (depth16)
+      TermsSse2<true>(seg, terms, count + 8);
+    else
+      TermsSse2<false>(seg, terms, count + 8);
+    const __m128i unbias_y = Splat(Bias(BRIGHTNESS_LIMIT)), unbias_o = Splat(Bias(OUTER_LIMIT)),
+                  unbias_m = Splat(Bias(MIDDLE_LIMIT));
+    for (int k = 0; k < count; k += 8)
+    {
+      const Terms8 a0 = LoadTerms(terms, 0, k), a1 = LoadTerms(terms, 0, k + 1);
+      const Terms8 h0 = LoadTerms(terms, 1, k), h1 = LoadTerms(terms, 1, k + 1);
+      const Terms8 b0 = LoadTerms(terms, 2, k), b1 = LoadTerms(terms, 2, k + 1);
+      const Terms8 h1_plain = {_mm_sub_epi16(h1.brightness, unbias_y), _mm_sub_epi16(h1.outer, unbias_o),
+                               _mm_sub_epi16(h1.middle, unbias_m)};
+      Store(seg.flags + k, PackFlags(Unlike(h1, a0), Unlike(h0, a1), Unlike(h0, h1_plain), Unlike(h0, b1),
+                                     Unlike(h1, b0), Unlike(h0, a0), Unlike(h0, b0)));
+    }
+  }
+  else
+  {
+    (void)depth16;
+    const __m128i ones = _mm_set1_epi16(-1);
+    auto differ = [ones](__m128i x, __m128i y) { return _mm_xor_si128(_mm_cmpeq_epi16(x, y), ones); };
+    for (int k = 0; k < count; k += 8)
+    {
+      const __m128i a0 = Load(seg.rows[0] + k), a1 = Load(seg.rows[0] + k + 1);
+      const __m128i h0 = Load(seg.rows[1] + k), h1 = Load(seg.rows[1] + k + 1);
+      const __m128i b0 = Load(seg.rows[2] + k), b1 = Load(seg.rows[2] + k + 1);
+      Store(seg.flags + k, PackFlags(differ(a0, h1), differ(a1, h0), differ(h0, h1), differ(h0, b1),
+                                     differ(h1, b0), differ(a0, h0), differ(h0, b0)));
+    }
+  }
+}
+
+// A pixel's three fields, one per lane, placed for the sums: the top field
+// shifted down to bit 0, the middle and bottom ones where they lie.
+struct Fields8
+{
+  __m128i top, middle, bottom;
+};
+
+template <bool L565> inline Fields8 SplitFields(__m128i p)
+{
+  if constexpr (L565)
+    return {_mm_srli_epi16(p, 11), _mm_and_si128(p, Splat(0x07E0)), _mm_and_si128(p, Splat(0x001F))};
+  else
+    return {_mm_and_si128(_mm_srli_epi16(p, 10), Splat(31)), _mm_and_si128(p, Splat(0x03E0)),
+            _mm_and_si128(p, Splat(0x001F))};
+}
+
+inline __m128i Weigh(__m128i wc, __m128i wd, __m128i wv, __m128i wh, __m128i c, __m128i d, __m128i v,
+                     __m128i h)
+{
+  return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(wc, c), _mm_mullo_epi16(wd, d)),
+                       _mm_add_epi16(_mm_mullo_epi16(wv, v), _mm_mullo_epi16(wh, h)));
+}
+
+// One output of eight pixels from its weights (centre, diagonal, vertical,
+// horizontal in sixteenths) and the four pixels' fields.
+template <bool L565>
+inline __m128i BlendCorner(const __m128i (&w)[4], __m128i centre, const Fields8& c, const Fields8& d,
+                           const Fields8& v, const Fields8& h)
+{
+  const __m128i top = Weigh(w[0], w[1], w[2], w[3], c.top, d.top, v.top, h.top);
+  const __m128i middle = Weigh(w[0], w[1], w[2], w[3], c.middle, d.middle, v.middle, h.middle);
+  const __m128i bottom = Weigh(w[0], w[1], w[2], w[3], c.bottom, d.bottom, v.bottom, h.bottom);
+  const __m128i mixed = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(top, L565 ? 7 : 6), Splat(L565 ? 0xF800 : 0x7C00)),
+                   _mm_and_si128(_mm_srli_epi16(middle, 4), Splat(L565 ? 0x07E0 : 0x03E0))),
+      _mm_srli_epi16(bottom, 4));
+  const __m128i keep = _mm_cmpeq_epi16(w[0], Splat(16));
+  return _mm_or_si128(mixed, _mm_and_si128(centre, keep));
+}
+
+// The weights of eight pixels, transposed from their table rows into one
+// vector per output and role.
+struct Weights8
+{
+  __m128i w[4][4]; // [output][centre, diagonal, vertical, horizontal]
+};
+
+inline void TransposeWeights(const WeightTable& table, const uint16_t (&index)[8], Weights8& out, bool hires)
+{
+  __m128i r[8];
+  for (int i = 0; i < 8; i++)
+    r[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(&table[index[i]]));
+  __m128i t[8], u[8];
+  for (int i = 0; i < 4; i++)
+  {
+    t[2 * i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+  }
+  // u[0..3]: pixels 0-3 of the byte slots 0-3, 4-7, 8-11, 12-15; u[4..7]
+  // the same for pixels 4-7.
+  for (int half = 0; half < 2; half++)
+  {
+    const __m128i* s = t + 4 * half;
+    u[4 * half] = _mm_unpacklo_epi16(s[0], s[2]);
+    u[4 * half + 1] = _mm_unpackhi_epi16(s[0], s[2]);
+    u[4 * half + 2] = _mm_unpacklo_epi16(s[1], s[3]);
+    u[4 * half + 3] = _mm_unpackhi_epi16(s[1], s[3]);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  for (int corner = 0; corner < 4; corner++)
+  {
+    // A hi-res row shows only the left-hand outputs.
+    if (hires && (corner & 1))
+      continue;
+    const __m128i lo = _mm_unpacklo_epi32(u[corner], u[corner + 4]); // slots 4c, 4c+1
+    const __m128i hi = _mm_unpackhi_epi32(u[corner], u[corner + 4]); // slots 4c+2, 4c+3
+    out.w[corner][0] = _mm_unpacklo_epi8(lo, zero);
+    out.w[corner][1] = _mm_unpackhi_epi8(lo, zero);
+    out.w[corner][2] = _mm_unpacklo_epi8(hi, zero);
+    out.w[corner][3] = _mm_unpackhi_epi8(hi, zero);
+  }
+}
+
+template <bool HQ, bool L565, bool HIRES>
+void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
+{
+  const WeightTable& table = HQ ? HQ_WEIGHTS : LQ_WEIGHTS;
+  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
+  const __m128i low_flags = Splat(31), zero = _mm_setzero_si128();
+  for (int p = 0; p < seg.n; p += 8)
+  {
+    const int k = p + 1;
+    const __m128i index = _mm_or_si128(Load(seg.flags + k),
+                                       _mm_slli_epi16(_mm_and_si128(Load(seg.flags + k - 1), low_flags), 7));
+    const __m128i w1 = Load(a + k - 1), w2 = Load(a + k), w3 = Load(a + k + 1);
+    const __m128i w4 = Load(h + k - 1), w5 = Load(h + k), w6 = Load(h + k + 1);
+    const __m128i w7 = Load(b + k - 1), w8 = Load(b + k), w9 = Load(b + k + 1);
+    __m128i tl, tr, bl, br;
+    bool same;
+    if constexpr (HQ)
+    {
+      const __m128i eq =
+          _mm_and_si128(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(w1, w5), _mm_cmpeq_epi16(w2, w5)),
+                                      _mm_and_si128(_mm_cmpeq_epi16(w3, w5), _mm_cmpeq_epi16(w4, w5))),
+                        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(w6, w5), _mm_cmpeq_epi16(w7, w5)),
+                                      _mm_and_si128(_mm_cmpeq_epi16(w8, w5), _mm_cmpeq_epi16(w9, w5))));
+      same = _mm_movemask_epi8(eq) == 0xFFFF;
+    }
+    else
+      same = _mm_movemask_epi8(_mm_cmpeq_epi16(index, zero)) == 0xFFFF;
+    if (same)
+    {
+      // Every blend of equal colours is that colour (without the bits outside
+      // the fields, which only the rule that takes the centre alone keeps).
+      tl = tr = bl = br = HQ ? _mm_and_si128(w5, Splat(L565 ? 0xFFFF : 0x7FFF)) : w5;
+    }
+    else
+    {
+      alignas(16) uint16_t lanes[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
+      Weights8 w;
+      TransposeWeights(table, lanes, w, HIRES);
+      const Fields8 f5 = SplitFields<L565>(w5);
+      const Fields8 f2 = SplitFields<L565>(w2), f4 = SplitFields<L565>(w4), f8 = SplitFields<L565>(w8);
+      tl = BlendCorner<L565>(w.w[0], w5, f5, SplitFields<L565>(w1), f2, f4);
+      bl = BlendCorner<L565>(w.w[2], w5, f5, SplitFields<L565>(w7), f8, f4);
+      if constexpr (!HIRES)
+      {
+        const Fields8 f6 = SplitFields<L565>(w6);
+        tr = BlendCorner<L565>(w.w[1], w5, f5, SplitFields<L565>(w3), f2, f6);
+        br = BlendCorner<L565>(w.w[3], w5, f5, SplitFields<L565>(w9), f8, f6);
+      }
+    }
+    const int count = seg.n - p < 8 ? seg.n - p : 8;
+    if constexpr (HIRES)
+    {
+      if (count == 8)
+      {
+        Store(first + p, tl);
+        Store(second + p, bl);
+      }
+      else
+      {
+        alignas(16) uint16_t out[2][8];
+        Store(out[0], tl);
+        Store(out[1], bl);
+        std::memcpy(first + p, out[0], static_cast<size_t>(count) * 2);
+        std::memcpy(second + p, out[1], static_cast<size_t>(count) * 2);
+      }
+    }
+    else
+    {
+      const __m128i top_lo = _mm_unpacklo_epi16(tl, tr), top_hi = _mm_unpackhi_epi16(tl, tr);
+      const __m128i bottom_lo = _mm_unpacklo_epi16(bl, br), bottom_hi = _mm_unpackhi_epi16(bl, br);
+      if (count == 8)
+      {
+        Store(first + 2 * p, top_lo);
+        Store(first + 2 * p + 8, top_hi);
+        Store(second + 2 * p, bottom_lo);
+        Store(second + 2 * p + 8, bottom_hi);
+      }
+      else
+      {
+        alignas(16) uint16_t out[2][16];
+        Store(out[0], top_lo);
+        Store(out[0] + 8, top_hi);
+        Store(out[1], bottom_lo);
+        Store(out[1] + 8, bottom_hi);
+        std::memcpy(first + 2 * p, out[0], static_cast<size_t>(count) * 4);
+        std::memcpy(second + 2 * p, out[1], static_cast<size_t>(count) * 4);
+      }
+    }
+  }
+}
+
+// The blend masks the vector path knows: 0 none (the portable path blends),
+// 565 or 555.
+int VectorLayout()
+{
+  const uint32_t rb = g_HqColourMasks.redBlueMask, g = g_HqColourMasks.greenMask;
+  if (rb == 0xF81F && g == 0x07E0)
+    return 565;
+  if (rb == 0x7C1F && g == 0x03E0)
+    return 555;
+  return 0;
+}
+
+template <bool HQ> using BlendFunction = void (*)(const Segment&, uint16_t*, uint16_t*);
+
+template <bool HQ> BlendFunction<HQ> ChooseBlendSse2(int layout, bool hires)
+{
+  if (layout == 565)
+    return hires ? BlendSse2<HQ, true, true> : BlendSse2<HQ, true, false>;
+  if (layout == 555)
+    return hires ? BlendSse2<HQ, false, true> : BlendSse2<HQ, false, false>;
+  return nullptr;
+}
+#endif
+
+// One row of either scaler.
 template <bool HQ>
 void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
                const uint16_t* below, int width)
 {
-  const RuleTable& rules = HQ ? HQ_RULES : LQ_RULES;
-  const uint32_t red_blue = g_HqColourMasks.redBlueMask, green = g_HqColourMasks.greenMask;
   const bool depth16 = g_HqColourMasks.depth == 16;
   const bool hires = width > 256;
-  uint32_t w[10] = {};
-  ColourTerms t[10] = {};
-  // Column i-1 at i = 0 is column 0 itself.
-  w[1] = w[2] = above[0], w[4] = w[5] = here[0], w[7] = w[8] = below[0];
-  if constexpr (HQ)
+#if VELMOR_HQ2X_SSE2
+  const BlendFunction<HQ> blend = ChooseBlendSse2<HQ>(VectorLayout(), hires);
+#endif
+  Segment seg;
+  for (int s = 0; s < width; s += SEGMENT)
   {
-    t[1] = t[2] = TermsOf(w[2], depth16);
-    t[4] = t[5] = TermsOf(w[5], depth16);
-    t[7] = t[8] = TermsOf(w[8], depth16);
-  }
-  for (int i = 0; i < width; i++)
-  {
-    const int right = i + 1 < width ? i + 1 : i;
-    w[3] = above[right], w[6] = here[right], w[9] = below[right];
-    if constexpr (HQ)
+    seg.n = width - s < SEGMENT ? width - s : SEGMENT;
+    CopyClamped(seg.rows[0], above, s, seg.n, width);
+    CopyClamped(seg.rows[1], here, s, seg.n, width);
+    CopyClamped(seg.rows[2], below, s, seg.n, width);
+    const int out = hires ? s : 2 * s;
+#if VELMOR_HQ2X_SSE2
+    if (blend)
     {
-      t[3] = TermsOf(w[3], depth16);
-      t[6] = TermsOf(w[6], depth16);
-      t[9] = TermsOf(w[9], depth16);
+      // Flags of positions 0 to n+7 (the blend reads whole groups), in whole
+      // groups.
+      FlagsSse2<HQ>(seg, (seg.n + 15) & ~7, depth16);
+      blend(seg, first + out, second + out);
+      continue;
     }
-    const uint32_t centre = w[5];
-    uint32_t out[4];
-    if (w[1] == centre && w[2] == centre && w[3] == centre && w[4] == centre && w[6] == centre &&
-        w[7] == centre && w[8] == centre && w[9] == centre)
-    {
-      // Every blend of equal colours is that colour (without the bits outside
-      // the fields, which only rules that take the centre alone keep).
-      const uint32_t blended = HQ ? centre & (red_blue | green) : centre;
-      out[0] = out[1] = out[2] = out[3] = blended;
-    }
-    else
-    {
-      constexpr int NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
-      int pattern = 0;
-      for (int bit = 0; bit < 8; bit++)
-      {
-        const int n = NEIGHBOURS[bit];
-        bool unlike;
-        if constexpr (HQ)
-          unlike = (w[n] != centre) & TermsDiffer(t[n], t[5]);
-        else
-          unlike = w[n] != centre;
-        pattern |= unlike << bit;
-      }
-      const std::array<OutputRule, 4>& four = rules[pattern];
-      for (int corner = 0; corner < 4; corner++)
-      {
-        const OutputRule& rule = four[corner];
-        bool unlike = true;
-        if (rule.first)
-        {
-          if constexpr (HQ)
-            unlike = w[rule.first] != w[rule.second] && TermsDiffer(t[rule.first], t[rule.second]);
-          else
-            unlike = w[rule.first] != w[rule.second];
-        }
-        out[corner] = Apply(unlike ? rule.unlike : rule.alike, w, red_blue, green);
-      }
-    }
-    if (hires)
-    {
-      first[i] = static_cast<uint16_t>(out[0]);
-      second[i] = static_cast<uint16_t>(out[2]);
-    }
-    else
-    {
-      first[2 * i] = static_cast<uint16_t>(out[0]);
-      first[2 * i + 1] = static_cast<uint16_t>(out[1]);
-      second[2 * i] = static_cast<uint16_t>(out[2]);
-      second[2 * i + 1] = static_cast<uint16_t>(out[3]);
-    }
-    w[1] = w[2], w[2] = w[3], w[4] = w[5], w[5] = w[6], w[7] = w[8], w[8] = w[9];
-    if constexpr (HQ)
-      t[1] = t[2], t[2] = t[3], t[4] = t[5], t[5] = t[6], t[7] = t[8], t[8] = t[9];
+#endif
+    FlagsPortable<HQ>(seg, depth16);
+    BlendPortable<HQ>(seg, first + out, second + out, hires);
   }
 }
 
