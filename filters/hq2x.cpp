@@ -7,15 +7,7 @@
 #include <utility>
 
 #include "filters/scaler.h"
-
-// The vector paths are SSE2 (every x86-64 processor has it); elsewhere, or
-// with VELMOR_PORTABLE_FILTERS, the portable paths run.
-#if defined(__SSE2__) && !defined(VELMOR_PORTABLE_FILTERS)
-#include <emmintrin.h>
-#define VELMOR_HQ2X_SSE2 1
-#else
-#define VELMOR_HQ2X_SSE2 0
-#endif
+#include "filters/vector.h"
 
 // The neighbourhood of the centre w5:
 //   w1 w2 w3
@@ -451,26 +443,11 @@ template <bool HQ> void BlendPortable(const Segment& seg, uint16_t* first, uint1
   }
 }
 
-#if VELMOR_HQ2X_SSE2
+#if VELMOR_FILTERS_SSE2
 // ---------------------------------------------------------------------------
 // The same in SSE2, eight columns or pixels at a time.  The blends work on
 // one field per 16-bit lane: with weights in sixteenths a sum stays below
 // 16 times the field's largest value, which fits.
-
-inline __m128i Load(const void* at)
-{
-  return _mm_loadu_si128(static_cast<const __m128i*>(at));
-}
-
-inline void Store(void* at, __m128i v)
-{
-  _mm_storeu_si128(static_cast<__m128i*>(at), v);
-}
-
-inline __m128i Splat(int value)
-{
-  return _mm_set1_epi16(static_cast<int16_t>(value));
-}
 
 // The colour terms of a segment's three rows, eight positions at a time.
 // The current row's terms carry the bias of the likeness test (see
@@ -495,13 +472,13 @@ constexpr int16_t Threshold(int32_t limit)
 
 template <bool DEPTH16> void TermsSse2(const Segment& seg, SegmentTerms& terms, int count)
 {
-  const __m128i f8 = Splat(0xF8), middle_mask = Splat(DEPTH16 ? 0xFC : 0xF8);
+  const __m128i f8 = SplatLanes(0xF8), middle_mask = SplatLanes(DEPTH16 ? 0xFC : 0xF8);
   for (int r = 0; r < 3; r++)
   {
     const bool biased = r == 1;
-    const __m128i by = Splat(biased ? Bias(BRIGHTNESS_LIMIT) : 0);
-    const __m128i bo = Splat(biased ? Bias(OUTER_LIMIT) : 0);
-    const __m128i bm = Splat(biased ? Bias(MIDDLE_LIMIT) : 0);
+    const __m128i by = SplatLanes(biased ? Bias(BRIGHTNESS_LIMIT) : 0);
+    const __m128i bo = SplatLanes(biased ? Bias(OUTER_LIMIT) : 0);
+    const __m128i bm = SplatLanes(biased ? Bias(MIDDLE_LIMIT) : 0);
     for (int k = 0; k < count; k += 8)
     {
       const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(seg.rows[r] + k));
@@ -511,9 +488,9 @@ template <bool DEPTH16> void TermsSse2(const Segment& seg, SegmentTerms& terms, 
       const __m128i m = _mm_and_si128(_mm_srli_epi16(p, DEPTH16 ? 3 : 2), middle_mask);
       const __m128i b = _mm_and_si128(_mm_slli_epi16(p, 3), f8);
       const __m128i s = _mm_add_epi16(t, b);
-      Store(terms.term[r][0] + k, _mm_add_epi16(_mm_add_epi16(s, m), by));
-      Store(terms.term[r][1] + k, _mm_add_epi16(_mm_sub_epi16(t, b), bo));
-      Store(terms.term[r][2] + k, _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), s), bm));
+      StoreLanes(terms.term[r][0] + k, _mm_add_epi16(_mm_add_epi16(s, m), by));
+      StoreLanes(terms.term[r][1] + k, _mm_add_epi16(_mm_sub_epi16(t, b), bo));
+      StoreLanes(terms.term[r][2] + k, _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), s), bm));
     }
   }
 }
@@ -525,24 +502,26 @@ struct Terms8
 
 inline Terms8 LoadTerms(const SegmentTerms& terms, int row, int k)
 {
-  return {Load(terms.term[row][0] + k), Load(terms.term[row][1] + k), Load(terms.term[row][2] + k)};
+  return {LoadLanes(terms.term[row][0] + k), LoadLanes(terms.term[row][1] + k),
+          LoadLanes(terms.term[row][2] + k)};
 }
 
 // All ones in the lanes where the biased current-row colour and the other
 // colour are unlike.
 inline __m128i Unlike(const Terms8& biased, const Terms8& other)
 {
-  const __m128i y =
-      _mm_cmpgt_epi16(_mm_sub_epi16(biased.brightness, other.brightness), Splat(Threshold(BRIGHTNESS_LIMIT)));
-  const __m128i u = _mm_cmpgt_epi16(_mm_sub_epi16(biased.outer, other.outer), Splat(Threshold(OUTER_LIMIT)));
+  const __m128i y = _mm_cmpgt_epi16(_mm_sub_epi16(biased.brightness, other.brightness),
+                                    SplatLanes(Threshold(BRIGHTNESS_LIMIT)));
+  const __m128i u =
+      _mm_cmpgt_epi16(_mm_sub_epi16(biased.outer, other.outer), SplatLanes(Threshold(OUTER_LIMIT)));
   const __m128i v =
-      _mm_cmpgt_epi16(_mm_sub_epi16(biased.middle, other.middle), Splat(Threshold(MIDDLE_LIMIT)));
+      _mm_cmpgt_epi16(_mm_sub_epi16(biased.middle, other.middle), SplatLanes(Threshold(MIDDLE_LIMIT)));
   return _mm_or_si128(_mm_or_si128(y, u), v);
 }
 
 inline __m128i FlagBit(__m128i unlike, int bit)
 {
-  return _mm_and_si128(unlike, Splat(1 << bit));
+  return _mm_and_si128(unlike, SplatLanes(1 << bit));
 }
 
 inline __m128i PackFlags(__m128i f0, __m128i f1, __m128i f2, __m128i f3, __m128i f4, __m128i f5, __m128i f6)
@@ -563,8 +542,8 @@ template <bool HQ> void FlagsSse2(Segment& seg, int count, bool depth16)
       TermsSse2<true>(seg, terms, count + 8);
     else
       TermsSse2<false>(seg, terms, count + 8);
-    const __m128i unbias_y = Splat(Bias(BRIGHTNESS_LIMIT)), unbias_o = Splat(Bias(OUTER_LIMIT)),
-                  unbias_m = Splat(Bias(MIDDLE_LIMIT));
+    const __m128i unbias_y = SplatLanes(Bias(BRIGHTNESS_LIMIT)), unbias_o = SplatLanes(Bias(OUTER_LIMIT)),
+                  unbias_m = SplatLanes(Bias(MIDDLE_LIMIT));
     for (int k = 0; k < count; k += 8)
     {
       const Terms8 a0 = LoadTerms(terms, 0, k), a1 = LoadTerms(terms, 0, k + 1);
@@ -572,8 +551,8 @@ template <bool HQ> void FlagsSse2(Segment& seg, int count, bool depth16)
       const Terms8 b0 = LoadTerms(terms, 2, k), b1 = LoadTerms(terms, 2, k + 1);
       const Terms8 h1_plain = {_mm_sub_epi16(h1.brightness, unbias_y), _mm_sub_epi16(h1.outer, unbias_o),
                                _mm_sub_epi16(h1.middle, unbias_m)};
-      Store(seg.flags + k, PackFlags(Unlike(h1, a0), Unlike(h0, a1), Unlike(h0, h1_plain), Unlike(h0, b1),
-                                     Unlike(h1, b0), Unlike(h0, a0), Unlike(h0, b0)));
+      StoreLanes(seg.flags + k, PackFlags(Unlike(h1, a0), Unlike(h0, a1), Unlike(h0, h1_plain),
+                                          Unlike(h0, b1), Unlike(h1, b0), Unlike(h0, a0), Unlike(h0, b0)));
     }
   }
   else
@@ -583,11 +562,11 @@ template <bool HQ> void FlagsSse2(Segment& seg, int count, bool depth16)
     auto differ = [ones](__m128i x, __m128i y) { return _mm_xor_si128(_mm_cmpeq_epi16(x, y), ones); };
     for (int k = 0; k < count; k += 8)
     {
-      const __m128i a0 = Load(seg.rows[0] + k), a1 = Load(seg.rows[0] + k + 1);
-      const __m128i h0 = Load(seg.rows[1] + k), h1 = Load(seg.rows[1] + k + 1);
-      const __m128i b0 = Load(seg.rows[2] + k), b1 = Load(seg.rows[2] + k + 1);
-      Store(seg.flags + k, PackFlags(differ(a0, h1), differ(a1, h0), differ(h0, h1), differ(h0, b1),
-                                     differ(h1, b0), differ(a0, h0), differ(h0, b0)));
+      const __m128i a0 = LoadLanes(seg.rows[0] + k), a1 = LoadLanes(seg.rows[0] + k + 1);
+      const __m128i h0 = LoadLanes(seg.rows[1] + k), h1 = LoadLanes(seg.rows[1] + k + 1);
+      const __m128i b0 = LoadLanes(seg.rows[2] + k), b1 = LoadLanes(seg.rows[2] + k + 1);
+      StoreLanes(seg.flags + k, PackFlags(differ(a0, h1), differ(a1, h0), differ(h0, h1), differ(h0, b1),
+                                          differ(h1, b0), differ(a0, h0), differ(h0, b0)));
     }
   }
 }
@@ -602,10 +581,11 @@ struct Fields8
 template <bool L565> inline Fields8 SplitFields(__m128i p)
 {
   if constexpr (L565)
-    return {_mm_srli_epi16(p, 11), _mm_and_si128(p, Splat(0x07E0)), _mm_and_si128(p, Splat(0x001F))};
+    return {_mm_srli_epi16(p, 11), _mm_and_si128(p, SplatLanes(0x07E0)),
+            _mm_and_si128(p, SplatLanes(0x001F))};
   else
-    return {_mm_and_si128(_mm_srli_epi16(p, 10), Splat(31)), _mm_and_si128(p, Splat(0x03E0)),
-            _mm_and_si128(p, Splat(0x001F))};
+    return {_mm_and_si128(_mm_srli_epi16(p, 10), SplatLanes(31)), _mm_and_si128(p, SplatLanes(0x03E0)),
+            _mm_and_si128(p, SplatLanes(0x001F))};
 }
 
 inline __m128i Weigh(__m128i wc, __m128i wd, __m128i wv, __m128i wh, __m128i c, __m128i d, __m128i v,
@@ -625,10 +605,10 @@ inline __m128i BlendCorner(const __m128i (&w)[4], __m128i centre, const Fields8&
   const __m128i middle = Weigh(w[0], w[1], w[2], w[3], c.middle, d.middle, v.middle, h.middle);
   const __m128i bottom = Weigh(w[0], w[1], w[2], w[3], c.bottom, d.bottom, v.bottom, h.bottom);
   const __m128i mixed = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(top, L565 ? 7 : 6), Splat(L565 ? 0xF800 : 0x7C00)),
-                   _mm_and_si128(_mm_srli_epi16(middle, 4), Splat(L565 ? 0x07E0 : 0x03E0))),
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(top, L565 ? 7 : 6), SplatLanes(L565 ? 0xF800 : 0x7C00)),
+                   _mm_and_si128(_mm_srli_epi16(middle, 4), SplatLanes(L565 ? 0x07E0 : 0x03E0))),
       _mm_srli_epi16(bottom, 4));
-  const __m128i keep = _mm_cmpeq_epi16(w[0], Splat(16));
+  const __m128i keep = _mm_cmpeq_epi16(w[0], SplatLanes(16));
   return _mm_or_si128(mixed, _mm_and_si128(centre, keep));
 }
 
@@ -680,15 +660,15 @@ void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
 {
   const WeightTable& table = HQ ? HQ_WEIGHTS : LQ_WEIGHTS;
   const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
-  const __m128i low_flags = Splat(31), zero = _mm_setzero_si128();
+  const __m128i low_flags = SplatLanes(31), zero = _mm_setzero_si128();
   for (int p = 0; p < seg.n; p += 8)
   {
     const int k = p + 1;
-    const __m128i index = _mm_or_si128(Load(seg.flags + k),
-                                       _mm_slli_epi16(_mm_and_si128(Load(seg.flags + k - 1), low_flags), 7));
-    const __m128i w1 = Load(a + k - 1), w2 = Load(a + k), w3 = Load(a + k + 1);
-    const __m128i w4 = Load(h + k - 1), w5 = Load(h + k), w6 = Load(h + k + 1);
-    const __m128i w7 = Load(b + k - 1), w8 = Load(b + k), w9 = Load(b + k + 1);
+    const __m128i index = _mm_or_si128(
+        LoadLanes(seg.flags + k), _mm_slli_epi16(_mm_and_si128(LoadLanes(seg.flags + k - 1), low_flags), 7));
+    const __m128i w1 = LoadLanes(a + k - 1), w2 = LoadLanes(a + k), w3 = LoadLanes(a + k + 1);
+    const __m128i w4 = LoadLanes(h + k - 1), w5 = LoadLanes(h + k), w6 = LoadLanes(h + k + 1);
+    const __m128i w7 = LoadLanes(b + k - 1), w8 = LoadLanes(b + k), w9 = LoadLanes(b + k + 1);
     __m128i tl, tr, bl, br;
     bool same;
     if constexpr (HQ)
@@ -706,7 +686,7 @@ void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
     {
       // Every blend of equal colours is that colour (without the bits outside
       // the fields, which only the rule that takes the centre alone keeps).
-      tl = tr = bl = br = HQ ? _mm_and_si128(w5, Splat(L565 ? 0xFFFF : 0x7FFF)) : w5;
+      tl = tr = bl = br = HQ ? _mm_and_si128(w5, SplatLanes(L565 ? 0xFFFF : 0x7FFF)) : w5;
     }
     else
     {
@@ -730,14 +710,14 @@ void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
     {
       if (count == 8)
       {
-        Store(first + p, tl);
-        Store(second + p, bl);
+        StoreLanes(first + p, tl);
+        StoreLanes(second + p, bl);
       }
       else
       {
         alignas(16) uint16_t out[2][8];
-        Store(out[0], tl);
-        Store(out[1], bl);
+        StoreLanes(out[0], tl);
+        StoreLanes(out[1], bl);
         std::memcpy(first + p, out[0], static_cast<size_t>(count) * 2);
         std::memcpy(second + p, out[1], static_cast<size_t>(count) * 2);
       }
@@ -748,18 +728,18 @@ void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
       const __m128i bottom_lo = _mm_unpacklo_epi16(bl, br), bottom_hi = _mm_unpackhi_epi16(bl, br);
       if (count == 8)
       {
-        Store(first + 2 * p, top_lo);
-        Store(first + 2 * p + 8, top_hi);
-        Store(second + 2 * p, bottom_lo);
-        Store(second + 2 * p + 8, bottom_hi);
+        StoreLanes(first + 2 * p, top_lo);
+        StoreLanes(first + 2 * p + 8, top_hi);
+        StoreLanes(second + 2 * p, bottom_lo);
+        StoreLanes(second + 2 * p + 8, bottom_hi);
       }
       else
       {
         alignas(16) uint16_t out[2][16];
-        Store(out[0], top_lo);
-        Store(out[0] + 8, top_hi);
-        Store(out[1], bottom_lo);
-        Store(out[1] + 8, bottom_hi);
+        StoreLanes(out[0], top_lo);
+        StoreLanes(out[0] + 8, top_hi);
+        StoreLanes(out[1], bottom_lo);
+        StoreLanes(out[1] + 8, bottom_hi);
         std::memcpy(first + 2 * p, out[0], static_cast<size_t>(count) * 4);
         std::memcpy(second + 2 * p, out[1], static_cast<size_t>(count) * 4);
       }
@@ -798,7 +778,7 @@ void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const u
 {
   const bool depth16 = g_HqColourMasks.depth == 16;
   const bool hires = width > 256;
-#if VELMOR_HQ2X_SSE2
+#if VELMOR_FILTERS_SSE2
   const BlendFunction<HQ> blend = ChooseBlendSse2<HQ>(VectorLayout(), hires);
 #endif
   Segment seg;
@@ -809,7 +789,7 @@ void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const u
     CopyClamped(seg.rows[1], here, s, seg.n, width);
     CopyClamped(seg.rows[2], below, s, seg.n, width);
     const int out = hires ? s : 2 * s;
-#if VELMOR_HQ2X_SSE2
+#if VELMOR_FILTERS_SSE2
     if (blend)
     {
       // Flags of positions 0 to n+7 (the blend reads whole groups), in whole

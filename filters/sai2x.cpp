@@ -1,8 +1,10 @@
 #include "filters/sai2x.h"
 
+#include <bit>
 #include <cstddef>
 
 #include "filters/scaler.h"
+#include "filters/vector.h"
 
 namespace
 {
@@ -268,6 +270,454 @@ inline uint32_t BlendPixelQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, u
   return Gather(t >> 5);
 }
 
+// 16.16 source positions of Scale 2xSaI: the outputs sample while the
+// position is below the end (the last source row or column), one step
+// apart.
+struct ResampleSteps
+{
+  uint32_t xEnd, xStep, yEnd, yStep;
+};
+
+// One output of Scale 2xSaI from its own neighbourhood: A at column c of
+// row `here`, sampled at fractions fx and fy toward B and C.
+uint32_t ResampleAt(const uint16_t* above, const uint16_t* here, const uint16_t* below,
+                    const uint16_t* further, int c, uint32_t fx, uint32_t fy)
+{
+  const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
+  const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
+                 L = below[c + 2], N = further[c], O = further[c + 1];
+  const uint32_t f1 = (fx >> 1) + 16384, f2 = (fy >> 1) + 16384;
+  const uint32_t gx = 65536 - fx, gy = 65536 - fy;
+  if (A == B && C == D && A == C)
+    return A;
+  if (A == D && B != C)
+  {
+    if (fy <= f1 && A == L && A != E)
+      return BlendPixelPair(A, B, f1 - fy);
+    if (fy >= f1 && A == G && A != O)
+      return BlendPixelPair(A, C, fy - f1);
+    if (fx >= f2 && A == E && A != L)
+      return BlendPixelPair(A, B, fx - f2);
+    if (fx <= f2 && A == O && A != G)
+      return BlendPixelPair(A, C, f2 - fx);
+    if (fy >= fx)
+      return BlendPixelPair(A, C, fy - fx);
+    return BlendPixelPair(A, B, fx - fy);
+  }
+  if (B == C && A != D)
+  {
+    if (gy >= f1 && B == H && B != F)
+      return BlendPixelPair(B, A, gy - f1);
+    if (gy <= f1 && B == K && B != N)
+      return BlendPixelPair(B, D, f1 - gy);
+    if (gx >= f2 && B == F && B != H)
+      return BlendPixelPair(B, A, gx - f2);
+    if (gx <= f2 && B == N && B != K)
+      return BlendPixelPair(B, D, f2 - gx);
+    if (gy >= fx)
+      return BlendPixelPair(B, A, gy - fx);
+    return BlendPixelPair(B, D, fx - gy);
+  }
+  return BlendPixelQuad(A, B, C, D, fx, fy);
+}
+
+// The four source rows around row r.
+struct SourceRows
+{
+  const uint16_t *above, *here, *below, *further;
+};
+
+inline SourceRows RowsAround(const uint8_t* source, int32_t source_pitch, int r)
+{
+  return {Row(source, source_pitch, r - 1), Row(source, source_pitch, r), Row(source, source_pitch, r + 1),
+          Row(source, source_pitch, r + 2)};
+}
+
+// Scale 2xSaI at any size, each output from its own neighbourhood.
+void ResampleAnySize(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t dest_pitch,
+                     int dest_width, int dest_height, const ResampleSteps& steps)
+{
+  int out_row = 0;
+  for (uint32_t py = 0; py < steps.yEnd && out_row < dest_height; py += steps.yStep, out_row++)
+  {
+    const SourceRows rows = RowsAround(source, source_pitch, static_cast<int>(py >> 16));
+    const uint32_t fy = py & 0xFFFF;
+    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
+    int out_column = 0;
+    for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
+      out[out_column] = static_cast<uint16_t>(ResampleAt(rows.above, rows.here, rows.below, rows.further,
+                                                         static_cast<int>(px >> 16), px & 0xFFFF, fy));
+  }
+}
+
+// When the picture grows across (a step of at most one source column) every
+// output samples between source columns c and c+1 of rows r and r+1, and
+// what the rules ask of that neighbourhood (which case, which neighbours
+// are equal, the spread pixels) does not depend on where in between it
+// samples.  So it is worked out once per source column and row, into
+// SampledPixel, and shared by the two or three outputs of each row and
+// column that sample there; an output then costs its own fractions and one
+// blend.
+constexpr int MAX_SAMPLED_COLUMNS = 512;
+
+enum SampleKind : uint8_t
+{
+  SAMPLE_FLAT, // A = B = C = D: A
+  SAMPLE_AD,   // A = D, B != C: A blended toward B or C
+  SAMPLE_BC,   // B = C, A != D: B blended toward A or D
+  SAMPLE_QUAD, // otherwise: the four mixed by both fractions
+};
+
+// The neighbour tests of the first four rules of a diagonal case, and the
+// equalities that make a blend return its first pixel unchanged.
+enum SampleTest : uint8_t
+{
+  TEST_RULE_1 = 1,  // AD: A = L, A != E    BC: B = H, B != F
+  TEST_RULE_2 = 2,  // AD: A = G, A != O    BC: B = K, B != N
+  TEST_RULE_3 = 4,  // AD: A = E, A != L    BC: B = F, B != H
+  TEST_RULE_4 = 8,  // AD: A = O, A != G    BC: B = N, B != K
+  TEST_SAME_1 = 16, // AD: A = B            BC: B = A
+  TEST_SAME_2 = 32, // AD: A = C            BC: B = D
+};
+
+// A sample's pixels spread (Spread), in the form the blends take: a blend
+// (32 - w) p + w q is 32 p + w (q - p), the quad blend is
+// 32 A + wx (B - A) + wy (C - A) + wxy (A - B - C + D).  The differences
+// wrap below zero field by field, but every sum that is formed from them is
+// the blend's own sum of non-negative parts, so it comes out exact.
+struct SampledPixel
+{
+  uint32_t a32;     // 32 A
+  uint32_t towardB; // B - A
+  uint32_t towardC; // C - A
+  uint32_t cross;   // A - B - C + D
+  uint16_t a, b;    // A and B as they are, for the outputs that copy them
+  uint8_t kind;     // SampleKind
+  uint8_t tests;    // SampleTest bits of the kind
+};
+
+void SampleRow(const uint8_t* source, int32_t source_pitch, int r, int columns, SampledPixel* out)
+{
+  const auto [above, here, below, further] = RowsAround(source, source_pitch, r);
+  for (int c = 0; c < columns; c++)
+  {
+    const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
+    const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
+                   L = below[c + 2], N = further[c], O = further[c + 1];
+    SampledPixel& s = out[c];
+    const uint32_t sa = Spread(A), sb = Spread(B), sc = Spread(C), sd = Spread(D);
+    s.a32 = sa << 5;
+    s.towardB = sb - sa;
+    s.towardC = sc - sa;
+    s.cross = sa - sb - sc + sd;
+    s.a = static_cast<uint16_t>(A);
+    s.b = static_cast<uint16_t>(B);
+    if (A == B && C == D && A == C)
+    {
+      s.kind = SAMPLE_FLAT;
+      s.tests = 0;
+    }
+    else if (A == D && B != C)
+    {
+      s.kind = SAMPLE_AD;
+      s.tests = static_cast<uint8_t>((A == L && A != E) * TEST_RULE_1 | (A == G && A != O) * TEST_RULE_2 |
+                                     (A == E && A != L) * TEST_RULE_3 | (A == O && A != G) * TEST_RULE_4 |
+                                     (A == B) * TEST_SAME_1 | (A == C) * TEST_SAME_2);
+    }
+    else if (B == C && A != D)
+    {
+      s.kind = SAMPLE_BC;
+      s.tests = static_cast<uint8_t>((B == H && B != F) * TEST_RULE_1 | (B == K && B != N) * TEST_RULE_2 |
+                                     (B == F && B != H) * TEST_RULE_3 | (B == N && B != K) * TEST_RULE_4 |
+                                     (B == A) * TEST_SAME_1 | (B == D) * TEST_SAME_2);
+    }
+    else
+    {
+      s.kind = SAMPLE_QUAD;
+      s.tests = 0;
+    }
+  }
+}
+
+// The weight of a blend distance: its bits 11-15, so 65536 weighs nothing.
+inline uint32_t DistanceWeight(uint32_t a)
+{
+  return (a >> 11) & 31;
+}
+
+// One output from its sample and fractions (f1, f2, gx and gy as the rules
+// name them; wy is fy's weight).
+inline uint32_t ResampleOne(const SampledPixel& s, uint32_t fx, uint32_t fy, uint32_t f2, uint32_t gy,
+                            uint32_t wy)
+{
+  switch (s.kind)
+  {
+    case SAMPLE_FLAT: return s.a;
+    case SAMPLE_QUAD:
+    {
+      const uint32_t wx = DistanceWeight(fx), wxy = (wx * wy) >> 5;
+      return Gather((s.a32 + wx * s.towardB + wy * s.towardC + wxy * s.cross) >> 5);
+    }
+    case SAMPLE_AD:
+    {
+      // A toward B or C.
+      const uint32_t f1 = (fx >> 1) + 16384;
+      bool toward_b;
+      uint32_t a;
+      if (fy <= f1 && (s.tests & TEST_RULE_1))
+        toward_b = true, a = f1 - fy;
+      else if (fy >= f1 && (s.tests & TEST_RULE_2))
+        toward_b = false, a = fy - f1;
+      else if (fx >= f2 && (s.tests & TEST_RULE_3))
+        toward_b = true, a = fx - f2;
+      else if (fx <= f2 && (s.tests & TEST_RULE_4))
+        toward_b = false, a = f2 - fx;
+      else if (fy >= fx)
+        toward_b = false, a = fy - fx;
+      else
+        toward_b = true, a = fx - fy;
+      if (s.tests & (toward_b ? TEST_SAME_1 : TEST_SAME_2))
+        return s.a;
+      return Gather((s.a32 + DistanceWeight(a) * (toward_b ? s.towardB : s.towardC)) >> 5);
+    }
+    default:
+    {
+      // B toward A or D: 32 B - w (B - A) or 32 B + w (D - B).
+      const uint32_t f1 = (fx >> 1) + 16384, gx = 65536 - fx;
+      bool toward_a;
+      uint32_t a;
+      if (gy >= f1 && (s.tests & TEST_RULE_1))
+        toward_a = true, a = gy - f1;
+      else if (gy <= f1 && (s.tests & TEST_RULE_2))
+        toward_a = false, a = f1 - gy;
+      else if (gx >= f2 && (s.tests & TEST_RULE_3))
+        toward_a = true, a = gx - f2;
+      else if (gx <= f2 && (s.tests & TEST_RULE_4))
+        toward_a = false, a = f2 - gx;
+      else if (gy >= fx)
+        toward_a = true, a = gy - fx;
+      else
+        toward_a = false, a = fx - gy;
+      if (s.tests & (toward_a ? TEST_SAME_1 : TEST_SAME_2))
+        return s.b;
+      const uint32_t b32 = s.a32 + (s.towardB << 5), w = DistanceWeight(a);
+      return Gather((toward_a ? b32 - w * s.towardB : b32 + w * (s.cross + s.towardC)) >> 5);
+    }
+  }
+}
+
+void ResampleGrowing(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t dest_pitch,
+                     int dest_width, int dest_height, int width, const ResampleSteps& steps)
+{
+  SampledPixel samples[MAX_SAMPLED_COLUMNS];
+  int sampled_row = -1;
+  int out_row = 0;
+  for (uint32_t py = 0; py < steps.yEnd && out_row < dest_height; py += steps.yStep, out_row++)
+  {
+    const int r = static_cast<int>(py >> 16);
+    if (r != sampled_row)
+    {
+      // Columns 0 to width-2 are all that an output samples.
+      SampleRow(source, source_pitch, r, width - 1, samples);
+      sampled_row = r;
+    }
+    const uint32_t fy = py & 0xFFFF;
+    const uint32_t f2 = (fy >> 1) + 16384, gy = 65536 - fy, wy = DistanceWeight(fy);
+    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
+    int out_column = 0;
+    for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
+      out[out_column] = static_cast<uint16_t>(ResampleOne(samples[px >> 16], px & 0xFFFF, fy, f2, gy, wy));
+  }
+}
+
+#if VELMOR_FILTERS_SSE2
+// The growing resample in SSE2 for the 565 and 555 masks.  Here the lanes
+// are source columns: each column of a row keeps in SampledRowVector its A,
+// whether the flat or a diagonal case applies, and for the quad blend A's
+// three fields times 32 and the field differences B - A, C - A and
+// A - B - C + D, one field per 16-bit lane (the blend's sums stay within
+// 0 to 32 times a field's largest value, so they are exact in 16 bits
+// whatever the differences' signs).  When the picture is doubled across
+// nearly every column has exactly two outputs, at fractions fx and
+// fx + xStep; a run of eight such columns gives sixteen outputs from two
+// vector blends.  Diagonal-case columns, and columns with another count of
+// outputs, go through ResampleAt.
+struct SampledRowVector
+{
+  alignas(16) uint16_t a[MAX_SAMPLED_COLUMNS];
+  alignas(16) uint16_t flat[MAX_SAMPLED_COLUMNS];     // all ones where A = B = C = D
+  alignas(16) uint16_t diagonal[MAX_SAMPLED_COLUMNS]; // all ones where A = D, B != C or B = C, A != D
+  alignas(16) int16_t a32[3][MAX_SAMPLED_COLUMNS];    // [top, middle, bottom field]
+  alignas(16) int16_t towardB[3][MAX_SAMPLED_COLUMNS];
+  alignas(16) int16_t towardC[3][MAX_SAMPLED_COLUMNS];
+  alignas(16) int16_t cross[3][MAX_SAMPLED_COLUMNS];
+};
+
+// Where each column's outputs lie in a row (the same for every row).
+struct ColumnOutputs
+{
+  int32_t first[MAX_SAMPLED_COLUMNS]; // the first output sampling the column
+  int32_t count[MAX_SAMPLED_COLUMNS];
+  alignas(16) uint16_t fx[MAX_SAMPLED_COLUMNS]; // the first output's fraction
+  int32_t pairs[MAX_SAMPLED_COLUMNS];           // columns from here on with exactly two outputs
+  int columns;                                  // columns with any output
+};
+
+void MapColumnOutputs(const ResampleSteps& steps, int dest_width, ColumnOutputs& map)
+{
+  map.columns = 0;
+  int out_column = 0;
+  for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
+  {
+    const int c = static_cast<int>(px >> 16);
+    if (c == map.columns)
+    {
+      map.first[c] = out_column;
+      map.count[c] = 0;
+      map.fx[c] = static_cast<uint16_t>(px);
+      map.columns++;
+    }
+    map.count[c]++;
+  }
+  int run = 0;
+  for (int c = map.columns - 1; c >= 0; c--)
+  {
+    run = map.count[c] == 2 ? run + 1 : 0;
+    map.pairs[c] = run;
+  }
+}
+
+template <bool L565> struct VectorFields
+{
+  __m128i top, middle, bottom;
+  explicit VectorFields(__m128i p)
+  {
+    const __m128i five = SplatLanes(31);
+    top = L565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
+    middle = _mm_and_si128(_mm_srli_epi16(p, 5), SplatLanes(L565 ? 63 : 31));
+    bottom = _mm_and_si128(p, five);
+  }
+  __m128i Field(int f) const { return f == 0 ? top : f == 1 ? middle : bottom; }
+};
+
+// Columns 0 to columns-1 (at least 8) of source row r, eight at a time; the
+// last group is moved back to end at the last column, so no read goes past
+// column `columns` + 1.
+template <bool L565>
+void SampleRowVector(const uint8_t* source, int32_t source_pitch, int r, int columns, SampledRowVector& out)
+{
+  const auto [above, here, below, further] = RowsAround(source, source_pitch, r);
+  for (int group = 0; group < columns; group += 8)
+  {
+    const int c = group + 8 <= columns ? group : columns - 8;
+    const __m128i A = LoadLanes(here + c), B = LoadLanes(here + c + 1), C = LoadLanes(below + c),
+                  D = LoadLanes(below + c + 1);
+    const __m128i ab = _mm_cmpeq_epi16(A, B), ad = _mm_cmpeq_epi16(A, D), bc = _mm_cmpeq_epi16(B, C);
+    const __m128i flat = _mm_and_si128(_mm_and_si128(ab, _mm_cmpeq_epi16(C, D)), _mm_cmpeq_epi16(A, C));
+    StoreLanes(out.a + c, A);
+    StoreLanes(out.flat + c, flat);
+    StoreLanes(out.diagonal + c, _mm_andnot_si128(flat, _mm_xor_si128(ad, bc)));
+    const VectorFields<L565> fa(A), fb(B), fc(C), fd(D);
+    for (int f = 0; f < 3; f++)
+    {
+      const __m128i a = fa.Field(f), b = fb.Field(f), cc = fc.Field(f), d = fd.Field(f);
+      StoreLanes(out.a32[f] + c, _mm_slli_epi16(a, 5));
+      StoreLanes(out.towardB[f] + c, _mm_sub_epi16(b, a));
+      StoreLanes(out.towardC[f] + c, _mm_sub_epi16(cc, a));
+      StoreLanes(out.cross[f] + c, _mm_sub_epi16(_mm_add_epi16(a, d), _mm_add_epi16(b, cc)));
+    }
+  }
+}
+
+// The quad blend of eight columns at fractions fx, from the row's base
+// (32 A + wy (C - A) per field) and wy.
+template <bool L565>
+inline __m128i QuadLanes(const SampledRowVector& s, int c, const __m128i (&base)[3], __m128i wy, __m128i fx)
+{
+  const __m128i wx = _mm_srli_epi16(fx, 11);
+  const __m128i wxy = _mm_srli_epi16(_mm_mullo_epi16(wx, wy), 5);
+  __m128i t[3];
+  for (int f = 0; f < 3; f++)
+    t[f] = _mm_add_epi16(base[f], _mm_add_epi16(_mm_mullo_epi16(wx, LoadLanes(s.towardB[f] + c)),
+                                                _mm_mullo_epi16(wxy, LoadLanes(s.cross[f] + c))));
+  // Each field's sum over 32, put back in place.
+  const __m128i top = _mm_and_si128(_mm_slli_epi16(t[0], L565 ? 6 : 5), SplatLanes(L565 ? 0xF800 : 0x7C00));
+  const __m128i middle = _mm_and_si128(t[1], SplatLanes(L565 ? 0x07E0 : 0x03E0));
+  const __m128i mixed = _mm_or_si128(_mm_or_si128(top, middle), _mm_srli_epi16(t[2], 5));
+  const __m128i flat = LoadLanes(s.flat + c);
+  return _mm_or_si128(_mm_and_si128(flat, LoadLanes(s.a + c)), _mm_andnot_si128(flat, mixed));
+}
+
+template <bool L565>
+void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t dest_pitch,
+                         int dest_width, int dest_height, const ResampleSteps& steps)
+{
+  ColumnOutputs map;
+  MapColumnOutputs(steps, dest_width, map);
+  SampledRowVector samples;
+  int sampled_row = -1;
+  const __m128i x_step = SplatLanes(static_cast<int>(steps.xStep));
+  int out_row = 0;
+  for (uint32_t py = 0; py < steps.yEnd && out_row < dest_height; py += steps.yStep, out_row++)
+  {
+    const int r = static_cast<int>(py >> 16);
+    const SourceRows rows = RowsAround(source, source_pitch, r);
+    if (r != sampled_row)
+    {
+      SampleRowVector<L565>(source, source_pitch, r, map.columns, samples);
+      sampled_row = r;
+    }
+    const uint32_t fy = py & 0xFFFF;
+    const __m128i wy = SplatLanes(static_cast<int>(DistanceWeight(fy)));
+    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
+    auto one_by_one = [&](int c)
+    {
+      uint32_t fx = map.fx[c];
+      for (int k = 0; k < map.count[c]; k++, fx += steps.xStep)
+        out[map.first[c] + k] =
+            static_cast<uint16_t>(ResampleAt(rows.above, rows.here, rows.below, rows.further, c, fx, fy));
+    };
+    for (int c = 0; c < map.columns;)
+    {
+      if (map.pairs[c] < 8)
+      {
+        one_by_one(c++);
+        continue;
+      }
+      __m128i base[3];
+      for (int f = 0; f < 3; f++)
+        base[f] = _mm_add_epi16(LoadLanes(samples.a32[f] + c),
+                                _mm_mullo_epi16(wy, LoadLanes(samples.towardC[f] + c)));
+      const __m128i fx = LoadLanes(map.fx + c);
+      const __m128i left = QuadLanes<L565>(samples, c, base, wy, fx);
+      const __m128i right = QuadLanes<L565>(samples, c, base, wy, _mm_add_epi16(fx, x_step));
+      uint16_t* at = out + map.first[c];
+      StoreLanes(at, _mm_unpacklo_epi16(left, right));
+      StoreLanes(at + 8, _mm_unpackhi_epi16(left, right));
+      // Two mask bits per lane.
+      for (int lanes = _mm_movemask_epi8(LoadLanes(samples.diagonal + c)); lanes != 0;)
+      {
+        const int lane = std::countr_zero(static_cast<unsigned>(lanes)) / 2;
+        one_by_one(c + lane);
+        lanes &= ~(3 << (2 * lane));
+      }
+      c += 8;
+    }
+  }
+}
+
+// 565 or 555 when the 2xSaI masks are one of those sets, else 0.
+int VectorLayout()
+{
+  const ScalerColourMasks& m = g_ScalerColourMasks;
+  if (m.redBlueMask == 0xF81F && m.greenMask == 0x07E0)
+    return 565;
+  if (m.redBlueMask == 0x7C1F && m.greenMask == 0x03E0)
+    return 555;
+  return 0;
+}
+#endif
+
 } // namespace
 
 void ScaleSuperEagle(const uint8_t* source, int32_t source_pitch, uint8_t*, uint8_t* dest, int32_t dest_pitch,
@@ -291,67 +741,25 @@ void ScaleSuper2xSai(const uint8_t* source, int32_t source_pitch, uint8_t*, uint
 void Scale2xSaiToSize(const uint8_t* source, int32_t source_pitch, uint8_t*, uint8_t* dest,
                       int32_t dest_pitch, int dest_width, int dest_height, int width, int height)
 {
-  // 16.16 source positions; the steps drop the division's remainder.
-  const uint32_t x_end = static_cast<uint32_t>(width - 1) << 16;
-  const uint32_t x_step = x_end / static_cast<uint32_t>(dest_width - 1);
-  const uint32_t y_end = static_cast<uint32_t>(height - 1) << 16;
-  const uint32_t y_step = y_end / static_cast<uint32_t>(dest_height - 1);
-  int out_row = 0;
-  for (uint32_t py = 0; py < y_end && out_row < dest_height; py += y_step, out_row++)
+  // The steps drop the division's remainder.
+  ResampleSteps steps;
+  steps.xEnd = static_cast<uint32_t>(width - 1) << 16;
+  steps.xStep = steps.xEnd / static_cast<uint32_t>(dest_width - 1);
+  steps.yEnd = static_cast<uint32_t>(height - 1) << 16;
+  steps.yStep = steps.yEnd / static_cast<uint32_t>(dest_height - 1);
+  const bool growing = steps.xStep <= 65536 && width - 1 <= MAX_SAMPLED_COLUMNS;
+#if VELMOR_FILTERS_SSE2
+  const int layout = VectorLayout();
+  if (growing && width - 1 >= 8 && layout != 0)
   {
-    const int r = static_cast<int>(py >> 16);
-    const uint32_t fy = py & 0xFFFF;
-    const uint16_t* above = Row(source, source_pitch, r - 1);
-    const uint16_t* here = Row(source, source_pitch, r);
-    const uint16_t* below = Row(source, source_pitch, r + 1);
-    const uint16_t* further = Row(source, source_pitch, r + 2);
-    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
-    int out_column = 0;
-    for (uint32_t px = 0; px < x_end && out_column < dest_width; px += x_step, out_column++)
-    {
-      const int c = static_cast<int>(px >> 16);
-      const uint32_t fx = px & 0xFFFF;
-      const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
-      const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
-                     L = below[c + 2], N = further[c], O = further[c + 1];
-      const uint32_t f1 = (fx >> 1) + 16384, f2 = (fy >> 1) + 16384;
-      const uint32_t gx = 65536 - fx, gy = 65536 - fy;
-      uint32_t result;
-      if (A == B && C == D && A == C)
-        result = A;
-      else if (A == D && B != C)
-      {
-        if (fy <= f1 && A == L && A != E)
-          result = BlendPixelPair(A, B, f1 - fy);
-        else if (fy >= f1 && A == G && A != O)
-          result = BlendPixelPair(A, C, fy - f1);
-        else if (fx >= f2 && A == E && A != L)
-          result = BlendPixelPair(A, B, fx - f2);
-        else if (fx <= f2 && A == O && A != G)
-          result = BlendPixelPair(A, C, f2 - fx);
-        else if (fy >= fx)
-          result = BlendPixelPair(A, C, fy - fx);
-        else
-          result = BlendPixelPair(A, B, fx - fy);
-      }
-      else if (B == C && A != D)
-      {
-        if (gy >= f1 && B == H && B != F)
-          result = BlendPixelPair(B, A, gy - f1);
-        else if (gy <= f1 && B == K && B != N)
-          result = BlendPixelPair(B, D, f1 - gy);
-        else if (gx >= f2 && B == F && B != H)
-          result = BlendPixelPair(B, A, gx - f2);
-        else if (gx <= f2 && B == N && B != K)
-          result = BlendPixelPair(B, D, f2 - gx);
-        else if (gy >= fx)
-          result = BlendPixelPair(B, A, gy - fx);
-        else
-          result = BlendPixelPair(B, D, fx - gy);
-      }
-      else
-        result = BlendPixelQuad(A, B, C, D, fx, fy);
-      out[out_column] = static_cast<uint16_t>(result);
-    }
+    (layout == 565 ? ResampleGrowingSse2<true> : ResampleGrowingSse2<false>)(source, source_pitch, dest,
+                                                                             dest_pitch, dest_width,
+                                                                             dest_height, steps);
+    return;
   }
+#endif
+  if (growing)
+    ResampleGrowing(source, source_pitch, dest, dest_pitch, dest_width, dest_height, width, steps);
+  else
+    ResampleAnySize(source, source_pitch, dest, dest_pitch, dest_width, dest_height, steps);
 }
