@@ -1,6 +1,5 @@
 #include "filters/sai2x.h"
 
-#include <bit>
 #include <cstddef>
 
 #include "filters/scaler.h"
@@ -540,13 +539,18 @@ void ResampleGrowing(const uint8_t* source, int32_t source_pitch, uint8_t* dest,
 // whatever the differences' signs).  When the picture is doubled across
 // nearly every column has exactly two outputs, at fractions fx and
 // fx + xStep; a run of eight such columns gives sixteen outputs from two
-// vector blends.  Diagonal-case columns, and columns with another count of
-// outputs, go through ResampleAt.
+// vector blends, the diagonal cases' rules evaluated in every lane and
+// chosen by masks.  Columns with one output take the first blend; the third
+// and further outputs of a column go through ResampleAt.
+
 struct SampledRowVector
 {
   alignas(16) uint16_t a[MAX_SAMPLED_COLUMNS];
+  alignas(16) uint16_t b[MAX_SAMPLED_COLUMNS];
   alignas(16) uint16_t flat[MAX_SAMPLED_COLUMNS];     // all ones where A = B = C = D
   alignas(16) uint16_t diagonal[MAX_SAMPLED_COLUMNS]; // all ones where A = D, B != C or B = C, A != D
+  alignas(16) uint16_t ad[MAX_SAMPLED_COLUMNS];       // all ones where A = D, B != C
+  alignas(16) uint16_t tests[6][MAX_SAMPLED_COLUMNS]; // SampleTest's six tests of the case, as masks
   alignas(16) int16_t a32[3][MAX_SAMPLED_COLUMNS];    // [top, middle, bottom field]
   alignas(16) int16_t towardB[3][MAX_SAMPLED_COLUMNS];
   alignas(16) int16_t towardC[3][MAX_SAMPLED_COLUMNS];
@@ -587,6 +591,18 @@ void MapColumnOutputs(const ResampleSteps& steps, int dest_width, ColumnOutputs&
   }
 }
 
+// Lanes of `yes` where the mask is set, of `no` elsewhere.
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
+{
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Unsigned a <= b in every lane.
+inline __m128i AtMost(__m128i a, __m128i b)
+{
+  return _mm_cmpeq_epi16(_mm_subs_epu16(a, b), _mm_setzero_si128());
+}
+
 template <bool L565> struct VectorFields
 {
   __m128i top, middle, bottom;
@@ -614,9 +630,13 @@ void SampleRowVector(const uint8_t* source, int32_t source_pitch, int r, int col
                   D = LoadLanes(below + c + 1);
     const __m128i ab = _mm_cmpeq_epi16(A, B), ad = _mm_cmpeq_epi16(A, D), bc = _mm_cmpeq_epi16(B, C);
     const __m128i flat = _mm_and_si128(_mm_and_si128(ab, _mm_cmpeq_epi16(C, D)), _mm_cmpeq_epi16(A, C));
+    const __m128i ad_case = _mm_andnot_si128(bc, ad);
     StoreLanes(out.a + c, A);
+    StoreLanes(out.b + c, B);
     StoreLanes(out.flat + c, flat);
-    StoreLanes(out.diagonal + c, _mm_andnot_si128(flat, _mm_xor_si128(ad, bc)));
+    const __m128i diagonal = _mm_xor_si128(ad, bc);
+    StoreLanes(out.diagonal + c, diagonal);
+    StoreLanes(out.ad + c, ad_case);
     const VectorFields<L565> fa(A), fb(B), fc(C), fd(D);
     for (int f = 0; f < 3; f++)
     {
@@ -626,8 +646,118 @@ void SampleRowVector(const uint8_t* source, int32_t source_pitch, int r, int col
       StoreLanes(out.towardC[f] + c, _mm_sub_epi16(cc, a));
       StoreLanes(out.cross[f] + c, _mm_sub_epi16(_mm_add_epi16(a, d), _mm_add_epi16(b, cc)));
     }
+    // The diagonal cases' tests, only where they are needed.
+    if (_mm_movemask_epi8(diagonal) == 0)
+      continue;
+    const __m128i E = LoadLanes(above + c), F = LoadLanes(above + c + 1), G = LoadLanes(here + c - 1),
+                  H = LoadLanes(below + c - 1), K = LoadLanes(here + c + 2), L = LoadLanes(below + c + 2),
+                  N = LoadLanes(further + c), O = LoadLanes(further + c + 1);
+    // x = y and x != z.
+    auto only = [](__m128i x, __m128i y, __m128i z)
+    { return _mm_andnot_si128(_mm_cmpeq_epi16(x, z), _mm_cmpeq_epi16(x, y)); };
+    const __m128i ad_tests[6] = {only(A, L, E),        only(A, G, O), only(A, E, L), only(A, O, G), ab,
+                                 _mm_cmpeq_epi16(A, C)};
+    const __m128i bc_tests[6] = {only(B, H, F),        only(B, K, N), only(B, F, H), only(B, N, K), ab,
+                                 _mm_cmpeq_epi16(B, D)};
+    for (int t = 0; t < 6; t++)
+      StoreLanes(out.tests[t] + c, Select(ad_case, ad_tests[t], bc_tests[t]));
   }
 }
+
+// Each field's sum over 32 (t holds 32 times the blend per field), put back
+// in place.
+template <bool L565> inline __m128i JoinFields(const __m128i (&t)[3])
+{
+  const __m128i top = _mm_and_si128(_mm_slli_epi16(t[0], L565 ? 6 : 5), SplatLanes(L565 ? 0xF800 : 0x7C00));
+  const __m128i middle = _mm_and_si128(t[1], SplatLanes(L565 ? 0x07E0 : 0x03E0));
+  return _mm_or_si128(_mm_or_si128(top, middle), _mm_srli_epi16(t[2], 5));
+}
+
+// The fractions of a row that the diagonal rules compare with: fy, f2,
+// 49152 - fy / 2, the largest fx with gy >= fx, and gy wrapped to 16 bits.
+struct RowFractions
+{
+  __m128i fy, f2, m2, fxLimit, gy;
+  explicit RowFractions(uint32_t y)
+      : fy(SplatLanes(static_cast<int>(y))), f2(SplatLanes(static_cast<int>((y >> 1) + 16384))),
+        m2(SplatLanes(static_cast<int>(49152 - (y >> 1)))),
+        fxLimit(SplatLanes(static_cast<int>(y == 0 ? 65535 : 65536 - y))),
+        gy(SplatLanes(static_cast<int>((65536 - y) & 0xFFFF)))
+  {
+  }
+};
+
+// The diagonal cases of eight columns of one row, in 16-bit lanes.  Both
+// cases have six rules of one shape, so each lane takes its case's operands
+// and one chain of rules serves both:
+//   rule  A = D (A toward B or C)        B = C (B toward A or D)
+//   1     fy <= f1, f1 - fy, B           fy <= m1, m1 - fy, A
+//   2     fy >= f1, fy - f1, C           fy >= m1, fy - m1, D
+//   3     f2 <= fx, fx - f2, B           fx <= m2, m2 - fx, A
+//   4     fx <= f2, f2 - fx, C           m2 <= fx, fx - m2, D
+//   5     fx <= fy, fy - fx, C           fx <= fxLimit, gy - fx, A
+//   6     else,     fx - fy, B           else,     fx - gy, D
+// where m1 = 49152 - fx / 2 (gy >= f1 is fy <= m1, gy - f1 is m1 - fy) and
+// m2 = 49152 - fy / 2; a distance of 65536 wraps to 0, which weighs the same.
+// The rules of the first four need their case's neighbour tests.
+struct DiagonalBlock
+{
+  __m128i isAd, test[6], limit5, q5, raw;
+  __m128i base[3], towardFirst[3], towardSecond[3];
+
+  DiagonalBlock(const SampledRowVector& s, int c, const RowFractions& row)
+  {
+    isAd = LoadLanes(s.ad + c);
+    for (int i = 0; i < 6; i++)
+      test[i] = LoadLanes(s.tests[i] + c);
+    limit5 = Select(isAd, row.fy, row.fxLimit);
+    q5 = Select(isAd, row.fy, row.gy);
+    raw = Select(isAd, LoadLanes(s.a + c), LoadLanes(s.b + c));
+    for (int f = 0; f < 3; f++)
+    {
+      // 32 A + w (q - A), or 32 B + w (q - B) = 32 A + 32 (B - A) + w (q - B).
+      const __m128i b_a = LoadLanes(s.towardB[f] + c), c_a = LoadLanes(s.towardC[f] + c);
+      base[f] = _mm_add_epi16(LoadLanes(s.a32[f] + c), _mm_andnot_si128(isAd, _mm_slli_epi16(b_a, 5)));
+      towardFirst[f] = Select(isAd, b_a, _mm_sub_epi16(_mm_setzero_si128(), b_a));
+      towardSecond[f] = Select(isAd, c_a, _mm_add_epi16(LoadLanes(s.cross[f] + c), c_a));
+    }
+  }
+
+  template <bool L565> __m128i Lanes(const RowFractions& row, __m128i fx) const
+  {
+    const __m128i half = _mm_srli_epi16(fx, 1);
+    const __m128i p =
+        Select(isAd, _mm_add_epi16(half, SplatLanes(16384)), _mm_sub_epi16(SplatLanes(49152), half));
+    const __m128i x3 = Select(isAd, row.f2, fx), y3 = Select(isAd, fx, row.m2);
+    const __m128i condition[5] = {
+        _mm_and_si128(AtMost(row.fy, p), test[0]), _mm_and_si128(AtMost(p, row.fy), test[1]),
+        _mm_and_si128(AtMost(x3, y3), test[2]), _mm_and_si128(AtMost(y3, x3), test[3]), AtMost(fx, limit5)};
+    const __m128i distance[6] = {_mm_sub_epi16(p, row.fy), _mm_sub_epi16(row.fy, p), _mm_sub_epi16(y3, x3),
+                                 _mm_sub_epi16(x3, y3),    _mm_sub_epi16(q5, fx),    _mm_sub_epi16(fx, q5)};
+    // The first rule that applies; the last takes the rest.
+    __m128i taken = _mm_setzero_si128(), chosen = _mm_setzero_si128(), first = _mm_setzero_si128();
+    __m128i rule5 = _mm_setzero_si128();
+    for (int i = 0; i < 5; i++)
+    {
+      const __m128i rule = _mm_andnot_si128(taken, condition[i]);
+      taken = _mm_or_si128(taken, rule);
+      chosen = _mm_or_si128(chosen, _mm_and_si128(rule, distance[i]));
+      if (i == 0 || i == 2)
+        first = _mm_or_si128(first, rule);
+      if (i == 4)
+        rule5 = rule;
+    }
+    chosen = _mm_or_si128(chosen, _mm_andnot_si128(taken, distance[5]));
+    // Rule 6 goes toward the first partner for A = D, rule 5 for B = C.
+    first = _mm_or_si128(first, Select(isAd, _mm_andnot_si128(taken, _mm_set1_epi16(-1)), rule5));
+    const __m128i w = _mm_srli_epi16(chosen, 11);
+    __m128i sums[3];
+    for (int f = 0; f < 3; f++)
+      sums[f] = _mm_add_epi16(base[f], _mm_mullo_epi16(w, Select(first, towardFirst[f], towardSecond[f])));
+    // A blend toward an equal pixel is that pixel as it is.
+    return Select(Select(first, test[4], test[5]), raw, JoinFields<L565>(sums));
+  }
+};
 
 // The quad blend of eight columns at fractions fx, from the row's base
 // (32 A + wy (C - A) per field) and wy.
@@ -640,10 +770,7 @@ inline __m128i QuadLanes(const SampledRowVector& s, int c, const __m128i (&base)
   for (int f = 0; f < 3; f++)
     t[f] = _mm_add_epi16(base[f], _mm_add_epi16(_mm_mullo_epi16(wx, LoadLanes(s.towardB[f] + c)),
                                                 _mm_mullo_epi16(wxy, LoadLanes(s.cross[f] + c))));
-  // Each field's sum over 32, put back in place.
-  const __m128i top = _mm_and_si128(_mm_slli_epi16(t[0], L565 ? 6 : 5), SplatLanes(L565 ? 0xF800 : 0x7C00));
-  const __m128i middle = _mm_and_si128(t[1], SplatLanes(L565 ? 0x07E0 : 0x03E0));
-  const __m128i mixed = _mm_or_si128(_mm_or_si128(top, middle), _mm_srli_epi16(t[2], 5));
+  const __m128i mixed = JoinFields<L565>(t);
   const __m128i flat = LoadLanes(s.flat + c);
   return _mm_or_si128(_mm_and_si128(flat, LoadLanes(s.a + c)), _mm_andnot_si128(flat, mixed));
 }
@@ -669,39 +796,53 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
     }
     const uint32_t fy = py & 0xFFFF;
     const __m128i wy = SplatLanes(static_cast<int>(DistanceWeight(fy)));
+    const RowFractions fractions(fy);
     uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
-    auto one_by_one = [&](int c)
+    for (int c = 0; c < map.columns; c += 8)
     {
-      uint32_t fx = map.fx[c];
-      for (int k = 0; k < map.count[c]; k++, fx += steps.xStep)
-        out[map.first[c] + k] =
-            static_cast<uint16_t>(ResampleAt(rows.above, rows.here, rows.below, rows.further, c, fx, fy));
-    };
-    for (int c = 0; c < map.columns;)
-    {
-      if (map.pairs[c] < 8)
-      {
-        one_by_one(c++);
-        continue;
-      }
+      // The last block is moved back to end at the last column; its columns
+      // before c are done already.
+      const int b = c + 8 <= map.columns ? c : map.columns - 8;
       __m128i base[3];
       for (int f = 0; f < 3; f++)
-        base[f] = _mm_add_epi16(LoadLanes(samples.a32[f] + c),
-                                _mm_mullo_epi16(wy, LoadLanes(samples.towardC[f] + c)));
-      const __m128i fx = LoadLanes(map.fx + c);
-      const __m128i left = QuadLanes<L565>(samples, c, base, wy, fx);
-      const __m128i right = QuadLanes<L565>(samples, c, base, wy, _mm_add_epi16(fx, x_step));
-      uint16_t* at = out + map.first[c];
-      StoreLanes(at, _mm_unpacklo_epi16(left, right));
-      StoreLanes(at + 8, _mm_unpackhi_epi16(left, right));
-      // Two mask bits per lane.
-      for (int lanes = _mm_movemask_epi8(LoadLanes(samples.diagonal + c)); lanes != 0;)
+        base[f] = _mm_add_epi16(LoadLanes(samples.a32[f] + b),
+                                _mm_mullo_epi16(wy, LoadLanes(samples.towardC[f] + b)));
+      const __m128i fx_left = LoadLanes(map.fx + b), fx_right = _mm_add_epi16(fx_left, x_step);
+      __m128i left = QuadLanes<L565>(samples, b, base, wy, fx_left);
+      __m128i right = QuadLanes<L565>(samples, b, base, wy, fx_right);
+      const __m128i diagonal = LoadLanes(samples.diagonal + b);
+      if (_mm_movemask_epi8(diagonal) != 0)
       {
-        const int lane = std::countr_zero(static_cast<unsigned>(lanes)) / 2;
-        one_by_one(c + lane);
-        lanes &= ~(3 << (2 * lane));
+        const DiagonalBlock block(samples, b, fractions);
+        left = Select(diagonal, block.Lanes<L565>(fractions, fx_left), left);
+        right = Select(diagonal, block.Lanes<L565>(fractions, fx_right), right);
       }
-      c += 8;
+      if (b == c && map.pairs[c] >= 8)
+      {
+        uint16_t* at = out + map.first[c];
+        StoreLanes(at, _mm_unpacklo_epi16(left, right));
+        StoreLanes(at + 8, _mm_unpackhi_epi16(left, right));
+      }
+      else
+      {
+        // Columns with one output, or with more than two (the third and
+        // further ones one by one).
+        alignas(16) uint16_t lanes[2][8];
+        StoreLanes(lanes[0], left);
+        StoreLanes(lanes[1], right);
+        for (int lane = c - b; lane < 8; lane++)
+        {
+          const int column = b + lane, count = map.count[column];
+          uint16_t* at = out + map.first[column];
+          at[0] = lanes[0][lane];
+          if (count >= 2)
+            at[1] = lanes[1][lane];
+          uint32_t fx = map.fx[column] + 2 * steps.xStep;
+          for (int k = 2; k < count; k++, fx += steps.xStep)
+            at[k] = static_cast<uint16_t>(
+                ResampleAt(rows.above, rows.here, rows.below, rows.further, column, fx, fy));
+        }
+      }
     }
   }
 }
