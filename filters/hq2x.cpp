@@ -325,22 +325,55 @@ inline bool TermsDiffer(const ColourTerms& a, const ColourTerms& b)
 }
 
 // ---------------------------------------------------------------------------
-// One row is scaled in segments of up to SEGMENT pixels.  A segment copies
-// columns s-1 to s+n of the three rows, each clamped to the picture (so the
-// missing neighbours at the border are the nearest pixel of the same row),
-// then works on the copies: the flags of every column, then the index and
-// the four blends of every pixel.  The copies are padded so that the vector
-// path may read and compute whole groups of 8 past the end.
+// The walk.  A row is scaled in segments of up to SEGMENT pixels (one for
+// every picture the front end shows).  Each source row of a segment is
+// copied with the columns s-1 to s+n, clamped to the picture (so a missing
+// neighbour at the border is the nearest pixel of the same row), into a
+// CachedRow with its colour terms and the flags of each position with the
+// next one in the row; each pair of neighbouring rows gets a CachedPair
+// with their diagonal and vertical flags.  A frame keeps three rows and two
+// pairs and fills one of each per output row pair; the flags of a pixel's
+// position are then the above pair's, the row's and the below pair's
+// together.  The copies are padded so that the vector path may read and
+// compute whole groups of 8 past the end.
 constexpr int SEGMENT = 512;
-constexpr int SEGMENT_SPAN = SEGMENT + 48;
+// Positions past n+1 that the vector path reads.
+constexpr int SEGMENT_PADDING = 32;
+constexpr int SEGMENT_SPAN = SEGMENT + SEGMENT_PADDING + 16;
 
-struct Segment
+// Positions 0 to FlagCount(n)-1 get flags: the blend of n pixels reads
+// positions 0 to n+7 (whole groups), their terms one position further.
+constexpr int FlagCount(int n)
 {
-  int n; // pixels in the segment
-  // The pixel of segment column p lies at position p + 1 of each copy.
-  alignas(16) uint16_t rows[3][SEGMENT_SPAN];
-  // Flags of position k with position k+1 (see IndexBit).
-  alignas(16) uint16_t flags[SEGMENT_SPAN];
+  return (n + 15) & ~7;
+}
+
+struct CachedRow
+{
+  // The pixel of segment column p lies at position p + 1.
+  alignas(16) uint16_t pixels[SEGMENT_SPAN];
+  // hq2x's brightness, outer and middle terms (ColourTerms) of each pixel.
+  alignas(16) int16_t terms[3][SEGMENT_SPAN];
+  // Position k against k+1, at the flag's bit 2.
+  alignas(16) uint16_t sideways[SEGMENT_SPAN];
+};
+
+// The flags of an upper and a lower row: upper[k] : lower[k+1], upper[k+1] :
+// lower[k] and upper[k] : lower[k], at bits 0, 1, 5 for the lower row's
+// pixels (the pair above them) and at bits 3, 4, 6 for the upper row's
+// (the pair below).
+struct CachedPair
+{
+  alignas(16) uint16_t asAbove[SEGMENT_SPAN];
+  alignas(16) uint16_t asBelow[SEGMENT_SPAN];
+};
+
+// What a blend of one segment row reads.
+struct BlendRows
+{
+  const uint16_t *above, *here, *below; // CachedRow pixels
+  const uint16_t* flags;                // per position, bits as in IndexBit's comment
+  int n;
 };
 
 // Columns s-1 to s+n of the picture row, clamped, then the last one repeated.
@@ -349,8 +382,62 @@ void CopyClamped(uint16_t* to, const uint16_t* row, int s, int n, int width)
   std::memcpy(to + 1, row + s, static_cast<size_t>(n) * 2);
   to[0] = row[s > 0 ? s - 1 : 0];
   const uint16_t last = row[s + n < width ? s + n : width - 1];
-  for (int k = n + 1; k < SEGMENT_SPAN; k++)
+  for (int k = n + 1; k < n + SEGMENT_PADDING; k++)
     to[k] = last;
+}
+
+void AssembleFlags(uint16_t* flags, const CachedPair& above, const CachedRow& here, const CachedPair& below,
+                   int count)
+{
+  for (int k = 0; k < count; k++)
+    flags[k] = static_cast<uint16_t>(above.asAbove[k] | here.sideways[k] | below.asBelow[k]);
+}
+
+// ---------------------------------------------------------------------------
+// The portable path.
+
+template <bool HQ> void FillRowPortable(CachedRow& row, bool depth16, int count)
+{
+  const uint16_t* p = row.pixels;
+  if constexpr (HQ)
+  {
+    for (int k = 0; k < count + 1; k++)
+    {
+      const ColourTerms t = TermsOf(p[k], depth16);
+      row.terms[0][k] = static_cast<int16_t>(t.brightness);
+      row.terms[1][k] = static_cast<int16_t>(t.outer);
+      row.terms[2][k] = static_cast<int16_t>(t.middle);
+    }
+  }
+  for (int k = 0; k < count; k++)
+  {
+    bool unlike;
+    if constexpr (HQ)
+      unlike = TermsDiffer({row.terms[0][k], row.terms[1][k], row.terms[2][k]},
+                           {row.terms[0][k + 1], row.terms[1][k + 1], row.terms[2][k + 1]});
+    else
+      unlike = p[k] != p[k + 1];
+    row.sideways[k] = static_cast<uint16_t>(unlike << 2);
+  }
+}
+
+template <bool HQ>
+void PairFlagsPortable(CachedPair& pair, const CachedRow& upper, const CachedRow& lower, int count)
+{
+  auto differ = [&](int i, int j)
+  {
+    if constexpr (HQ)
+      return TermsDiffer({upper.terms[0][i], upper.terms[1][i], upper.terms[2][i]},
+                         {lower.terms[0][j], lower.terms[1][j], lower.terms[2][j]});
+    else
+      return upper.pixels[i] != lower.pixels[j];
+  };
+  for (int k = 0; k < count; k++)
+  {
+    const int main = differ(k, k + 1), anti = differ(k + 1, k), vertical = differ(k, k);
+    pair.asAbove[k] = static_cast<uint16_t>(main | anti << 1 | vertical << 5);
+    pair.asBelow[k] = static_cast<uint16_t>(main << 3 | anti << 4 | vertical << 6);
+  }
 }
 
 // The three blend masks of the record, spread so that the fields lie apart:
@@ -370,42 +457,17 @@ inline uint32_t Mix(const CornerWeights& w, const SpreadMasks& m, uint32_t centr
   return w.centre == 16 ? centre : mixed;
 }
 
-template <bool HQ> void FlagsPortable(Segment& seg, bool depth16)
-{
-  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
-  const int count = seg.n + 1;
-  if constexpr (HQ)
-  {
-    ColourTerms ta = TermsOf(a[0], depth16), th = TermsOf(h[0], depth16), tb = TermsOf(b[0], depth16);
-    for (int k = 0; k < count; k++)
-    {
-      const ColourTerms na = TermsOf(a[k + 1], depth16), nh = TermsOf(h[k + 1], depth16),
-                        nb = TermsOf(b[k + 1], depth16);
-      seg.flags[k] =
-          static_cast<uint16_t>(TermsDiffer(ta, nh) | TermsDiffer(na, th) << 1 | TermsDiffer(th, nh) << 2 |
-                                TermsDiffer(th, nb) << 3 | TermsDiffer(nh, tb) << 4 |
-                                TermsDiffer(ta, th) << 5 | TermsDiffer(th, tb) << 6);
-      ta = na, th = nh, tb = nb;
-    }
-  }
-  else
-    for (int k = 0; k < count; k++)
-      seg.flags[k] = static_cast<uint16_t>(
-          (a[k] != h[k + 1]) | (a[k + 1] != h[k]) << 1 | (h[k] != h[k + 1]) << 2 | (h[k] != b[k + 1]) << 3 |
-          (h[k + 1] != b[k]) << 4 | (a[k] != h[k]) << 5 | (h[k] != b[k]) << 6);
-}
-
-// Writes the outputs of the segment's pixels from column `out` of the two
-// output rows (one column per pixel in a hi-res row, else two).
-template <bool HQ> void BlendPortable(const Segment& seg, uint16_t* first, uint16_t* second, bool hires)
+// The outputs of a segment's pixels (one column per pixel in a hi-res row,
+// else two).
+template <bool HQ, bool HIRES> void BlendPortable(const BlendRows& rows, uint16_t* first, uint16_t* second)
 {
   const WeightTable& table = HQ ? HQ_WEIGHTS : LQ_WEIGHTS;
   const SpreadMasks m{g_HqColourMasks.redBlueMask, g_HqColourMasks.greenMask};
-  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
-  for (int p = 0; p < seg.n; p++)
+  const uint16_t *a = rows.above, *h = rows.here, *b = rows.below;
+  for (int p = 0; p < rows.n; p++)
   {
     const int k = p + 1;
-    const int index = seg.flags[k] | (seg.flags[k - 1] & 31) << 7;
+    const int index = rows.flags[k] | (rows.flags[k - 1] & 31) << 7;
     const uint32_t centre = h[k];
     uint32_t out[4];
     if (index == 0 &&
@@ -428,7 +490,7 @@ template <bool HQ> void BlendPortable(const Segment& seg, uint16_t* first, uint1
       out[2] = Mix(w.corner[2], m, centre, s5, m.Spread(b[k - 1]), s8, s4);
       out[3] = Mix(w.corner[3], m, centre, s5, m.Spread(b[k + 1]), s8, s6);
     }
-    if (hires)
+    if constexpr (HIRES)
     {
       first[p] = static_cast<uint16_t>(out[0]);
       second[p] = static_cast<uint16_t>(out[2]);
@@ -445,21 +507,13 @@ template <bool HQ> void BlendPortable(const Segment& seg, uint16_t* first, uint1
 
 #if VELMOR_FILTERS_SSE2
 // ---------------------------------------------------------------------------
-// The same in SSE2, eight columns or pixels at a time.  The blends work on
-// one field per 16-bit lane: with weights in sixteenths a sum stays below
-// 16 times the field's largest value, which fits.
+// The same in SSE2, eight positions or pixels at a time.  The likeness test
+// |d| > limit is one signed compare: d + limit + 0x8000 (wrapping) is above
+// 2 limit + 0x8000 exactly when d + limit lies outside 0 to 2 limit; the
+// bias goes onto one side's terms, so a term costs two operations.  The
+// blends work on one field per 16-bit lane: with weights in sixteenths a sum
+// stays below 16 times the field's largest value, which fits.
 
-// The colour terms of a segment's three rows, eight positions at a time.
-// The current row's terms carry the bias of the likeness test (see
-// FlagsSse2) so that each test of a pair with a current-row pixel takes two
-// operations per term.
-struct SegmentTerms
-{
-  alignas(16) int16_t term[3][3][SEGMENT_SPAN]; // [row][brightness, outer, middle][position]
-};
-
-// |d| > limit as one signed compare: d + limit + 0x8000 (wrapping) is
-// above 2 limit + 0x8000 exactly when d + limit lies outside 0 to 2 limit.
 constexpr int16_t Bias(int32_t limit)
 {
   return static_cast<int16_t>(limit - 32768);
@@ -470,44 +524,24 @@ constexpr int16_t Threshold(int32_t limit)
   return static_cast<int16_t>(2 * limit - 32768);
 }
 
-template <bool DEPTH16> void TermsSse2(const Segment& seg, SegmentTerms& terms, int count)
-{
-  const __m128i f8 = SplatLanes(0xF8), middle_mask = SplatLanes(DEPTH16 ? 0xFC : 0xF8);
-  for (int r = 0; r < 3; r++)
-  {
-    const bool biased = r == 1;
-    const __m128i by = SplatLanes(biased ? Bias(BRIGHTNESS_LIMIT) : 0);
-    const __m128i bo = SplatLanes(biased ? Bias(OUTER_LIMIT) : 0);
-    const __m128i bm = SplatLanes(biased ? Bias(MIDDLE_LIMIT) : 0);
-    for (int k = 0; k < count; k += 8)
-    {
-      const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(seg.rows[r] + k));
-      // Fields scaled to 8 bits: 565 top * 8, middle * 4, bottom * 8; 555
-      // each * 8.
-      const __m128i t = _mm_and_si128(_mm_srli_epi16(p, DEPTH16 ? 8 : 7), f8);
-      const __m128i m = _mm_and_si128(_mm_srli_epi16(p, DEPTH16 ? 3 : 2), middle_mask);
-      const __m128i b = _mm_and_si128(_mm_slli_epi16(p, 3), f8);
-      const __m128i s = _mm_add_epi16(t, b);
-      StoreLanes(terms.term[r][0] + k, _mm_add_epi16(_mm_add_epi16(s, m), by));
-      StoreLanes(terms.term[r][1] + k, _mm_add_epi16(_mm_sub_epi16(t, b), bo));
-      StoreLanes(terms.term[r][2] + k, _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), s), bm));
-    }
-  }
-}
-
 struct Terms8
 {
   __m128i brightness, outer, middle;
 };
 
-inline Terms8 LoadTerms(const SegmentTerms& terms, int row, int k)
+inline Terms8 LoadTerms(const CachedRow& row, int k)
 {
-  return {LoadLanes(terms.term[row][0] + k), LoadLanes(terms.term[row][1] + k),
-          LoadLanes(terms.term[row][2] + k)};
+  return {LoadLanes(row.terms[0] + k), LoadLanes(row.terms[1] + k), LoadLanes(row.terms[2] + k)};
 }
 
-// All ones in the lanes where the biased current-row colour and the other
-// colour are unlike.
+inline Terms8 Biased(const Terms8& t)
+{
+  return {_mm_add_epi16(t.brightness, SplatLanes(Bias(BRIGHTNESS_LIMIT))),
+          _mm_add_epi16(t.outer, SplatLanes(Bias(OUTER_LIMIT))),
+          _mm_add_epi16(t.middle, SplatLanes(Bias(MIDDLE_LIMIT)))};
+}
+
+// All ones in the lanes where the two colours are unlike.
 inline __m128i Unlike(const Terms8& biased, const Terms8& other)
 {
   const __m128i y = _mm_cmpgt_epi16(_mm_sub_epi16(biased.brightness, other.brightness),
@@ -524,148 +558,144 @@ inline __m128i FlagBit(__m128i unlike, int bit)
   return _mm_and_si128(unlike, SplatLanes(1 << bit));
 }
 
-inline __m128i PackFlags(__m128i f0, __m128i f1, __m128i f2, __m128i f3, __m128i f4, __m128i f5, __m128i f6)
+inline __m128i Differ(__m128i x, __m128i y)
 {
-  return _mm_or_si128(_mm_or_si128(_mm_or_si128(FlagBit(f0, 0), FlagBit(f1, 1)),
-                                   _mm_or_si128(FlagBit(f2, 2), FlagBit(f3, 3))),
-                      _mm_or_si128(_mm_or_si128(FlagBit(f4, 4), FlagBit(f5, 5)), FlagBit(f6, 6)));
+  return _mm_xor_si128(_mm_cmpeq_epi16(x, y), _mm_set1_epi16(-1));
 }
 
-// The flags of positions 0 to count-1 (a multiple of 8), bits as in
-// IndexBit's comment.
-template <bool HQ> void FlagsSse2(Segment& seg, int count, bool depth16)
+template <bool HQ> void FillRowSse2(CachedRow& row, bool depth16, int count)
 {
   if constexpr (HQ)
   {
-    SegmentTerms terms;
-    if (depth16)
-      TermsSse2<true>(seg, terms, count + 8);
-    else
-      TermsSse2<false>(seg, terms, count + 8);
-    const __m128i unbias_y = SplatLanes(Bias(BRIGHTNESS_LIMIT)), unbias_o = SplatLanes(Bias(OUTER_LIMIT)),
-                  unbias_m = SplatLanes(Bias(MIDDLE_LIMIT));
-    for (int k = 0; k < count; k += 8)
+    const __m128i f8 = SplatLanes(0xF8), middle_mask = SplatLanes(depth16 ? 0xFC : 0xF8);
+    for (int k = 0; k < count + 8; k += 8)
     {
-      const Terms8 a0 = LoadTerms(terms, 0, k), a1 = LoadTerms(terms, 0, k + 1);
-      const Terms8 h0 = LoadTerms(terms, 1, k), h1 = LoadTerms(terms, 1, k + 1);
-      const Terms8 b0 = LoadTerms(terms, 2, k), b1 = LoadTerms(terms, 2, k + 1);
-      const Terms8 h1_plain = {_mm_sub_epi16(h1.brightness, unbias_y), _mm_sub_epi16(h1.outer, unbias_o),
-                               _mm_sub_epi16(h1.middle, unbias_m)};
-      StoreLanes(seg.flags + k, PackFlags(Unlike(h1, a0), Unlike(h0, a1), Unlike(h0, h1_plain),
-                                          Unlike(h0, b1), Unlike(h1, b0), Unlike(h0, a0), Unlike(h0, b0)));
+      const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(row.pixels + k));
+      // Fields scaled to 8 bits: 565 top * 8, middle * 4, bottom * 8; 555
+      // each * 8.
+      const __m128i t = _mm_and_si128(depth16 ? _mm_srli_epi16(p, 8) : _mm_srli_epi16(p, 7), f8);
+      const __m128i m = _mm_and_si128(depth16 ? _mm_srli_epi16(p, 3) : _mm_srli_epi16(p, 2), middle_mask);
+      const __m128i b = _mm_and_si128(_mm_slli_epi16(p, 3), f8);
+      const __m128i s = _mm_add_epi16(t, b);
+      StoreLanes(row.terms[0] + k, _mm_add_epi16(s, m));
+      StoreLanes(row.terms[1] + k, _mm_sub_epi16(t, b));
+      StoreLanes(row.terms[2] + k, _mm_sub_epi16(_mm_add_epi16(m, m), s));
     }
+    for (int k = 0; k < count; k += 8)
+      StoreLanes(row.sideways + k, FlagBit(Unlike(Biased(LoadTerms(row, k)), LoadTerms(row, k + 1)), 2));
   }
   else
   {
     (void)depth16;
-    const __m128i ones = _mm_set1_epi16(-1);
-    auto differ = [ones](__m128i x, __m128i y) { return _mm_xor_si128(_mm_cmpeq_epi16(x, y), ones); };
     for (int k = 0; k < count; k += 8)
+      StoreLanes(row.sideways + k,
+                 FlagBit(Differ(LoadLanes(row.pixels + k), LoadLanes(row.pixels + k + 1)), 2));
+  }
+}
+
+inline void StorePair(CachedPair& pair, int k, __m128i main, __m128i anti, __m128i vertical)
+{
+  StoreLanes(pair.asAbove + k,
+             _mm_or_si128(_mm_or_si128(FlagBit(main, 0), FlagBit(anti, 1)), FlagBit(vertical, 5)));
+  StoreLanes(pair.asBelow + k,
+             _mm_or_si128(_mm_or_si128(FlagBit(main, 3), FlagBit(anti, 4)), FlagBit(vertical, 6)));
+}
+
+template <bool HQ>
+void PairFlagsSse2(CachedPair& pair, const CachedRow& upper, const CachedRow& lower, int count)
+{
+  for (int k = 0; k < count; k += 8)
+  {
+    if constexpr (HQ)
     {
-      const __m128i a0 = LoadLanes(seg.rows[0] + k), a1 = LoadLanes(seg.rows[0] + k + 1);
-      const __m128i h0 = LoadLanes(seg.rows[1] + k), h1 = LoadLanes(seg.rows[1] + k + 1);
-      const __m128i b0 = LoadLanes(seg.rows[2] + k), b1 = LoadLanes(seg.rows[2] + k + 1);
-      StoreLanes(seg.flags + k, PackFlags(differ(a0, h1), differ(a1, h0), differ(h0, h1), differ(h0, b1),
-                                          differ(h1, b0), differ(a0, h0), differ(h0, b0)));
+      const Terms8 u0 = LoadTerms(upper, k), u1 = LoadTerms(upper, k + 1);
+      const Terms8 l0 = Biased(LoadTerms(lower, k)), l1 = Biased(LoadTerms(lower, k + 1));
+      StorePair(pair, k, Unlike(l1, u0), Unlike(l0, u1), Unlike(l0, u0));
+    }
+    else
+    {
+      const __m128i u0 = LoadLanes(upper.pixels + k), u1 = LoadLanes(upper.pixels + k + 1);
+      const __m128i l0 = LoadLanes(lower.pixels + k), l1 = LoadLanes(lower.pixels + k + 1);
+      StorePair(pair, k, Differ(u0, l1), Differ(u1, l0), Differ(u0, l0));
     }
   }
 }
 
-// A pixel's three fields, one per lane, placed for the sums: the top field
+// A pixel's fields, one per lane, placed for the sums: the top field
 // shifted down to bit 0, the middle and bottom ones where they lie.
-struct Fields8
+template <bool L565> inline __m128i FieldOf(__m128i p, int field)
 {
-  __m128i top, middle, bottom;
+  if (field == 0)
+    return L565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), SplatLanes(31));
+  return _mm_and_si128(p, SplatLanes(field == 1 ? (L565 ? 0x07E0 : 0x03E0) : 0x001F));
+}
+
+// The table rows of eight pixels, transposed half-way: quad[q] holds byte
+// slots 4q to 4q+3 (one output's weights) of pixels 0-3 and quad[q + 4]
+// those of pixels 4-7.
+struct WeightQuads
+{
+  __m128i quad[8];
+
+  WeightQuads(const WeightTable& table, __m128i index)
+  {
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
+    __m128i t[8];
+    for (int i = 0; i < 4; i++)
+    {
+      const __m128i r0 = _mm_load_si128(reinterpret_cast<const __m128i*>(&table[lanes[2 * i]]));
+      const __m128i r1 = _mm_load_si128(reinterpret_cast<const __m128i*>(&table[lanes[2 * i + 1]]));
+      t[2 * i] = _mm_unpacklo_epi8(r0, r1);
+      t[2 * i + 1] = _mm_unpackhi_epi8(r0, r1);
+    }
+    for (int half = 0; half < 2; half++)
+    {
+      const __m128i* s = t + 4 * half;
+      quad[4 * half] = _mm_unpacklo_epi16(s[0], s[2]);
+      quad[4 * half + 1] = _mm_unpackhi_epi16(s[0], s[2]);
+      quad[4 * half + 2] = _mm_unpacklo_epi16(s[1], s[3]);
+      quad[4 * half + 3] = _mm_unpackhi_epi16(s[1], s[3]);
+    }
+  }
 };
 
-template <bool L565> inline Fields8 SplitFields(__m128i p)
-{
-  if constexpr (L565)
-    return {_mm_srli_epi16(p, 11), _mm_and_si128(p, SplatLanes(0x07E0)),
-            _mm_and_si128(p, SplatLanes(0x001F))};
-  else
-    return {_mm_and_si128(_mm_srli_epi16(p, 10), SplatLanes(31)), _mm_and_si128(p, SplatLanes(0x03E0)),
-            _mm_and_si128(p, SplatLanes(0x001F))};
-}
-
-inline __m128i Weigh(__m128i wc, __m128i wd, __m128i wv, __m128i wh, __m128i c, __m128i d, __m128i v,
-                     __m128i h)
-{
-  return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(wc, c), _mm_mullo_epi16(wd, d)),
-                       _mm_add_epi16(_mm_mullo_epi16(wv, v), _mm_mullo_epi16(wh, h)));
-}
-
-// One output of eight pixels from its weights (centre, diagonal, vertical,
-// horizontal in sixteenths) and the four pixels' fields.
+// One output of eight pixels: its weights (centre, diagonal, vertical,
+// horizontal in sixteenths) applied to the four pixels field by field.
 template <bool L565>
-inline __m128i BlendCorner(const __m128i (&w)[4], __m128i centre, const Fields8& c, const Fields8& d,
-                           const Fields8& v, const Fields8& h)
+inline __m128i BlendCorner(const WeightQuads& w, int corner, __m128i centre, __m128i d, __m128i v, __m128i h)
 {
-  const __m128i top = Weigh(w[0], w[1], w[2], w[3], c.top, d.top, v.top, h.top);
-  const __m128i middle = Weigh(w[0], w[1], w[2], w[3], c.middle, d.middle, v.middle, h.middle);
-  const __m128i bottom = Weigh(w[0], w[1], w[2], w[3], c.bottom, d.bottom, v.bottom, h.bottom);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_unpacklo_epi32(w.quad[corner], w.quad[corner + 4]);
+  const __m128i hi = _mm_unpackhi_epi32(w.quad[corner], w.quad[corner + 4]);
+  const __m128i kc = _mm_unpacklo_epi8(lo, zero), kd = _mm_unpackhi_epi8(lo, zero);
+  const __m128i kv = _mm_unpacklo_epi8(hi, zero), kh = _mm_unpackhi_epi8(hi, zero);
+  __m128i sum[3];
+  for (int f = 0; f < 3; f++)
+    sum[f] = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(kc, FieldOf<L565>(centre, f)),
+                      _mm_mullo_epi16(kd, FieldOf<L565>(d, f))),
+        _mm_add_epi16(_mm_mullo_epi16(kv, FieldOf<L565>(v, f)), _mm_mullo_epi16(kh, FieldOf<L565>(h, f))));
   const __m128i mixed = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(top, L565 ? 7 : 6), SplatLanes(L565 ? 0xF800 : 0x7C00)),
-                   _mm_and_si128(_mm_srli_epi16(middle, 4), SplatLanes(L565 ? 0x07E0 : 0x03E0))),
-      _mm_srli_epi16(bottom, 4));
-  const __m128i keep = _mm_cmpeq_epi16(w[0], SplatLanes(16));
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(sum[0], L565 ? 7 : 6), SplatLanes(L565 ? 0xF800 : 0x7C00)),
+                   _mm_and_si128(_mm_srli_epi16(sum[1], 4), SplatLanes(L565 ? 0x07E0 : 0x03E0))),
+      _mm_srli_epi16(sum[2], 4));
+  const __m128i keep = _mm_cmpeq_epi16(kc, SplatLanes(16));
   return _mm_or_si128(mixed, _mm_and_si128(centre, keep));
 }
 
-// The weights of eight pixels, transposed from their table rows into one
-// vector per output and role.
-struct Weights8
-{
-  __m128i w[4][4]; // [output][centre, diagonal, vertical, horizontal]
-};
-
-inline void TransposeWeights(const WeightTable& table, const uint16_t (&index)[8], Weights8& out, bool hires)
-{
-  __m128i r[8];
-  for (int i = 0; i < 8; i++)
-    r[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(&table[index[i]]));
-  __m128i t[8], u[8];
-  for (int i = 0; i < 4; i++)
-  {
-    t[2 * i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
-    t[2 * i + 1] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
-  }
-  // u[0..3]: pixels 0-3 of the byte slots 0-3, 4-7, 8-11, 12-15; u[4..7]
-  // the same for pixels 4-7.
-  for (int half = 0; half < 2; half++)
-  {
-    const __m128i* s = t + 4 * half;
-    u[4 * half] = _mm_unpacklo_epi16(s[0], s[2]);
-    u[4 * half + 1] = _mm_unpackhi_epi16(s[0], s[2]);
-    u[4 * half + 2] = _mm_unpacklo_epi16(s[1], s[3]);
-    u[4 * half + 3] = _mm_unpackhi_epi16(s[1], s[3]);
-  }
-  const __m128i zero = _mm_setzero_si128();
-  for (int corner = 0; corner < 4; corner++)
-  {
-    // A hi-res row shows only the left-hand outputs.
-    if (hires && (corner & 1))
-      continue;
-    const __m128i lo = _mm_unpacklo_epi32(u[corner], u[corner + 4]); // slots 4c, 4c+1
-    const __m128i hi = _mm_unpackhi_epi32(u[corner], u[corner + 4]); // slots 4c+2, 4c+3
-    out.w[corner][0] = _mm_unpacklo_epi8(lo, zero);
-    out.w[corner][1] = _mm_unpackhi_epi8(lo, zero);
-    out.w[corner][2] = _mm_unpacklo_epi8(hi, zero);
-    out.w[corner][3] = _mm_unpackhi_epi8(hi, zero);
-  }
-}
-
 template <bool HQ, bool L565, bool HIRES>
-void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
+void BlendSse2(const BlendRows& rows, uint16_t* first, uint16_t* second)
 {
   const WeightTable& table = HQ ? HQ_WEIGHTS : LQ_WEIGHTS;
-  const uint16_t *a = seg.rows[0], *h = seg.rows[1], *b = seg.rows[2];
+  const uint16_t *a = rows.above, *h = rows.here, *b = rows.below;
   const __m128i low_flags = SplatLanes(31), zero = _mm_setzero_si128();
-  for (int p = 0; p < seg.n; p += 8)
+  for (int p = 0; p < rows.n; p += 8)
   {
     const int k = p + 1;
-    const __m128i index = _mm_or_si128(
-        LoadLanes(seg.flags + k), _mm_slli_epi16(_mm_and_si128(LoadLanes(seg.flags + k - 1), low_flags), 7));
+    const __m128i index =
+        _mm_or_si128(LoadLanes(rows.flags + k),
+                     _mm_slli_epi16(_mm_and_si128(LoadLanes(rows.flags + k - 1), low_flags), 7));
     const __m128i w1 = LoadLanes(a + k - 1), w2 = LoadLanes(a + k), w3 = LoadLanes(a + k + 1);
     const __m128i w4 = LoadLanes(h + k - 1), w5 = LoadLanes(h + k), w6 = LoadLanes(h + k + 1);
     const __m128i w7 = LoadLanes(b + k - 1), w8 = LoadLanes(b + k), w9 = LoadLanes(b + k + 1);
@@ -690,22 +720,17 @@ void BlendSse2(const Segment& seg, uint16_t* first, uint16_t* second)
     }
     else
     {
-      alignas(16) uint16_t lanes[8];
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
-      Weights8 w;
-      TransposeWeights(table, lanes, w, HIRES);
-      const Fields8 f5 = SplitFields<L565>(w5);
-      const Fields8 f2 = SplitFields<L565>(w2), f4 = SplitFields<L565>(w4), f8 = SplitFields<L565>(w8);
-      tl = BlendCorner<L565>(w.w[0], w5, f5, SplitFields<L565>(w1), f2, f4);
-      bl = BlendCorner<L565>(w.w[2], w5, f5, SplitFields<L565>(w7), f8, f4);
+      // A hi-res row shows only the left-hand outputs.
+      const WeightQuads w(table, index);
+      tl = BlendCorner<L565>(w, 0, w5, w1, w2, w4);
+      bl = BlendCorner<L565>(w, 2, w5, w7, w8, w4);
       if constexpr (!HIRES)
       {
-        const Fields8 f6 = SplitFields<L565>(w6);
-        tr = BlendCorner<L565>(w.w[1], w5, f5, SplitFields<L565>(w3), f2, f6);
-        br = BlendCorner<L565>(w.w[3], w5, f5, SplitFields<L565>(w9), f8, f6);
+        tr = BlendCorner<L565>(w, 1, w5, w3, w2, w6);
+        br = BlendCorner<L565>(w, 3, w5, w9, w8, w6);
       }
     }
-    const int count = seg.n - p < 8 ? seg.n - p : 8;
+    const int count = rows.n - p < 8 ? rows.n - p : 8;
     if constexpr (HIRES)
     {
       if (count == 8)
@@ -758,49 +783,60 @@ int VectorLayout()
     return 555;
   return 0;
 }
-
-template <bool HQ> using BlendFunction = void (*)(const Segment&, uint16_t*, uint16_t*);
-
-template <bool HQ> BlendFunction<HQ> ChooseBlendSse2(int layout, bool hires)
-{
-  if (layout == 565)
-    return hires ? BlendSse2<HQ, true, true> : BlendSse2<HQ, true, false>;
-  if (layout == 555)
-    return hires ? BlendSse2<HQ, false, true> : BlendSse2<HQ, false, false>;
-  return nullptr;
-}
 #endif
 
-// One row of either scaler.
+// ---------------------------------------------------------------------------
+// The steps of the walk, chosen once per call: the vector path when it knows
+// the masks, else the portable one.
+struct LineSteps
+{
+  void (*fillRow)(CachedRow& row, bool depth16, int count);
+  void (*pairFlags)(CachedPair& pair, const CachedRow& upper, const CachedRow& lower, int count);
+  void (*blend)(const BlendRows& rows, uint16_t* first, uint16_t* second);
+};
+
+template <bool HQ> LineSteps ChooseSteps(bool hires)
+{
+#if VELMOR_FILTERS_SSE2
+  const int layout = VectorLayout();
+  if (layout == 565)
+    return {FillRowSse2<HQ>, PairFlagsSse2<HQ>,
+            hires ? BlendSse2<HQ, true, true> : BlendSse2<HQ, true, false>};
+  if (layout == 555)
+    return {FillRowSse2<HQ>, PairFlagsSse2<HQ>,
+            hires ? BlendSse2<HQ, false, true> : BlendSse2<HQ, false, false>};
+#endif
+  return {FillRowPortable<HQ>, PairFlagsPortable<HQ>,
+          hires ? BlendPortable<HQ, true> : BlendPortable<HQ, false>};
+}
+
+void FillRow(const LineSteps& steps, CachedRow& row, const uint16_t* picture_row, int s, int n, int width)
+{
+  CopyClamped(row.pixels, picture_row, s, n, width);
+  steps.fillRow(row, g_HqColourMasks.depth == 16, FlagCount(n));
+}
+
+// One row of either scaler on its own, segment by segment.
 template <bool HQ>
 void ScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
                const uint16_t* below, int width)
 {
-  const bool depth16 = g_HqColourMasks.depth == 16;
   const bool hires = width > 256;
-#if VELMOR_FILTERS_SSE2
-  const BlendFunction<HQ> blend = ChooseBlendSse2<HQ>(VectorLayout(), hires);
-#endif
-  Segment seg;
+  const LineSteps steps = ChooseSteps<HQ>(hires);
+  CachedRow rows[3];
+  CachedPair pairs[2];
+  alignas(16) uint16_t flags[SEGMENT_SPAN];
   for (int s = 0; s < width; s += SEGMENT)
   {
-    seg.n = width - s < SEGMENT ? width - s : SEGMENT;
-    CopyClamped(seg.rows[0], above, s, seg.n, width);
-    CopyClamped(seg.rows[1], here, s, seg.n, width);
-    CopyClamped(seg.rows[2], below, s, seg.n, width);
+    const int n = width - s < SEGMENT ? width - s : SEGMENT, count = FlagCount(n);
+    FillRow(steps, rows[0], above, s, n, width);
+    FillRow(steps, rows[1], here, s, n, width);
+    FillRow(steps, rows[2], below, s, n, width);
+    steps.pairFlags(pairs[0], rows[0], rows[1], count);
+    steps.pairFlags(pairs[1], rows[1], rows[2], count);
+    AssembleFlags(flags, pairs[0], rows[1], pairs[1], count);
     const int out = hires ? s : 2 * s;
-#if VELMOR_FILTERS_SSE2
-    if (blend)
-    {
-      // Flags of positions 0 to n+7 (the blend reads whole groups), in whole
-      // groups.
-      FlagsSse2<HQ>(seg, (seg.n + 15) & ~7, depth16);
-      blend(seg, first + out, second + out);
-      continue;
-    }
-#endif
-    FlagsPortable<HQ>(seg, depth16);
-    BlendPortable<HQ>(seg, first + out, second + out, hires);
+    steps.blend({rows[0].pixels, rows[1].pixels, rows[2].pixels, flags, n}, first + out, second + out);
   }
 }
 
@@ -809,15 +845,42 @@ void ScaleFrame(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int3
                 int height)
 {
   const ptrdiff_t second_row = dest_pitch & ~1;
+  auto row = [&](int r)
+  { return reinterpret_cast<const uint16_t*>(source + static_cast<ptrdiff_t>(r) * source_pitch); };
+  auto out = [&](int y)
+  { return reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(2 * y) * dest_pitch); };
+  auto out_second = [&](int y)
+  { return reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(2 * y) * dest_pitch + second_row); };
+  if (width > SEGMENT)
+  {
+    // Wider than a segment: row by row.
+    for (int y = 0; y < height; y++)
+      ScaleLine<HQ>(out(y), out_second(y), row(y > 0 ? y - 1 : 0), row(y), row(y + 1 < height ? y + 1 : y),
+                    width);
+    return;
+  }
+  // Source row y in rows[y % 3]; the pair of rows y-1 and y in pairs[y % 2]
+  // (for row 0, whose row above is itself, the pair of row 0 with itself).
+  const LineSteps steps = ChooseSteps<HQ>(width > 256);
+  const int count = FlagCount(width);
+  CachedRow rows[3];
+  CachedPair pairs[2];
+  alignas(16) uint16_t flags[SEGMENT_SPAN];
+  FillRow(steps, rows[0], row(0), 0, width, width);
+  steps.pairFlags(pairs[0], rows[0], rows[0], count);
   for (int y = 0; y < height; y++)
   {
-    auto row = [&](int r)
-    { return reinterpret_cast<const uint16_t*>(source + static_cast<ptrdiff_t>(r) * source_pitch); };
-    const uint16_t* above = row(y > 0 ? y - 1 : 0);
-    const uint16_t* below = row(y + 1 < height ? y + 1 : y);
-    uint8_t* first = dest + static_cast<ptrdiff_t>(2 * y) * dest_pitch;
-    ScaleLine<HQ>(reinterpret_cast<uint16_t*>(first), reinterpret_cast<uint16_t*>(first + second_row), above,
-                  row(y), below, width);
+    const CachedRow& here = rows[y % 3];
+    const CachedRow& above = y > 0 ? rows[(y + 2) % 3] : here;
+    const CachedRow* below = &here;
+    if (y + 1 < height)
+    {
+      below = &rows[(y + 1) % 3];
+      FillRow(steps, rows[(y + 1) % 3], row(y + 1), 0, width, width);
+    }
+    steps.pairFlags(pairs[(y + 1) % 2], here, *below, count);
+    AssembleFlags(flags, pairs[y % 2], here, pairs[(y + 1) % 2], count);
+    steps.blend({above.pixels, here.pixels, below->pixels, flags, width}, out(y), out_second(y));
   }
 }
 
