@@ -803,14 +803,19 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
       // The last block is moved back to end at the last column; its columns
       // before c are done already.
       const int b = c + 8 <= map.columns ? c : map.columns - 8;
-      __m128i base[3];
-      for (int f = 0; f < 3; f++)
-        base[f] = _mm_add_epi16(LoadLanes(samples.a32[f] + b),
-                                _mm_mullo_epi16(wy, LoadLanes(samples.towardC[f] + b)));
       const __m128i fx_left = LoadLanes(map.fx + b), fx_right = _mm_add_epi16(fx_left, x_step);
-      __m128i left = QuadLanes<L565>(samples, b, base, wy, fx_left);
-      __m128i right = QuadLanes<L565>(samples, b, base, wy, fx_right);
       const __m128i diagonal = LoadLanes(samples.diagonal + b);
+      // Flat lanes copy A; the quad blend only where a lane needs it.
+      __m128i left = LoadLanes(samples.a + b), right = left;
+      if (_mm_movemask_epi8(_mm_or_si128(diagonal, LoadLanes(samples.flat + b))) != 0xFFFF)
+      {
+        __m128i base[3];
+        for (int f = 0; f < 3; f++)
+          base[f] = _mm_add_epi16(LoadLanes(samples.a32[f] + b),
+                                  _mm_mullo_epi16(wy, LoadLanes(samples.towardC[f] + b)));
+        left = QuadLanes<L565>(samples, b, base, wy, fx_left);
+        right = QuadLanes<L565>(samples, b, base, wy, fx_right);
+      }
       if (_mm_movemask_epi8(diagonal) != 0)
       {
         const DiagonalBlock block(samples, b, fractions);
