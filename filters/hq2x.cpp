@@ -352,8 +352,13 @@ struct CachedRow
 {
   // The pixel of segment column p lies at position p + 1.
   alignas(16) uint16_t pixels[SEGMENT_SPAN];
-  // hq2x's brightness, outer and middle terms (ColourTerms) of each pixel.
-  alignas(16) int16_t terms[3][SEGMENT_SPAN];
+  // hq2x's brightness, outer and middle terms (ColourTerms) of each pixel:
+  // apart for the vector path, packed (PackTerms) for the portable one.
+  union
+  {
+    alignas(16) int16_t terms[3][SEGMENT_SPAN];
+    uint64_t packed[SEGMENT_SPAN];
+  };
   // Position k against k+1, at the flag's bit 2.
   alignas(16) uint16_t sideways[SEGMENT_SPAN];
 };
@@ -394,7 +399,45 @@ void AssembleFlags(uint16_t* flags, const CachedPair& above, const CachedRow& he
 }
 
 // ---------------------------------------------------------------------------
-// The portable path.
+// The portable path.  hq2x's test of the three terms works on them packed
+// into one word, each in a slot with a guard bit above it: with b the
+// packed terms of one colour and a those of the other plus 2^g - 1 - limit
+// in every slot (g the slot's guard bit), a - b holds d + 2^g - 1 - limit
+// per slot (d the term's difference), which never borrows, and has the
+// guard bit set when d > limit; adding 2 limit + 1 more clears it exactly
+// when d < -limit.  The slots: brightness 0 to 748 at bits 0-11 (guard 11),
+// outer term + 248 (0 to 496) at bits 12-22 (guard 10 of the slot), middle
+// term + 496 (0 to 1000) at bits 23-34 (guard 11).
+constexpr int PACK_OUTER = 12, PACK_MIDDLE = 23;
+
+constexpr uint64_t Pack(uint64_t brightness, uint64_t outer, uint64_t middle)
+{
+  return brightness | outer << PACK_OUTER | middle << PACK_MIDDLE;
+}
+
+constexpr uint64_t PACK_GUARDS = Pack(1 << 11, 1 << 10, 1 << 11);
+constexpr uint64_t PACK_BIAS =
+    Pack((1 << 11) - 1 - BRIGHTNESS_LIMIT, (1 << 10) - 1 - OUTER_LIMIT, (1 << 11) - 1 - MIDDLE_LIMIT);
+constexpr uint64_t PACK_LOWER = Pack(2 * BRIGHTNESS_LIMIT + 1, 2 * OUTER_LIMIT + 1, 2 * MIDDLE_LIMIT + 1);
+// No slot borrows (the largest difference is at most the bias) and none
+// carries (the largest difference and limit stay below the guard bit).
+static_assert(748 <= (1 << 11) - 1 - BRIGHTNESS_LIMIT && 748 + BRIGHTNESS_LIMIT < (1 << 11));
+static_assert(496 <= (1 << 10) - 1 - OUTER_LIMIT && 496 + OUTER_LIMIT < (1 << 10));
+static_assert(1000 <= (1 << 11) - 1 - MIDDLE_LIMIT && 1000 + MIDDLE_LIMIT < (1 << 11));
+
+inline uint64_t PackTerms(uint32_t pixel, bool depth16)
+{
+  const ColourTerms t = TermsOf(pixel, depth16);
+  return Pack(static_cast<uint64_t>(t.brightness), static_cast<uint64_t>(t.outer + 248),
+              static_cast<uint64_t>(t.middle + 496));
+}
+
+// `biased` is one colour's packed terms plus PACK_BIAS.
+inline bool PackedDiffer(uint64_t biased, uint64_t other)
+{
+  const uint64_t above = biased - other, below = above + PACK_LOWER;
+  return ((above | ~below) & PACK_GUARDS) != 0;
+}
 
 template <bool HQ> void FillRowPortable(CachedRow& row, bool depth16, int count)
 {
@@ -402,19 +445,13 @@ template <bool HQ> void FillRowPortable(CachedRow& row, bool depth16, int count)
   if constexpr (HQ)
   {
     for (int k = 0; k < count + 1; k++)
-    {
-      const ColourTerms t = TermsOf(p[k], depth16);
-      row.terms[0][k] = static_cast<int16_t>(t.brightness);
-      row.terms[1][k] = static_cast<int16_t>(t.outer);
-      row.terms[2][k] = static_cast<int16_t>(t.middle);
-    }
+      row.packed[k] = PackTerms(p[k], depth16);
   }
   for (int k = 0; k < count; k++)
   {
     bool unlike;
     if constexpr (HQ)
-      unlike = TermsDiffer({row.terms[0][k], row.terms[1][k], row.terms[2][k]},
-                           {row.terms[0][k + 1], row.terms[1][k + 1], row.terms[2][k + 1]});
+      unlike = PackedDiffer(row.packed[k] + PACK_BIAS, row.packed[k + 1]);
     else
       unlike = p[k] != p[k + 1];
     row.sideways[k] = static_cast<uint16_t>(unlike << 2);
@@ -427,8 +464,7 @@ void PairFlagsPortable(CachedPair& pair, const CachedRow& upper, const CachedRow
   auto differ = [&](int i, int j)
   {
     if constexpr (HQ)
-      return TermsDiffer({upper.terms[0][i], upper.terms[1][i], upper.terms[2][i]},
-                         {lower.terms[0][j], lower.terms[1][j], lower.terms[2][j]});
+      return PackedDiffer(lower.packed[j] + PACK_BIAS, upper.packed[i]);
     else
       return upper.pixels[i] != lower.pixels[j];
   };
