@@ -1,6 +1,7 @@
 #include "filters/sai2x.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "filters/scaler.h"
 #include "filters/vector.h"
@@ -781,7 +782,17 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
 {
   ColumnOutputs map;
   MapColumnOutputs(steps, dest_width, map);
+  if (map.columns < 8)
+  {
+    // Only with a destination so wide that it stops short of the picture's
+    // last columns.
+    ResampleAnySize(source, source_pitch, dest, dest_pitch, dest_width, dest_height, steps);
+    return;
+  }
+  // A block reads the tests of all its lanes, also of those whose group had
+  // no diagonal case to fill them in.
   SampledRowVector samples;
+  std::memset(samples.tests, 0, sizeof samples.tests);
   int sampled_row = -1;
   const __m128i x_step = SplatLanes(static_cast<int>(steps.xStep));
   int out_row = 0;
