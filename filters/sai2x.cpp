@@ -251,25 +251,6 @@ inline uint32_t Gather(uint32_t t)
   return (t & g_ScalerColourMasks.redBlueMask) | ((t >> 16) & g_ScalerColourMasks.greenMask);
 }
 
-// p mixed toward q by distance a (16.16); the weight of q is the distance's
-// bits 11-15, so a distance of 65536 weighs nothing.
-inline uint32_t BlendPixelPair(uint32_t p, uint32_t q, uint32_t a)
-{
-  if (p == q)
-    return p;
-  const uint32_t w = (a >> 11) & 31;
-  return Gather(((32 - w) * Spread(p) + w * Spread(q)) >> 5);
-}
-
-inline uint32_t BlendPixelQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy)
-{
-  const uint32_t wx = (fx >> 11) & 31, wy = (fy >> 11) & 31;
-  const uint32_t wxy = (wx * wy) >> 5;
-  const uint32_t t =
-      (32 + wxy - wx - wy) * Spread(a) + (wx - wxy) * Spread(b) + (wy - wxy) * Spread(c) + wxy * Spread(d);
-  return Gather(t >> 5);
-}
-
 // 16.16 source positions of Scale 2xSaI: the outputs sample while the
 // position is below the end (the last source row or column), one step
 // apart.
@@ -277,49 +258,6 @@ struct ResampleSteps
 {
   uint32_t xEnd, xStep, yEnd, yStep;
 };
-
-// One output of Scale 2xSaI from its own neighbourhood: A at column c of
-// row `here`, sampled at fractions fx and fy toward B and C.
-uint32_t ResampleAt(const uint16_t* above, const uint16_t* here, const uint16_t* below,
-                    const uint16_t* further, int c, uint32_t fx, uint32_t fy)
-{
-  const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
-  const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
-                 L = below[c + 2], N = further[c], O = further[c + 1];
-  const uint32_t f1 = (fx >> 1) + 16384, f2 = (fy >> 1) + 16384;
-  const uint32_t gx = 65536 - fx, gy = 65536 - fy;
-  if (A == B && C == D && A == C)
-    return A;
-  if (A == D && B != C)
-  {
-    if (fy <= f1 && A == L && A != E)
-      return BlendPixelPair(A, B, f1 - fy);
-    if (fy >= f1 && A == G && A != O)
-      return BlendPixelPair(A, C, fy - f1);
-    if (fx >= f2 && A == E && A != L)
-      return BlendPixelPair(A, B, fx - f2);
-    if (fx <= f2 && A == O && A != G)
-      return BlendPixelPair(A, C, f2 - fx);
-    if (fy >= fx)
-      return BlendPixelPair(A, C, fy - fx);
-    return BlendPixelPair(A, B, fx - fy);
-  }
-  if (B == C && A != D)
-  {
-    if (gy >= f1 && B == H && B != F)
-      return BlendPixelPair(B, A, gy - f1);
-    if (gy <= f1 && B == K && B != N)
-      return BlendPixelPair(B, D, f1 - gy);
-    if (gx >= f2 && B == F && B != H)
-      return BlendPixelPair(B, A, gx - f2);
-    if (gx <= f2 && B == N && B != K)
-      return BlendPixelPair(B, D, f2 - gx);
-    if (gy >= fx)
-      return BlendPixelPair(B, A, gy - fx);
-    return BlendPixelPair(B, D, fx - gy);
-  }
-  return BlendPixelQuad(A, B, C, D, fx, fy);
-}
 
 // The four source rows around row r.
 struct SourceRows
@@ -331,23 +269,6 @@ inline SourceRows RowsAround(const uint8_t* source, int32_t source_pitch, int r)
 {
   return {Row(source, source_pitch, r - 1), Row(source, source_pitch, r), Row(source, source_pitch, r + 1),
           Row(source, source_pitch, r + 2)};
-}
-
-// Scale 2xSaI at any size, each output from its own neighbourhood.
-void ResampleAnySize(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t dest_pitch,
-                     int dest_width, int dest_height, const ResampleSteps& steps)
-{
-  int out_row = 0;
-  for (uint32_t py = 0; py < steps.yEnd && out_row < dest_height; py += steps.yStep, out_row++)
-  {
-    const SourceRows rows = RowsAround(source, source_pitch, static_cast<int>(py >> 16));
-    const uint32_t fy = py & 0xFFFF;
-    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
-    int out_column = 0;
-    for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
-      out[out_column] = static_cast<uint16_t>(ResampleAt(rows.above, rows.here, rows.below, rows.further,
-                                                         static_cast<int>(px >> 16), px & 0xFFFF, fy));
-  }
 }
 
 // When the picture grows across (a step of at most one source column) every
@@ -396,47 +317,43 @@ struct SampledPixel
   uint8_t tests;    // SampleTest bits of the kind
 };
 
-void SampleRow(const uint8_t* source, int32_t source_pitch, int r, int columns, SampledPixel* out)
+// What the rules ask of the neighbourhood of A at column c.
+void SamplePixel(const SourceRows& rows, int c, SampledPixel& s)
 {
-  const auto [above, here, below, further] = RowsAround(source, source_pitch, r);
-  for (int c = 0; c < columns; c++)
+  const uint16_t *above = rows.above, *here = rows.here, *below = rows.below, *further = rows.further;
+  const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
+  const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
+                 L = below[c + 2], N = further[c], O = further[c + 1];
+  // The masks read once: the stores below might otherwise be taken to change
+  // them.
+  const uint32_t red_blue = g_ScalerColourMasks.redBlueMask, green = g_ScalerColourMasks.greenMask;
+  auto spread = [red_blue, green](uint32_t p) { return (p & red_blue) | ((p & green) << 16); };
+  const uint32_t sa = spread(A), sb = spread(B), sc = spread(C), sd = spread(D);
+  s.a32 = sa << 5;
+  s.towardB = sb - sa;
+  s.towardC = sc - sa;
+  s.cross = sa - sb - sc + sd;
+  s.a = static_cast<uint16_t>(A);
+  s.b = static_cast<uint16_t>(B);
+  s.tests = 0;
+  if (A == B && C == D && A == C)
+    s.kind = SAMPLE_FLAT;
+  else if (A == D && B != C)
   {
-    const uint32_t A = here[c], B = here[c + 1], C = below[c], D = below[c + 1];
-    const uint32_t E = above[c], F = above[c + 1], G = here[c - 1], H = below[c - 1], K = here[c + 2],
-                   L = below[c + 2], N = further[c], O = further[c + 1];
-    SampledPixel& s = out[c];
-    const uint32_t sa = Spread(A), sb = Spread(B), sc = Spread(C), sd = Spread(D);
-    s.a32 = sa << 5;
-    s.towardB = sb - sa;
-    s.towardC = sc - sa;
-    s.cross = sa - sb - sc + sd;
-    s.a = static_cast<uint16_t>(A);
-    s.b = static_cast<uint16_t>(B);
-    if (A == B && C == D && A == C)
-    {
-      s.kind = SAMPLE_FLAT;
-      s.tests = 0;
-    }
-    else if (A == D && B != C)
-    {
-      s.kind = SAMPLE_AD;
-      s.tests = static_cast<uint8_t>((A == L && A != E) * TEST_RULE_1 | (A == G && A != O) * TEST_RULE_2 |
-                                     (A == E && A != L) * TEST_RULE_3 | (A == O && A != G) * TEST_RULE_4 |
-                                     (A == B) * TEST_SAME_1 | (A == C) * TEST_SAME_2);
-    }
-    else if (B == C && A != D)
-    {
-      s.kind = SAMPLE_BC;
-      s.tests = static_cast<uint8_t>((B == H && B != F) * TEST_RULE_1 | (B == K && B != N) * TEST_RULE_2 |
-                                     (B == F && B != H) * TEST_RULE_3 | (B == N && B != K) * TEST_RULE_4 |
-                                     (B == A) * TEST_SAME_1 | (B == D) * TEST_SAME_2);
-    }
-    else
-    {
-      s.kind = SAMPLE_QUAD;
-      s.tests = 0;
-    }
+    s.kind = SAMPLE_AD;
+    s.tests = static_cast<uint8_t>((A == L && A != E) * TEST_RULE_1 | (A == G && A != O) * TEST_RULE_2 |
+                                   (A == E && A != L) * TEST_RULE_3 | (A == O && A != G) * TEST_RULE_4 |
+                                   (A == B) * TEST_SAME_1 | (A == C) * TEST_SAME_2);
   }
+  else if (B == C && A != D)
+  {
+    s.kind = SAMPLE_BC;
+    s.tests = static_cast<uint8_t>((B == H && B != F) * TEST_RULE_1 | (B == K && B != N) * TEST_RULE_2 |
+                                   (B == F && B != H) * TEST_RULE_3 | (B == N && B != K) * TEST_RULE_4 |
+                                   (B == A) * TEST_SAME_1 | (B == D) * TEST_SAME_2);
+  }
+  else
+    s.kind = SAMPLE_QUAD;
 }
 
 // The weight of a blend distance: its bits 11-15, so 65536 weighs nothing.
@@ -445,64 +362,121 @@ inline uint32_t DistanceWeight(uint32_t a)
   return (a >> 11) & 31;
 }
 
-// One output from its sample and fractions (f1, f2, gx and gy as the rules
-// name them; wy is fy's weight).
-inline uint32_t ResampleOne(const SampledPixel& s, uint32_t fx, uint32_t fy, uint32_t f2, uint32_t gy,
-                            uint32_t wy)
+// p mixed toward q by distance a (16.16), from 32 p and q - p spread: per
+// field ((32 - w) p + w q) / 32 with w the distance's weight.  (A blend
+// toward an equal pixel returns p as it is; the callers know that case.)
+inline uint32_t BlendPixelPair(uint32_t p32, uint32_t toward, uint32_t a)
 {
-  switch (s.kind)
+  return Gather((p32 + DistanceWeight(a) * toward) >> 5);
+}
+
+// The four pixels mixed by both fractions' weights wx and wy.
+inline uint32_t BlendPixelQuad(const SampledPixel& s, uint32_t wx, uint32_t wy)
+{
+  const uint32_t wxy = (wx * wy) >> 5;
+  return Gather((s.a32 + wx * s.towardB + wy * s.towardC + wxy * s.cross) >> 5);
+}
+
+// Both diagonal cases have six rules of one shape, once each case takes its
+// own operands:
+//   rule  A = D (A toward B or C)        B = C (B toward A or D)
+//   1     fy <= f1, f1 - fy, B           fy <= m1, m1 - fy, A
+//   2     fy >= f1, fy - f1, C           fy >= m1, fy - m1, D
+//   3     f2 <= fx, fx - f2, B           fx <= m2, m2 - fx, A
+//   4     fx <= f2, f2 - fx, C           m2 <= fx, fx - m2, D
+//   5     fx <= fy, fy - fx, C           fx <= gy, gy - fx, A
+//   6     else,     fx - fy, B           else,     fx - gy, D
+// with m1 = 49152 - fx / 2 (gy >= f1 is fy <= m1, and gy - f1 is m1 - fy)
+// and m2 = 49152 - fy / 2 (gx >= f2 is fx <= m2).  Rules 1 to 4 also need
+// the case's neighbour tests (SampleTest).  The result: whether the blend
+// goes toward the case's first partner (B, or A), and its distance.
+struct DiagonalChoice
+{
+  bool first;
+  uint32_t distance;
+};
+
+inline DiagonalChoice ChooseDiagonalRule(uint32_t fy, uint32_t p, uint32_t x3, uint32_t y3, uint32_t fx,
+                                         uint32_t q5, bool rule5_first, uint8_t tests)
+{
+  if (fy <= p && (tests & TEST_RULE_1))
+    return {true, p - fy};
+  if (p <= fy && (tests & TEST_RULE_2))
+    return {false, fy - p};
+  if (x3 <= y3 && (tests & TEST_RULE_3))
+    return {true, y3 - x3};
+  if (y3 <= x3 && (tests & TEST_RULE_4))
+    return {false, x3 - y3};
+  if (fx <= q5)
+    return {rule5_first, q5 - fx};
+  return {!rule5_first, fx - q5};
+}
+
+// The fractions of an output row that the rules use (f2, m2 and gy as the
+// table above names them; wy is fy's weight).
+struct RowPosition
+{
+  uint32_t fy, f2, m2, gy, wy;
+};
+
+// One output of a diagonal-case sample; kept out of line, so that the
+// common cases below stay small enough to inline into the loops.
+uint32_t ResampleDiagonal(const SampledPixel& s, uint32_t fx, const RowPosition& row)
+{
+  if (s.kind == SAMPLE_AD)
   {
-    case SAMPLE_FLAT: return s.a;
-    case SAMPLE_QUAD:
-    {
-      const uint32_t wx = DistanceWeight(fx), wxy = (wx * wy) >> 5;
-      return Gather((s.a32 + wx * s.towardB + wy * s.towardC + wxy * s.cross) >> 5);
-    }
-    case SAMPLE_AD:
-    {
-      // A toward B or C.
-      const uint32_t f1 = (fx >> 1) + 16384;
-      bool toward_b;
-      uint32_t a;
-      if (fy <= f1 && (s.tests & TEST_RULE_1))
-        toward_b = true, a = f1 - fy;
-      else if (fy >= f1 && (s.tests & TEST_RULE_2))
-        toward_b = false, a = fy - f1;
-      else if (fx >= f2 && (s.tests & TEST_RULE_3))
-        toward_b = true, a = fx - f2;
-      else if (fx <= f2 && (s.tests & TEST_RULE_4))
-        toward_b = false, a = f2 - fx;
-      else if (fy >= fx)
-        toward_b = false, a = fy - fx;
-      else
-        toward_b = true, a = fx - fy;
-      if (s.tests & (toward_b ? TEST_SAME_1 : TEST_SAME_2))
-        return s.a;
-      return Gather((s.a32 + DistanceWeight(a) * (toward_b ? s.towardB : s.towardC)) >> 5);
-    }
-    default:
-    {
-      // B toward A or D: 32 B - w (B - A) or 32 B + w (D - B).
-      const uint32_t f1 = (fx >> 1) + 16384, gx = 65536 - fx;
-      bool toward_a;
-      uint32_t a;
-      if (gy >= f1 && (s.tests & TEST_RULE_1))
-        toward_a = true, a = gy - f1;
-      else if (gy <= f1 && (s.tests & TEST_RULE_2))
-        toward_a = false, a = f1 - gy;
-      else if (gx >= f2 && (s.tests & TEST_RULE_3))
-        toward_a = true, a = gx - f2;
-      else if (gx <= f2 && (s.tests & TEST_RULE_4))
-        toward_a = false, a = f2 - gx;
-      else if (gy >= fx)
-        toward_a = true, a = gy - fx;
-      else
-        toward_a = false, a = fx - gy;
-      if (s.tests & (toward_a ? TEST_SAME_1 : TEST_SAME_2))
-        return s.b;
-      const uint32_t b32 = s.a32 + (s.towardB << 5), w = DistanceWeight(a);
-      return Gather((toward_a ? b32 - w * s.towardB : b32 + w * (s.cross + s.towardC)) >> 5);
-    }
+    // A toward B or C: 32 A + w (B - A) or 32 A + w (C - A).
+    const DiagonalChoice d =
+        ChooseDiagonalRule(row.fy, (fx >> 1) + 16384, row.f2, fx, fx, row.fy, false, s.tests);
+    if (s.tests & (d.first ? TEST_SAME_1 : TEST_SAME_2))
+      return s.a;
+    return BlendPixelPair(s.a32, d.first ? s.towardB : s.towardC, d.distance);
+  }
+  // B toward A or D: 32 B - w (B - A) or 32 B + w (D - B).
+  const DiagonalChoice d =
+      ChooseDiagonalRule(row.fy, 49152 - (fx >> 1), fx, row.m2, fx, row.gy, true, s.tests);
+  if (s.tests & (d.first ? TEST_SAME_1 : TEST_SAME_2))
+    return s.b;
+  return BlendPixelPair(s.a32 + (s.towardB << 5), d.first ? 0 - s.towardB : s.cross + s.towardC, d.distance);
+}
+
+// One output from its sample and its fraction fx.
+inline uint32_t ResampleOne(const SampledPixel& s, uint32_t fx, const RowPosition& row)
+{
+  if (s.kind == SAMPLE_FLAT)
+    return s.a;
+  if (s.kind == SAMPLE_QUAD)
+    return BlendPixelQuad(s, DistanceWeight(fx), row.wy);
+  return ResampleDiagonal(s, fx, row);
+}
+
+inline RowPosition PositionOfRow(uint32_t fy)
+{
+  return {fy, (fy >> 1) + 16384, 49152 - (fy >> 1), 65536 - fy, DistanceWeight(fy)};
+}
+
+// One output from its own neighbourhood: A at column c, sampled at fraction
+// fx toward B.
+inline uint32_t ResampleAt(const SourceRows& rows, int c, uint32_t fx, const RowPosition& row)
+{
+  SampledPixel s;
+  SamplePixel(rows, c, s);
+  return ResampleOne(s, fx, row);
+}
+
+// Scale 2xSaI at any size, each output from its own neighbourhood.
+void ResampleAnySize(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t dest_pitch,
+                     int dest_width, int dest_height, const ResampleSteps& steps)
+{
+  int out_row = 0;
+  for (uint32_t py = 0; py < steps.yEnd && out_row < dest_height; py += steps.yStep, out_row++)
+  {
+    const SourceRows rows = RowsAround(source, source_pitch, static_cast<int>(py >> 16));
+    const RowPosition row = PositionOfRow(py & 0xFFFF);
+    uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
+    int out_column = 0;
+    for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
+      out[out_column] = static_cast<uint16_t>(ResampleAt(rows, static_cast<int>(px >> 16), px & 0xFFFF, row));
   }
 }
 
@@ -518,15 +492,16 @@ void ResampleGrowing(const uint8_t* source, int32_t source_pitch, uint8_t* dest,
     if (r != sampled_row)
     {
       // Columns 0 to width-2 are all that an output samples.
-      SampleRow(source, source_pitch, r, width - 1, samples);
+      const SourceRows rows = RowsAround(source, source_pitch, r);
+      for (int c = 0; c < width - 1; c++)
+        SamplePixel(rows, c, samples[c]);
       sampled_row = r;
     }
-    const uint32_t fy = py & 0xFFFF;
-    const uint32_t f2 = (fy >> 1) + 16384, gy = 65536 - fy, wy = DistanceWeight(fy);
+    const RowPosition row = PositionOfRow(py & 0xFFFF);
     uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
     int out_column = 0;
     for (uint32_t px = 0; px < steps.xEnd && out_column < dest_width; px += steps.xStep, out_column++)
-      out[out_column] = static_cast<uint16_t>(ResampleOne(samples[px >> 16], px & 0xFFFF, fy, f2, gy, wy));
+      out[out_column] = static_cast<uint16_t>(ResampleOne(samples[px >> 16], px & 0xFFFF, row));
   }
 }
 
@@ -688,19 +663,11 @@ struct RowFractions
   }
 };
 
-// The diagonal cases of eight columns of one row, in 16-bit lanes.  Both
-// cases have six rules of one shape, so each lane takes its case's operands
-// and one chain of rules serves both:
-//   rule  A = D (A toward B or C)        B = C (B toward A or D)
-//   1     fy <= f1, f1 - fy, B           fy <= m1, m1 - fy, A
-//   2     fy >= f1, fy - f1, C           fy >= m1, fy - m1, D
-//   3     f2 <= fx, fx - f2, B           fx <= m2, m2 - fx, A
-//   4     fx <= f2, f2 - fx, C           m2 <= fx, fx - m2, D
-//   5     fx <= fy, fy - fx, C           fx <= fxLimit, gy - fx, A
-//   6     else,     fx - fy, B           else,     fx - gy, D
-// where m1 = 49152 - fx / 2 (gy >= f1 is fy <= m1, gy - f1 is m1 - fy) and
-// m2 = 49152 - fy / 2; a distance of 65536 wraps to 0, which weighs the same.
-// The rules of the first four need their case's neighbour tests.
+// The diagonal cases of eight columns of one row, in 16-bit lanes, by the
+// table of ChooseDiagonalRule: each lane takes its case's operands and one
+// chain of rules serves both cases.  What does not fit in 16 bits is turned
+// round: fx <= gy is fx <= fxLimit, and gy - fx and fx - gy are taken with
+// gy wrapped (a distance of 65536 wraps to 0, which weighs the same).
 struct DiagonalBlock
 {
   __m128i isAd, test[6], limit5, q5, raw;
@@ -808,6 +775,7 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
     const uint32_t fy = py & 0xFFFF;
     const __m128i wy = SplatLanes(static_cast<int>(DistanceWeight(fy)));
     const RowFractions fractions(fy);
+    const RowPosition position = PositionOfRow(fy);
     uint16_t* out = reinterpret_cast<uint16_t*>(dest + static_cast<ptrdiff_t>(out_row) * dest_pitch);
     for (int c = 0; c < map.columns; c += 8)
     {
@@ -855,8 +823,7 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
             at[1] = lanes[1][lane];
           uint32_t fx = map.fx[column] + 2 * steps.xStep;
           for (int k = 2; k < count; k++, fx += steps.xStep)
-            at[k] = static_cast<uint16_t>(
-                ResampleAt(rows.above, rows.here, rows.below, rows.further, column, fx, fy));
+            at[k] = static_cast<uint16_t>(ResampleAt(rows, column, fx, position));
         }
       }
     }
