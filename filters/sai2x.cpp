@@ -672,12 +672,15 @@ struct DiagonalBlock
 {
   __m128i isAd, test[6], limit5, q5, raw;
   __m128i base[3], towardFirst[3], towardSecond[3];
+  bool onlyLastRules; // no lane passes the neighbour tests of rules 1 to 4
 
-  DiagonalBlock(const SampledRowVector& s, int c, const RowFractions& row)
+  DiagonalBlock(const SampledRowVector& s, int c, const RowFractions& row, __m128i diagonal)
   {
     isAd = LoadLanes(s.ad + c);
     for (int i = 0; i < 6; i++)
       test[i] = LoadLanes(s.tests[i] + c);
+    const __m128i any_test = _mm_or_si128(_mm_or_si128(test[0], test[1]), _mm_or_si128(test[2], test[3]));
+    onlyLastRules = _mm_movemask_epi8(_mm_and_si128(any_test, diagonal)) == 0;
     limit5 = Select(isAd, row.fy, row.fxLimit);
     q5 = Select(isAd, row.fy, row.gy);
     raw = Select(isAd, LoadLanes(s.a + c), LoadLanes(s.b + c));
@@ -693,6 +696,14 @@ struct DiagonalBlock
 
   template <bool L565> __m128i Lanes(const RowFractions& row, __m128i fx) const
   {
+    if (onlyLastRules)
+    {
+      // Rule 5 where fx <= its limit, else rule 6.
+      const __m128i rule5 = AtMost(fx, limit5);
+      const __m128i distance = Select(rule5, _mm_sub_epi16(q5, fx), _mm_sub_epi16(fx, q5));
+      // Rule 6 goes toward the first partner for A = D, rule 5 for B = C.
+      return Mix<L565>(_mm_xor_si128(rule5, isAd), distance);
+    }
     const __m128i half = _mm_srli_epi16(fx, 1);
     const __m128i p =
         Select(isAd, _mm_add_epi16(half, SplatLanes(16384)), _mm_sub_epi16(SplatLanes(49152), half));
@@ -718,7 +729,14 @@ struct DiagonalBlock
     chosen = _mm_or_si128(chosen, _mm_andnot_si128(taken, distance[5]));
     // Rule 6 goes toward the first partner for A = D, rule 5 for B = C.
     first = _mm_or_si128(first, Select(isAd, _mm_andnot_si128(taken, _mm_set1_epi16(-1)), rule5));
-    const __m128i w = _mm_srli_epi16(chosen, 11);
+    return Mix<L565>(first, chosen);
+  }
+
+  // The blend toward the first partner where `first` is set, else toward
+  // the second, by the distance's weight.
+  template <bool L565> __m128i Mix(__m128i first, __m128i distance) const
+  {
+    const __m128i w = _mm_srli_epi16(distance, 11);
     __m128i sums[3];
     for (int f = 0; f < 3; f++)
       sums[f] = _mm_add_epi16(base[f], _mm_mullo_epi16(w, Select(first, towardFirst[f], towardSecond[f])));
@@ -797,7 +815,7 @@ void ResampleGrowingSse2(const uint8_t* source, int32_t source_pitch, uint8_t* d
       }
       if (_mm_movemask_epi8(diagonal) != 0)
       {
-        const DiagonalBlock block(samples, b, fractions);
+        const DiagonalBlock block(samples, b, fractions, diagonal);
         left = Select(diagonal, block.Lanes<L565>(fractions, fx_left), left);
         right = Select(diagonal, block.Lanes<L565>(fractions, fx_right), right);
       }
