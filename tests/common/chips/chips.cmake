@@ -2,3 +2,4 @@
 target_sources(common-tests PRIVATE
   tests/common/chips/chips_test.cpp
 )
+include(tests/common/chips/sa1/sa1.cmake)

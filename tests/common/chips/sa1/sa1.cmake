@@ -1,0 +1,6 @@
+# Tests of common/chips/sa1/.
+target_sources(common-tests PRIVATE
+  tests/common/chips/sa1/sa1_cart.cpp
+  tests/common/chips/sa1/sa1_cpu_test.cpp
+  tests/common/chips/sa1/sa1_test.cpp
+)
