@@ -3,4 +3,5 @@ target_sources(common-tests PRIVATE
   tests/common/chips/sa1/sa1_cart.cpp
   tests/common/chips/sa1/sa1_cpu_test.cpp
   tests/common/chips/sa1/sa1_test.cpp
+  tests/common/chips/sa1/sa1_units_test.cpp
 )
