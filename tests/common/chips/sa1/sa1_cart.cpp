@@ -17,6 +17,17 @@ std::vector<uint8_t> MakeSa1Image(size_t size)
   return image;
 }
 
+std::vector<uint8_t> PlanarCharacter(const uint8_t* pixels, uint32_t depth)
+{
+  std::vector<uint8_t> tile(8 * depth);
+  for (uint32_t y = 0; y < 8; y++)
+    for (uint32_t x = 0; x < 8; x++)
+      for (uint32_t plane = 0; plane < depth; plane++)
+        if ((pixels[y * 8 + x] >> plane) & 1)
+          tile[(plane >> 1) * 16 + y * 2 + (plane & 1)] |= static_cast<uint8_t>(0x80 >> x);
+  return tile;
+}
+
 void Sa1Test::SetUp()
 {
   StartTestMachine();

@@ -14,6 +14,11 @@ constexpr uint32_t BWRAM_BYTES = 0x2000;
 // $8000.
 std::vector<uint8_t> MakeSa1Image(size_t size = 0x80000);
 
+// The console's planar character of 8 x 8 pixel bytes at 2, 4 or 8 bits per
+// pixel: planes 0 and 1 in bytes 0-15 (two a row), 2 and 3 in 16-31, 4-7 in
+// 32-63; the leftmost pixel in bit 7.
+std::vector<uint8_t> PlanarCharacter(const uint8_t* pixels, uint32_t depth);
+
 class Sa1Test : public ::testing::Test
 {
 protected:

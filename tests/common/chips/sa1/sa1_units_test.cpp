@@ -184,19 +184,6 @@ TEST_F(Sa1UnitTest, TheBitPortReadsAStreamOfFieldsOfTheGivenWidth)
   EXPECT_EQ(io[0x230C] | (io[0x230D] << 8), (0x44332211u >> 1) & 0xFFFF);
 }
 
-// The planar character of 8 x 8 pixel bytes: planes 0 and 1 in bytes 0-15
-// (two a row), 2 and 3 in 16-31, 4-7 in 32-63; the leftmost pixel in bit 7.
-std::vector<uint8_t> PlanarCharacter(const uint8_t* pixels, uint32_t depth)
-{
-  std::vector<uint8_t> tile(8 * depth);
-  for (uint32_t y = 0; y < 8; y++)
-    for (uint32_t x = 0; x < 8; x++)
-      for (uint32_t plane = 0; plane < depth; plane++)
-        if ((pixels[y * 8 + x] >> plane) & 1)
-          tile[(plane >> 1) * 16 + y * 2 + (plane & 1)] |= static_cast<uint8_t>(0x80 >> x);
-  return tile;
-}
-
 TEST_F(Sa1UnitTest, RegisterFileLoadsBecomePlanarCharactersInIRam)
 {
   uint8_t pixels[128];
