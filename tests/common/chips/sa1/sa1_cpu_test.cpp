@@ -8,6 +8,7 @@
 #include "common/chips/sa1/sa1_cpu.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/settings.h"
 #include "tests/common/chips/sa1/sa1_cart.h"
 
 // The SA-1's core: its bus over its own maps, its PC bases, the step after
@@ -365,6 +366,43 @@ TEST_F(Sa1CoreTest, TheSa1StepsAfterEveryMainCpuInstructionWhileItRuns)
   StepCpuInstruction();
   EXPECT_EQ(g_Sa1Reg.X, 12);
   EXPECT_NE(Sa1Pc(), IRQ_VECTOR);
+}
+
+// The main CPU's idle skips would take the SA-1's steps away with the time
+// they jump over: while the SA-1 runs they wait.
+TEST_F(Sa1CoreTest, TheMainCpuSkipsNoTimeWhileTheSa1Runs)
+{
+  struct Row
+  {
+    const char* what;
+    std::vector<uint8_t> code; // at $00:0100, work RAM
+    int steps;
+  } rows[] = {
+      {"WAI", {0xCB}, 1},
+      {"a loop polling work RAM", {0xAD, 0x00, 0x02, 0xF0, 0xFB}, 6}, // LDA $0200, BEQ back
+  };
+  uint8_t skip = g_Settings.IdleLoopSkip;
+  g_Settings.IdleLoopSkip = 1;
+  for (const Row& row : rows)
+  {
+    for (bool sa1_runs : {true, false})
+    {
+      SCOPED_TRACE(testing::Message() << row.what << (sa1_runs ? ", SA-1 running" : ", SA-1 stopped"));
+      Start(std::vector<uint8_t>(64, 0xEA), NATIVE8);
+      g_Sa1.Sa1Running = sa1_runs;
+      std::memcpy(g_Memory.WorkRam + 0x100, row.code.data(), row.code.size());
+      g_Memory.WorkRam[0x200] = 0;
+      g_Cpu.PcPointer = SetPcBase(0x000100);
+      g_Cpu.Cycles = 0;
+      g_Cpu.NextEvent = 1000;
+      g_Cpu.IdleCounter = 0;
+      for (int i = 0; i < row.steps; i++)
+        StepCpuInstruction();
+      EXPECT_EQ(g_Cpu.Cycles >= 1000, !sa1_runs);
+      EXPECT_EQ(Sa1Pc() == 0x0200 + 3 * row.steps, sa1_runs);
+    }
+  }
+  g_Settings.IdleLoopSkip = skip;
 }
 
 TEST_F(Sa1CoreTest, APcThatRunsOffItsBankIsResolvedAgainInTheBank)
