@@ -45,34 +45,16 @@
 
 .segment "CODE"
 Reset:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
-    sep #$20
-    .a8
-    ldx #$01FF
-    txs
-    lda #<Sa1Start
-    sta SA1_CRV
-    lda #>Sa1Start
-    sta SA1_CRV + 1
+    SA1_ENTER_NATIVE_MODE
+    SA1_SET_VECTOR SA1_CRV, Sa1Start
     stz SA1_CCNT        ; out of reset: the SA-1 starts at its vector
 WaitForSa1:
     lda $37FF
     cmp #$A5
     bne WaitForSa1
+    COPY_IRAM_TO_WORK_RAM
     rep #$20
     .a16
-    ldx #$0000
-CopyIRam:
-    lda $3000,x
-    sta $7E2000,x
-    inx
-    inx
-    cpx #$0800
-    bne CopyIRam
     ldx #$0000
 CopyBwRam:
     lda $6000,x
@@ -90,15 +72,7 @@ Done:
 
 ; ---- The SA-1's program, from its reset in emulation mode.
 Sa1Start:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
-    sep #$20
-    .a8
-    ldx #$01FF
-    txs
+    SA1_ENTER_NATIVE_MODE
 
     stz SA1_MCNT        ; multiply
     OPERANDS (-3) & $FFFF, 5

@@ -44,29 +44,12 @@ again:
 
 .segment "CODE"
 Reset:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
-    sep #$20
-    .a8
-    ldx #$01FF
-    txs
+    SA1_ENTER_NATIVE_MODE
     ldx #$0000
     stx $0010           ; the main CPU's log index
-    lda #<Sa1Start
-    sta SA1_CRV
-    lda #>Sa1Start
-    sta SA1_CRV + 1
-    lda #<Sa1Irq
-    sta SA1_CIV
-    lda #>Sa1Irq
-    sta SA1_CIV + 1
-    lda #<Sa1Nmi
-    sta SA1_CNV
-    lda #>Sa1Nmi
-    sta SA1_CNV + 1
+    SA1_SET_VECTOR SA1_CRV, Sa1Start
+    SA1_SET_VECTOR SA1_CIV, Sa1Irq
+    SA1_SET_VECTOR SA1_CNV, Sa1Nmi
     lda #$A0            ; the SA-1's IRQ and its DMA / conversion IRQ
     sta SA1_SIE
     stz SA1_CCNT
@@ -78,18 +61,7 @@ Reset:
     lda #$10            ; NMI
     sta SA1_CCNT
     WAIT_FOR $37FF, $A5
-    rep #$20
-    .a16
-    ldx #$0000
-CopyIRam:
-    lda $3000,x
-    sta $7E2000,x
-    inx
-    inx
-    cpx #$0800
-    bne CopyIRam
-    sep #$20
-    .a8
+    COPY_IRAM_TO_WORK_RAM
     lda #$A5
     sta $7E0000
 Done:
@@ -133,15 +105,7 @@ MainIrqFromSiv:
 
 ; ---- The SA-1's program.
 Sa1Start:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
-    sep #$20
-    .a8
-    ldx #$01FF
-    txs
+    SA1_ENTER_NATIVE_MODE
     ldx #$0000
     stx $0018           ; the SA-1's log index
     stx $0011           ; the counters $0011-$0013
@@ -177,10 +141,7 @@ WaitForDma:
     lda $0012
     beq WaitForDma
 
-    lda #<MainIrqFromSiv
-    sta SA1_SIV
-    lda #>MainIrqFromSiv
-    sta SA1_SIV + 1
+    SA1_SET_VECTOR SA1_SIV, MainIrqFromSiv
     lda #$C0            ; interrupt the main CPU through $220E
     sta SA1_SCNT
     WAIT_FOR $0701, 4
