@@ -5,7 +5,6 @@
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/chips/sa1/sa1_regs.h"
-#include "common/chips/sa1/sa1_units.h"
 #include "common/cpu/cpu.h"
 #include "common/cpu/cpu_ops.h"
 #include "common/cpu/cpu_tables.h"
@@ -66,7 +65,8 @@ inline void LeaveSa1Wait()
 }
 
 // An NMI is taken whatever I says; an IRQ stays pending while I is set, and
-// goes away when its sources have been cleared.
+// goes away when its sources have been cleared.  A pending IRQ ends WAI even
+// while I is set, as on the main CPU: the program goes on after the WAI.
 void TakeSa1Interrupts()
 {
   Sa1State& s = g_Sa1;
@@ -82,10 +82,11 @@ void TakeSa1Interrupts()
     {
       s.Flags &= ~SA1_FLAG_IRQ;
     }
-    else if (!(g_Sa1Reg.P & P_IRQ_DISABLE))
+    else
     {
       LeaveSa1Wait();
-      EnterSa1Irq();
+      if (!(g_Sa1Reg.P & P_IRQ_DISABLE))
+        EnterSa1Irq();
     }
   }
 }

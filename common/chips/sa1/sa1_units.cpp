@@ -132,7 +132,9 @@ void WriteSa1Arithmetic(uint8_t value, uint16_t address)
       }
       else
       {
-        a.Result += product;
+        // Added modulo 2^64: a result restored from a freeze file may be anything.
+        a.Result =
+            static_cast<int64_t>(static_cast<uint64_t>(a.Result) + static_cast<uint64_t>(int64_t{product}));
         // Bits 56-63 are not looked at: a negative sum overflows too.
         if (static_cast<uint64_t>(a.Result) & 0x00FFFFFF00000000ull)
           a.SumOverflow = 1;

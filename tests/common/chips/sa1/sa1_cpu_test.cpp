@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -281,7 +282,7 @@ TEST_F(Sa1CoreTest, PlpRepAndRtiTakeAPendingIrqAtOnce)
   {
     SCOPED_TRACE(row.what);
     Start(row.code, NATIVE8 | I, 0x01F0);
-    std::memcpy(IRam() + 0x1F1, row.stack.data(), row.stack.size());
+    std::copy(row.stack.begin(), row.stack.end(), IRam() + 0x1F1);
     g_Sa1.IrqSources = SA1_IRQ_FROM_CPU;
     ExecuteSa1Opcode();
     EXPECT_EQ(Sa1Pc() == IRQ_VECTOR, row.enters);
@@ -314,6 +315,18 @@ TEST_F(Sa1CoreTest, TheStepTakesPendingInterruptsFirst)
   // PB at $01F0, then the PC as one word at $01EE.
   EXPECT_EQ(IRam()[0x1EE] | (IRam()[0x1EF] << 8), 0x0202) << "the PC after WAI";
   EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_IRQ) << "$220B clears the request, not the entry";
+
+  // With I set a request ends WAI without being taken.
+  Start({0xCB, 0xE8}, NATIVE8 | I, 0x01F0); // WAI, INX
+  g_Sa1Reg.X = 0;
+  RunSa1Step();
+  EXPECT_EQ(Sa1Pc(), 0x0200);
+  RaiseSa1Irq(SA1_IRQ_FROM_CPU);
+  RunSa1Step();
+  EXPECT_EQ(g_Sa1.WaitingForInterrupt, 0);
+  EXPECT_EQ(g_Sa1Reg.X, 1);
+  EXPECT_EQ(g_Sa1Reg.S, 0x01F0) << "nothing pushed";
+  g_Sa1.IrqSources = 0;
 
   // With I set the request stays pending; without a source it goes away.
   Start({0xEA, 0xEA, 0xEA}, NATIVE8 | I);
