@@ -2,4 +2,5 @@
 target_sources(common-tests PRIVATE
   tests/common/chips/chips_test.cpp
 )
+include(tests/common/chips/sa1/sa1.cmake)
 include(tests/common/chips/superfx/superfx.cmake)
