@@ -376,6 +376,7 @@ public:
                                                type, ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
                                                UiText(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), UiText(caption).c_str());
+    FollowModalKeys(dialog);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     if (response == GTK_RESPONSE_OK)
@@ -406,6 +407,7 @@ public:
     g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->frame->handle);
     // Connected before any child: the dialog's keys are routed first.
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnDialogKey), this);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKey), this);
     g_signal_connect(dialog, "delete-event", G_CALLBACK(OnSheetDelete), this);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);
@@ -509,6 +511,7 @@ public:
         UiText(request.title.c_str()).c_str(), window_ ? GTK_WINDOW(window_) : nullptr,
         GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    FollowModalKeys(chooser);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
     if (!request.folder.empty())
       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.folder.c_str());
@@ -562,6 +565,7 @@ public:
         UiText(title.c_str()).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
         GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    FollowModalKeys(chooser);
     if (shown_sheet_)
       gtk_window_set_transient_for(GTK_WINDOW(chooser), GTK_WINDOW(shown_sheet_));
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -906,11 +910,28 @@ private:
     return FALSE;
   }
 
+  // The keys a modal toplevel receives (its own, and the main window's,
+  // which GTK's grab sends there) keep the key table true: a modifier held
+  // when the dialog opened and released in it must read up afterwards.
+  static void FollowModalKeys(GtkWidget* dialog)
+  {
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnModalKey), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKey), nullptr);
+  }
+
+  static gboolean OnModalKey(GtkWidget*, GdkEventKey* event, gpointer)
+  {
+    if (int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval))
+      HostModalKey(vk, event->type == GDK_KEY_PRESS);
+    return FALSE;
+  }
+
   static gboolean OnDialogKey(GtkWidget* widget, GdkEventKey* event, gpointer)
   {
     int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
     if (!vk)
       return FALSE;
+    HostModalKey(vk, true);
     // A combo's pop-up or another GTK grab has the keys: they are its own.
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget)))
     {
@@ -1151,9 +1172,10 @@ private:
     return TRUE;
   }
 
-  static void OnActive(GObject* object, GParamSpec*, gpointer)
+  static void OnActive(GObject*, GParamSpec*, gpointer self)
   {
-    HostActivated(gtk_window_is_active(GTK_WINDOW(object)) == TRUE);
+    // Without a window manager the window counts as active throughout.
+    HostActivated(static_cast<DesktopHost*>(self)->IsActive());
   }
 
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self)

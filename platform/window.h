@@ -131,7 +131,12 @@ void HostMouseMoved(int x, int y);
 void HostMouseButton(int button, bool down); // 1 left, 2 middle, 3 right
 void HostMouseLeft();
 // Posts a key message for a virtual key; `alt` selects the WM_SYS variants.
+// GetKeyState shows the key once its message is taken from the queue.
 void HostVirtualKey(int vk, bool down, bool alt);
+// A key went down or up in a modal dialog (or reached one through its
+// grab): no message goes to the main window, but the key table follows, so
+// a Ctrl released in a dialog reads up afterwards.
+void HostModalKey(int vk, bool down);
 
 // Layer internals shared by the model modules.
 void SetFullscreenGeometry(bool on, int width, int height);
@@ -139,6 +144,13 @@ bool InFullscreenGeometry();
 bool CursorHidden();
 HMENU WindowMenu(HWND window);
 void SetWindowMenuField(HWND window, HMENU menu);
+
+// A modal dialog (message box, sheet, chooser) starts and ends: while the
+// outermost one runs the main window is told it is inactive, and at its end
+// it is told it is active again when the host says so (WM_ACTIVATE, as a
+// Win32 owner gets them); focus changes meanwhile reach it no more.
+void BeginModalLoop();
+void EndModalLoop();
 
 // One round of the loop of a modal dialog: sent messages, paints and
 // timers (of the main window and of dialogs) are delivered, the main
