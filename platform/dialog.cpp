@@ -737,9 +737,14 @@ void HostControlClicked(HWND control)
   Control* c = FindControl(control);
   if (!c || !c->enabled)
     return;
+  // A click gives the control the focus first, as on Win32: the OK button
+  // clicked while a capture box had the focus is OK, not Enter in the box.
+  HWND handle = c->handle;
+  HostFocusChanged(handle);
+  if (!(c = FindControl(handle)))
+    return;
   if (KindOf(c) == ControlKind::CHECK)
     c->check = c->check ? 0 : 1;
-  HWND handle = c->handle;
   Dialog* d = FindDialog(c->dialog);
   if (d && d->role == DialogRole::SHEET)
     SendToDialogWindow(d->handle, WM_COMMAND, static_cast<WPARAM>(IdOf(c)), reinterpret_cast<LPARAM>(handle));
