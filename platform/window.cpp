@@ -898,19 +898,21 @@ void HostCloseRequested()
     M().sent.push_back(MakeMessage(M().main, WM_SYSCOMMAND, SC_CLOSE, 0));
 }
 
+void HostKeyboardLost()
+{
+  // Every key reads up, also after the key messages still queued are taken.
+  Model& m = M();
+  ReleaseAllKeys();
+  std::memset(m.held, 0, sizeof(m.held));
+  m.stale_input = m.input.size();
+}
+
 void HostActivated(bool active)
 {
-  Model& m = M();
   if (!active)
-  {
-    // The keyboard is gone: every key reads up, also after the key messages
-    // still queued are taken.
-    ReleaseAllKeys();
-    std::memset(m.held, 0, sizeof(m.held));
-    m.stale_input = m.input.size();
-  }
+    HostKeyboardLost();
   // The program's own modal has the focus now; its end reports the state.
-  if (m.modal_depth == 0)
+  if (M().modal_depth == 0)
     TellActive(active);
 }
 

@@ -117,7 +117,12 @@ HWND MainWindowHandle();
 void HostWindowResized(int outer_width, int outer_height);
 void HostWindowMoved(int x, int y);
 void HostCloseRequested();
+// The main window became active or inactive (an inactive one has also lost
+// the keyboard).
 void HostActivated(bool active);
+// The main window lost the keyboard focus: no key-up will come for the keys
+// held, so they read up now.
+void HostKeyboardLost();
 void HostMinimised(bool minimised);
 // The window manager maximised the main window (Win32 asks the program
 // first; here the host has already undone it): the program gets SC_MAXIMIZE.
