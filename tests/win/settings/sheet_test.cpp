@@ -220,7 +220,8 @@ TEST_F(SheetTest, LoadDefaultResetsThreePagesAndThePollingChoiceOnly)
   EXPECT_EQ(Changed(untouched, after), factory);
 }
 
-// The sheet opens on the page shown last, also after Cancel.
+// The sheet opens on the page shown last, also after Cancel, until the
+// program ends.
 TEST_F(SheetTest, TheNextSheetOpensOnThePageShownLast)
 {
   int first = -1, second = -1;
@@ -242,6 +243,15 @@ TEST_F(SheetTest, TheNextSheetOpensOnThePageShownLast)
   Run({}, steps);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 2);
+  // The page lasts for the run only.
+  int next_run = -1;
+  Run({}, WithSheet(
+              [&]
+              {
+                next_run = SheetViewOf(OpenSheet())->current;
+                PressSheetButton(IDCANCEL);
+              }));
+  EXPECT_EQ(next_run, 0);
 }
 
 } // namespace
