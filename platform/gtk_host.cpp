@@ -407,7 +407,7 @@ public:
     g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->frame->handle);
     // Connected before any child: the dialog's keys are routed first.
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnDialogKey), this);
-    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKey), this);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKeyReleased), this);
     g_signal_connect(dialog, "delete-event", G_CALLBACK(OnSheetDelete), this);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);
@@ -934,19 +934,20 @@ private:
     gtk_window_move(GTK_WINDOW(dialog), area.left + width / 20, area.top + height / 20);
   }
 
-  // The keys a modal toplevel receives (its own, and the main window's,
+  // The keys released in a modal toplevel (its own, and the main window's,
   // which GTK's grab sends there) keep the key table true: a modifier held
-  // when the dialog opened and released in it must read up afterwards.
+  // when the dialog opened and released in it must read up afterwards.  A
+  // key pressed there is the dialog's: the main window may never hear it go
+  // up (Enter closes the sheet), so it is not taken for held.
   static void FollowModalKeys(GtkWidget* dialog)
   {
-    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnModalKey), nullptr);
-    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKey), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKeyReleased), nullptr);
   }
 
-  static gboolean OnModalKey(GtkWidget*, GdkEventKey* event, gpointer)
+  static gboolean OnModalKeyReleased(GtkWidget*, GdkEventKey* event, gpointer)
   {
     if (int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval))
-      HostModalKey(vk, event->type == GDK_KEY_PRESS);
+      HostModalKeyReleased(vk);
     return FALSE;
   }
 
@@ -964,7 +965,6 @@ private:
     int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
     if (!vk)
       return FALSE;
-    HostModalKey(vk, true);
     // A combo's pop-up or another GTK grab has the keys: they are its own.
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget)))
     {

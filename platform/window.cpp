@@ -1026,13 +1026,13 @@ void HostVirtualKey(int vk, bool down, bool alt)
   M().input.push_back(MakeMessage(M().main, message, static_cast<WPARAM>(vk), l));
 }
 
-void HostModalKey(int vk, bool down)
+void HostModalKeyReleased(int vk)
 {
   if (vk <= 0 || vk > 255)
     return;
-  M().held[vk] = down;
+  M().held[vk] = false;
   M().alt_alone = false;
-  SetKeyDown(vk, down);
+  SetKeyDown(vk, false);
 }
 
 void BeginModalLoop()

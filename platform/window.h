@@ -138,10 +138,10 @@ void HostMouseLeft();
 // Posts a key message for a virtual key; `alt` selects the WM_SYS variants.
 // GetKeyState shows the key once its message is taken from the queue.
 void HostVirtualKey(int vk, bool down, bool alt);
-// A key went down or up in a modal dialog (or reached one through its
-// grab): no message goes to the main window, but the key table follows, so
-// a Ctrl released in a dialog reads up afterwards.
-void HostModalKey(int vk, bool down);
+// A key went up in a modal dialog (or reached one through its grab): no
+// message goes to the main window, but the key reads up afterwards (a Ctrl
+// held for Ctrl+C and released in the sheet).
+void HostModalKeyReleased(int vk);
 
 // Layer internals shared by the model modules.
 void SetFullscreenGeometry(bool on, int width, int height);

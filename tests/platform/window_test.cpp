@@ -248,7 +248,7 @@ TEST_F(WindowModel, KeysReleasedInADialogOrLostWithTheKeyboardReadUp)
   PumpAll();
   ASSERT_TRUE(KeyIsDownForTest(VK_CONTROL));
   BeginModalLoop();
-  HostModalKey(VK_CONTROL, false);
+  HostModalKeyReleased(VK_CONTROL);
   EndModalLoop();
   EXPECT_FALSE(KeyIsDownForTest(VK_CONTROL)) << "released in the dialog";
 
@@ -256,7 +256,7 @@ TEST_F(WindowModel, KeysReleasedInADialogOrLostWithTheKeyboardReadUp)
   BeginModalLoop();
   PumpModal(); // the owner's input is dropped, its keys still count
   EXPECT_TRUE(KeyIsDownForTest(VK_SHIFT)) << "pressed while the modal ran";
-  HostModalKey(VK_SHIFT, false);
+  HostModalKeyReleased(VK_SHIFT);
   EndModalLoop();
   EXPECT_FALSE(KeyIsDownForTest(VK_SHIFT));
 
