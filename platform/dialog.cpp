@@ -361,12 +361,14 @@ LRESULT DefSheetProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 void RunModal(Dialog* d)
 {
   M().modal.push_back(d);
+  BeginModalLoop();
   while (!d->closed)
   {
     if (!H())
       break;
     PumpModal();
   }
+  EndModalLoop();
   M().modal.pop_back();
 }
 
@@ -641,7 +643,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
     r.child = child.get();
   }
   std::string path;
+  BeginModalLoop();
   bool chosen = H() && H()->ChooseFile(r, &path);
+  EndModalLoop();
   if (child)
     Unregister(child.get());
   if (!chosen || path.empty())
@@ -704,7 +708,9 @@ ITEMIDLIST* SHBrowseForFolderA(const BROWSEINFOA* info)
   if (info->lpfn)
     info->lpfn(browser->handle, BFFM_INITIALIZED, 0, info->lParam);
   std::string path;
+  BeginModalLoop();
   bool chosen = H() && H()->ChooseFolder(info->hwndOwner, browser->caption, browser->selection, &path);
+  EndModalLoop();
   Unregister(browser.get());
   if (!chosen || path.empty())
     return nullptr;
@@ -731,9 +737,14 @@ void HostControlClicked(HWND control)
   Control* c = FindControl(control);
   if (!c || !c->enabled)
     return;
+  // A click gives the control the focus first, as on Win32: the OK button
+  // clicked while a capture box had the focus is OK, not Enter in the box.
+  HWND handle = c->handle;
+  HostFocusChanged(handle);
+  if (!(c = FindControl(handle)))
+    return;
   if (KindOf(c) == ControlKind::CHECK)
     c->check = c->check ? 0 : 1;
-  HWND handle = c->handle;
   Dialog* d = FindDialog(c->dialog);
   if (d && d->role == DialogRole::SHEET)
     SendToDialogWindow(d->handle, WM_COMMAND, static_cast<WPARAM>(IdOf(c)), reinterpret_cast<LPARAM>(handle));

@@ -267,7 +267,8 @@ bool MatchFilePattern(const std::string& name, const std::string& pattern);
 
 // --- The hosts' side: what the user did ------------------------------------------
 
-// A click on a button, check box or radio button (a check box toggles first).
+// A click on a button, check box or radio button (it takes the focus, and a
+// check box toggles, first).
 void HostControlClicked(HWND control);
 // A pick in a combo box.
 void HostComboPicked(HWND control, int index);

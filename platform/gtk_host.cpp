@@ -377,6 +377,7 @@ public:
                                                type, ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
                                                UiText(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), UiText(caption).c_str());
+    FollowModalKeys(dialog);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     if (response == GTK_RESPONSE_OK)
@@ -407,6 +408,7 @@ public:
     g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->frame->handle);
     // Connected before any child: the dialog's keys are routed first.
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnDialogKey), this);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKeyReleased), this);
     g_signal_connect(dialog, "delete-event", G_CALLBACK(OnSheetDelete), this);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);
@@ -510,6 +512,7 @@ public:
         UiText(request.title.c_str()).c_str(), window_ ? GTK_WINDOW(window_) : nullptr,
         GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    FollowModalKeys(chooser);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
     if (!request.folder.empty())
       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.folder.c_str());
@@ -536,8 +539,18 @@ public:
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
     gtk_widget_show_all(chooser);
+    FitInWorkArea(chooser);
+    if (!DialogDumpFile().empty())
+    {
+      chooser_dump_ = {chooser, request.child,
+                       request.proposed.empty() ? "" : request.folder + "/" + request.proposed, 0};
+      chooser_dump_.source = g_timeout_add(200, DumpChooser, this);
+    }
     while (response == GTK_RESPONSE_NONE)
       PumpModal();
+    if (chooser_dump_.source)
+      g_source_remove(chooser_dump_.source);
+    chooser_dump_ = {};
     bool chosen = false;
     if (response == GTK_RESPONSE_ACCEPT)
     {
@@ -563,6 +576,7 @@ public:
         UiText(title.c_str()).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
         GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    FollowModalKeys(chooser);
     if (shown_sheet_)
       gtk_window_set_transient_for(GTK_WINDOW(chooser), GTK_WINDOW(shown_sheet_));
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -571,6 +585,7 @@ public:
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
     gtk_widget_show_all(chooser);
+    FitInWorkArea(chooser);
     while (response == GTK_RESPONSE_NONE)
       PumpModal();
     bool chosen = false;
@@ -707,6 +722,7 @@ private:
       }
       case ControlKind::COMBO:
         widget = gtk_combo_box_text_new();
+        g_signal_connect(widget, "scroll-event", G_CALLBACK(OnComboScroll), this);
         g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), this);
         g_signal_connect(widget, "destroy", G_CALLBACK(OnComboDestroyed), this);
         break;
@@ -907,6 +923,44 @@ private:
     return FALSE;
   }
 
+  // A shown chooser is sized and placed inside the work area, its buttons
+  // on the screen also where no window manager would move or shrink it:
+  // GTK sizes it by the font (and the size it saved last), taller than a
+  // 768-line screen once the controls beside it are added.
+  void FitInWorkArea(GtkWidget* dialog)
+  {
+    RECT area = WorkArea();
+    int width = area.right - area.left, height = area.bottom - area.top;
+    gtk_window_resize(GTK_WINDOW(dialog), std::min(760, width * 9 / 10), std::min(600, height * 9 / 10));
+    gtk_window_move(GTK_WINDOW(dialog), area.left + width / 20, area.top + height / 20);
+  }
+
+  // The keys released in a modal toplevel (its own, and the main window's,
+  // which GTK's grab sends there) keep the key table true: a modifier held
+  // when the dialog opened and released in it must read up afterwards.  A
+  // key pressed there is the dialog's: the main window may never hear it go
+  // up (Enter closes the sheet), so it is not taken for held.
+  static void FollowModalKeys(GtkWidget* dialog)
+  {
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKeyReleased), nullptr);
+  }
+
+  static gboolean OnModalKeyReleased(GtkWidget*, GdkEventKey* event, gpointer)
+  {
+    if (int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval))
+      HostModalKeyReleased(vk);
+    return FALSE;
+  }
+
+  // The mouse wheel scrolls the page under the pointer; a closed combo box
+  // in its way never changes its entry (GTK's default would pick one by the
+  // wheel, unseen, as a user's pick).
+  static gboolean OnComboScroll(GtkWidget* widget, GdkEvent*, gpointer)
+  {
+    g_signal_stop_emission_by_name(widget, "scroll-event");
+    return FALSE;
+  }
+
   static gboolean OnDialogKey(GtkWidget* widget, GdkEventKey* event, gpointer)
   {
     int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
@@ -936,6 +990,69 @@ private:
                         static_cast<int>(index));
   }
 
+  // A line of the dialog dump: the control as DescribeControl gives it, and
+  // the centre of the widget on the screen.
+  static std::string PlacedLine(GtkWidget* widget, int id, ControlKind kind, const std::string& shown,
+                                bool checked)
+  {
+    // The allocation is relative to the widget's GdkWindow unless the
+    // widget has a window of its own.
+    int ox = 0, oy = 0;
+    if (GdkWindow* window = gtk_widget_get_window(widget))
+      gdk_window_get_origin(window, &ox, &oy);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    if (!gtk_widget_get_has_window(widget))
+    {
+      ox += a.x;
+      oy += a.y;
+    }
+    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
+           std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2) + "\n";
+  }
+
+  // The control as its widget shows it; "" for one not shown.
+  static std::string ControlLine(ControlView* c)
+  {
+    auto* widget = static_cast<GtkWidget*>(c->widget);
+    if (!widget || !gtk_widget_is_visible(widget))
+      return "";
+    std::string shown;
+    bool checked = false;
+    switch (KindOf(c))
+    {
+      case ControlKind::LABEL: shown = gtk_label_get_text(GTK_LABEL(widget)); break;
+      case ControlKind::BUTTON:
+      case ControlKind::CHECK:
+      case ControlKind::RADIO:
+        shown = gtk_button_get_label(GTK_BUTTON(widget)) ? gtk_button_get_label(GTK_BUTTON(widget)) : "";
+        checked = KindOf(c) != ControlKind::BUTTON && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
+        break;
+      case ControlKind::COMBO:
+        if (gchar* active = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget)))
+        {
+          shown = active;
+          g_free(active);
+        }
+        break;
+      case ControlKind::EDIT:
+      case ControlKind::READONLY_EDIT: shown = gtk_entry_get_text(GTK_ENTRY(widget)); break;
+      case ControlKind::PICTURE: break;
+    }
+    return PlacedLine(widget, c->source ? c->source->id : 0, KindOf(c), shown, checked);
+  }
+
+  static void WriteDump(const std::string& text)
+  {
+    std::string path = DialogDumpFile();
+    if (std::FILE* f = std::fopen((path + ".tmp").c_str(), "w"))
+    {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+      std::rename((path + ".tmp").c_str(), path.c_str());
+    }
+  }
+
   // The shown page's controls as the widgets show them, with their screen
   // rectangles: "page N" then one line per control.
   static gboolean DumpShownPage(gpointer self)
@@ -949,56 +1066,35 @@ private:
     std::vector<ControlView*> controls = sheet->pages[static_cast<size_t>(sheet->current)]->controls;
     controls.insert(controls.end(), sheet->frame->controls.begin(), sheet->frame->controls.end());
     for (ControlView* c : controls)
+      text += ControlLine(c);
+    WriteDump(text);
+    return G_SOURCE_REMOVE;
+  }
+
+  // The open file chooser, once the file it proposes is selected: "chooser",
+  // the controls beside it, then its Open button as control 1 (IDOK).
+  static gboolean DumpChooser(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    ChooserDump& dump = host->chooser_dump_;
+    if (!dump.chooser)
+      return G_SOURCE_REMOVE;
+    if (!dump.proposed.empty())
     {
-      auto* widget = static_cast<GtkWidget*>(c->widget);
-      if (!widget || !gtk_widget_is_visible(widget))
-        continue;
-      std::string shown;
-      bool checked = false;
-      switch (KindOf(c))
-      {
-        case ControlKind::LABEL: shown = gtk_label_get_text(GTK_LABEL(widget)); break;
-        case ControlKind::BUTTON:
-        case ControlKind::CHECK:
-        case ControlKind::RADIO:
-          shown = gtk_button_get_label(GTK_BUTTON(widget)) ? gtk_button_get_label(GTK_BUTTON(widget)) : "";
-          checked =
-              KindOf(c) != ControlKind::BUTTON && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
-          break;
-        case ControlKind::COMBO:
-          if (gchar* active = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget)))
-          {
-            shown = active;
-            g_free(active);
-          }
-          break;
-        case ControlKind::EDIT:
-        case ControlKind::READONLY_EDIT: shown = gtk_entry_get_text(GTK_ENTRY(widget)); break;
-        case ControlKind::PICTURE: break;
-      }
-      // The allocation is relative to the widget's GdkWindow unless the
-      // widget has a window of its own.
-      int ox = 0, oy = 0;
-      if (GdkWindow* window = gtk_widget_get_window(widget))
-        gdk_window_get_origin(window, &ox, &oy);
-      GtkAllocation a;
-      gtk_widget_get_allocation(widget, &a);
-      if (!gtk_widget_get_has_window(widget))
-      {
-        ox += a.x;
-        oy += a.y;
-      }
-      int id = c->source ? c->source->id : 0;
-      text += DescribeControl(id, KindOf(c), shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
-              std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2) + "\n";
+      gchar* selected = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dump.chooser));
+      bool ready = selected && dump.proposed == selected;
+      g_free(selected);
+      if (!ready)
+        return G_SOURCE_CONTINUE;
     }
-    std::string path = DialogDumpFile();
-    if (std::FILE* f = std::fopen((path + ".tmp").c_str(), "w"))
-    {
-      std::fwrite(text.data(), 1, text.size(), f);
-      std::fclose(f);
-      std::rename((path + ".tmp").c_str(), path.c_str());
-    }
+    std::string text = "chooser\n";
+    if (dump.child)
+      for (ControlView* c : dump.child->controls)
+        text += ControlLine(c);
+    if (GtkWidget* open = gtk_dialog_get_widget_for_response(GTK_DIALOG(dump.chooser), GTK_RESPONSE_ACCEPT))
+      text += PlacedLine(open, IDOK, ControlKind::BUTTON, gtk_button_get_label(GTK_BUTTON(open)), false);
+    WriteDump(text);
+    dump.source = 0;
     return G_SOURCE_REMOVE;
   }
 
@@ -1152,9 +1248,12 @@ private:
     return TRUE;
   }
 
-  static void OnActive(GObject* object, GParamSpec*, gpointer)
+  static void OnActive(GObject* object, GParamSpec*, gpointer self)
   {
-    HostActivated(gtk_window_is_active(GTK_WINDOW(object)) == TRUE);
+    if (!gtk_window_is_active(GTK_WINDOW(object)))
+      HostKeyboardLost();
+    // Without a window manager the window counts as active throughout.
+    HostActivated(static_cast<DesktopHost*>(self)->IsActive());
   }
 
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self)
@@ -1309,6 +1408,15 @@ private:
   GtkWidget* notebook_ = nullptr;
   GtkWidget* shown_sheet_ = nullptr;
   int dump_page_ = -1;
+  // The Open File chooser shown, for the dialog dump.
+  struct ChooserDump
+  {
+    GtkWidget* chooser = nullptr;
+    DialogView* child = nullptr;
+    std::string proposed; // the full path it selects, "" for none
+    guint source = 0;
+  };
+  ChooserDump chooser_dump_;
   std::map<GtkWidget*, std::vector<std::string>> combo_items_;
   bool menu_loop_ = false;
   bool fullscreen_ = false;

@@ -70,6 +70,22 @@ struct Model
   int mouse_buttons = 0;
   std::vector<std::string> message_boxes;
   bool alt_alone = false; // Alt went down and no other key since
+  // Keys as the host reported them, ahead of the key messages not yet taken
+  // (the repeat bit and Alt alone come from it).  The table GetKeyState
+  // reads follows the messages as they are taken from the queue, as Win32's
+  // does: a handler sees the modifiers as they were when its key went down,
+  // however late it runs.
+  bool held[256] = {};
+  // The first messages of the input lane, queued before the keyboard was
+  // lost: taking them changes no key state.
+  size_t stale_input = 0;
+
+  // Modal dialogs open now (nested ones count), and the activation state
+  // the main window was last told: -1 before the first WM_ACTIVATE.  While
+  // a modal runs the main window stays inactive whatever the host reports,
+  // as a Win32 owner does; the modal's end tells it it is active again.
+  int modal_depth = 0;
+  int told_active = -1;
   bool fullscreen = false;
   int fullscreen_width = 0;
   int fullscreen_height = 0;
@@ -115,16 +131,6 @@ void Deliver(const MSG& msg)
     SendToDialogWindow(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-void DeliverSent()
-{
-  while (!M().sent.empty())
-  {
-    MSG msg = M().sent.front();
-    M().sent.pop_front();
-    Deliver(msg);
-  }
-}
-
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   MSG msg{};
@@ -134,6 +140,51 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   msg.lParam = lParam;
   msg.time = timeGetTime();
   return msg;
+}
+
+// The key table follows a key message taken from (or dropped from) the
+// input lane.
+void TakeKeyState(const MSG& msg)
+{
+  Model& m = M();
+  if (m.stale_input > 0)
+  {
+    m.stale_input--;
+    return;
+  }
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+    SetKeyDown(static_cast<int>(msg.wParam), true);
+  else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
+    SetKeyDown(static_cast<int>(msg.wParam), false);
+}
+
+void DropInput()
+{
+  Model& m = M();
+  for (const MSG& msg : m.input)
+    TakeKeyState(msg);
+  m.input.clear();
+  m.stale_input = 0;
+}
+
+// Queues WM_ACTIVATE for the main window when its state changes.
+void TellActive(bool active)
+{
+  Model& m = M();
+  if (!m.main || m.told_active == (active ? 1 : 0))
+    return;
+  m.told_active = active ? 1 : 0;
+  m.sent.push_back(MakeMessage(m.main, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0));
+}
+
+void DeliverSent()
+{
+  while (!M().sent.empty())
+  {
+    MSG msg = M().sent.front();
+    M().sent.pop_front();
+    Deliver(msg);
+  }
 }
 
 WindowTimer* DueTimer()
@@ -201,7 +252,10 @@ bool TakeMessage(MSG* msg, bool remove)
   {
     *msg = m.input.front();
     if (remove)
+    {
       m.input.pop_front();
+      TakeKeyState(*msg);
+    }
     return true;
   }
   HWND handle;
@@ -727,7 +781,10 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags)
     std::fprintf(stderr, "%s\n", shown.c_str());
     return IDOK;
   }
-  return host->MessageBox(text ? text : "", caption ? caption : "", flags);
+  BeginModalLoop();
+  int answer = host->MessageBox(text ? text : "", caption ? caption : "", flags);
+  EndModalLoop();
+  return answer;
 }
 
 HCURSOR LoadCursorA(HINSTANCE, int)
@@ -841,12 +898,22 @@ void HostCloseRequested()
     M().sent.push_back(MakeMessage(M().main, WM_SYSCOMMAND, SC_CLOSE, 0));
 }
 
+void HostKeyboardLost()
+{
+  // Every key reads up, also after the key messages still queued are taken.
+  Model& m = M();
+  ReleaseAllKeys();
+  std::memset(m.held, 0, sizeof(m.held));
+  m.stale_input = m.input.size();
+}
+
 void HostActivated(bool active)
 {
   if (!active)
-    ReleaseAllKeys();
-  if (M().main)
-    M().sent.push_back(MakeMessage(M().main, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0));
+    HostKeyboardLost();
+  // The program's own modal has the focus now; its end reports the state.
+  if (M().modal_depth == 0)
+    TellActive(active);
 }
 
 void HostMinimised(bool minimised)
@@ -940,12 +1007,15 @@ void HostVirtualKey(int vk, bool down, bool alt)
 {
   if (vk <= 0 || vk > 255)
     return;
-  bool was_down = KeyIsDown(vk);
-  SetKeyDown(vk, down);
+  bool was_down = M().held[vk];
+  M().held[vk] = down;
   if (down)
     M().alt_alone = vk == VK_MENU && (was_down ? M().alt_alone : true);
   if (!M().main)
+  {
+    SetKeyDown(vk, down);
     return;
+  }
   bool sys = alt || vk == VK_F10 || vk == VK_MENU;
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM l = 1;
@@ -956,11 +1026,38 @@ void HostVirtualKey(int vk, bool down, bool alt)
   M().input.push_back(MakeMessage(M().main, message, static_cast<WPARAM>(vk), l));
 }
 
+void HostModalKeyReleased(int vk)
+{
+  if (vk <= 0 || vk > 255)
+    return;
+  M().held[vk] = false;
+  M().alt_alone = false;
+  SetKeyDown(vk, false);
+}
+
+void BeginModalLoop()
+{
+  Model& m = M();
+  if (m.modal_depth++ == 0)
+    TellActive(false);
+}
+
+void EndModalLoop()
+{
+  Model& m = M();
+  if (m.modal_depth > 0 && --m.modal_depth == 0)
+  {
+    Host* host = CurrentHost();
+    if (host && host->IsActive())
+      TellActive(true);
+  }
+}
+
 void PumpModal()
 {
   Model& m = M();
   DeliverSent();
-  m.input.clear();
+  DropInput();
   HWND handle;
   if (InvalidWindow(&handle))
   {
@@ -1012,6 +1109,10 @@ void ResetWindowModel()
   }
   m.sent.clear();
   m.input.clear();
+  m.stale_input = 0;
+  std::memset(m.held, 0, sizeof(m.held));
+  m.modal_depth = 0;
+  m.told_active = -1;
   m.timers.clear();
   m.drops.clear();
   m.cursor_hidden = false;

@@ -117,7 +117,12 @@ HWND MainWindowHandle();
 void HostWindowResized(int outer_width, int outer_height);
 void HostWindowMoved(int x, int y);
 void HostCloseRequested();
+// The main window became active or inactive (an inactive one has also lost
+// the keyboard).
 void HostActivated(bool active);
+// The main window lost the keyboard focus: no key-up will come for the keys
+// held, so they read up now.
+void HostKeyboardLost();
 void HostMinimised(bool minimised);
 // The window manager maximised the main window (Win32 asks the program
 // first; here the host has already undone it): the program gets SC_MAXIMIZE.
@@ -131,7 +136,12 @@ void HostMouseMoved(int x, int y);
 void HostMouseButton(int button, bool down); // 1 left, 2 middle, 3 right
 void HostMouseLeft();
 // Posts a key message for a virtual key; `alt` selects the WM_SYS variants.
+// GetKeyState shows the key once its message is taken from the queue.
 void HostVirtualKey(int vk, bool down, bool alt);
+// A key went up in a modal dialog (or reached one through its grab): no
+// message goes to the main window, but the key reads up afterwards (a Ctrl
+// held for Ctrl+C and released in the sheet).
+void HostModalKeyReleased(int vk);
 
 // Layer internals shared by the model modules.
 void SetFullscreenGeometry(bool on, int width, int height);
@@ -139,6 +149,13 @@ bool InFullscreenGeometry();
 bool CursorHidden();
 HMENU WindowMenu(HWND window);
 void SetWindowMenuField(HWND window, HMENU menu);
+
+// A modal dialog (message box, sheet, chooser) starts and ends: while the
+// outermost one runs the main window is told it is inactive, and at its end
+// it is told it is active again when the host says so (WM_ACTIVATE, as a
+// Win32 owner gets them); focus changes meanwhile reach it no more.
+void BeginModalLoop();
+void EndModalLoop();
 
 // One round of the loop of a modal dialog: sent messages, paints and
 // timers (of the main window and of dialogs) are delivered, the main

@@ -41,6 +41,7 @@
 #include "win/seams.h"
 #include "win/settings/config.h"
 #include "win/settings/paths.h"
+#include "win/settings/sheet.h"
 #include "win/soundstream.h"
 
 using namespace plat;
@@ -199,6 +200,7 @@ void ResetFrontEndModules()
   g_Movie.Slot = 0;
   g_CdAudio = CdAudioState{};
   InstallCdAudioDevice();
+  ResetSettingsSheet();
 }
 
 void OnDroppedFiles(HDROP drop)

@@ -21,11 +21,25 @@ bool KeyIsDownForTest(int vk)
 }
 
 std::vector<UINT> g_seen;
+// Ctrl as each WM_KEYDOWN's handler read it, and the WM_ACTIVATE states.
+std::vector<bool> g_ctrl_at_keydown;
+std::vector<WPARAM> g_activations;
 
 LRESULT Record(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
   g_seen.push_back(m);
+  if (m == WM_KEYDOWN)
+    g_ctrl_at_keydown.push_back(GetKeyState(VK_CONTROL) < 0);
+  if (m == WM_ACTIVATE)
+    g_activations.push_back(wp);
   return DefWindowProcA(w, m, wp, lp);
+}
+
+void PumpAll()
+{
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageA(&msg);
 }
 
 class WindowModel : public ::testing::Test
@@ -42,6 +56,8 @@ protected:
     c.lpszClassName = "test";
     RegisterClassA(&c);
     g_seen.clear();
+    g_ctrl_at_keydown.clear();
+    g_activations.clear();
     window = CreateWindowExA(0, "test", "title", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 256, 259, nullptr,
                              nullptr, nullptr, nullptr);
   }
@@ -183,6 +199,119 @@ TEST_F(WindowModel, TheKeyboardReachesTheMenuBarAndAltF4Closes)
   HostVirtualKey(VK_F4, true, true);
   pump();
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A chord pressed and released before the program takes its messages (a
+// busy frame, or a script's key presses) still reaches each handler with the
+// modifiers as they were when its key went down: GetKeyState follows the
+// messages taken, not the host's events.
+TEST_F(WindowModel, KeyHandlersReadTheModifiersOfTheirOwnKey)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<std::pair<int, bool>> keys;
+    std::vector<bool> ctrl_at_keydowns;
+  } cases[] = {
+      {"Ctrl+C", {{VK_CONTROL, true}, {'C', true}, {'C', false}, {VK_CONTROL, false}}, {true, true}},
+      {"C then Ctrl", {{'C', true}, {'C', false}, {VK_CONTROL, true}, {VK_CONTROL, false}}, {false, true}},
+      {"Ctrl released before C",
+       {{VK_CONTROL, true}, {VK_CONTROL, false}, {'C', true}, {'C', false}},
+       {true, false}},
+  };
+  for (const Case& c : cases)
+  {
+    g_ctrl_at_keydown.clear();
+    for (auto [vk, down] : c.keys)
+      HostVirtualKey(vk, down, false);
+    EXPECT_FALSE(KeyIsDownForTest(VK_CONTROL)) << c.name << ": nothing taken yet";
+    PumpAll();
+    // Ctrl's own keydown sees Ctrl down, as on Win32.
+    EXPECT_EQ(g_ctrl_at_keydown, c.ctrl_at_keydowns) << c.name;
+    EXPECT_FALSE(KeyIsDownForTest(VK_CONTROL)) << c.name;
+    EXPECT_FALSE(KeyIsDownForTest('C')) << c.name;
+  }
+  // Alt+F4 typed in one go closes the window.
+  for (auto [vk, down] : {std::pair{VK_MENU, true}, {VK_F4, true}, {VK_F4, false}, {VK_MENU, false}})
+    HostVirtualKey(vk, down, vk != VK_MENU && down);
+  PumpAll();
+  EXPECT_FALSE(IsWindow(window));
+}
+
+// Keys that go up where the main window never hears it read up afterwards:
+// released in a modal dialog, dropped with the owner's input while the modal
+// ran, or queued when the keyboard was lost.
+TEST_F(WindowModel, KeysReleasedInADialogOrLostWithTheKeyboardReadUp)
+{
+  SetTimer(window, 9, 50, nullptr); // the modal loop waits for it
+  HostVirtualKey(VK_CONTROL, true, false);
+  PumpAll();
+  ASSERT_TRUE(KeyIsDownForTest(VK_CONTROL));
+  BeginModalLoop();
+  HostModalKeyReleased(VK_CONTROL);
+  EndModalLoop();
+  EXPECT_FALSE(KeyIsDownForTest(VK_CONTROL)) << "released in the dialog";
+
+  HostVirtualKey(VK_SHIFT, true, false);
+  BeginModalLoop();
+  PumpModal(); // the owner's input is dropped, its keys still count
+  EXPECT_TRUE(KeyIsDownForTest(VK_SHIFT)) << "pressed while the modal ran";
+  HostModalKeyReleased(VK_SHIFT);
+  EndModalLoop();
+  EXPECT_FALSE(KeyIsDownForTest(VK_SHIFT));
+
+  HostVirtualKey('D', true, false);
+  HostActivated(false);
+  PumpAll();
+  EXPECT_FALSE(KeyIsDownForTest('D')) << "queued before the focus went";
+  // The repeat bit comes from the keys as the host reported them.
+  HostVirtualKey('D', true, false);
+  HostVirtualKey('D', true, false);
+  MSG first{}, second{};
+  ASSERT_TRUE(PeekMessageA(&first, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&second, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(first.lParam & (1 << 30), 0);
+  EXPECT_NE(second.lParam & (1 << 30), 0);
+}
+
+// The main window is inactive while a modal dialog runs, whatever the host
+// reports meanwhile, and hears it is active again when the outermost modal
+// ends with the host's window active; focus changes between the program's
+// own windows never reach it.
+TEST_F(WindowModel, AModalDialogDeactivatesTheMainWindowUntilItEnds)
+{
+  SetTimer(window, 9, 50, nullptr); // the modal loop waits for it
+  HostActivated(true);
+  PumpAll();
+  ASSERT_EQ(g_activations, (std::vector<WPARAM>{WA_ACTIVE}));
+  g_activations.clear();
+  BeginModalLoop();
+  PumpAll();
+  EXPECT_EQ(g_activations, (std::vector<WPARAM>{WA_INACTIVE}));
+  HostActivated(false); // the dialog took the focus
+  BeginModalLoop();     // a message box over the dialog
+  HostActivated(true);
+  EndModalLoop();
+  PumpModal();
+  EXPECT_EQ(g_activations, (std::vector<WPARAM>{WA_INACTIVE}));
+  EndModalLoop();
+  PumpAll();
+  EXPECT_EQ(g_activations, (std::vector<WPARAM>{WA_INACTIVE, WA_ACTIVE}));
+  HostActivated(true); // the window manager's own report comes later
+  PumpAll();
+  EXPECT_EQ(g_activations.size(), 2u);
+
+  // The focus went elsewhere when the dialog closed: the window stays
+  // inactive until it comes back.
+  g_activations.clear();
+  SetHeadlessActive(false);
+  MessageBoxA(window, "text", "caption", MB_OK);
+  PumpAll();
+  EXPECT_EQ(g_activations, (std::vector<WPARAM>{WA_INACTIVE}));
+  SetHeadlessActive(true);
+  HostActivated(true);
+  PumpAll();
+  EXPECT_EQ(g_activations, (std::vector<WPARAM>{WA_INACTIVE, WA_ACTIVE}));
 }
 
 TEST_F(WindowModel, TheVirtualCursorIgnoresTheWarpsEchoAndCountsFromTheTarget)

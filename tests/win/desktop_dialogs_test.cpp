@@ -52,13 +52,17 @@ new_window() {
   xdotool windowfocus "$w"
   sleep 1
 }
+wait_dump() {
+  for i in $(seq 100); do [ -f dump.txt ] && break; sleep 0.1; done
+}
 next_page() {
   rm -f dump.txt
   xdotool key ctrl+Next
   for i in $(seq 50); do [ -f dump.txt ] && break; sleep 0.1; done
   cp dump.txt "dump-$1.txt"
 }
-env SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" $GAME --quit-after-seconds 40 \
+env SDL_AUDIODRIVER=dummy GSETTINGS_BACKEND=memory VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" $GAME \
+  --quit-after-seconds 40 \
   --dump-dialogs "$FOLDER/dump.txt" $EXTRA >out.txt 2>&1 &
 pid=$!
 main=$(xdotool search --sync --name "Velmorix KO'" | head -1)
@@ -66,11 +70,15 @@ xdotool windowfocus --sync "$main"
 sleep 0.5
 )";
 
+// Alt+F4 closes the program; one that does not end in ten seconds is
+// killed, so that a dialog left open fails the test instead of hanging it.
 const char* SCRIPT_TAIL = R"(
 sleep 0.5
 xdotool windowfocus "$main"
 sleep 0.3
 xdotool key alt+F4
+for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill $pid 2>/dev/null
 wait $pid
 )";
 
@@ -189,6 +197,95 @@ TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
       EXPECT_EQ(ShownControls(dump), TableControls(c.pages[page])) << c.lang << " page " << page;
     }
   }
+}
+
+// Ctrl+O shows the chooser with the Open ROM controls beside it and the
+// last game proposed; its Open button opens the game, which runs (the
+// program ends after its frames) and becomes the recent game.
+TEST_F(DesktopDialogsTest, CtrlOShowsTheChooserAndTheGameOpenedFromItRuns)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  plat::SetModuleResources(&ProgramResources());
+  // The run and its game lie in a folder of a short name: GTK's chooser
+  // grows with the names of the folders it lists, past the screen for a
+  // test folder's.
+  char here[] = "/tmp/vlm-XXXXXX";
+  ASSERT_NE(mkdtemp(here), nullptr);
+  std::string games = here;
+  std::string game = games + "/game.sfc";
+  WriteText(game, ReadText(FixturePath("backdrop.sfc")));
+  WriteText(games + "/velmor.ini", "[option]\nRevID=69\n[gui]\nLastROMFileName=" + game + "\n");
+  std::string body = R"(
+xdotool key ctrl+o
+wait_dump
+cp dump.txt chooser.txt
+click 1
+start=$(date +%s)
+for i in $(seq 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+echo $(($(date +%s) - start)) >ran.txt
+)";
+  ASSERT_EQ(RunScript(games, body, "", "--quit-after-frames 60"), 0)
+      << ReadText(games + "/script.txt") << ReadText(games + "/out.txt");
+  std::string chooser = ReadText(games + "/chooser.txt");
+  EXPECT_EQ(chooser.rfind("chooser\n", 0), 0u) << chooser;
+  EXPECT_EQ(ShownControls(chooser), TableControls(121));
+  // Only a game emulating its frames ends the program this early.
+  EXPECT_LT(std::atoi(ReadText(games + "/ran.txt").c_str()), 10) << chooser;
+  EXPECT_EQ(IniValue(ReadText(games + "/velmor.ini"), "RecentROMFileName1"), game);
+  Shell("rm -rf " + games);
+}
+
+// The mouse wheel over a combo box scrolls the page past it: the frame skip
+// under the pointer keeps its entry, and OK writes it back unchanged.
+TEST_F(DesktopDialogsTest, TheWheelOverAComboBoxChangesNothing)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  WriteText(Ini(), "[timer]\nSkipFrames=3\n[option]\nRevID=69\n");
+  std::string body = R"(
+xdotool key ctrl+c
+new_window
+next_page 1
+line=$(grep "^1144 " dump.txt | head -1)
+pos=${line##*@}
+xdotool mousemove "${pos%,*}" "${pos#*,}" click 4 click 4 click 4 click 4 click 4 click 4 click 5
+sleep 0.5
+next_page 2
+rm -f dump.txt
+xdotool key ctrl+Prior
+wait_dump
+cp dump.txt after.txt
+click 1
+)";
+  ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
+  EXPECT_NE(ReadText(folder + "/after.txt").find("\n1144 combo \"3 FrameSkip\""), std::string::npos)
+      << ReadText(folder + "/after.txt");
+  EXPECT_EQ(IniValue(ReadText(Ini()), "SkipFrames"), "3");
+}
+
+// A Ctrl held for Ctrl+C and released while the sheet has the keys (here
+// through GTK's grab, without a window manager) reads up after the sheet:
+// the next D is the pad's key, not Ctrl+D, which would switch double
+// rendering.
+TEST_F(DesktopDialogsTest, ACtrlReleasedInTheSheetReadsUpAfterIt)
+{
+  if (!HaveDesktopTools())
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+  WriteText(Ini(), "[option]\nRevID=69\n");
+  std::string body = R"(
+xdotool keydown ctrl
+sleep 0.2
+xdotool key c
+sleep 1.5
+xdotool keyup ctrl
+sleep 0.3
+xdotool key Escape
+sleep 0.5
+xdotool key d
+)";
+  ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
+  EXPECT_EQ(IniValue(ReadText(Ini()), "DoubleRendering"), "0");
 }
 
 TEST_F(DesktopDialogsTest, TheRecentGamesMenuListsTheGamesOfEarlierRunsNewestFirst)

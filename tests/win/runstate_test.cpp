@@ -5,6 +5,7 @@
 
 #include "common/io/controls.h"
 #include "common/sound/apu.h"
+#include "platform/dialog.h"
 #include "platform/headless.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -75,6 +76,64 @@ TEST_F(RunStateTest, APauseHoldsThroughMenusAndDialogs)
   EXPECT_EQ(muted, 1);
   EXPECT_EQ(frozen, 0);
   EXPECT_GE(later - resumed_at, 10u);
+}
+
+// A dialog takes the focus from the main window and gives it back when it
+// closes; the game runs again when the dialog ends, also when the focus
+// changes reached the program late (in the very pump that closed the
+// dialog) or the window's return to active comes later or never.
+TEST_F(RunStateTest, TheGameRunsAgainWhenADialogEndsWhateverTheFocusDid)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t command;
+    bool returned; // the window is active again when the dialog ends
+  } cases[] = {
+      {"settings, focus back", CMD_CONFIGURATION, true},
+      {"settings, no focus yet", CMD_CONFIGURATION, false},
+      {"Open ROM, focus back", CMD_OPEN_ROM, true},
+  };
+  for (const Case& c : cases)
+  {
+    uint8_t frozen_inside = 0, frozen_after = 9;
+    uint64_t after = 0, later = 0;
+    Run({game}, {WaitMs(50),
+                 Do(
+                     [&]
+                     {
+                       // The chooser is cancelled at once; the sheet by the
+                       // next step.
+                       ScriptFileChooser(
+                           [&](const FileChooserRequest&)
+                           {
+                             HostActivated(false);
+                             frozen_inside = g_FrontEnd.RunState.Frozen;
+                             return std::string();
+                           });
+                       SendCommand(c.command);
+                     }),
+                 Do(
+                     [&]
+                     {
+                       if (!ActiveSheet())
+                         return;
+                       HostActivated(false);
+                       frozen_inside = g_FrontEnd.RunState.Frozen;
+                       SetHeadlessActive(c.returned);
+                       CancelModalDialog();
+                     }),
+                 Do(
+                     [&]
+                     {
+                       frozen_after = g_FrontEnd.RunState.Frozen;
+                       after = FramesEmulated();
+                     }),
+                 WaitMs(100), Mark(&later)});
+    EXPECT_EQ(frozen_inside, 1) << c.name;
+    EXPECT_EQ(frozen_after, 0) << c.name;
+    EXPECT_GT(later, after) << c.name << ": frames run after the dialog";
+  }
 }
 
 TEST_F(RunStateTest, AClosedMenuResumesTheGame200msLaterUnlessTheWindowWasLeft)

@@ -19,6 +19,13 @@ target_sources(win-tests PRIVATE
   tests/win/rectconv_test.cpp
   tests/win/resources_test.cpp
   tests/win/runstate_test.cpp
+  tests/win/settings/controllerpage_test.cpp
+  tests/win/settings/displaypage_test.cpp
+  tests/win/settings/emulationpage_test.cpp
+  tests/win/settings/folderpages_test.cpp
+  tests/win/settings/openrom_test.cpp
+  tests/win/settings/sheet_driver.cpp
+  tests/win/settings/sheet_test.cpp
   tests/win/sound_input_test.cpp
   tests/win/startup_test.cpp
 )

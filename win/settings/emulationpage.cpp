@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "common/io/controls.h"
 #include "common/settings.h"
@@ -231,17 +232,41 @@ void InsertComboEntries(HWND page)
 
 } // namespace
 
-uint32_t MapPluggedDeviceIndex(int entry)
+std::vector<PluggedDevice> PluggedDeviceList()
 {
-  int position = 0;
+  std::vector<PluggedDevice> list;
   for (const DeviceEntry& device : DEVICES)
   {
-    if (!Offered(device))
-      continue;
-    if (position++ == entry)
-      return device.device;
+    if (Offered(device))
+      list.push_back({device.device, device.english, device.japanese});
   }
-  return 1;
+  return list;
+}
+
+uint32_t MapPluggedDeviceIndex(int entry)
+{
+  std::vector<PluggedDevice> list = PluggedDeviceList();
+  return entry >= 0 && entry < static_cast<int>(list.size()) ? list[static_cast<size_t>(entry)].device : 1;
+}
+
+int SettlePluggedDevice()
+{
+  std::vector<PluggedDevice> list = PluggedDeviceList();
+  int joypad = 0;
+  for (size_t i = 0; i < list.size(); i++)
+  {
+    if (list[i].device == C().DefaultPlugedInputDevice)
+      return static_cast<int>(i);
+    if (list[i].device == 1)
+      joypad = static_cast<int>(i);
+  }
+  // The device's allowed flag was just cleared: the joypad takes its place
+  // at once, in the copy, the live setting and a running game.
+  C().DefaultPlugedInputDevice = 1;
+  g_Settings.DefaultPlugedInputDevice = 1;
+  if (GameRuns())
+    g_Controls.Option = SnesJoypad;
+  return joypad;
 }
 
 int32_t CyclesPerLineAt(int32_t percentage)
@@ -301,30 +326,10 @@ void FillPluggedDeviceCombo(HWND page)
 {
   bool ja = JapaneseUi();
   SendDlgItemMessageA(page, IDC_DEVICE, CB_RESETCONTENT, 0, 0);
-  int selected = -1, joypad = 0, position = 0;
-  for (const DeviceEntry& device : DEVICES)
-  {
-    if (!Offered(device))
-      continue;
+  for (const PluggedDevice& device : PluggedDeviceList())
     SendDlgItemMessageA(page, IDC_DEVICE, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(ja ? device.japanese : device.english));
-    if (device.device == 1)
-      joypad = position;
-    if (device.device == C().DefaultPlugedInputDevice)
-      selected = position;
-    position++;
-  }
-  if (selected < 0)
-  {
-    // The device's allowed flag was just cleared: the joypad takes its
-    // place at once, in the copy, the live setting and a running game.
-    selected = joypad;
-    C().DefaultPlugedInputDevice = 1;
-    g_Settings.DefaultPlugedInputDevice = 1;
-    if (GameRuns())
-      g_Controls.Option = SnesJoypad;
-  }
-  SendDlgItemMessageA(page, IDC_DEVICE, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendDlgItemMessageA(page, IDC_DEVICE, CB_SETCURSEL, static_cast<WPARAM>(SettlePluggedDevice()), 0);
 }
 
 void FillEmulationPage(HWND page)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -54,9 +55,21 @@ void FillPluggedDeviceCombo(plat::HWND page);
 plat::INT_PTR EmulationPageProc(plat::HWND page, plat::UINT message, plat::WPARAM wParam,
                                 plat::LPARAM lParam);
 
-// The device at a position of the plugged-device list built from the
-// working copy's four allowed flags; past the end the joypad (1).
+// The plugged-device list the working copy's four allowed flags offer, in
+// the combo's order, and the device at a position of it (past the end the
+// joypad, 1).
+struct PluggedDevice
+{
+  uint32_t device;
+  const char* english;
+  const char* japanese;
+};
+std::vector<PluggedDevice> PluggedDeviceList();
 uint32_t MapPluggedDeviceIndex(int entry);
+// The list position of the working copy's device.  A device no longer
+// offered (its allowed flag was just cleared) gives way to the joypad at
+// once: in the copy, the live setting and a running game.
+int SettlePluggedDevice();
 // The cycles of one line and the H-blank start at a cycles percentage.
 int32_t CyclesPerLineAt(int32_t percentage);
 int32_t HBlankStartOf(int32_t cycles_per_line);

@@ -66,6 +66,13 @@ WNDPROC SheetWindowProc()
   return g_sheet_window_proc;
 }
 
+void ResetSettingsSheet()
+{
+  g_LastSettingsPage = 0;
+  g_PadShown = 0;
+  g_SheetWindow = nullptr;
+}
+
 intptr_t ShowSettingsSheet(HWND owner)
 {
   g_DisplaySwitchFailed = 0;

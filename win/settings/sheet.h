@@ -18,6 +18,9 @@ extern uint8_t g_DisplaySwitchFailed;
 
 // Runs the sheet over the main window; the property-sheet result.
 intptr_t ShowSettingsSheet(plat::HWND owner);
+// A new run opens the sheet on its first page and the Controller page on
+// pad 1.
+void ResetSettingsSheet();
 void CopySettingsToPages();
 void ApplyAllPages();
 void LoadDefaultsAllPages(plat::HWND page);
