@@ -3,3 +3,4 @@ target_sources(common-tests PRIVATE
   tests/common/chips/chips_test.cpp
 )
 include(tests/common/chips/superfx/superfx.cmake)
+include(tests/common/chips/sdd1/sdd1.cmake)
