@@ -28,7 +28,7 @@ void PrintUsage()
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
-               "                  [--screenshot FILE]\n"
+               "                  [--screenshot FILE] [--host-time SECONDS]\n"
                "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
                "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
                "is played.\n"
@@ -39,7 +39,9 @@ void PrintUsage()
                "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
                "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
                "VmxKey3 previous code), the keys pressed before the frame runs.\n"
-               "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
+               "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
+               "--host-time: the host clock the cartridges' clock chips follow stands at SECONDS\n"
+               "(since 1970-01-01 UTC) for the whole run, instead of the real time.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
@@ -85,6 +87,8 @@ int main(int argc, char** argv)
   const char* screenshot_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
+  bool fixed_host_time = false;
+  long long host_time = 0;
 
   for (int i = 1; i < argc; i++)
   {
@@ -109,6 +113,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmor-run: --frames takes a whole number, not \"%s\"\n", text);
         return 2;
       }
+    }
+    else if (!std::strcmp(arg, "--host-time"))
+    {
+      const char* text;
+      value(&text);
+      char* end;
+      host_time = std::strtoll(text, &end, 10);
+      if (*end || end == text)
+      {
+        std::fprintf(stderr, "velmor-run: --host-time takes a whole number of seconds, not \"%s\"\n", text);
+        return 2;
+      }
+      fixed_host_time = true;
     }
     else if (!std::strcmp(arg, "--vram"))
       value(&vram_path);
@@ -186,6 +203,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "velmor-run: cannot allocate the emulated machine's memory\n");
     return 1;
   }
+  if (fixed_host_time)
+    HeadlessSetHostTime(host_time);
   // The cartridge set-up takes the idle-loop skip from this setting.
   if (!idle_skip)
     g_Settings.IdleLoopSkipSetting = 0;
