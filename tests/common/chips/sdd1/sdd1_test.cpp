@@ -359,4 +359,40 @@ TEST_F(Sdd1Test, AFailedLogWriteKeepsTheOldFileAndTriesAgain)
   EXPECT_EQ(ReadFileBytes(LogPath()).size(), 8u);
 }
 
+TEST_F(Sdd1Test, CutAndFlippedPackAndLogFilesStayInsideTheirBuffers)
+{
+  g_Settings.SDD1Pack = 0;
+  const std::vector<uint8_t> image = MakeSdd1Image({});
+  PackFiles pack;
+  pack.data = std::vector<uint8_t>(0x200, 0x3C);
+  pack.entries = {{KeyOf(0xC01000, 0), 0x000}, {KeyOf(0xC02000, 0), 0x1F0}, {KeyOf(0xC03000, 0), 0x100}};
+  uint32_t state = 4242;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  for (int round = 0; round < 40; round++)
+  {
+    SCOPED_TRACE(round);
+    WritePack(PackFolder("unknown"), pack);
+    const std::string victim = PackFolder("unknown") + (round % 3 == 0 ? "/SDD1GFX.DAT" : "/SDD1GFX.IDX");
+    auto bytes = ReadFileBytes(victim);
+    if (round % 3 == 2)
+      bytes = ReadFileBytes(LogPath());
+    if (round < 20)
+      bytes.resize(next() % (bytes.size() + 9));
+    else if (!bytes.empty())
+    {
+      for (int flips = 0; flips < 4; flips++)
+        bytes[next() % bytes.size()] ^= static_cast<uint8_t>(1u << (next() & 7));
+    }
+    ASSERT_TRUE(WriteFileBytes(round % 3 == 2 ? LogPath() : victim, bytes));
+    ASSERT_TRUE(Load(image, "sdd1.sfc"));
+    // Every request is served inside the loaded data, or from the ROM.
+    for (auto [key, offset] : pack.entries)
+      Request(0xC00000 | (key >> 4), 0x40);
+    Request(0xC00000 | (next() & 0xFFFF), static_cast<uint16_t>(next()));
+    EXPECT_LE(g_Memory.Sdd1UsageLogEntries, SDD1_USAGE_LOG_CAPACITY);
+    EXPECT_TRUE(SaveSdd1UsageLog());
+    EXPECT_EQ(ReadFileBytes(LogPath()).size() % 8, 0u);
+  }
+}
+
 } // namespace

@@ -356,4 +356,74 @@ TEST_F(Spc7110PackTest, AtMost48TablesAreKept)
   EXPECT_EQ(Diagnostics(), "Table Entry 003100:00 not found\n");
 }
 
+TEST_F(Spc7110PackTest, CutAndFlippedPackFilesStayInsideTheirBuffers)
+{
+  // A sound pack, then copies of it cut short and with bits flipped: each
+  // loads or is refused, and every request it serves stays inside the table
+  // file and the output buffer.
+  const uint32_t T1 = 0x004000, T2 = 0x008000;
+  const std::vector<IndexRecord> records = {
+      {0, T1, 0, 0x100}, {1, T1, 0x100, 0x80}, {7, T2, 0x10, 0x300}, {255, T2, 0, 0x310}};
+  const std::vector<uint8_t> image = MakeSpc7110Image({}, 0x200000);
+  const std::vector<uint8_t> t1 = Numbered(0x180, 1), t2 = Numbered(0x310, 2);
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  for (int round = 0; round < 40; round++)
+  {
+    SCOPED_TRACE(round);
+    WritePackFolder(PackFolder(), records, {{T1, t1}, {T2, t2}});
+    std::string victim = PackFolder() + (round % 3 == 0   ? "/index.bin"
+                                         : round % 3 == 1 ? "/004000.bin"
+                                                          : "/008000.bin");
+    auto bytes = ReadFileBytes(victim);
+    if (round < 20)
+      bytes.resize(next() % (bytes.size() + 1));
+    else
+    {
+      for (int flips = 0; flips < 4; flips++)
+        bytes[next() % bytes.size()] ^= static_cast<uint8_t>(1u << (next() & 7));
+    }
+    ASSERT_TRUE(WriteFileBytes(victim, bytes));
+    ASSERT_TRUE(Load(image, "sp7.sfc"));
+    for (const IndexRecord& r : records)
+    {
+      Request(r.table, r.entry, static_cast<uint16_t>(next()), 1);
+      ReadPort(4);
+    }
+    Request(next() & 0xFFFFFF, static_cast<uint8_t>(next()));
+    UnloadSpc7110PackInMemory();
+  }
+}
+
+TEST_F(Spc7110PackTest, CutAndFlippedUsageLogsAreMerged)
+{
+  WritePackFolder(PackFolder(), {{0, 0x1000, 0, 0x40}, {1, 0x1000, 0x40, 0x40}},
+                  {{0x1000, Numbered(0x80, 1)}});
+  const std::vector<uint8_t> good = MakeLog({{0x1000, 0, 0, 0x30}, {0x1000, 1, 4, 0x10}, {0x2000, 3, 0, 9}});
+  const std::vector<uint8_t> image = MakeSpc7110Image({}, 0x200000);
+  uint32_t state = 99;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  for (int round = 0; round < 30; round++)
+  {
+    SCOPED_TRACE(round);
+    std::vector<uint8_t> log = good;
+    if (round < 15)
+      log.resize(next() % (log.size() + 1));
+    else
+      log[next() % log.size()] ^= static_cast<uint8_t>(1u << (next() & 7));
+    ASSERT_TRUE(WriteFileBytes(LogPath(), log));
+    ASSERT_TRUE(Load(image, "sp7.sfc"));
+    Request(0x1000, 0);
+    ReadPort(8);
+    UnloadSpc7110PackInMemory();
+    // Whatever the old log held, the new one is whole and keeps this run's
+    // use of entry 0.
+    auto records = ParseLog(ReadFileBytes(LogPath()));
+    bool kept = false;
+    for (const LogRecord& r : records)
+      kept = kept || (r.table == 0x1000 && r.entry == 0 && r.start + r.length >= 8);
+    EXPECT_TRUE(kept);
+  }
+}
+
 } // namespace

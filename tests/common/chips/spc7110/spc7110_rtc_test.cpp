@@ -338,6 +338,36 @@ TEST_F(Spc7110RtcTest, TheClockFileRoundTrips)
   EXPECT_EQ(ReadClock(), (ClockTime{23, 12, 31, 23, 1, 0, 6}));
 }
 
+TEST_F(Spc7110RtcTest, FlippedClockFilesLoadInsideTheRegisters)
+{
+  LoadCart({"VELMOR 7110", true});
+  StartClock({23, 12, 31, 23, 59, 59, 6});
+  ASSERT_TRUE(SaveSpc7110Rtc());
+  const std::vector<uint8_t> good = ReadFileBytes(RtcPath());
+  for (size_t at = 0; at < good.size(); at++)
+  {
+    for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}})
+    {
+      SCOPED_TRACE(testing::Message() << at << " ^ " << int(flip));
+      std::vector<uint8_t> bytes = good;
+      bytes[at] ^= flip;
+      ASSERT_TRUE(WriteFileBytes(RtcPath(), bytes));
+      HeadlessSetHostTime(T0 + 12345);
+      ASSERT_TRUE(LoadSpc7110Rtc());
+      EXPECT_TRUE(g_Spc7110Rtc.Index <= 15 || g_Spc7110Rtc.Index == 0xFFFF);
+      // A read transfer from wherever the file left the index.
+      Write(0x4840, 0x01);
+      Write(0x4841, 0x0C);
+      for (int n = 0; n < 20; n++)
+        Read(0x4841);
+      Write(0x4840, 0x00);
+      for (int n = 0; n < 6; n++)
+        EXPECT_LE(g_Spc7110Rtc.Registers[n], 9) << n;
+      HeadlessSetHostTime(T0);
+    }
+  }
+}
+
 TEST_F(Spc7110RtcTest, FreezeHooksCatchUpAndBoundTheIndex)
 {
   g_Settings.Turbo = 1;
