@@ -53,7 +53,8 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Window = {CHIP_PORT_CPU, 0x4800, 0xFFFF, Spc7110ReadWindow, Spc7110WriteWindow},
     .Kinds = {{BLOCK_SPC7110_ROM, Spc7110ReadDataRom, nullptr},
               {BLOCK_SPC7110_PORT, Spc7110ReadDataPort, nullptr}},
-    .Freeze = {.Blocks = {{"SP7", SPC7110_FREEZE_BLOCK_SIZE, &g_Spc7110, nullptr}},
+    .Freeze = {.Blocks = {{"SP7", SPC7110_FREEZE_BLOCK_SIZE, &g_Spc7110, SPC7110_FREEZE_FIELDS,
+                           SPC7110_FREEZE_FIELD_COUNT}},
                .RestoreAfterLoad = RestoreSpc7110AfterLoad},
   },
   {
@@ -61,7 +62,8 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Name = "SPC7110 clock",
     .Present = [] { return g_Settings.SPC7110RTC != 0; },
     .SaveRam = {.LoadBeside = [] { LoadSpc7110Rtc(); }, .SaveBeside = [] { SaveSpc7110Rtc(); }},
-    .Freeze = {.Blocks = {{"RTC", SPC7110_RTC_FILE_SIZE, &g_Spc7110Rtc, nullptr}},
+    .Freeze = {.Blocks = {{"RTC", SPC7110_RTC_FILE_SIZE, &g_Spc7110Rtc, SPC7110_RTC_FREEZE_FIELDS,
+                           SPC7110_RTC_FREEZE_FIELD_COUNT}},
                .SaveBeforeWrite = Spc7110RtcCatchUp,
                .RestoreAfterLoad = RestoreSpc7110RtcAfterLoad},
   },
@@ -108,7 +110,10 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
-    .Freeze = {.Blocks = {{"SA1", 32849, nullptr, nullptr}, {"SAR", 16, nullptr, nullptr}}},
+    // The records are kept; their field tables come with the freeze codec.
+    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1, nullptr}, {"SAR", 16, &g_Sa1Reg, nullptr}},
+               .SaveBeforeWrite = StoreSa1Registers,
+               .RestoreAfterLoad = RestoreSa1AfterLoad},
   },
   {
     .Kind = CHIP_C4,

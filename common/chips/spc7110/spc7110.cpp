@@ -8,8 +8,25 @@
 #include "common/chips/spc7110/spc7110_rtc.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
+#include "common/states/freeze.h"
 
 Spc7110State g_Spc7110;
+
+// Every member, in the order of the record (the block's layout).
+constexpr FreezeFieldDescriptor SPC7110_FREEZE_FIELDS[SPC7110_FREEZE_FIELD_COUNT] = {
+    FREEZE_FIELD(Spc7110State, Decompression, 0), FREEZE_FIELD(Spc7110State, DataRomPort, 0),
+    FREEZE_FIELD(Spc7110State, Arithmetic, 0),    FREEZE_FIELD(Spc7110State, ArithmeticDone, 0),
+    FREEZE_FIELD(Spc7110State, Banks, 0),         FREEZE_FIELD(Spc7110State, ClockEnable, 0),
+    FREEZE_FIELD(Spc7110State, Reserved, 0),      FREEZE_FIELD(Spc7110State, ClockReady, 0),
+    FREEZE_FIELD(Spc7110State, UnitSize, 0),      FREEZE_FIELD(Spc7110State, WrittenFlags, 0),
+    FREEZE_FIELD(Spc7110State, AdjustLatch, 0),   FREEZE_FIELD(Spc7110State, DataRomStart, 0),
+    FREEZE_FIELD(Spc7110State, DataRomSize, 0),   FREEZE_FIELD(Spc7110State, ReadPosition, 0),
+    FREEZE_FIELD(Spc7110State, OutputBuffer, 0),
+};
+static_assert(CountPackedFreezeBytes(SPC7110_FREEZE_FIELDS, SPC7110_FREEZE_FIELD_COUNT) ==
+                  SPC7110_FREEZE_BLOCK_SIZE &&
+              FreezeFieldsFit(SPC7110_FREEZE_FIELDS, SPC7110_FREEZE_FIELD_COUNT, sizeof(Spc7110State),
+                              SPC7110_FREEZE_BLOCK_SIZE));
 
 namespace
 {

@@ -71,6 +71,11 @@ static_assert(offsetof(Spc7110State, DataRomStart) == 48 && offsetof(Spc7110Stat
 
 extern Spc7110State g_Spc7110;
 
+// The field table that packs Spc7110State into the "SP7" block.
+struct FreezeFieldDescriptor;
+constexpr uint32_t SPC7110_FREEZE_FIELD_COUNT = 15;
+extern const FreezeFieldDescriptor SPC7110_FREEZE_FIELDS[SPC7110_FREEZE_FIELD_COUNT];
+
 // Set-up before the SPC7110 map is built: data ROM from 1 MB, registers
 // cleared, the graphics pack loaded.
 void InitSpc7110();

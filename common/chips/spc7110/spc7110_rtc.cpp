@@ -5,8 +5,17 @@
 #include "common/cart/memmap.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/host.h"
+#include "common/states/freeze.h"
 
 Spc7110RtcState g_Spc7110Rtc = {{}, 0xFFFF, 0, 0, 0};
+
+constexpr FreezeFieldDescriptor SPC7110_RTC_FREEZE_FIELDS[SPC7110_RTC_FREEZE_FIELD_COUNT] = {
+    FREEZE_FIELD(Spc7110RtcState, Registers, 0), FREEZE_FIELD(Spc7110RtcState, Index, 0),
+    FREEZE_FIELD(Spc7110RtcState, Command, 0),   FREEZE_FIELD(Spc7110RtcState, Started, 0),
+    FREEZE_FIELD(Spc7110RtcState, TimeStamp, 0),
+};
+static_assert(CountPackedFreezeBytes(SPC7110_RTC_FREEZE_FIELDS, SPC7110_RTC_FREEZE_FIELD_COUNT) ==
+              SPC7110_RTC_FILE_SIZE);
 
 namespace
 {

@@ -37,6 +37,11 @@ static_assert(offsetof(Spc7110RtcState, TimeStamp) == 20 && sizeof(Spc7110RtcSta
 // cartridges, and a missing ".rtc" leaves it as it was.
 extern Spc7110RtcState g_Spc7110Rtc;
 
+// The field table that packs Spc7110RtcState into the "RTC" block.
+struct FreezeFieldDescriptor;
+constexpr uint32_t SPC7110_RTC_FREEZE_FIELD_COUNT = 5;
+extern const FreezeFieldDescriptor SPC7110_RTC_FREEZE_FIELDS[SPC7110_RTC_FREEZE_FIELD_COUNT];
+
 // Brings the registers up to the host time (nothing while not started, held
 // or stopped).
 void Spc7110RtcCatchUp();
