@@ -15,6 +15,7 @@
 #include "common/io/ppu.h"
 #include "common/reset.h"
 #include "common/settings.h"
+#include "common/states/freezefile.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/common/chips/sdd1/sdd1_encoder.h"
 #include "tests/support/machine.h"
@@ -173,6 +174,21 @@ TEST_F(Sdd1Test, BankRegistersMapOneMegabyteWindows)
   EXPECT_EQ(ReadBusByte(0xC01234), 0xA7);
   EXPECT_EQ(ReadBusByte(0xE01234), 0xA3);
   EXPECT_EQ(ReadBusByte(0xD01234), 0xA1);
+}
+
+TEST_F(Sdd1Test, AFreezeFileBringsTheBankWindowsBack)
+{
+  LoadCart();
+  g_Memory.RomImage[5 * MB + 0x10000 + 0x4321] = 0xE5;
+  WriteCpuRegister(0x0D, 0x4805); // $D0-$DF from ROM 5 MB (the value & 7)
+  ASSERT_EQ(ReadBusByte(0xD14321), 0xE5);
+  const std::string path = folder_ + "/sdd1.000";
+  ASSERT_TRUE(SaveFreezeFile(path.c_str()));
+  WriteCpuRegister(0x01, 0x4805);
+  ASSERT_NE(ReadBusByte(0xD14321), 0xE5);
+  ASSERT_TRUE(LoadFreezeFile(path.c_str()));
+  EXPECT_EQ(ReadCpuRegister(0x4805), 0x0D);
+  EXPECT_EQ(ReadBusByte(0xD14321), 0xE5);
 }
 
 TEST_F(Sdd1Test, TheDecompressorServesDmaWhenChosen)
