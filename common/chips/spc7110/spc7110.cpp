@@ -55,6 +55,8 @@ struct GatheredBank
 };
 GatheredBank gathered_bank;
 
+// The byte stored for a register of $4800-$480C, $4811-$4818, $4820-$482E
+// or $4830-$4834.
 uint8_t& Register(uint16_t address)
 {
   Spc7110State& s = g_Spc7110;
