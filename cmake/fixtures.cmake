@@ -14,14 +14,18 @@ add_executable(fixture-checksum ${CMAKE_SOURCE_DIR}/tools/fixture_checksum.cpp)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(VELMOR_FXASM ${CMAKE_SOURCE_DIR}/tests/roms/fxasm.py)
 
-# velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc] [FX program.fx...])
+# velmor_add_fixture_rom(NAME [CONFIG file.cfg] [EXT .sfc] [HEADER offset] [FX program.fx...])
+# HEADER is the image offset of the internal header (0x7FC0 by default).
 function(velmor_add_fixture_rom name)
-  cmake_parse_arguments(ARG "" "CONFIG;EXT" "FX" ${ARGN})
+  cmake_parse_arguments(ARG "" "CONFIG;EXT;HEADER" "FX" ${ARGN})
   if(NOT ARG_CONFIG)
     set(ARG_CONFIG lorom.cfg)
   endif()
   if(NOT ARG_EXT)
     set(ARG_EXT .sfc)
+  endif()
+  if(NOT ARG_HEADER)
+    set(ARG_HEADER 0x7FC0)
   endif()
   set(src ${CMAKE_SOURCE_DIR}/tests/roms/${name}.s)
   set(obj ${VELMOR_FIXTURE_DIR}/${name}.o)
@@ -46,7 +50,7 @@ function(velmor_add_fixture_rom name)
     COMMAND ${CA65} --cpu 65816 -I ${CMAKE_SOURCE_DIR}/tests/roms --bin-include-dir ${VELMOR_FIXTURE_DIR}
       -o ${obj} ${src}
     COMMAND ${LD65} -C ${cfg} -o ${out} ${obj}
-    COMMAND $<TARGET_FILE:fixture-checksum> ${out}
+    COMMAND $<TARGET_FILE:fixture-checksum> ${out} ${ARG_HEADER}
     DEPENDS ${src} ${cfg} ${incs} ${fx_bins} fixture-checksum
     COMMENT "Assembling fixture ${name}${ARG_EXT}"
     VERBATIM)

@@ -1,17 +1,21 @@
-// Writes the header checksum of a LoROM fixture image in place.  The
-// assembler leaves the pair as $FFFF/$0000; the checksum is the 16-bit sum of
-// every byte of the image, and with a complement beside it the four bytes
-// always sum to $01FE, so the sum can be taken with the placeholders in.
+// Writes the header checksum of a fixture image in place: the header at
+// 0x7FC0 (LoROM), or at the offset given as the second argument (0xFFC0 for
+// HiROM).  The assembler leaves the pair as $FFFF/$0000; the checksum is the
+// 16-bit sum of every byte of the image, and with a complement beside it the
+// four bytes always sum to $01FE, so the sum can be taken with the
+// placeholders in.
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-  if (argc != 2)
+  if (argc != 2 && argc != 3)
   {
-    std::fprintf(stderr, "usage: fixture-checksum IMAGE\n");
+    std::fprintf(stderr, "usage: fixture-checksum IMAGE [HEADER-OFFSET]\n");
     return 2;
   }
+  const size_t header = argc == 3 ? std::strtoul(argv[2], nullptr, 0) : 0x7FC0;
   std::FILE* file = std::fopen(argv[1], "r+b");
   if (!file)
   {
@@ -22,14 +26,13 @@ int main(int argc, char** argv)
   int c;
   while ((c = std::fgetc(file)) != EOF)
     image.push_back(static_cast<unsigned char>(c));
-  constexpr size_t HEADER = 0x7FC0;
-  if (image.size() < HEADER + 0x20)
+  if (image.size() < header + 0x20)
   {
-    std::fprintf(stderr, "fixture-checksum: %s is too small for a LoROM header\n", argv[1]);
+    std::fprintf(stderr, "fixture-checksum: %s is too small for its header\n", argv[1]);
     std::fclose(file);
     return 1;
   }
-  unsigned char* pair = image.data() + HEADER + 0x1C;
+  unsigned char* pair = image.data() + header + 0x1C;
   pair[0] = pair[1] = 0xFF;
   pair[2] = pair[3] = 0x00;
   unsigned sum = 0;
@@ -40,7 +43,7 @@ int main(int argc, char** argv)
   unsigned char bytes[4] = {static_cast<unsigned char>(complement),
                             static_cast<unsigned char>(complement >> 8), static_cast<unsigned char>(checksum),
                             static_cast<unsigned char>(checksum >> 8)};
-  bool ok = std::fseek(file, static_cast<long>(HEADER + 0x1C), SEEK_SET) == 0 &&
+  bool ok = std::fseek(file, static_cast<long>(header + 0x1C), SEEK_SET) == 0 &&
             std::fwrite(bytes, 1, 4, file) == 4;
   ok = (std::fclose(file) == 0) && ok;
   if (!ok)

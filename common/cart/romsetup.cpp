@@ -150,6 +150,10 @@ void SetUpHiRom(CMemory& m, bool special_interleave)
     s.DSP1 = s.C4 = s.SDD1 = 0;
     m.MapBsxHiRom();
   }
+  // An S-DD1 cartridge set up as HiROM (its LoROM header names map mode
+  // $x2) takes its pack as the LoROM set-up does.
+  if (s.SDD1)
+    LoadSdd1GraphicsPack();
 }
 
 // Satellaview titles that carry a Seta-like type byte but no Seta chip.

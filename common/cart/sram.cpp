@@ -77,8 +77,10 @@ long ReadBigEndianFromFile(std::FILE* file, int n)
   return value;
 }
 
-bool CMemory::ReadSaveRamFile(const char* path)
+bool CMemory::ReadSaveRamFile(const char* path_given)
 {
+  const std::string path_copy = path_given ? path_given : "";
+  const char* path = path_given ? path_copy.c_str() : nullptr;
   std::memset(SaveRam, HasSatellaviewHeader() ? 0 : SaveRamFillByte, SAVE_RAM_SIZE);
   uint32_t size = std::min<uint32_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
   if (size == 0)
@@ -111,10 +113,14 @@ bool CMemory::SaveRamChangedSinceLastLook()
   return true;
 }
 
-bool CMemory::WriteSaveRamFile(const char* path)
+bool CMemory::WriteSaveRamFile(const char* path_given)
 {
   if (g_Settings.DisableOutputSram)
     return false;
+  // The chips name their own files through BuildPerRomFileName, whose buffer
+  // the caller's path may be.
+  const std::string path_copy = path_given ? path_given : "";
+  const char* path = path_given ? path_copy.c_str() : nullptr;
   uint32_t size = SaveRamBytes();
   // Chip state (the S-RTC's clock) goes right behind the save RAM, when it
   // fits the buffer.

@@ -2,6 +2,7 @@
 # then one folder per chip.
 target_sources(velmor_core PRIVATE
   common/chips/chips.cpp
+  common/chips/packfiles.cpp
 )
 include(common/chips/bsx/bsx.cmake)
 include(common/chips/c4/c4.cmake)

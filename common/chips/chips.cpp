@@ -25,9 +25,10 @@ constexpr uint8_t NO_INSTRUCTION_STEP = 0;
 } // namespace
 
 // One row per chip, in ChipKind order (checked below).  Freeze blocks carry
-// the tag and length of the saved-state format; Record and Fields stay null
-// until the chip keeps that record.  The Super FX has no block of its own: its
-// record travels in the register-image block.
+// the tag and length of the saved-state format; Record stays null until the
+// chip keeps that record, and Fields until the saved-state unit packs it.
+// The Super FX has no block of its own: its record travels in the
+// register-image block.
 // clang-format off
 constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
   {
@@ -52,14 +53,19 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Window = {CHIP_PORT_CPU, 0x4800, 0xFFFF, Spc7110ReadWindow, Spc7110WriteWindow},
     .Kinds = {{BLOCK_SPC7110_ROM, Spc7110ReadDataRom, nullptr},
               {BLOCK_SPC7110_PORT, Spc7110ReadDataPort, nullptr}},
-    .Freeze = {.Blocks = {{"SP7", 65596, nullptr, nullptr}}},
+    .Freeze = {.Blocks = {{"SP7", SPC7110_FREEZE_BLOCK_SIZE, &g_Spc7110, SPC7110_FREEZE_FIELDS,
+                           SPC7110_FREEZE_FIELD_COUNT}},
+               .RestoreAfterLoad = RestoreSpc7110AfterLoad},
   },
   {
     .Kind = CHIP_SPC7110_RTC,
     .Name = "SPC7110 clock",
     .Present = [] { return g_Settings.SPC7110RTC != 0; },
-    .SaveRam = {.LoadBeside = LoadSpc7110Rtc, .SaveBeside = SaveSpc7110Rtc},
-    .Freeze = {.Blocks = {{"RTC", 24, nullptr, nullptr}}},
+    .SaveRam = {.LoadBeside = [] { LoadSpc7110Rtc(); }, .SaveBeside = [] { SaveSpc7110Rtc(); }},
+    .Freeze = {.Blocks = {{"RTC", SPC7110_RTC_FILE_SIZE, &g_Spc7110Rtc, SPC7110_RTC_FREEZE_FIELDS,
+                           SPC7110_RTC_FREEZE_FIELD_COUNT}},
+               .SaveBeforeWrite = Spc7110RtcCatchUp,
+               .RestoreAfterLoad = RestoreSpc7110RtcAfterLoad},
   },
   {
     .Kind = CHIP_SRTC,
@@ -82,7 +88,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .ResetPoint = CHIP_RESET_AFTER_PPU,
     .Reset = ResetSdd1,
     .Window = {CHIP_PORT_CPU, 0x4800, 0x4807, Sdd1ReadWindow, Sdd1WriteWindow},
-    .SaveRam = {.SaveLog = SaveSdd1UsageLog, .LoadWithoutSram = LoadSdd1UsageLog},
+    .SaveRam = {.SaveLog = [] { SaveSdd1UsageLog(); }, .LoadWithoutSram = LoadSdd1UsageLog},
     .Freeze = {.RestoreAfterLoad = RestoreSdd1BankWindows},
   },
   {

@@ -177,7 +177,14 @@ const uint8_t* PrepareSdd1Source(const DmaChannel& d, uint32_t count, int32_t* s
   }
   else if (const uint8_t* base = ResolveTransferSource(source, false))
   {
-    Sdd1Decompress(sdd1_output, base + d.AAddress, static_cast<int>(count & 0xFFFF));
+    // The compressed stream runs on through the ROM image; elsewhere only
+    // the block the source lies in is known to be there.
+    const uint8_t* input = base + d.AAddress;
+    const uint8_t* rom = g_Memory.RomImage;
+    size_t readable = input >= rom && input < rom + ROM_IMAGE_ROOM
+                          ? static_cast<size_t>(rom + ROM_IMAGE_ROOM - input)
+                          : 0x1000 - (d.AAddress & 0xFFF);
+    Sdd1Decompress(sdd1_output, input, readable, static_cast<int>(count));
     special = sdd1_output;
   }
   io[0x4801] = 0;
@@ -188,15 +195,12 @@ const uint8_t* PrepareSdd1Source(const DmaChannel& d, uint32_t count, int32_t* s
 // output buffer as count reads of $4800 would.
 const uint8_t* PrepareSpc7110Source(DmaChannel& d, uint32_t count, uint32_t* offset, int32_t* step)
 {
-  Spc7110DmaPort& port = g_Spc7110Dma;
-  if (!port.OutputBuffer || (d.AAddress != 0x4800 && d.ABank != 0x50))
+  if (d.AAddress != 0x4800 && d.ABank != 0x50)
     return nullptr;
-  *offset = (uint32_t{port.DecompressOffset} * port.OffsetMultiplier + port.ReadPosition) & 0xFFFF;
-  port.RemainingLength = static_cast<uint16_t>(port.RemainingLength - count);
-  port.ReadPosition = static_cast<uint16_t>(port.ReadPosition + count);
+  *offset = TakeSpc7110PortBytes(count);
   *step = 1;
   d.AAddress = static_cast<uint16_t>(d.AAddress - count); // so that it ends where it started
-  return port.OutputBuffer;
+  return g_Spc7110.OutputBuffer;
 }
 
 // The SA-1 converts a BW-RAM bitmap (2, 4 or 8 bits per pixel, packed least
@@ -379,10 +383,12 @@ void TransferBToA(DmaChannel& d, uint32_t count, int32_t step)
 
 int CompareSdd1PackEntry(const void* key, const void* entry)
 {
+  // Ordered as the index is sorted, unsigned; a difference would turn over
+  // for keys of a pack file $80000000 or more apart.
   uint32_t a, b;
   std::memcpy(&a, key, 4);
   std::memcpy(&b, entry, 4);
-  return static_cast<int>(static_cast<int32_t>(a - b));
+  return a < b ? -1 : a > b ? 1 : 0;
 }
 
 const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
@@ -394,11 +400,12 @@ const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
 
   CMemory& m = g_Memory;
   const uint8_t* image = m.IoRegisterImagePointer;
-  if (ChipPresent(CHIP_SPC7110) && (address & 0x7FFFFF) == 0x004800 && g_Spc7110Dma.OutputBuffer)
+  const uint8_t* output = g_Spc7110.OutputBuffer;
+  if (ChipPresent(CHIP_SPC7110) && (address & 0x7FFFFF) == 0x004800)
   {
     // HDMA starts at the buffer's first byte, DMA at the port's offset in it.
-    uintptr_t base = Address(g_Spc7110Dma.OutputBuffer) - (hdma ? 0x4800 : 0);
-    return Confine(base, address, g_Spc7110Dma.OutputBuffer, BANK_SIZE);
+    uintptr_t base = Address(output) - (hdma ? 0x4800 : 0);
+    return Confine(base, address, output, BANK_SIZE);
   }
   switch (entry)
   {
@@ -414,8 +421,7 @@ const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
       if (!m.BwRamWindow)
         return nullptr;
       return Confine(Address(m.BwRamWindow) - 0x6000, address, m.SaveRam, SAVE_RAM_SIZE);
-    case BLOCK_SPC7110_PORT:
-      return Confine(Address(g_Spc7110Dma.OutputBuffer), address, g_Spc7110Dma.OutputBuffer, BANK_SIZE);
+    case BLOCK_SPC7110_PORT: return Confine(Address(output), address, output, BANK_SIZE);
     case BLOCK_OBC1:
       if (hdma)
       {
@@ -428,6 +434,7 @@ const uint8_t* ResolveTransferSource(uint32_t address, bool hdma)
         return base ? Confine(Address(base), address, image, ROM_BLOCK_SIZE) : nullptr;
       }
     case BLOCK_SPC7110_ROM:
+      // The bytes the CPU reads in the bank.
       if (!hdma)
         return Spc7110DataRomBankBase(address);
       return nullptr;

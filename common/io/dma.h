@@ -49,5 +49,6 @@ void DropHdmaDataPointer(int channel);
 // base never reaches outside the buffer the block lies in.
 const uint8_t* ResolveTransferSource(uint32_t address, bool hdma);
 
-// Bisection comparator of the sorted S-DD1 pack index: key minus entry key.
+// Bisection comparator of the sorted S-DD1 pack index: the order of the
+// key and the entry's key (unsigned).
 int CompareSdd1PackEntry(const void* key, const void* entry);

@@ -38,7 +38,6 @@ protected:
     g_Settings.SDD1Pack = 1;
     g_Settings.SPC7110 = 0;
     g_Sa1.Sa1CharacterDma = 0;
-    g_Spc7110Dma.OutputBuffer = nullptr;
     g_Memory.Sdd1PackIndex = nullptr;
     g_Memory.Sdd1PackData = nullptr;
     g_Memory.Sdd1PackDataSize = 0;
@@ -421,28 +420,43 @@ TEST_F(Sdd1DmaTest, PackEntriesReplaceTheSource)
 
 TEST_F(DmaTest, Spc7110PortFeedsTheTransfer)
 {
+  g_Settings.SPC7110 = 1;
+  InstallCartridgeChips();
+  // The port as the chip's registers leave it: offset $0800 in units of 2,
+  // 16 bytes read, $100 bytes of the length counter left.
+  auto set_port = [](uint16_t units, uint8_t unit_size, uint16_t counter, uint32_t position)
+  {
+    Spc7110State& s = g_Spc7110;
+    s.Decompression[5] = static_cast<uint8_t>(units);
+    s.Decompression[6] = static_cast<uint8_t>(units >> 8);
+    s.Decompression[9] = static_cast<uint8_t>(counter);
+    s.Decompression[10] = static_cast<uint8_t>(counter >> 8);
+    s.UnitSize = unit_size;
+    s.ReadPosition = position;
+  };
   std::vector<uint8_t> output(0x10000);
   for (size_t i = 0; i < output.size(); i++)
     output[i] = static_cast<uint8_t>(i * 3);
-  g_Settings.SPC7110 = 1;
-  InstallCartridgeChips();
-  g_Spc7110Dma = {0x0800, 2, 0x100, 0x0010, output.data()};
+  std::memcpy(g_Spc7110.OutputBuffer, output.data(), output.size());
+  set_port(0x0800, 2, 0x100, 0x0010);
   SetWramPort(0xC000);
   SetChannel(0, 0x00, 0x80, 0x504800, 0x20);
   RunDmaChannel(0);
   uint32_t offset = 0x0800 * 2 + 0x10;
   for (int k = 0; k < 0x20; k++)
     EXPECT_EQ(g_Memory.WorkRam[0xC000 + k], output[offset + k]) << k;
-  EXPECT_EQ(g_Spc7110Dma.ReadPosition, 0x30);
-  EXPECT_EQ(g_Spc7110Dma.RemainingLength, 0xE0);
+  EXPECT_EQ(g_Spc7110.ReadPosition, 0x30u);
+  EXPECT_EQ(g_Spc7110.Decompression[9] | (g_Spc7110.Decompression[10] << 8), 0xE0);
   EXPECT_EQ(g_Dma[0].AAddress, 0x4800); // ends where it started
 
   // A request that runs past the end of the buffer continues at its start.
-  g_Spc7110Dma = {0, 1, 0, 0xFFF0, output.data()};
+  set_port(0, 1, 0, 0xFFF0);
   SetChannel(0, 0x00, 0x80, 0x504800, 0x20);
   RunDmaChannel(0);
   for (int k = 0; k < 0x20; k++)
     EXPECT_EQ(g_Memory.WorkRam[0xC020 + k], output[(0xFFF0 + k) & 0xFFFF]) << k;
+  std::memset(g_Spc7110.OutputBuffer, 0, sizeof(g_Spc7110.OutputBuffer));
+  set_port(0, 1, 0, 0);
 }
 
 TEST_F(DmaTest, Sa1CharacterConversionMakesPlanarTiles)
