@@ -9,6 +9,7 @@
 #include "common/io/ppu_regs.h"
 #include "common/render/bglayers.h"
 #include "common/render/clipwin.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/mode7.h"
 #include "common/render/sprites.h"

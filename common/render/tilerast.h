@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/render/gfx.h"
-#include "common/render/pixform.h"
 
 // Tile rasterisers: each draws a band of one 8x8 tile into drawScreen with
 // the tile's flips and palette and the depth test (a pixel is drawn where its
@@ -85,40 +84,3 @@ void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t colum
 // math, chosen from $2131 bits 7 (subtract) and 6 (half) and $2130 bit 1
 // (sub screen as partner); `math` false selects the plain 16-bit members.
 void SelectColourMathRasterisers(bool math);
-
-// The four colour operations on whole 16-bit pixels of the current format,
-// per channel: saturating add, average, difference floored at 0, and halved
-// difference floored at 0 (the partner's lowest bit of each field ignored).
-inline uint32_t ColourAdd(uint32_t a, uint32_t b)
-{
-  const uint32_t low = g_PixelMasks.lowBitMask;
-  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
-  return ((a ^ b) & low) | g_Gfx.doublingTable[(((a & rest) + (b & rest)) >> 1) + (a & b & low)];
-}
-
-inline uint32_t ColourAddHalf(uint32_t a, uint32_t b)
-{
-  const uint32_t low = g_PixelMasks.lowBitMask;
-  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
-  return (a & b & low) + (((a & rest) + (b & rest)) >> 1);
-}
-
-inline uint32_t ColourSub(uint32_t a, uint32_t b)
-{
-  uint32_t result = 0;
-  const uint32_t fields[3] = {g_PixelMasks.highFieldMask, g_PixelMasks.middleFieldMask,
-                              g_PixelMasks.lowFieldMask};
-  for (uint32_t field : fields)
-  {
-    if ((b & field) < (a & field))
-      result += (a & field) - (b & field);
-  }
-  return result;
-}
-
-inline uint32_t ColourSubHalf(uint32_t a, uint32_t b)
-{
-  return g_Gfx
-      .topBitClearTable[(((a | g_PixelMasks.carryMask) - (b & g_PixelMasks.lowBitMaskComplement)) >> 1) &
-                        0xFFFF];
-}

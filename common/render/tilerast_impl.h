@@ -6,8 +6,10 @@
 // flip cases as separate loops.
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/io/ppu.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
@@ -26,6 +28,19 @@ enum Shape
 struct PlainColour
 {
   static inline uint16_t Apply(uint16_t colour, int32_t) { return colour; }
+#if VELMOR_PIXEL_LANES
+  struct Lanes
+  {
+  };
+  static inline Lanes MakeLanes()
+  {
+    return Lanes{};
+  }
+  static inline __m128i Apply8(__m128i colour, int32_t, const Lanes&)
+  {
+    return colour;
+  }
+#endif
 };
 
 // Looks the tile up in the current cache (decoding it when stale) and points
@@ -127,6 +142,55 @@ void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, ui
   }
 }
 
+#if VELMOR_PIXEL_LANES
+
+// The 16-bit full-tile rows, eight pixels at a time: one depth test for the
+// whole row, one palette look-up per pixel, the colour rule applied to all
+// eight lanes, and the drawn lanes merged into the line.  A full tile lies
+// wholly inside its line, so all eight pixels may be read and written back.
+template <typename Op, bool HFLIP, bool VFLIP>
+void DrawTileRowsInLanes(const uint8_t* pixels, int32_t offset, uint32_t row_offset, uint32_t lines)
+{
+  uint16_t* const screen = reinterpret_cast<uint16_t*>(g_Gfx.drawScreen);
+  uint8_t* const depth = g_Gfx.drawDepth;
+  const uint16_t* const palette = g_Gfx.drawPalette;
+  const __m128i test = _mm_set1_epi8(static_cast<char>(g_Gfx.depthTest));
+  const __m128i write = _mm_set1_epi8(static_cast<char>(g_Gfx.depthWrite));
+  const __m128i zero = _mm_setzero_si128();
+  const int32_t step = static_cast<int32_t>(g_Gfx.linePixels);
+  const typename Op::Lanes lanes = Op::MakeLanes();
+  uint32_t row = row_offset >> 3;
+  for (uint32_t i = 0; i < lines; i++, row++, offset += step)
+  {
+    uint64_t indices;
+    std::memcpy(&indices, pixels + 8 * (VFLIP ? 7 - row : row), 8);
+    if (!indices)
+      continue;
+    // Byte k of the word is screen column k (tile pixel 7 - k under
+    // horizontal flip).
+    if constexpr (HFLIP)
+      indices = __builtin_bswap64(indices);
+    const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
+    uint8_t* const depth_at = depth + offset;
+    const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+    // Kept lanes: colour 0, or a depth byte not below the test (unsigned).
+    const __m128i kept =
+        _mm_or_si128(_mm_cmpeq_epi8(index_bytes, zero), _mm_cmpeq_epi8(_mm_subs_epu8(test, old_depth), zero));
+    if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+      continue;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, write));
+    auto colour = [&](int k) { return static_cast<short>(palette[(indices >> (8 * k)) & 0xFF]); };
+    const __m128i colours = _mm_setr_epi16(colour(0), colour(1), colour(2), colour(3), colour(4), colour(5),
+                                           colour(6), colour(7));
+    __m128i* const screen_at = reinterpret_cast<__m128i*>(screen + offset);
+    const __m128i kept_pixels = _mm_unpacklo_epi8(kept, kept);
+    _mm_storeu_si128(
+        screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at), Op::Apply8(colours, offset, lanes)));
+  }
+}
+
+#endif
+
 template <typename Pixel, typename Op, int SHAPE>
 void DrawTileFlipped(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
                      uint32_t lines, uint32_t mask0, uint32_t mask1)
@@ -158,6 +222,23 @@ void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t 
   const uint8_t* pixels = LookUpTile(tile);
   if (!pixels)
     return;
+#if VELMOR_PIXEL_LANES
+  if constexpr (sizeof(Pixel) == 2 && SHAPE == SHAPE_NORMAL)
+  {
+    if (row_offset > 56)
+      return;
+    if (lines > 8 - (row_offset >> 3))
+      lines = 8 - (row_offset >> 3);
+    switch ((tile >> 14) & 3)
+    {
+      case 0: DrawTileRowsInLanes<Op, false, false>(pixels, offset, row_offset, lines); break;
+      case 1: DrawTileRowsInLanes<Op, true, false>(pixels, offset, row_offset, lines); break;
+      case 2: DrawTileRowsInLanes<Op, false, true>(pixels, offset, row_offset, lines); break;
+      default: DrawTileRowsInLanes<Op, true, true>(pixels, offset, row_offset, lines); break;
+    }
+    return;
+  }
+#endif
   DrawTileFlipped<Pixel, Op, SHAPE>(pixels, tile, offset, row_offset, lines, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 

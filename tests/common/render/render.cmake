@@ -2,6 +2,7 @@
 target_sources(common-tests PRIVATE
   tests/common/render/bglayers_test.cpp
   tests/common/render/clipwin_test.cpp
+  tests/common/render/colourops_test.cpp
   tests/common/render/gfx_test.cpp
   tests/common/render/mode7_test.cpp
   tests/common/render/pixform_test.cpp

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
@@ -180,6 +183,102 @@ TEST_F(ColourMathMemberTest, MosaicHalvingWithTheFixedColourFollowsTheEngineSwit
     RasteriseMosaicBlock16AddHalf(0, 0, 0, 3, 0, 1);
     EXPECT_EQ(scene::Pixel(1, 0), c.want_fixed) << int{c.engine2} << " " << c.fixed;
     EXPECT_EQ(scene::Pixel(2, 0), ColourAddHalf(m, packPixel(8, 2, 30)));
+  }
+}
+
+// The whole-tile members draw eight pixels of a row at once; the part-tile
+// members go pixel by pixel.  A part tile of all eight columns must leave
+// exactly what the whole tile leaves, over busy screens: random colours with
+// colour 0 about a pixel in five, depth bytes on both sides of the test,
+// sub-screen depth bytes 0, 1 and layer depths, and every flip.
+TEST(ColourMathWholeTiles, DrawAsTheirEightColumnParts)
+{
+  scene::Reset();
+  std::mt19937 random(77);
+  for (int i = 0; i < 256; i++)
+    scene::SetColour(i, random() & 31, random() & 31, random() & 31);
+  uint8_t tile[64];
+  for (uint8_t& pixel : tile)
+    pixel = random() % 5 ? static_cast<uint8_t>(1 + random() % 15) : 0;
+  scene::PutTile(0, 4, tile);
+  SelectTileCache(4);
+  g_TileDraw.tileBase = 0;
+  g_TileDraw.nameSelectOffset = 0;
+  g_TileDraw.firstPaletteEntry = 0;
+  g_TileDraw.paletteShift = 4;
+  g_TileDraw.paletteMask = 7;
+  g_TileDraw.directColour = false;
+  g_Gfx.drawScreen = g_Gfx.mainScreen;
+  g_Gfx.drawDepth = g_Gfx.mainDepth;
+  g_Gfx.linePixels = g_Gfx.rowPitch / 2;
+  g_Gfx.depthTest = 40;
+  g_Gfx.depthWrite = 41;
+  g_Gfx.fixedColour = packPixel(9, 27, 3);
+
+  struct Member
+  {
+    const char* name;
+    FullTileRasteriser whole;
+    PartTileRasteriser part;
+  };
+  const Member members[] = {
+      {"plain", RasteriseTile16, RasteriseTilePart16},
+      {"add", RasteriseTile16Add, RasteriseTilePart16Add},
+      {"add half", RasteriseTile16AddHalf, RasteriseTilePart16AddHalf},
+      {"sub", RasteriseTile16Sub, RasteriseTilePart16Sub},
+      {"sub half", RasteriseTile16SubHalf, RasteriseTilePart16SubHalf},
+      {"fixed add half", RasteriseTile16FixedAddHalf, RasteriseTilePart16FixedAddHalf},
+      {"fixed sub half", RasteriseTile16FixedSubHalf, RasteriseTilePart16FixedSubHalf},
+  };
+  // (row offset, line count) pairs, and a tile that starts at an odd pixel.
+  const uint32_t bands[][2] = {{0, 8}, {16, 3}, {56, 1}, {40, 8}};
+  const int32_t origin = 5 * static_cast<int32_t>(g_Gfx.linePixels) + 13;
+  const size_t line_bytes = g_Gfx.rowPitch;
+  const size_t area = 16 * line_bytes;
+  std::vector<uint8_t> screen(area), depth(area / 2), sub_screen(area), sub_depth(area / 2);
+  for (const Member& member : members)
+  {
+    for (uint32_t word = 0; word < 0x10000; word += 0x4400) // palettes 0, 1, 2, 3 with each flip
+    {
+      for (const auto& band : bands)
+      {
+        for (size_t i = 0; i < area; i++)
+          screen[i] = static_cast<uint8_t>(random()), sub_screen[i] = static_cast<uint8_t>(random());
+        for (uint16_t* p = reinterpret_cast<uint16_t*>(screen.data());
+             p < reinterpret_cast<uint16_t*>(screen.data() + area); p++)
+          *p &= 0x7FFF;
+        for (uint16_t* p = reinterpret_cast<uint16_t*>(sub_screen.data());
+             p < reinterpret_cast<uint16_t*>(sub_screen.data() + area); p++)
+          *p &= 0x7FFF;
+        for (size_t i = 0; i < area / 2; i++)
+        {
+          depth[i] = static_cast<uint8_t>(36 + random() % 8);
+          const uint32_t kind = random() % 4;
+          sub_depth[i] = static_cast<uint8_t>(kind < 2 ? kind : 2 + random() % 16);
+        }
+        uint8_t* const sub_screen_at = g_Gfx.mainScreen + 2 * static_cast<size_t>(g_Gfx.subScreenOffset);
+        auto load = [&]
+        {
+          std::memcpy(g_Gfx.mainScreen, screen.data(), area);
+          std::memcpy(g_Gfx.mainDepth, depth.data(), area / 2);
+          std::memcpy(sub_screen_at, sub_screen.data(), area);
+          std::memcpy(g_Gfx.subDepth, sub_depth.data(), area / 2);
+        };
+        load();
+        member.whole(word, origin, band[0], band[1]);
+        const std::vector<uint8_t> whole_screen(g_Gfx.mainScreen, g_Gfx.mainScreen + area);
+        const std::vector<uint8_t> whole_depth(g_Gfx.mainDepth, g_Gfx.mainDepth + area / 2);
+        load();
+        member.part(word, origin, 0, 8, band[0], band[1]);
+        const std::vector<uint8_t> part_screen(g_Gfx.mainScreen, g_Gfx.mainScreen + area);
+        const std::vector<uint8_t> part_depth(g_Gfx.mainDepth, g_Gfx.mainDepth + area / 2);
+        ASSERT_NE(whole_screen, screen) << member.name << " drew nothing";
+        ASSERT_EQ(whole_screen, part_screen)
+            << member.name << " word " << std::hex << word << " rows " << band[0];
+        ASSERT_EQ(whole_depth, part_depth)
+            << member.name << " word " << std::hex << word << " rows " << band[0];
+      }
+    }
   }
 }
 
