@@ -7,6 +7,7 @@ target_sources(common-tests PRIVATE
   tests/common/render/mode7_test.cpp
   tests/common/render/pixform_test.cpp
   tests/common/render/render_rom_test.cpp
+  tests/common/render/render_test.cpp
   tests/common/render/render_scene.cpp
   tests/common/render/screentext_test.cpp
   tests/common/render/sprites_test.cpp
