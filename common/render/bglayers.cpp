@@ -101,9 +101,23 @@ uint32_t EntryAt(const LayerMaps& maps, const VerticalPlace& place, uint32_t col
   return word;
 }
 
+// One 32-entry row of a map, as bytes to read entries from directly: the
+// row in video RAM, or where it would run past the end of video RAM, a copy
+// read with the address wrapped at 64 KB.
+const uint8_t* MapRow(uint32_t map, uint32_t row, uint8_t (&spare)[64])
+{
+  const uint32_t address = (map + 64 * row) & 0xFFFF;
+  if (address <= VIDEO_RAM_SIZE - 64)
+    return g_Memory.VideoRam + address;
+  for (uint32_t i = 0; i < 64; i++)
+    spare[i] = g_Memory.VideoRam[(address + i) & 0xFFFF];
+  return spare;
+}
+
 void SetDepth(uint32_t word, uint8_t low, uint8_t high)
 {
-  g_Gfx.depthTest = g_Gfx.depthWrite = (word & 0x2000) ? high : low;
+  const uint8_t high_mask = static_cast<uint8_t>(0u - ((word >> 13) & 1));
+  g_Gfx.depthTest = g_Gfx.depthWrite = static_cast<uint8_t>(low ^ ((low ^ high) & high_mask));
 }
 
 struct Span
@@ -188,14 +202,32 @@ void DrawCommon(int layer, uint8_t low, uint8_t high)
     while (lines < 8 - ((y + v_scroll) & 7) && y + lines <= last && SameScroll(y, y + lines, layer))
       lines++;
     const VerticalPlace place = PlaceVertically(y + v_scroll, large);
-    auto entry_of = [&](uint32_t column) { return EntryAt(maps, place, column, large); };
-    for (int s = 0; s < span_count; s++)
+    auto walk = [&](auto entry_of)
     {
-      const uint32_t x = (h_scroll + spans[s].left) & wrap;
-      const int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + spans[s].left);
-      WalkSpan(entry_of, x >> 3, column_mask, x & 7, offset, spans[s].right - spans[s].left, place.rowOffset,
-               lines, TileRasteriserPointers.tile, TileRasteriserPointers.tilePart, low, high);
+      for (int s = 0; s < span_count; s++)
+      {
+        const uint32_t x = (h_scroll + spans[s].left) & wrap;
+        const int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + spans[s].left);
+        WalkSpan(entry_of, x >> 3, column_mask, x & 7, offset, spans[s].right - spans[s].left,
+                 place.rowOffset, lines, TileRasteriserPointers.tile, TileRasteriserPointers.tilePart, low,
+                 high);
+      }
+    };
+    if (large)
+    {
+      walk([&](uint32_t column) { return EntryAt(maps, place, column, true); });
+      continue;
     }
+    // 8-pixel tiles: columns 0-31 in the left map's row, 32-63 in the right's.
+    uint8_t spare[2][64];
+    const uint8_t* const rows[2] = {MapRow(maps.map[place.mapPair], place.entryRow, spare[0]),
+                                    MapRow(maps.map[place.mapPair + 1], place.entryRow, spare[1])};
+    walk(
+        [&](uint32_t column)
+        {
+          const uint8_t* entry = rows[(column >> 5) & 1] + 2 * (column & 31);
+          return uint32_t{entry[0]} | (uint32_t{entry[1]} << 8);
+        });
   }
 }
 

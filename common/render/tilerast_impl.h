@@ -5,6 +5,7 @@
 // members from it, so every member is a routine of its own with the four
 // flip cases as separate loops.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -148,8 +149,11 @@ void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, ui
 // whole row, one palette look-up per pixel, the colour rule applied to all
 // eight lanes, and the drawn lanes merged into the line.  A full tile lies
 // wholly inside its line, so all eight pixels may be read and written back.
-template <typename Op, bool HFLIP, bool VFLIP>
-void DrawTileRowsInLanes(const uint8_t* pixels, int32_t offset, uint32_t row_offset, uint32_t lines)
+// The flips cost no branch: a vertical flip walks the rows backwards, a
+// horizontal one reverses the eight bytes of a row.
+template <typename Op>
+void DrawTileRowsInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
+                         uint32_t lines)
 {
   uint16_t* const screen = reinterpret_cast<uint16_t*>(g_Gfx.drawScreen);
   uint8_t* const depth = g_Gfx.drawDepth;
@@ -159,17 +163,21 @@ void DrawTileRowsInLanes(const uint8_t* pixels, int32_t offset, uint32_t row_off
   const __m128i zero = _mm_setzero_si128();
   const int32_t step = static_cast<int32_t>(g_Gfx.linePixels);
   const typename Op::Lanes lanes = Op::MakeLanes();
-  uint32_t row = row_offset >> 3;
-  for (uint32_t i = 0; i < lines; i++, row++, offset += step)
+  const bool hflip = (tile & 0x4000) != 0;
+  const bool vflip = (tile & 0x8000) != 0;
+  const uint32_t first_row = row_offset >> 3;
+  const uint8_t* source = pixels + 8 * (vflip ? 7 - first_row : first_row);
+  const ptrdiff_t source_step = vflip ? -8 : 8;
+  for (uint32_t i = 0; i < lines; i++, source += source_step, offset += step)
   {
     uint64_t indices;
-    std::memcpy(&indices, pixels + 8 * (VFLIP ? 7 - row : row), 8);
+    std::memcpy(&indices, source, 8);
     if (!indices)
       continue;
     // Byte k of the word is screen column k (tile pixel 7 - k under
     // horizontal flip).
-    if constexpr (HFLIP)
-      indices = __builtin_bswap64(indices);
+    const uint64_t reversed = __builtin_bswap64(indices);
+    indices = hflip ? reversed : indices;
     const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
     uint8_t* const depth_at = depth + offset;
     const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
@@ -229,13 +237,7 @@ void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t 
       return;
     if (lines > 8 - (row_offset >> 3))
       lines = 8 - (row_offset >> 3);
-    switch ((tile >> 14) & 3)
-    {
-      case 0: DrawTileRowsInLanes<Op, false, false>(pixels, offset, row_offset, lines); break;
-      case 1: DrawTileRowsInLanes<Op, true, false>(pixels, offset, row_offset, lines); break;
-      case 2: DrawTileRowsInLanes<Op, false, true>(pixels, offset, row_offset, lines); break;
-      default: DrawTileRowsInLanes<Op, true, true>(pixels, offset, row_offset, lines); break;
-    }
+    DrawTileRowsInLanes<Op>(pixels, tile, offset, row_offset, lines);
     return;
   }
 #endif
