@@ -32,7 +32,7 @@ inline uint32_t SubScreenPixel(int32_t at)
 // What the eight-pixel forms read, taken once per rasteriser call.
 struct MathLanes
 {
-  LaneMasks masks;
+  const LaneMasks* masks;
   __m128i fixed;        // the fixed colour in every lane
   const uint8_t* kinds; // sub-screen depth bytes
   const uint16_t* sub;  // sub-screen pixels, at the main screen's offsets
@@ -40,7 +40,7 @@ struct MathLanes
 
 inline MathLanes MakeMathLanes()
 {
-  return MathLanes{CurrentLaneMasks(), _mm_set1_epi16(static_cast<short>(g_Gfx.fixedColour)), g_Gfx.subDepth,
+  return MathLanes{&CurrentLaneMasks(), _mm_set1_epi16(static_cast<short>(g_Gfx.fixedColour)), g_Gfx.subDepth,
                    reinterpret_cast<const uint16_t*>(g_Gfx.drawScreen) + g_Gfx.subScreenOffset};
 }
 
@@ -70,7 +70,7 @@ inline __m128i WithEitherPartner(__m128i colour, int32_t at, const MathLanes& l)
 {
   const PartnerKinds kinds = LoadPartnerKinds(l, at);
   const __m128i partner = SelectLanes(kinds.fixed, l.fixed, LoadSubPixels(l, at));
-  return SelectLanes(kinds.none, colour, OP(colour, partner, l.masks));
+  return SelectLanes(kinds.none, colour, OP(colour, partner, *l.masks));
 }
 
 // A halving operation with the sub screen, the full one with the fixed colour.
@@ -80,14 +80,14 @@ inline __m128i HalvedWithSubScreen(__m128i colour, int32_t at, const MathLanes& 
 {
   const PartnerKinds kinds = LoadPartnerKinds(l, at);
   const __m128i result =
-      SelectLanes(kinds.fixed, FULL(colour, l.fixed, l.masks), HALF(colour, LoadSubPixels(l, at), l.masks));
+      SelectLanes(kinds.fixed, FULL(colour, l.fixed, *l.masks), HALF(colour, LoadSubPixels(l, at), *l.masks));
   return SelectLanes(kinds.none, colour, result);
 }
 
 template <__m128i (*HALF)(__m128i, __m128i, const LaneMasks&)>
 inline __m128i HalvedWithFixedOnly(__m128i colour, int32_t at, const MathLanes& l)
 {
-  return SelectLanes(LoadPartnerKinds(l, at).fixed, HALF(colour, l.fixed, l.masks), colour);
+  return SelectLanes(LoadPartnerKinds(l, at).fixed, HALF(colour, l.fixed, *l.masks), colour);
 }
 
 #endif

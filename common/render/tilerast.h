@@ -22,6 +22,14 @@ using PartTileRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t firs
 using MosaicBlockRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                        uint32_t row_offset, int32_t height);
 
+// (tile words, count, offset of the first tile's pixel 0 on the first line,
+// row offset, line count, low depth, high depth): `count` whole tiles side
+// by side, each drawn as one full-tile member draws it with depthTest and
+// depthWrite set to `high` for a word with bit 13 (priority) set, else to
+// `low`.  A background drawer hands a span's whole tiles to one call.
+using TileRunRasteriser = void (*)(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
+                                   uint32_t lines, uint8_t low, uint8_t high);
+
 struct TileRasteriserPointerSet
 {
   FullTileRasteriser tile;
@@ -79,6 +87,10 @@ void RasteriseMosaicBlock16Sub(uint32_t tile, int32_t offset, uint32_t column, i
                                uint32_t row_offset, int32_t height);
 void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                    uint32_t row_offset, int32_t height);
+
+// The run member that draws whole tiles as `tile` does, or nullptr when the
+// member has none (the caller then draws tile by tile).
+TileRunRasteriser TileRunOf(FullTileRasteriser tile);
 
 // Points tile, tilePart and mosaicBlock at the members for a layer's colour
 // math, chosen from $2131 bits 7 (subtract) and 6 (half) and $2130 bit 1

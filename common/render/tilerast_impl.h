@@ -145,30 +145,43 @@ void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, ui
 
 #if VELMOR_PIXEL_LANES
 
+// What the eight-pixel tile rows of one colour rule read that stays the
+// same over a layer's span: taken once per call, or once per run of tiles.
+template <typename Op> struct LaneTileTarget
+{
+  uint16_t* screen;
+  uint8_t* depth;
+  int32_t step; // pixels from one drawn line to the next
+  typename Op::Lanes lanes;
+};
+
+template <typename Op> inline LaneTileTarget<Op> MakeLaneTileTarget()
+{
+  return LaneTileTarget<Op>{reinterpret_cast<uint16_t*>(g_Gfx.drawScreen), g_Gfx.drawDepth,
+                            static_cast<int32_t>(g_Gfx.linePixels), Op::MakeLanes()};
+}
+
 // The 16-bit full-tile rows, eight pixels at a time: one depth test for the
 // whole row, one palette look-up per pixel, the colour rule applied to all
 // eight lanes, and the drawn lanes merged into the line.  A full tile lies
 // wholly inside its line, so all eight pixels may be read and written back.
 // The flips cost no branch: a vertical flip walks the rows backwards, a
-// horizontal one reverses the eight bytes of a row.
+// horizontal one reverses the eight bytes of a row.  The caller keeps the
+// rows inside the tile.
 template <typename Op>
-void DrawTileRowsInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
-                         uint32_t lines)
+inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t* pixels,
+                                const uint16_t* palette, uint32_t tile, int32_t offset, uint32_t row_offset,
+                                uint32_t lines, uint8_t depth_test, uint8_t depth_write)
 {
-  uint16_t* const screen = reinterpret_cast<uint16_t*>(g_Gfx.drawScreen);
-  uint8_t* const depth = g_Gfx.drawDepth;
-  const uint16_t* const palette = g_Gfx.drawPalette;
-  const __m128i test = _mm_set1_epi8(static_cast<char>(g_Gfx.depthTest));
-  const __m128i write = _mm_set1_epi8(static_cast<char>(g_Gfx.depthWrite));
+  const __m128i test = _mm_set1_epi8(static_cast<char>(depth_test));
+  const __m128i write = _mm_set1_epi8(static_cast<char>(depth_write));
   const __m128i zero = _mm_setzero_si128();
-  const int32_t step = static_cast<int32_t>(g_Gfx.linePixels);
-  const typename Op::Lanes lanes = Op::MakeLanes();
   const bool hflip = (tile & 0x4000) != 0;
   const bool vflip = (tile & 0x8000) != 0;
   const uint32_t first_row = row_offset >> 3;
   const uint8_t* source = pixels + 8 * (vflip ? 7 - first_row : first_row);
   const ptrdiff_t source_step = vflip ? -8 : 8;
-  for (uint32_t i = 0; i < lines; i++, source += source_step, offset += step)
+  for (uint32_t i = 0; i < lines; i++, source += source_step, offset += target.step)
   {
     uint64_t indices;
     std::memcpy(&indices, source, 8);
@@ -179,7 +192,7 @@ void DrawTileRowsInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, u
     const uint64_t reversed = __builtin_bswap64(indices);
     indices = hflip ? reversed : indices;
     const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
-    uint8_t* const depth_at = depth + offset;
+    uint8_t* const depth_at = target.depth + offset;
     const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
     // Kept lanes: colour 0, or a depth byte not below the test (unsigned).
     const __m128i kept =
@@ -190,11 +203,19 @@ void DrawTileRowsInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, u
     auto colour = [&](int k) { return static_cast<short>(palette[(indices >> (8 * k)) & 0xFF]); };
     const __m128i colours = _mm_setr_epi16(colour(0), colour(1), colour(2), colour(3), colour(4), colour(5),
                                            colour(6), colour(7));
-    __m128i* const screen_at = reinterpret_cast<__m128i*>(screen + offset);
+    __m128i* const screen_at = reinterpret_cast<__m128i*>(target.screen + offset);
     const __m128i kept_pixels = _mm_unpacklo_epi8(kept, kept);
-    _mm_storeu_si128(
-        screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at), Op::Apply8(colours, offset, lanes)));
+    _mm_storeu_si128(screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at),
+                                            Op::Apply8(colours, offset, target.lanes)));
   }
+}
+
+template <typename Op>
+void DrawTileInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
+                     uint32_t lines)
+{
+  DrawTileRowsInLanes<Op>(MakeLaneTileTarget<Op>(), pixels, g_Gfx.drawPalette, tile, offset, row_offset,
+                          lines, g_Gfx.depthTest, g_Gfx.depthWrite);
 }
 
 #endif
@@ -237,11 +258,47 @@ void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t 
       return;
     if (lines > 8 - (row_offset >> 3))
       lines = 8 - (row_offset >> 3);
-    DrawTileRowsInLanes<Op>(pixels, tile, offset, row_offset, lines);
+    DrawTileInLanes<Op>(pixels, tile, offset, row_offset, lines);
     return;
   }
 #endif
   DrawTileFlipped<Pixel, Op, SHAPE>(pixels, tile, offset, row_offset, lines, 0xFFFFFFFFu, 0xFFFFFFFFu);
+}
+
+// `count` whole 16-bit tiles side by side from `offset` on, each drawn as
+// the full-tile member of the same rule draws it with depthTest and
+// depthWrite at `high` for a word with bit 13 set, else at `low`; the two
+// are left at the last tile's pair.
+template <typename Op>
+void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset, uint32_t lines,
+                  uint8_t low, uint8_t high)
+{
+  if (count == 0)
+    return;
+  const uint8_t last_depth = (words[count - 1] & 0x2000) ? high : low;
+  if (row_offset <= 56)
+  {
+    if (lines > 8 - (row_offset >> 3))
+      lines = 8 - (row_offset >> 3);
+#if VELMOR_PIXEL_LANES
+    const LaneTileTarget<Op> target = MakeLaneTileTarget<Op>();
+#endif
+    for (uint32_t t = 0; t < count; t++, offset += 8)
+    {
+      const uint32_t word = words[t];
+      const uint8_t depth = (word & 0x2000) ? high : low;
+#if VELMOR_PIXEL_LANES
+      const uint8_t* pixels = LookUpTile(word);
+      if (pixels)
+        DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offset, lines, depth,
+                                depth);
+#else
+      g_Gfx.depthTest = g_Gfx.depthWrite = depth;
+      RasteriseFull<uint16_t, Op, SHAPE_NORMAL>(word, offset, row_offset, lines);
+#endif
+    }
+  }
+  g_Gfx.depthTest = g_Gfx.depthWrite = last_depth;
 }
 
 template <typename Pixel, typename Op, int SHAPE>
@@ -305,3 +362,17 @@ void RasteriseMosaic(uint32_t tile, int32_t offset, uint32_t column, int32_t wid
 }
 
 } // namespace tilerast
+
+// The run members of the 16-bit full-tile members.
+void RasteriseTileRun16(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
+                        uint32_t lines, uint8_t low, uint8_t high);
+#define VELMOR_DECLARE_RUN_MEMBER(NAME)                                                                      \
+  void RasteriseTileRun16##NAME(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,  \
+                                uint32_t lines, uint8_t low, uint8_t high);
+VELMOR_DECLARE_RUN_MEMBER(Add)
+VELMOR_DECLARE_RUN_MEMBER(AddHalf)
+VELMOR_DECLARE_RUN_MEMBER(Sub)
+VELMOR_DECLARE_RUN_MEMBER(SubHalf)
+VELMOR_DECLARE_RUN_MEMBER(FixedAddHalf)
+VELMOR_DECLARE_RUN_MEMBER(FixedSubHalf)
+#undef VELMOR_DECLARE_RUN_MEMBER
