@@ -261,6 +261,7 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
   const int repeat = static_cast<int>(g_Gfx.pixelRepeat);
   g_Gfx.depthTest = static_cast<uint8_t>(depth_base + 2);
 
+  int selected_math = -1; // none chosen yet
   uint32_t last = g_Gfx.lastLine;
   if (last >= SPRITE_LIST_LINES)
     last = SPRITE_LIST_LINES - 1;
@@ -278,7 +279,14 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       if (budget <= 0)
         continue;
       if (per_sprite_math)
-        SelectColourMathRasterisers(sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend);
+      {
+        // Palettes 4-7 take colour math (all of them while blending for
+        // pseudo hi-res); the pointers change only when the choice does.
+        const int math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
+        if (math != selected_math)
+          SelectColourMathRasterisers(math != 0);
+        selected_math = math;
+      }
       const int width = g_Gfx.spriteWidth[s];
       const uint32_t base = ((((sprite.Tile & 0xF0) + 2 * l) & 0xF0) | (sprite.Tile & 0x100) |
                              (uint32_t{sprite.Palette & 7u} << 10));
