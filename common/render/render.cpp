@@ -99,6 +99,27 @@ void FillRows(const PassRows& rows, uint16_t colour)
   }
 }
 
+// One row of each depth buffer: the main row cleared, the sub row set to
+// `sub_value`, sixteen bytes a store.
+void ClearDepthRowPair(uint8_t* main_row, uint8_t* sub_row, uint32_t width, uint8_t sub_value)
+{
+  uint32_t x = 0;
+#if VELMOR_PIXEL_LANES
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sub = _mm_set1_epi8(static_cast<char>(sub_value));
+  for (; x + 16 <= width; x += 16)
+  {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(main_row + x), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sub_row + x), sub);
+  }
+#endif
+  for (; x < width; x++)
+  {
+    main_row[x] = 0;
+    sub_row[x] = sub_value;
+  }
+}
+
 void ClearDepthRows(uint8_t* depth, const PassRows& rows, uint8_t value)
 {
   for (uint32_t row = rows.first; row <= rows.last; row++)
@@ -478,36 +499,24 @@ void DrawColourMathPass(const PassRows& rows)
   const uint32_t sub_count = sub_set.spanCount[CLIP_SLOT_COLOUR];
   const uint32_t w = rows.widthFactor;
   const uint32_t width = g_PpuInt.renderedWidth;
-  const uint16_t fixed = static_cast<uint16_t>(g_Gfx.fixedColour);
   const uint16_t black = static_cast<uint16_t>(packPixel(0, 0, 0));
 
+  // The partner kinds of the band: 1 (the fixed colour) where colour math
+  // applies, 0 elsewhere; the sub-screen layers raise them to their depths.
+  // The sub-screen pixels are read only where a layer drew, so they are not
+  // filled here.
   for (uint32_t row = rows.first; row <= rows.last; row++)
   {
-    uint8_t* main_depth = DepthRow(g_Gfx.mainDepth, row);
     uint8_t* sub_depth = DepthRow(g_Gfx.subDepth, row);
-    uint16_t* sub_pixels = ScreenRow16(g_Gfx.subScreen, row);
-    std::memset(main_depth, 0, width);
-    if (sub_count == 0)
-    {
-      std::memset(sub_depth, 1, width);
-      if (main_count)
-        Fill16(sub_pixels, width, fixed);
-      continue;
-    }
-    std::memset(sub_depth, 0, width);
-    if (main_count)
-      Fill16(sub_pixels, width, black);
+    ClearDepthRowPair(DepthRow(g_Gfx.mainDepth, row), sub_depth, width, sub_count == 0 ? 1 : 0);
     for (uint32_t i = 0; i < sub_count; i++)
     {
       const uint32_t left = w * sub_set.spanLeft[i][CLIP_SLOT_COLOUR];
       uint32_t right = w * sub_set.spanRight[i][CLIP_SLOT_COLOUR];
       if (right > width)
         right = width;
-      if (left >= right)
-        continue;
-      std::memset(sub_depth + left, 1, right - left);
-      if (main_count)
-        Fill16(sub_pixels + left, right - left, fixed);
+      if (left < right)
+        std::memset(sub_depth + left, 1, right - left);
     }
   }
 
