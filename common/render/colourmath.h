@@ -105,7 +105,8 @@ struct MathRule
 #endif
 };
 
-// Saturating add with either partner.
+// Saturating add with either partner.  The one-pixel forms work the result
+// out with each partner and pick one, so the partner kind costs no branch.
 struct Add : MathRule
 {
 #if VELMOR_PIXEL_LANES
@@ -118,9 +119,8 @@ struct Add : MathRule
   static inline uint16_t Apply(uint16_t colour, int32_t at)
   {
     const uint8_t kind = g_Gfx.subDepth[at];
-    if (!kind)
-      return colour;
-    return static_cast<uint16_t>(ColourAdd(colour, kind == 1 ? g_Gfx.fixedColour : SubScreenPixel(at)));
+    const uint32_t result = ColourAdd(colour, kind == 1 ? g_Gfx.fixedColour : SubScreenPixel(at));
+    return kind ? static_cast<uint16_t>(result) : colour;
   }
 };
 
@@ -137,11 +137,9 @@ struct AddHalf : MathRule
   static inline uint16_t Apply(uint16_t colour, int32_t at)
   {
     const uint8_t kind = g_Gfx.subDepth[at];
-    if (!kind)
-      return colour;
-    if (kind == 1)
-      return static_cast<uint16_t>(ColourAdd(colour, g_Gfx.fixedColour));
-    return static_cast<uint16_t>(ColourAddHalf(colour, SubScreenPixel(at)));
+    const uint32_t with_fixed = ColourAdd(colour, g_Gfx.fixedColour);
+    const uint32_t with_sub = ColourAddHalf(colour, SubScreenPixel(at));
+    return kind ? static_cast<uint16_t>(kind == 1 ? with_fixed : with_sub) : colour;
   }
 };
 
@@ -157,9 +155,8 @@ struct Sub : MathRule
   static inline uint16_t Apply(uint16_t colour, int32_t at)
   {
     const uint8_t kind = g_Gfx.subDepth[at];
-    if (!kind)
-      return colour;
-    return static_cast<uint16_t>(ColourSub(colour, kind == 1 ? g_Gfx.fixedColour : SubScreenPixel(at)));
+    const uint32_t result = ColourSub(colour, kind == 1 ? g_Gfx.fixedColour : SubScreenPixel(at));
+    return kind ? static_cast<uint16_t>(result) : colour;
   }
 };
 
@@ -175,11 +172,9 @@ struct SubHalf : MathRule
   static inline uint16_t Apply(uint16_t colour, int32_t at)
   {
     const uint8_t kind = g_Gfx.subDepth[at];
-    if (!kind)
-      return colour;
-    if (kind == 1)
-      return static_cast<uint16_t>(ColourSub(colour, g_Gfx.fixedColour));
-    return static_cast<uint16_t>(ColourSubHalf(colour, SubScreenPixel(at)));
+    const uint32_t with_fixed = ColourSub(colour, g_Gfx.fixedColour);
+    const uint32_t with_sub = ColourSubHalf(colour, SubScreenPixel(at));
+    return kind ? static_cast<uint16_t>(kind == 1 ? with_fixed : with_sub) : colour;
   }
 };
 
