@@ -168,13 +168,25 @@ template <typename Op> inline LaneTileTarget<Op> MakeLaneTileTarget()
 // The flips cost no branch: a vertical flip walks the rows backwards, a
 // horizontal one reverses the eight bytes of a row.  The caller keeps the
 // rows inside the tile.
+// The depth test and the depth written, in every byte lane.
+struct LaneDepths
+{
+  __m128i test;
+  __m128i write;
+};
+
+inline LaneDepths MakeLaneDepths(uint8_t test, uint8_t write)
+{
+  return LaneDepths{_mm_set1_epi8(static_cast<char>(test)), _mm_set1_epi8(static_cast<char>(write))};
+}
+
 template <typename Op>
 inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t* pixels,
                                 const uint16_t* palette, uint32_t tile, int32_t offset, uint32_t row_offset,
-                                uint32_t lines, uint8_t depth_test, uint8_t depth_write)
+                                uint32_t lines, const LaneDepths& depths)
 {
-  const __m128i test = _mm_set1_epi8(static_cast<char>(depth_test));
-  const __m128i write = _mm_set1_epi8(static_cast<char>(depth_write));
+  const __m128i test = depths.test;
+  const __m128i write = depths.write;
   const __m128i zero = _mm_setzero_si128();
   const bool hflip = (tile & 0x4000) != 0;
   const bool vflip = (tile & 0x8000) != 0;
@@ -215,7 +227,7 @@ void DrawTileInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, uint3
                      uint32_t lines)
 {
   DrawTileRowsInLanes<Op>(MakeLaneTileTarget<Op>(), pixels, g_Gfx.drawPalette, tile, offset, row_offset,
-                          lines, g_Gfx.depthTest, g_Gfx.depthWrite);
+                          lines, MakeLaneDepths(g_Gfx.depthTest, g_Gfx.depthWrite));
 }
 
 #endif
@@ -282,18 +294,18 @@ void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_
       lines = 8 - (row_offset >> 3);
 #if VELMOR_PIXEL_LANES
     const LaneTileTarget<Op> target = MakeLaneTileTarget<Op>();
+    const LaneDepths depths[2] = {MakeLaneDepths(low, low), MakeLaneDepths(high, high)};
 #endif
     for (uint32_t t = 0; t < count; t++, offset += 8)
     {
       const uint32_t word = words[t];
-      const uint8_t depth = (word & 0x2000) ? high : low;
 #if VELMOR_PIXEL_LANES
       const uint8_t* pixels = LookUpTile(word);
       if (pixels)
-        DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offset, lines, depth,
-                                depth);
+        DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offset, lines,
+                                depths[(word >> 13) & 1]);
 #else
-      g_Gfx.depthTest = g_Gfx.depthWrite = depth;
+      g_Gfx.depthTest = g_Gfx.depthWrite = (word & 0x2000) ? high : low;
       RasteriseFull<uint16_t, Op, SHAPE_NORMAL>(word, offset, row_offset, lines);
 #endif
     }

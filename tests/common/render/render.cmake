@@ -22,3 +22,12 @@ velmor_add_fixture_rom(render_sprite_row)
 velmor_add_fixture_rom(render_mode7_hdma)
 velmor_add_fixture_rom(bench_render)
 velmor_add_fixture_rom(bench_colourmath)
+# Targets without SSE2 draw through the one-pixel paths: they must keep
+# building (a syntax check of the units that use the eight-pixel lanes).
+add_test(NAME render.portable-paths-build
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -U__SSE2__ -I${CMAKE_SOURCE_DIR}
+    ${CMAKE_SOURCE_DIR}/common/render/render.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/tilerast.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/tilerast_math.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/mode7.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/bglayers.cpp)
