@@ -39,8 +39,9 @@ struct MathCase
 };
 
 // BG1 (a third of its pixels transparent) on the main screen, BG2 on the
-// sub screen; the two layer pictures are sampled once.
-class ColourMathPassTest : public ::testing::Test
+// sub screen, in a 555 and a 565 layout; the two layer pictures are sampled
+// once.
+class ColourMathPassTest : public ::testing::TestWithParam<uint32_t>
 {
 protected:
   void SetUp() override
@@ -48,6 +49,7 @@ protected:
     scene::Reset();
     g_Settings.TransparencyInEffect = 1;
     g_Settings.GFXengine2 = 0;
+    SelectPixelFormat(GetParam());
     ASSERT_TRUE(InitPictureRenderer());
     scene::FillPalette(31);
     g_Ppu.BgMode = 1;
@@ -139,7 +141,7 @@ protected:
   std::vector<int32_t> main_, sub_;
 };
 
-TEST_F(ColourMathPassTest, EveryOperationWithEachPartnerAndColourWindow)
+TEST_P(ColourMathPassTest, EveryOperationWithEachPartnerAndColourWindow)
 {
   const uint8_t selects[] = {0x21, 0x61, 0xA1, 0xE1, 0x20, 0x01};
   const uint8_t controls[] = {0x02, 0x00, 0x22, 0x82};
@@ -174,5 +176,8 @@ TEST_F(ColourMathPassTest, EveryOperationWithEachPartnerAndColourWindow)
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColourMathPassTest,
+                         ::testing::Values(PIXEL_FORMAT_RGB555, PIXEL_FORMAT_RGB565));
 
 } // namespace
