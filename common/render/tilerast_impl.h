@@ -1,9 +1,11 @@
 #pragma once
 
 // Shared body of the tile rasterisers (plain and colour-math families).  Only
-// tilerast.cpp and tilerast_math.cpp include this; each instantiates its own
-// members from it, so every member is a routine of its own with the four
-// flip cases as separate loops.
+// tilerast.cpp, tilerast_math.cpp and mode7.cpp include this; each
+// instantiates its own members from it, so every member is a routine of its
+// own.  The one-pixel bodies keep the four flip cases as separate loops; the
+// 16-bit whole tiles, drawn eight pixels at a time where SSE2 is there,
+// take the flips without a branch instead.
 
 #include <cstddef>
 #include <cstdint>
@@ -161,13 +163,6 @@ template <typename Op> inline LaneTileTarget<Op> MakeLaneTileTarget()
                             static_cast<int32_t>(g_Gfx.linePixels), Op::MakeLanes()};
 }
 
-// The 16-bit full-tile rows, eight pixels at a time: one depth test for the
-// whole row, one palette look-up per pixel, the colour rule applied to all
-// eight lanes, and the drawn lanes merged into the line.  A full tile lies
-// wholly inside its line, so all eight pixels may be read and written back.
-// The flips cost no branch: a vertical flip walks the rows backwards, a
-// horizontal one reverses the eight bytes of a row.  The caller keeps the
-// rows inside the tile.
 // The depth test and the depth written, in every byte lane.
 struct LaneDepths
 {
@@ -180,6 +175,13 @@ inline LaneDepths MakeLaneDepths(uint8_t test, uint8_t write)
   return LaneDepths{_mm_set1_epi8(static_cast<char>(test)), _mm_set1_epi8(static_cast<char>(write))};
 }
 
+// The 16-bit full-tile rows, eight pixels at a time: one depth test for the
+// whole row, one palette look-up per pixel, the colour rule applied to all
+// eight lanes, and the drawn lanes merged into the line.  A full tile lies
+// wholly inside its line, so all eight pixels may be read and written back.
+// The flips cost no branch: a vertical flip walks the rows backwards, a
+// horizontal one reverses the eight bytes of a row.  The caller keeps the
+// rows inside the tile.
 template <typename Op>
 inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t* pixels,
                                 const uint16_t* palette, uint32_t tile, int32_t offset, uint32_t row_offset,
