@@ -180,7 +180,7 @@ void WalkSpan(EntryFn entry_of, uint32_t column, uint32_t column_mask, uint32_t 
       words[t] = entry_of(column);
       column = (column + 1) & column_mask;
     }
-    run(words, whole_tiles, offset, row_offset, lines, low, high);
+    run(words, whole_tiles, offset, row_offset, lines, TileRunDepths{{low, high}, {low, high}});
     offset += static_cast<int32_t>(8 * whole_tiles);
   }
   else

@@ -22,13 +22,23 @@ using PartTileRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t firs
 using MosaicBlockRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                        uint32_t row_offset, int32_t height);
 
+// The depth pairs of a run of tiles, chosen per tile by bit 13 of its word
+// (a background tile's priority): entry 0 where the bit is clear, 1 where
+// it is set.
+struct TileRunDepths
+{
+  uint8_t test[2];
+  uint8_t write[2];
+};
+
 // (tile words, count, offset of the first tile's pixel 0 on the first line,
-// row offset, line count, low depth, high depth): `count` whole tiles side
-// by side, each drawn as one full-tile member draws it with depthTest and
-// depthWrite set to `high` for a word with bit 13 (priority) set, else to
-// `low`.  A background drawer hands a span's whole tiles to one call.
+// row offset, line count, depth pairs): `count` whole tiles side by side,
+// each drawn as one full-tile member draws it with depthTest and depthWrite
+// set to its pair; the two are left at the last tile's pair.  A background
+// drawer hands a span's whole tiles to one call, the sprite drawer the
+// columns of a sprite line.
 using TileRunRasteriser = void (*)(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
-                                   uint32_t lines, uint8_t low, uint8_t high);
+                                   uint32_t lines, const TileRunDepths& depths);
 
 struct TileRasteriserPointerSet
 {

@@ -280,23 +280,24 @@ void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t 
 }
 
 // `count` whole 16-bit tiles side by side from `offset` on, each drawn as
-// the full-tile member of the same rule draws it with depthTest and
-// depthWrite at `high` for a word with bit 13 set, else at `low`; the two
-// are left at the last tile's pair.
+// the full-tile member of the same rule draws it with the depth pair its
+// word's bit 13 picks; depthTest and depthWrite are left at the last tile's
+// pair.
 template <typename Op>
 void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset, uint32_t lines,
-                  uint8_t low, uint8_t high)
+                  const TileRunDepths& pairs)
 {
   if (count == 0)
     return;
-  const uint8_t last_depth = (words[count - 1] & 0x2000) ? high : low;
+  const uint32_t last = (words[count - 1] >> 13) & 1;
   if (row_offset <= 56)
   {
     if (lines > 8 - (row_offset >> 3))
       lines = 8 - (row_offset >> 3);
 #if VELMOR_PIXEL_LANES
     const LaneTileTarget<Op> target = MakeLaneTileTarget<Op>();
-    const LaneDepths depths[2] = {MakeLaneDepths(low, low), MakeLaneDepths(high, high)};
+    const LaneDepths depths[2] = {MakeLaneDepths(pairs.test[0], pairs.write[0]),
+                                  MakeLaneDepths(pairs.test[1], pairs.write[1])};
 #endif
     for (uint32_t t = 0; t < count; t++, offset += 8)
     {
@@ -307,12 +308,14 @@ void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_
         DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offset, lines,
                                 depths[(word >> 13) & 1]);
 #else
-      g_Gfx.depthTest = g_Gfx.depthWrite = (word & 0x2000) ? high : low;
+      g_Gfx.depthTest = pairs.test[(word >> 13) & 1];
+      g_Gfx.depthWrite = pairs.write[(word >> 13) & 1];
       RasteriseFull<uint16_t, Op, SHAPE_NORMAL>(word, offset, row_offset, lines);
 #endif
     }
   }
-  g_Gfx.depthTest = g_Gfx.depthWrite = last_depth;
+  g_Gfx.depthTest = pairs.test[last];
+  g_Gfx.depthWrite = pairs.write[last];
 }
 
 template <typename Pixel, typename Op, int SHAPE>
@@ -379,10 +382,10 @@ void RasteriseMosaic(uint32_t tile, int32_t offset, uint32_t column, int32_t wid
 
 // The run members of the 16-bit full-tile members.
 void RasteriseTileRun16(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
-                        uint32_t lines, uint8_t low, uint8_t high);
+                        uint32_t lines, const TileRunDepths& depths);
 #define VELMOR_DECLARE_RUN_MEMBER(NAME)                                                                      \
   void RasteriseTileRun16##NAME(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,  \
-                                uint32_t lines, uint8_t low, uint8_t high);
+                                uint32_t lines, const TileRunDepths& depths);
 VELMOR_DECLARE_RUN_MEMBER(Add)
 VELMOR_DECLARE_RUN_MEMBER(AddHalf)
 VELMOR_DECLARE_RUN_MEMBER(Sub)

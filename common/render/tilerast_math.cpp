@@ -20,9 +20,9 @@ using tilerast::SHAPE_NORMAL;
     RasterisePart<uint16_t, colourmath::NAME, SHAPE_NORMAL>(tile, offset, first, count, row_offset, lines);  \
   }                                                                                                          \
   void RasteriseTileRun16##NAME(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,  \
-                                uint32_t lines, uint8_t low, uint8_t high)                                   \
+                                uint32_t lines, const TileRunDepths& depths)                                 \
   {                                                                                                          \
-    tilerast::RasteriseRun<colourmath::NAME>(words, count, offset, row_offset, lines, low, high);            \
+    tilerast::RasteriseRun<colourmath::NAME>(words, count, offset, row_offset, lines, depths);               \
   }
 
 VELMOR_DEFINE_MATH_MEMBERS(Add)

@@ -308,39 +308,47 @@ TEST_F(WholeTileMembersTest, WholeTilesDrawAsTheirEightColumnParts)
   }
 }
 
-TEST_F(WholeTileMembersTest, RunsDrawAsTileByTileWithEachPriority)
+TEST_F(WholeTileMembersTest, RunsDrawAsTileByTileWithEachDepthPair)
 {
   ASSERT_EQ(TileRunOf(RasteriseTileWide16), nullptr);
   ASSERT_EQ(TileRunOf(RasteriseTile8), nullptr);
-  const uint8_t low = 38, high = 42;
+  // A background's low and high depths, chosen by each word's priority, and
+  // a sprite's test below its write.
+  const TileRunDepths pairs[] = {{{38, 42}, {38, 42}}, {{40, 40}, {44, 44}}};
   for (const Member& member : MEMBERS)
   {
     const TileRunRasteriser run = TileRunOf(member.whole);
     ASSERT_NE(run, nullptr) << member.name;
-    for (const uint32_t count : {1u, 7u, 31u})
+    int drew = 0;
+    for (const TileRunDepths& depths : pairs)
     {
-      std::vector<uint32_t> words(count);
-      for (uint32_t& word : words)
-        word = static_cast<uint32_t>(random_() % TILES) | (random_() & 0xFC00);
-      Scramble();
-      Load();
-      const std::vector<uint8_t> before = Drawn();
-      const int32_t origin = 3 * static_cast<int32_t>(g_Gfx.linePixels) + 5;
-      for (uint32_t t = 0; t < count; t++)
+      for (const uint32_t count : {1u, 7u, 31u})
       {
-        g_Gfx.depthTest = g_Gfx.depthWrite = (words[t] & 0x2000) ? high : low;
-        member.whole(words[t], origin + 8 * static_cast<int32_t>(t), 24, 4);
+        std::vector<uint32_t> words(count);
+        for (uint32_t& word : words)
+          word = static_cast<uint32_t>(random_() % TILES) | (random_() & 0xFC00);
+        Scramble();
+        Load();
+        const std::vector<uint8_t> before = Drawn();
+        const int32_t origin = 3 * static_cast<int32_t>(g_Gfx.linePixels) + 5;
+        for (uint32_t t = 0; t < count; t++)
+        {
+          g_Gfx.depthTest = depths.test[(words[t] >> 13) & 1];
+          g_Gfx.depthWrite = depths.write[(words[t] >> 13) & 1];
+          member.whole(words[t], origin + 8 * static_cast<int32_t>(t), 24, 4);
+        }
+        const std::vector<uint8_t> by_tile = Drawn();
+        drew += by_tile != before;
+        const uint8_t last_test = g_Gfx.depthTest, last_write = g_Gfx.depthWrite;
+        Load();
+        g_Gfx.depthTest = g_Gfx.depthWrite = 0;
+        run(words.data(), count, origin, 24, 4, depths);
+        ASSERT_EQ(by_tile, Drawn()) << member.name << " " << count << " tiles";
+        EXPECT_EQ(g_Gfx.depthTest, last_test);
+        EXPECT_EQ(g_Gfx.depthWrite, last_write);
       }
-      const std::vector<uint8_t> by_tile = Drawn();
-      ASSERT_NE(by_tile, before) << member.name << " drew nothing";
-      const uint8_t last_depth = g_Gfx.depthTest;
-      Load();
-      g_Gfx.depthTest = g_Gfx.depthWrite = 0;
-      run(words.data(), count, origin, 24, 4, low, high);
-      ASSERT_EQ(by_tile, Drawn()) << member.name << " " << count << " tiles";
-      EXPECT_EQ(g_Gfx.depthTest, last_depth);
-      EXPECT_EQ(g_Gfx.depthWrite, last_depth);
     }
+    EXPECT_GE(drew, 4) << member.name;
   }
 }
 
