@@ -101,10 +101,27 @@ uint32_t EntryAt(const LayerMaps& maps, const VerticalPlace& place, uint32_t col
   return word;
 }
 
+// One 32-entry row of a map, as bytes to read entries from directly: the
+// row in video RAM, or where it would run past the end of video RAM, a copy
+// read with the address wrapped at 64 KB.
+const uint8_t* MapRow(uint32_t map, uint32_t row, uint8_t (&spare)[64])
+{
+  const uint32_t address = (map + 64 * row) & 0xFFFF;
+  if (address <= VIDEO_RAM_SIZE - 64)
+    return g_Memory.VideoRam + address;
+  for (uint32_t i = 0; i < 64; i++)
+    spare[i] = g_Memory.VideoRam[(address + i) & 0xFFFF];
+  return spare;
+}
+
 void SetDepth(uint32_t word, uint8_t low, uint8_t high)
 {
-  g_Gfx.depthTest = g_Gfx.depthWrite = (word & 0x2000) ? high : low;
+  const uint8_t high_mask = static_cast<uint8_t>(0u - ((word >> 13) & 1));
+  g_Gfx.depthTest = g_Gfx.depthWrite = static_cast<uint8_t>(low ^ ((low ^ high) & high_mask));
 }
+
+// Whole tiles of the widest span: 512 pixels.
+constexpr uint32_t MAX_RUN_TILES = 64;
 
 struct Span
 {
@@ -137,10 +154,11 @@ int LayerSpans(int layer, Span spans[CLIP_MAX_SPANS])
 
 // Walks one span of one line group: a first part up to the next tile edge,
 // whole tiles, and a last part.  `advance` gives the next column.
+// `run`, when there is one, draws the whole tiles in one call.
 template <typename EntryFn>
 void WalkSpan(EntryFn entry_of, uint32_t column, uint32_t column_mask, uint32_t x_in_tile, int32_t offset,
               uint32_t width, uint32_t row_offset, uint32_t lines, FullTileRasteriser whole,
-              PartTileRasteriser part, uint8_t low, uint8_t high)
+              TileRunRasteriser run, PartTileRasteriser part, uint8_t low, uint8_t high)
 {
   uint32_t done = 0;
   if (x_in_tile)
@@ -153,13 +171,28 @@ void WalkSpan(EntryFn entry_of, uint32_t column, uint32_t column_mask, uint32_t 
     offset += static_cast<int32_t>(8 - x_in_tile);
     column = (column + 1) & column_mask;
   }
-  for (uint32_t tiles = (width - done) / 8; tiles > 0; tiles--)
+  const uint32_t whole_tiles = (width - done) / 8;
+  if (run && whole_tiles <= MAX_RUN_TILES)
   {
-    const uint32_t word = entry_of(column);
-    SetDepth(word, low, high);
-    whole(word, offset, row_offset, lines);
-    offset += 8;
-    column = (column + 1) & column_mask;
+    uint32_t words[MAX_RUN_TILES];
+    for (uint32_t t = 0; t < whole_tiles; t++)
+    {
+      words[t] = entry_of(column);
+      column = (column + 1) & column_mask;
+    }
+    run(words, whole_tiles, offset, row_offset, lines, TileRunDepths{{low, high}, {low, high}});
+    offset += static_cast<int32_t>(8 * whole_tiles);
+  }
+  else
+  {
+    for (uint32_t tiles = whole_tiles; tiles > 0; tiles--)
+    {
+      const uint32_t word = entry_of(column);
+      SetDepth(word, low, high);
+      whole(word, offset, row_offset, lines);
+      offset += 8;
+      column = (column + 1) & column_mask;
+    }
   }
   const uint32_t rest = (width - done) & 7;
   if (rest)
@@ -177,6 +210,7 @@ void DrawCommon(int layer, uint8_t low, uint8_t high)
   const uint32_t column_mask = large ? 127 : 63;
   const LayerMaps maps = MapsOf(layer);
   const uint32_t last = g_Gfx.lastLine;
+  const TileRunRasteriser run = TileRunOf(TileRasteriserPointers.tile);
   Span spans[CLIP_MAX_SPANS];
   const int span_count = LayerSpans(layer, spans);
   uint32_t lines = 1;
@@ -188,14 +222,32 @@ void DrawCommon(int layer, uint8_t low, uint8_t high)
     while (lines < 8 - ((y + v_scroll) & 7) && y + lines <= last && SameScroll(y, y + lines, layer))
       lines++;
     const VerticalPlace place = PlaceVertically(y + v_scroll, large);
-    auto entry_of = [&](uint32_t column) { return EntryAt(maps, place, column, large); };
-    for (int s = 0; s < span_count; s++)
+    auto walk = [&](auto entry_of)
     {
-      const uint32_t x = (h_scroll + spans[s].left) & wrap;
-      const int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + spans[s].left);
-      WalkSpan(entry_of, x >> 3, column_mask, x & 7, offset, spans[s].right - spans[s].left, place.rowOffset,
-               lines, TileRasteriserPointers.tile, TileRasteriserPointers.tilePart, low, high);
+      for (int s = 0; s < span_count; s++)
+      {
+        const uint32_t x = (h_scroll + spans[s].left) & wrap;
+        const int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + spans[s].left);
+        WalkSpan(entry_of, x >> 3, column_mask, x & 7, offset, spans[s].right - spans[s].left,
+                 place.rowOffset, lines, TileRasteriserPointers.tile, run, TileRasteriserPointers.tilePart,
+                 low, high);
+      }
+    };
+    if (large)
+    {
+      walk([&](uint32_t column) { return EntryAt(maps, place, column, true); });
+      continue;
     }
+    // 8-pixel tiles: columns 0-31 in the left map's row, 32-63 in the right's.
+    uint8_t spare[2][64];
+    const uint8_t* const rows[2] = {MapRow(maps.map[place.mapPair], place.entryRow, spare[0]),
+                                    MapRow(maps.map[place.mapPair + 1], place.entryRow, spare[1])};
+    walk(
+        [&](uint32_t column)
+        {
+          const uint8_t* entry = rows[(column >> 5) & 1] + 2 * (column & 31);
+          return uint32_t{entry[0]} | (uint32_t{entry[1]} << 8);
+        });
   }
 }
 
@@ -216,6 +268,7 @@ void DrawHiresLayer(int layer, uint8_t low, uint8_t high, bool blended)
   Span spans[CLIP_MAX_SPANS];
   const int span_count = LayerSpans(layer, spans);
   const FullTileRasteriser whole = blended ? TileRasteriserPointers.tile : TileRasteriserPointers.hiresTile;
+  const TileRunRasteriser run = TileRunOf(whole);
   uint32_t rows = 1;
   for (uint32_t r = first_row; r <= last_row; r += rows)
   {
@@ -246,7 +299,7 @@ void DrawHiresLayer(int layer, uint8_t low, uint8_t high, bool blended)
       const uint32_t right = 2 * spans[s].right;
       const uint32_t x = (2 * h_scroll + left) & 0x3FF;
       const int32_t offset = static_cast<int32_t>(r * g_Gfx.linePixels + left);
-      WalkSpan(entry_of, x >> 3, 127, x & 7, offset, right - left, place.rowOffset, rows, whole,
+      WalkSpan(entry_of, x >> 3, 127, x & 7, offset, right - left, place.rowOffset, rows, whole, run,
                TileRasteriserPointers.hiresTilePart, low, high);
     }
   }

@@ -18,6 +18,9 @@ struct SpriteSize
   uint8_t height;
 };
 
+// 8-pixel columns of the widest sprite.
+constexpr int MAX_SPRITE_COLUMNS = 8;
+
 // Small and large sprite sizes by $2101 bits 5-7 (width x height, pixels).
 // clang-format off
 constexpr SpriteSize SPRITE_SIZES[8][2] = {
@@ -208,6 +211,17 @@ void DrawSpriteColumn(const SpriteClip& clip, uint32_t word, int x, int32_t offs
   }
 }
 
+// Whether one span of the clip holds the whole of [left, right).
+bool SpanCovers(const SpriteClip& clip, int left, int right)
+{
+  for (int i = 0; i < clip.spanCount; i++)
+  {
+    if (clip.left[i] <= left && right <= clip.right[i])
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 void BuildSpriteLineLists()
@@ -261,6 +275,8 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
   const int repeat = static_cast<int>(g_Gfx.pixelRepeat);
   g_Gfx.depthTest = static_cast<uint8_t>(depth_base + 2);
 
+  int selected_math = -1; // none chosen yet
+  TileRunRasteriser run = TileRunOf(TileRasteriserPointers.tile);
   uint32_t last = g_Gfx.lastLine;
   if (last >= SPRITE_LIST_LINES)
     last = SPRITE_LIST_LINES - 1;
@@ -278,7 +294,17 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       if (budget <= 0)
         continue;
       if (per_sprite_math)
-        SelectColourMathRasterisers(sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend);
+      {
+        // Palettes 4-7 take colour math (all of them while blending for
+        // pseudo hi-res); the pointers change only when the choice does.
+        const int math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
+        if (math != selected_math)
+        {
+          SelectColourMathRasterisers(math != 0);
+          run = TileRunOf(TileRasteriserPointers.tile);
+        }
+        selected_math = math;
+      }
       const int width = g_Gfx.spriteWidth[s];
       const uint32_t base = ((((sprite.Tile & 0xF0) + 2 * l) & 0xF0) | (sprite.Tile & 0x100) |
                              (uint32_t{sprite.Palette & 7u} << 10));
@@ -294,6 +320,19 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       }
       g_Gfx.depthWrite = static_cast<uint8_t>(depth_base + 4 * (sprite.Priority & 3) + 4);
       const int x0 = SpriteX(sprite);
+      const int columns = width / 8;
+      if (run && repeat == 1 && x0 >= 0 && x0 + width <= 256 && budget >= columns &&
+          SpanCovers(clip, x0, x0 + width))
+      {
+        // The whole sprite line on the screen and in one clip span: all its
+        // columns in one call.
+        uint32_t words[MAX_SPRITE_COLUMNS];
+        for (int c = 0; c < columns; c++, column = (column + step) & 0xF)
+          words[c] = base | static_cast<uint32_t>(column) | flip;
+        const TileRunDepths depths{{g_Gfx.depthTest, g_Gfx.depthTest}, {g_Gfx.depthWrite, g_Gfx.depthWrite}};
+        run(words, static_cast<uint32_t>(columns), line_offset + x0, row_offset, 1, depths);
+        continue;
+      }
       int counter = budget;
       for (int x = x0; x <= 256 && x < x0 + width; x += 8, column = (column + step) & 0xF)
       {

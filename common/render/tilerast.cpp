@@ -61,6 +61,12 @@ void RasteriseTile16(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_
   RasteriseFull<uint16_t, PlainColour, SHAPE_NORMAL>(tile, offset, row_offset, lines);
 }
 
+void RasteriseTileRun16(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
+                        uint32_t lines, const TileRunDepths& depths)
+{
+  tilerast::RasteriseRun<PlainColour>(words, count, offset, row_offset, lines, depths);
+}
+
 void RasteriseTilePart16(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
                          uint32_t lines)
 {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/render/gfx.h"
-#include "common/render/pixform.h"
 
 // Tile rasterisers: each draws a band of one 8x8 tile into drawScreen with
 // the tile's flips and palette and the depth test (a pixel is drawn where its
@@ -22,6 +21,24 @@ using PartTileRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t firs
 // row offset, block height): one tile pixel fills the block.
 using MosaicBlockRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                        uint32_t row_offset, int32_t height);
+
+// The depth pairs of a run of tiles, chosen per tile by bit 13 of its word
+// (a background tile's priority): entry 0 where the bit is clear, 1 where
+// it is set.
+struct TileRunDepths
+{
+  uint8_t test[2];
+  uint8_t write[2];
+};
+
+// (tile words, count, offset of the first tile's pixel 0 on the first line,
+// row offset, line count, depth pairs): `count` whole tiles side by side,
+// each drawn as one full-tile member draws it with depthTest and depthWrite
+// set to its pair; the two are left at the last tile's pair.  A background
+// drawer hands a span's whole tiles to one call, the sprite drawer the
+// columns of a sprite line.
+using TileRunRasteriser = void (*)(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
+                                   uint32_t lines, const TileRunDepths& depths);
 
 struct TileRasteriserPointerSet
 {
@@ -81,44 +98,11 @@ void RasteriseMosaicBlock16Sub(uint32_t tile, int32_t offset, uint32_t column, i
 void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                    uint32_t row_offset, int32_t height);
 
+// The run member that draws whole tiles as `tile` does, or nullptr when the
+// member has none (the caller then draws tile by tile).
+TileRunRasteriser TileRunOf(FullTileRasteriser tile);
+
 // Points tile, tilePart and mosaicBlock at the members for a layer's colour
 // math, chosen from $2131 bits 7 (subtract) and 6 (half) and $2130 bit 1
 // (sub screen as partner); `math` false selects the plain 16-bit members.
 void SelectColourMathRasterisers(bool math);
-
-// The four colour operations on whole 16-bit pixels of the current format,
-// per channel: saturating add, average, difference floored at 0, and halved
-// difference floored at 0 (the partner's lowest bit of each field ignored).
-inline uint32_t ColourAdd(uint32_t a, uint32_t b)
-{
-  const uint32_t low = g_PixelMasks.lowBitMask;
-  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
-  return ((a ^ b) & low) | g_Gfx.doublingTable[(((a & rest) + (b & rest)) >> 1) + (a & b & low)];
-}
-
-inline uint32_t ColourAddHalf(uint32_t a, uint32_t b)
-{
-  const uint32_t low = g_PixelMasks.lowBitMask;
-  const uint32_t rest = g_PixelMasks.lowBitMaskComplement;
-  return (a & b & low) + (((a & rest) + (b & rest)) >> 1);
-}
-
-inline uint32_t ColourSub(uint32_t a, uint32_t b)
-{
-  uint32_t result = 0;
-  const uint32_t fields[3] = {g_PixelMasks.highFieldMask, g_PixelMasks.middleFieldMask,
-                              g_PixelMasks.lowFieldMask};
-  for (uint32_t field : fields)
-  {
-    if ((b & field) < (a & field))
-      result += (a & field) - (b & field);
-  }
-  return result;
-}
-
-inline uint32_t ColourSubHalf(uint32_t a, uint32_t b)
-{
-  return g_Gfx
-      .topBitClearTable[(((a | g_PixelMasks.carryMask) - (b & g_PixelMasks.lowBitMaskComplement)) >> 1) &
-                        0xFFFF];
-}

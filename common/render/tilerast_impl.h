@@ -1,13 +1,18 @@
 #pragma once
 
 // Shared body of the tile rasterisers (plain and colour-math families).  Only
-// tilerast.cpp and tilerast_math.cpp include this; each instantiates its own
-// members from it, so every member is a routine of its own with the four
-// flip cases as separate loops.
+// tilerast.cpp, tilerast_math.cpp and mode7.cpp include this; each
+// instantiates its own members from it, so every member is a routine of its
+// own.  The one-pixel bodies keep the four flip cases as separate loops; the
+// 16-bit whole tiles, drawn eight pixels at a time where SSE2 is there,
+// take the flips without a branch instead.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/io/ppu.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
@@ -26,6 +31,19 @@ enum Shape
 struct PlainColour
 {
   static inline uint16_t Apply(uint16_t colour, int32_t) { return colour; }
+#if VELMOR_PIXEL_LANES
+  struct Lanes
+  {
+  };
+  static inline Lanes MakeLanes()
+  {
+    return Lanes{};
+  }
+  static inline __m128i Apply8(__m128i colour, int32_t, const Lanes&)
+  {
+    return colour;
+  }
+#endif
 };
 
 // Looks the tile up in the current cache (decoding it when stale) and points
@@ -127,6 +145,95 @@ void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, ui
   }
 }
 
+#if VELMOR_PIXEL_LANES
+
+// What the eight-pixel tile rows of one colour rule read that stays the
+// same over a layer's span: taken once per call, or once per run of tiles.
+template <typename Op> struct LaneTileTarget
+{
+  uint16_t* screen;
+  uint8_t* depth;
+  int32_t step; // pixels from one drawn line to the next
+  typename Op::Lanes lanes;
+};
+
+template <typename Op> inline LaneTileTarget<Op> MakeLaneTileTarget()
+{
+  return LaneTileTarget<Op>{reinterpret_cast<uint16_t*>(g_Gfx.drawScreen), g_Gfx.drawDepth,
+                            static_cast<int32_t>(g_Gfx.linePixels), Op::MakeLanes()};
+}
+
+// The depth test and the depth written, in every byte lane.
+struct LaneDepths
+{
+  __m128i test;
+  __m128i write;
+};
+
+inline LaneDepths MakeLaneDepths(uint8_t test, uint8_t write)
+{
+  return LaneDepths{_mm_set1_epi8(static_cast<char>(test)), _mm_set1_epi8(static_cast<char>(write))};
+}
+
+// The 16-bit full-tile rows, eight pixels at a time: one depth test for the
+// whole row, one palette look-up per pixel, the colour rule applied to all
+// eight lanes, and the drawn lanes merged into the line.  A full tile lies
+// wholly inside its line, so all eight pixels may be read and written back.
+// The flips cost no branch: a vertical flip walks the rows backwards, a
+// horizontal one reverses the eight bytes of a row.  The caller keeps the
+// rows inside the tile.
+template <typename Op>
+inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t* pixels,
+                                const uint16_t* palette, uint32_t tile, int32_t offset, uint32_t row_offset,
+                                uint32_t lines, const LaneDepths& depths)
+{
+  const __m128i test = depths.test;
+  const __m128i write = depths.write;
+  const __m128i zero = _mm_setzero_si128();
+  const bool hflip = (tile & 0x4000) != 0;
+  const bool vflip = (tile & 0x8000) != 0;
+  const uint32_t first_row = row_offset >> 3;
+  const uint8_t* source = pixels + 8 * (vflip ? 7 - first_row : first_row);
+  const ptrdiff_t source_step = vflip ? -8 : 8;
+  for (uint32_t i = 0; i < lines; i++, source += source_step, offset += target.step)
+  {
+    uint64_t indices;
+    std::memcpy(&indices, source, 8);
+    if (!indices)
+      continue;
+    // Byte k of the word is screen column k (tile pixel 7 - k under
+    // horizontal flip).
+    const uint64_t reversed = __builtin_bswap64(indices);
+    indices = hflip ? reversed : indices;
+    const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
+    uint8_t* const depth_at = target.depth + offset;
+    const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+    // Kept lanes: colour 0, or a depth byte not below the test (unsigned).
+    const __m128i kept =
+        _mm_or_si128(_mm_cmpeq_epi8(index_bytes, zero), _mm_cmpeq_epi8(_mm_subs_epu8(test, old_depth), zero));
+    if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+      continue;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, write));
+    auto colour = [&](int k) { return static_cast<short>(palette[(indices >> (8 * k)) & 0xFF]); };
+    const __m128i colours = _mm_setr_epi16(colour(0), colour(1), colour(2), colour(3), colour(4), colour(5),
+                                           colour(6), colour(7));
+    __m128i* const screen_at = reinterpret_cast<__m128i*>(target.screen + offset);
+    const __m128i kept_pixels = _mm_unpacklo_epi8(kept, kept);
+    _mm_storeu_si128(screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at),
+                                            Op::Apply8(colours, offset, target.lanes)));
+  }
+}
+
+template <typename Op>
+void DrawTileInLanes(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
+                     uint32_t lines)
+{
+  DrawTileRowsInLanes<Op>(MakeLaneTileTarget<Op>(), pixels, g_Gfx.drawPalette, tile, offset, row_offset,
+                          lines, MakeLaneDepths(g_Gfx.depthTest, g_Gfx.depthWrite));
+}
+
+#endif
+
 template <typename Pixel, typename Op, int SHAPE>
 void DrawTileFlipped(const uint8_t* pixels, uint32_t tile, int32_t offset, uint32_t row_offset,
                      uint32_t lines, uint32_t mask0, uint32_t mask1)
@@ -158,7 +265,57 @@ void RasteriseFull(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t 
   const uint8_t* pixels = LookUpTile(tile);
   if (!pixels)
     return;
+#if VELMOR_PIXEL_LANES
+  if constexpr (sizeof(Pixel) == 2 && SHAPE == SHAPE_NORMAL)
+  {
+    if (row_offset > 56)
+      return;
+    if (lines > 8 - (row_offset >> 3))
+      lines = 8 - (row_offset >> 3);
+    DrawTileInLanes<Op>(pixels, tile, offset, row_offset, lines);
+    return;
+  }
+#endif
   DrawTileFlipped<Pixel, Op, SHAPE>(pixels, tile, offset, row_offset, lines, 0xFFFFFFFFu, 0xFFFFFFFFu);
+}
+
+// `count` whole 16-bit tiles side by side from `offset` on, each drawn as
+// the full-tile member of the same rule draws it with the depth pair its
+// word's bit 13 picks; depthTest and depthWrite are left at the last tile's
+// pair.
+template <typename Op>
+void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset, uint32_t lines,
+                  const TileRunDepths& pairs)
+{
+  if (count == 0)
+    return;
+  const uint32_t last = (words[count - 1] >> 13) & 1;
+  if (row_offset <= 56)
+  {
+    if (lines > 8 - (row_offset >> 3))
+      lines = 8 - (row_offset >> 3);
+#if VELMOR_PIXEL_LANES
+    const LaneTileTarget<Op> target = MakeLaneTileTarget<Op>();
+    const LaneDepths depths[2] = {MakeLaneDepths(pairs.test[0], pairs.write[0]),
+                                  MakeLaneDepths(pairs.test[1], pairs.write[1])};
+#endif
+    for (uint32_t t = 0; t < count; t++, offset += 8)
+    {
+      const uint32_t word = words[t];
+#if VELMOR_PIXEL_LANES
+      const uint8_t* pixels = LookUpTile(word);
+      if (pixels)
+        DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offset, lines,
+                                depths[(word >> 13) & 1]);
+#else
+      g_Gfx.depthTest = pairs.test[(word >> 13) & 1];
+      g_Gfx.depthWrite = pairs.write[(word >> 13) & 1];
+      RasteriseFull<uint16_t, Op, SHAPE_NORMAL>(word, offset, row_offset, lines);
+#endif
+    }
+  }
+  g_Gfx.depthTest = pairs.test[last];
+  g_Gfx.depthWrite = pairs.write[last];
 }
 
 template <typename Pixel, typename Op, int SHAPE>
@@ -222,3 +379,17 @@ void RasteriseMosaic(uint32_t tile, int32_t offset, uint32_t column, int32_t wid
 }
 
 } // namespace tilerast
+
+// The run members of the 16-bit full-tile members.
+void RasteriseTileRun16(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,
+                        uint32_t lines, const TileRunDepths& depths);
+#define VELMOR_DECLARE_RUN_MEMBER(NAME)                                                                      \
+  void RasteriseTileRun16##NAME(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,  \
+                                uint32_t lines, const TileRunDepths& depths);
+VELMOR_DECLARE_RUN_MEMBER(Add)
+VELMOR_DECLARE_RUN_MEMBER(AddHalf)
+VELMOR_DECLARE_RUN_MEMBER(Sub)
+VELMOR_DECLARE_RUN_MEMBER(SubHalf)
+VELMOR_DECLARE_RUN_MEMBER(FixedAddHalf)
+VELMOR_DECLARE_RUN_MEMBER(FixedSubHalf)
+#undef VELMOR_DECLARE_RUN_MEMBER

@@ -18,6 +18,11 @@ using tilerast::SHAPE_NORMAL;
                                  uint32_t row_offset, uint32_t lines)                                        \
   {                                                                                                          \
     RasterisePart<uint16_t, colourmath::NAME, SHAPE_NORMAL>(tile, offset, first, count, row_offset, lines);  \
+  }                                                                                                          \
+  void RasteriseTileRun16##NAME(const uint32_t* words, uint32_t count, int32_t offset, uint32_t row_offset,  \
+                                uint32_t lines, const TileRunDepths& depths)                                 \
+  {                                                                                                          \
+    tilerast::RasteriseRun<colourmath::NAME>(words, count, offset, row_offset, lines, depths);               \
   }
 
 VELMOR_DEFINE_MATH_MEMBERS(Add)
@@ -81,7 +86,33 @@ const MathMembers MATH_MEMBERS[8] = {
 };
 // clang-format on
 
+struct RunMember
+{
+  FullTileRasteriser tile;
+  TileRunRasteriser run;
+};
+
+const RunMember RUN_MEMBERS[] = {
+    {RasteriseTile16, RasteriseTileRun16},
+    {RasteriseTile16Add, RasteriseTileRun16Add},
+    {RasteriseTile16AddHalf, RasteriseTileRun16AddHalf},
+    {RasteriseTile16Sub, RasteriseTileRun16Sub},
+    {RasteriseTile16SubHalf, RasteriseTileRun16SubHalf},
+    {RasteriseTile16FixedAddHalf, RasteriseTileRun16FixedAddHalf},
+    {RasteriseTile16FixedSubHalf, RasteriseTileRun16FixedSubHalf},
+};
+
 } // namespace
+
+TileRunRasteriser TileRunOf(FullTileRasteriser tile)
+{
+  for (const RunMember& member : RUN_MEMBERS)
+  {
+    if (member.tile == tile)
+      return member.run;
+  }
+  return nullptr;
+}
 
 void SelectColourMathRasterisers(bool math)
 {

@@ -124,6 +124,28 @@ TEST_F(BackgroundLayerTest, SmallMapsRepeat)
   }
 }
 
+TEST_F(BackgroundLayerTest, MapRowsPastTheEndOfVideoRamWrapToItsStart)
+{
+  // A map base off the register's 2 KB grid (as a stored state may hold):
+  // the first map row starts 48 bytes before the end of video RAM and goes
+  // on at its start, and the right-hand map lies wholly past the end.
+  g_Ppu.BgMode = 1;
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 71);
+  for (uint32_t address = 0xFFD0; address < 0x10000; address += 2)
+  {
+    const uint16_t word =
+        static_cast<uint16_t>((address * 7) & 0x1F) | static_cast<uint16_t>((address & 0x70) << 6);
+    scene::PokeVram(address, static_cast<uint8_t>(word));
+    scene::PokeVram(address + 1, static_cast<uint8_t>(word >> 8));
+  }
+  g_Ppu.Bg[0].TilemapBase = 0xFFD0 / 2;
+  g_Ppu.Bg[0].TilemapSize = 1;
+  scene::SetScroll(0, 0, 0xFFFF);
+  scene::SetRegister(0x212C, 0x01);
+  scene::DrawFrame();
+  EXPECT_EQ(Describe(scene::Mismatches(224)), "");
+}
+
 TEST_F(BackgroundLayerTest, MosaicBlocksRepeatTheirTopLeftPixel)
 {
   for (uint8_t size : {2, 4, 7, 16})

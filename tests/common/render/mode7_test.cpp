@@ -4,6 +4,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/mode7.h"
 #include "common/render/pixform.h"

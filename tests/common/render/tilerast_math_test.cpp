@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/colourops.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
@@ -180,6 +183,172 @@ TEST_F(ColourMathMemberTest, MosaicHalvingWithTheFixedColourFollowsTheEngineSwit
     RasteriseMosaicBlock16AddHalf(0, 0, 0, 3, 0, 1);
     EXPECT_EQ(scene::Pixel(1, 0), c.want_fixed) << int{c.engine2} << " " << c.fixed;
     EXPECT_EQ(scene::Pixel(2, 0), ColourAddHalf(m, packPixel(8, 2, 30)));
+  }
+}
+
+// The whole-tile members draw eight pixels of a row at once, and the run
+// members a span of whole tiles in one call; the part-tile members go pixel
+// by pixel.  Each must leave exactly what the others leave, over busy
+// screens: random colours with colour 0 about a pixel in five, depth bytes
+// on both sides of the test, sub-screen depth bytes 0, 1 and layer depths,
+// and every flip.
+class WholeTileMembersTest : public ::testing::Test
+{
+protected:
+  struct Member
+  {
+    const char* name;
+    FullTileRasteriser whole;
+    PartTileRasteriser part;
+  };
+  static constexpr Member MEMBERS[] = {
+      {"plain", RasteriseTile16, RasteriseTilePart16},
+      {"add", RasteriseTile16Add, RasteriseTilePart16Add},
+      {"add half", RasteriseTile16AddHalf, RasteriseTilePart16AddHalf},
+      {"sub", RasteriseTile16Sub, RasteriseTilePart16Sub},
+      {"sub half", RasteriseTile16SubHalf, RasteriseTilePart16SubHalf},
+      {"fixed add half", RasteriseTile16FixedAddHalf, RasteriseTilePart16FixedAddHalf},
+      {"fixed sub half", RasteriseTile16FixedSubHalf, RasteriseTilePart16FixedSubHalf},
+  };
+  // Tiles 0-3 busy, tile 4 blank.
+  static constexpr uint32_t TILES = 5;
+
+  void SetUp() override
+  {
+    scene::Reset();
+    for (int i = 0; i < 256; i++)
+      scene::SetColour(i, random_() & 31, random_() & 31, random_() & 31);
+    for (uint32_t t = 0; t < TILES; t++)
+    {
+      uint8_t tile[64];
+      for (uint8_t& pixel : tile)
+        pixel = (t < 4 && random_() % 5) ? static_cast<uint8_t>(1 + random_() % 15) : 0;
+      scene::PutTile(32 * t, 4, tile);
+    }
+    SelectTileCache(4);
+    g_TileDraw.tileBase = 0;
+    g_TileDraw.nameSelectOffset = 0;
+    g_TileDraw.firstPaletteEntry = 0;
+    g_TileDraw.paletteShift = 4;
+    g_TileDraw.paletteMask = 7;
+    g_TileDraw.directColour = false;
+    g_Gfx.drawScreen = g_Gfx.mainScreen;
+    g_Gfx.drawDepth = g_Gfx.mainDepth;
+    g_Gfx.linePixels = g_Gfx.rowPitch / 2;
+    g_Gfx.depthTest = 40;
+    g_Gfx.depthWrite = 41;
+    g_Gfx.fixedColour = packPixel(9, 27, 3);
+    area_ = 16 * static_cast<size_t>(g_Gfx.rowPitch);
+  }
+
+  // Fills the first 16 lines of both screens and depth buffers at random.
+  void Scramble()
+  {
+    screen_.resize(area_);
+    sub_screen_.resize(area_);
+    depth_.resize(area_ / 2);
+    sub_depth_.resize(area_ / 2);
+    for (size_t i = 0; i < area_ / 2; i++)
+    {
+      const uint16_t main = static_cast<uint16_t>(random_() & 0x7FFF);
+      const uint16_t sub = static_cast<uint16_t>(random_() & 0x7FFF);
+      std::memcpy(&screen_[2 * i], &main, 2);
+      std::memcpy(&sub_screen_[2 * i], &sub, 2);
+      depth_[i] = static_cast<uint8_t>(36 + random_() % 8);
+      const uint32_t kind = random_() % 4;
+      sub_depth_[i] = static_cast<uint8_t>(kind < 2 ? kind : 2 + random_() % 16);
+    }
+  }
+
+  void Load() const
+  {
+    std::memcpy(g_Gfx.mainScreen, screen_.data(), area_);
+    std::memcpy(g_Gfx.mainDepth, depth_.data(), area_ / 2);
+    std::memcpy(g_Gfx.mainScreen + 2 * static_cast<size_t>(g_Gfx.subScreenOffset), sub_screen_.data(), area_);
+    std::memcpy(g_Gfx.subDepth, sub_depth_.data(), area_ / 2);
+  }
+
+  // The main screen and depth bytes as drawn.
+  std::vector<uint8_t> Drawn() const
+  {
+    std::vector<uint8_t> drawn(g_Gfx.mainScreen, g_Gfx.mainScreen + area_);
+    drawn.insert(drawn.end(), g_Gfx.mainDepth, g_Gfx.mainDepth + area_ / 2);
+    return drawn;
+  }
+
+  std::mt19937 random_{77};
+  size_t area_ = 0;
+  std::vector<uint8_t> screen_, sub_screen_, depth_, sub_depth_;
+};
+
+TEST_F(WholeTileMembersTest, WholeTilesDrawAsTheirEightColumnParts)
+{
+  // (row offset, line count) pairs; the tile starts at an odd pixel.
+  const uint32_t bands[][2] = {{0, 8}, {16, 3}, {56, 1}, {40, 8}};
+  const int32_t origin = 5 * static_cast<int32_t>(g_Gfx.linePixels) + 13;
+  for (const Member& member : MEMBERS)
+  {
+    int drew = 0;
+    for (uint32_t word = 0; word < 0x10000; word += 0x4400) // palettes 0-3, each with a flip
+    {
+      for (const auto& band : bands)
+      {
+        Scramble();
+        Load();
+        const std::vector<uint8_t> before = Drawn();
+        member.whole(word, origin, band[0], band[1]);
+        const std::vector<uint8_t> whole = Drawn();
+        drew += whole != before;
+        Load();
+        member.part(word, origin, 0, 8, band[0], band[1]);
+        ASSERT_EQ(whole, Drawn()) << member.name << " word " << std::hex << word << " rows " << band[0];
+      }
+    }
+    EXPECT_GT(drew, 12) << member.name;
+  }
+}
+
+TEST_F(WholeTileMembersTest, RunsDrawAsTileByTileWithEachDepthPair)
+{
+  ASSERT_EQ(TileRunOf(RasteriseTileWide16), nullptr);
+  ASSERT_EQ(TileRunOf(RasteriseTile8), nullptr);
+  // A background's low and high depths, chosen by each word's priority, and
+  // a sprite's test below its write.
+  const TileRunDepths pairs[] = {{{38, 42}, {38, 42}}, {{40, 40}, {44, 44}}};
+  for (const Member& member : MEMBERS)
+  {
+    const TileRunRasteriser run = TileRunOf(member.whole);
+    ASSERT_NE(run, nullptr) << member.name;
+    int drew = 0;
+    for (const TileRunDepths& depths : pairs)
+    {
+      for (const uint32_t count : {1u, 7u, 31u})
+      {
+        std::vector<uint32_t> words(count);
+        for (uint32_t& word : words)
+          word = static_cast<uint32_t>(random_() % TILES) | (random_() & 0xFC00);
+        Scramble();
+        Load();
+        const std::vector<uint8_t> before = Drawn();
+        const int32_t origin = 3 * static_cast<int32_t>(g_Gfx.linePixels) + 5;
+        for (uint32_t t = 0; t < count; t++)
+        {
+          g_Gfx.depthTest = depths.test[(words[t] >> 13) & 1];
+          g_Gfx.depthWrite = depths.write[(words[t] >> 13) & 1];
+          member.whole(words[t], origin + 8 * static_cast<int32_t>(t), 24, 4);
+        }
+        const std::vector<uint8_t> by_tile = Drawn();
+        drew += by_tile != before;
+        const uint8_t last_test = g_Gfx.depthTest, last_write = g_Gfx.depthWrite;
+        Load();
+        g_Gfx.depthTest = g_Gfx.depthWrite = 0;
+        run(words.data(), count, origin, 24, 4, depths);
+        ASSERT_EQ(by_tile, Drawn()) << member.name << " " << count << " tiles";
+        EXPECT_EQ(g_Gfx.depthTest, last_test);
+        EXPECT_EQ(g_Gfx.depthWrite, last_write);
+      }
+    }
+    EXPECT_GE(drew, 4) << member.name;
   }
 }
 
