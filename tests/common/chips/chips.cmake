@@ -2,4 +2,5 @@
 target_sources(common-tests PRIVATE
   tests/common/chips/chips_test.cpp
 )
+include(tests/common/chips/dsp/dsp.cmake)
 include(tests/common/chips/superfx/superfx.cmake)
