@@ -105,7 +105,8 @@ struct ChipSaveRamHooks
 
 // A freeze block of the chip's own: tag, length and the record packed
 // through its field table.  A null Record marks a block whose record has not
-// landed yet.
+// landed yet; a Record without Fields is a raw block, its Length bytes as
+// they lie.
 struct ChipFreezeBlock
 {
   const char* Tag = {}; // three letters; null: no block

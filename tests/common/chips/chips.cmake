@@ -2,5 +2,6 @@
 target_sources(common-tests PRIVATE
   tests/common/chips/chips_test.cpp
 )
+include(tests/common/chips/c4/c4.cmake)
 include(tests/common/chips/dsp/dsp.cmake)
 include(tests/common/chips/superfx/superfx.cmake)
