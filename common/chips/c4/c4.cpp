@@ -65,7 +65,7 @@ int32_t ComputeC4Angle(int32_t x, int32_t y)
 {
   if (x == 0)
     return y > 0 ? 0x080 : 0x180;
-  int32_t angle = TruncateC4Float(std::atan(static_cast<double>(y) / x) * 256 / PI);
+  int32_t angle = TruncateChipResult(std::atan(static_cast<double>(y) / x) * 256 / PI);
   if (x < 0)
     angle += 0x100;
   return angle & 0x1FF;
@@ -81,8 +81,8 @@ void ScaleC4Vector(uint8_t* ram)
   if (x != 0 || y != 0)
   {
     const double e = length / ComputeC4Distance(x, y);
-    rx = TruncateC4Float(x * e * 0.98);
-    ry = TruncateC4Float(y * e * 0.99);
+    rx = TruncateChipResult(x * e * 0.98);
+    ry = TruncateChipResult(y * e * 0.99);
   }
   WriteC4Word(ram, 0x7F89, static_cast<uint16_t>(rx));
   WriteC4Word(ram, 0x7F8C, static_cast<uint16_t>(ry));
@@ -123,7 +123,7 @@ void PolarToRectangular24(uint8_t* ram)
 void MeasureVector(uint8_t* ram)
 {
   const int32_t x = ReadC4SignedWord(ram, 0x7F80), y = ReadC4SignedWord(ram, 0x7F83);
-  WriteC4Word(ram, 0x7F80, static_cast<uint16_t>(TruncateC4Float(ComputeC4Distance(x, y))));
+  WriteC4Word(ram, 0x7F80, static_cast<uint16_t>(TruncateChipResult(ComputeC4Distance(x, y))));
 }
 
 // $1F

@@ -248,7 +248,7 @@ C4Point RotateScaleC4Vertex(const C4Rotation& r, double x, double y, double z, d
   const double w = x * r.Cos2 + u * r.Sin2;
   const double xr = w * r.Cos3 - v * r.Sin3;
   const double yr = v * r.Cos3 + w * r.Sin3;
-  return {TruncateC4Float(xr * scale / 256), TruncateC4Float(yr * scale / 256)};
+  return {TruncateChipResult(xr * scale / 256), TruncateChipResult(yr * scale / 256)};
 }
 
 // The same rotation about a point 149 units in front of the eye, with
@@ -264,7 +264,7 @@ C4Point RotateC4LineVertex(const C4Rotation& r, double x, double y, double z, do
   const double yr = v * r.Cos3 + w * r.Sin3;
   const double depth = u * r.Cos2 - x * r.Sin2;
   const double p = (depth + 149) * 144;
-  return {TruncateC4Float(xr * scale / p * 149), TruncateC4Float(yr * scale / p * 149)};
+  return {TruncateChipResult(xr * scale / p * 149), TruncateChipResult(yr * scale / p * 149)};
 }
 
 // Steps of a line in 8.8 fixed point: one pixel along the longer axis.

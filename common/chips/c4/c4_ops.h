@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "common/cart/memmap.h"
 #include "common/chips/c4/c4.h"
+#include "common/chips/chips.h"
 
 // What the C4's command files share.  Register-area values are addressed by
 // their console address ($6000-$7FFF) and are little-endian unless a command
@@ -64,21 +64,6 @@ inline uint32_t C4RomOffset(uint32_t address)
 inline uint8_t ReadC4Rom(uint32_t offset)
 {
   return g_CoprocessorPointers.Rom[offset & (MAX_ROM_SIZE - 1)];
-}
-
-// A floating result as the chip's registers take it: truncated toward zero
-// and kept to 16 bits.  A value beyond 32 bits (an infinite quotient among
-// them) gives the 16-bit limit of its sign and a NaN gives 0, so no
-// conversion traps.
-inline int16_t TruncateC4Float(double value)
-{
-  if (std::isnan(value))
-    return 0;
-  if (value >= 2147483648.0)
-    return 32767;
-  if (value <= -2147483649.0)
-    return -32768;
-  return static_cast<int16_t>(static_cast<int32_t>(value));
 }
 
 // The graphics commands (c4_graphics.cpp); each reads its parameters from

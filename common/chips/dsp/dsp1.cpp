@@ -1,5 +1,5 @@
-// The DSP chip port and the DSP-1's byte protocol; its commands' arithmetic
-// is in dsp1_math.cpp.
+// The DSP chip port and the DSP-1's byte protocol; its command table and
+// arithmetic are in dsp1_math.cpp.
 #include "common/chips/dsp/dsp1.h"
 
 #include "common/chips/dsp/dsp1_math.h"
@@ -9,39 +9,6 @@ Dsp1State g_Dsp1;
 
 namespace
 {
-
-struct Dsp1CommandRow
-{
-  uint8_t ParameterWords;
-  Dsp1Command Run;
-};
-
-// Every command byte below $40 is a command.  $17, $37 and $3F are taken as
-// $1F, and $2A and $3A as $1A, when the command byte arrives.
-// clang-format off
-constexpr Dsp1CommandRow DSP1_COMMANDS[0x40] = {
-  // 0x00
-  {2, Dsp1CmdMultiply},         {4, Dsp1CmdMatrixA},      {7, Dsp1CmdSetView},          {3, Dsp1CmdTimesTransposedA},
-  {2, Dsp1CmdPolar},            {4, Dsp1CmdMatrixA},      {3, Dsp1CmdProject},          {1, Dsp1CmdZero},
-  {3, Dsp1CmdRadius},           {3, Dsp1CmdTimesMatrixA}, {1, Dsp1CmdLineMatrix},       {3, Dsp1CmdFirstRowA},
-  {3, Dsp1CmdRotate2d},         {3, Dsp1CmdTimesMatrixA}, {2, Dsp1CmdScreenToGround},   {1, Dsp1CmdZero},
-  // 0x10
-  {2, Dsp1CmdReciprocal},       {4, Dsp1CmdMatrixB},      {7, Dsp1CmdSetView},          {3, Dsp1CmdTimesTransposedB},
-  {6, Dsp1CmdAdvanceAngles},    {4, Dsp1CmdMatrixB},      {3, Dsp1CmdProject},          {1, Dsp1CmdDumpDataRom},
-  {4, Dsp1CmdRange},            {3, Dsp1CmdTimesMatrixB}, {1, Dsp1CmdLineMatrix},       {3, Dsp1CmdFirstRowB},
-  {6, Dsp1CmdRotate3d},         {3, Dsp1CmdTimesMatrixB}, {2, Dsp1CmdScreenToGround},   {1, Dsp1CmdDumpDataRom},
-  // 0x20
-  {2, Dsp1CmdMultiplyPlusOne},  {4, Dsp1CmdMatrixC},      {7, Dsp1CmdSetView},          {3, Dsp1CmdTimesTransposedC},
-  {2, Dsp1CmdPolar},            {4, Dsp1CmdMatrixC},      {3, Dsp1CmdProject},          {1, Dsp1CmdOneHundred},
-  {3, Dsp1CmdDistance},         {3, Dsp1CmdTimesMatrixC}, {1, Dsp1CmdLineMatrix},       {3, Dsp1CmdFirstRowC},
-  {3, Dsp1CmdRotate2d},         {3, Dsp1CmdTimesMatrixC}, {2, Dsp1CmdScreenToGround},   {1, Dsp1CmdOneHundred},
-  // 0x30
-  {2, Dsp1CmdReciprocal},       {4, Dsp1CmdMatrixA},      {7, Dsp1CmdSetView},          {3, Dsp1CmdTimesTransposedA},
-  {6, Dsp1CmdAdvanceAngles},    {4, Dsp1CmdMatrixA},      {3, Dsp1CmdProject},          {1, Dsp1CmdDumpDataRom},
-  {4, Dsp1CmdRangePlusOne},     {3, Dsp1CmdTimesMatrixA}, {1, Dsp1CmdLineMatrix},       {3, Dsp1CmdFirstRowA},
-  {6, Dsp1CmdRotate3d},         {3, Dsp1CmdTimesMatrixA}, {2, Dsp1CmdScreenToGround},   {1, Dsp1CmdDumpDataRom},
-};
-// clang-format on
 
 constexpr uint8_t DUMP = 0x1F;
 

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 
+#include "common/chips/chips.h"
+
 namespace
 {
 
@@ -124,20 +126,6 @@ constexpr int16_t Word(int64_t value)
 constexpr int16_t Rom(uint32_t index)
 {
   return DATA_ROM[index];
-}
-
-// Converts a floating result to 16 bits without trapping: truncated toward
-// zero and kept to 16 bits; a value beyond 32 bits gives the 16-bit limit of
-// its sign, and a NaN gives 0.
-int16_t TruncateToWord(double value)
-{
-  if (std::isnan(value))
-    return 0;
-  if (value >= 2147483648.0)
-    return 32767;
-  if (value <= -2147483649.0)
-    return -32768;
-  return static_cast<int16_t>(static_cast<int32_t>(value));
 }
 
 // The three matrices, kept between commands; rows M1x, M2x, M3x.
@@ -316,6 +304,26 @@ void EnsureDsp1TrigTables()
   FillDsp1TrigTables();
   dsp1_trig_ready = 1;
 }
+
+void Dsp1CmdNextLineMatrix(int16_t* r)
+{
+  Dsp1View& v = g_Dsp1View;
+  const Dsp1Float inverse = Dsp1ReciprocalFloat(Word(Q15(v.Line, v.SinV) + v.VerticalOffset), 7);
+  const int16_t g = Q15(inverse.Mantissa, v.Depth.Mantissa);
+  const int32_t e1 = v.Depth.Exponent + inverse.Exponent;
+  const Dsp1Float n1 = Dsp1NormaliseWord(g, e1);
+  const int16_t h = Dsp1ApplyExponent(n1.Mantissa, n1.Exponent);
+  const Dsp1Float n2 = Dsp1NormaliseWord(Q15(g, v.Secant2.Mantissa), e1 + v.Secant2.Exponent);
+  const int16_t k = Dsp1ApplyExponent(n2.Mantissa, n2.Exponent);
+  r[0] = Q15(h, v.CosH);
+  r[1] = Q15(k, Word(-v.SinH));
+  r[2] = Q15(h, v.SinH);
+  r[3] = Q15(k, v.CosH);
+  v.Line = Word(v.Line + 1);
+}
+
+namespace
+{
 
 uint32_t Dsp1CmdMultiply(const int16_t* p, int16_t* r)
 {
@@ -497,23 +505,6 @@ uint32_t Dsp1CmdSetView(const int16_t* p, int16_t* r)
   return 4;
 }
 
-void Dsp1CmdNextLineMatrix(int16_t* r)
-{
-  Dsp1View& v = g_Dsp1View;
-  const Dsp1Float inverse = Dsp1ReciprocalFloat(Word(Q15(v.Line, v.SinV) + v.VerticalOffset), 7);
-  const int16_t g = Q15(inverse.Mantissa, v.Depth.Mantissa);
-  const int32_t e1 = v.Depth.Exponent + inverse.Exponent;
-  const Dsp1Float n1 = Dsp1NormaliseWord(g, e1);
-  const int16_t h = Dsp1ApplyExponent(n1.Mantissa, n1.Exponent);
-  const Dsp1Float n2 = Dsp1NormaliseWord(Q15(g, v.Secant2.Mantissa), e1 + v.Secant2.Exponent);
-  const int16_t k = Dsp1ApplyExponent(n2.Mantissa, n2.Exponent);
-  r[0] = Q15(h, v.CosH);
-  r[1] = Q15(k, Word(-v.SinH));
-  r[2] = Q15(h, v.SinH);
-  r[3] = Q15(k, v.CosH);
-  v.Line = Word(v.Line + 1);
-}
-
 uint32_t Dsp1CmdLineMatrix(const int16_t* p, int16_t* r)
 {
   g_Dsp1View.Line = p[0];
@@ -561,70 +552,31 @@ uint32_t Dsp1CmdProject(const int16_t* p, int16_t* r)
     r[2] = -1;
     return 3;
   }
-  r[0] = TruncateToWord(b * v.ScreenDistance / d);
-  r[1] = TruncateToWord(c * v.ScreenDistance / d);
+  r[0] = TruncateChipResult(b * v.ScreenDistance / d);
+  r[1] = TruncateChipResult(c * v.ScreenDistance / d);
   r[2] = Word(static_cast<int32_t>(std::clamp(256.0 * v.ScreenDistance / -d, 0.0, 65535.0)));
   return 3;
 }
 
-uint32_t Dsp1CmdMatrixA(const int16_t* p, int16_t*)
+// The matrix commands, by matrix: 0 A, 1 B, 2 C.
+template <uint32_t MATRIX> uint32_t Dsp1CmdBuildMatrix(const int16_t* p, int16_t*)
 {
-  return BuildMatrix(g_Dsp1Matrices.M[0], p);
+  return BuildMatrix(g_Dsp1Matrices.M[MATRIX], p);
 }
 
-uint32_t Dsp1CmdMatrixB(const int16_t* p, int16_t*)
+template <uint32_t MATRIX> uint32_t Dsp1CmdTimesMatrix(const int16_t* p, int16_t* r)
 {
-  return BuildMatrix(g_Dsp1Matrices.M[1], p);
+  return TimesMatrix(g_Dsp1Matrices.M[MATRIX], false, p, r);
 }
 
-uint32_t Dsp1CmdMatrixC(const int16_t* p, int16_t*)
+template <uint32_t MATRIX> uint32_t Dsp1CmdTimesTransposed(const int16_t* p, int16_t* r)
 {
-  return BuildMatrix(g_Dsp1Matrices.M[2], p);
+  return TimesMatrix(g_Dsp1Matrices.M[MATRIX], true, p, r);
 }
 
-uint32_t Dsp1CmdTimesMatrixA(const int16_t* p, int16_t* r)
+template <uint32_t MATRIX> uint32_t Dsp1CmdFirstRow(const int16_t* p, int16_t* r)
 {
-  return TimesMatrix(g_Dsp1Matrices.M[0], false, p, r);
-}
-
-uint32_t Dsp1CmdTimesMatrixB(const int16_t* p, int16_t* r)
-{
-  return TimesMatrix(g_Dsp1Matrices.M[1], false, p, r);
-}
-
-uint32_t Dsp1CmdTimesMatrixC(const int16_t* p, int16_t* r)
-{
-  return TimesMatrix(g_Dsp1Matrices.M[2], false, p, r);
-}
-
-uint32_t Dsp1CmdTimesTransposedA(const int16_t* p, int16_t* r)
-{
-  return TimesMatrix(g_Dsp1Matrices.M[0], true, p, r);
-}
-
-uint32_t Dsp1CmdTimesTransposedB(const int16_t* p, int16_t* r)
-{
-  return TimesMatrix(g_Dsp1Matrices.M[1], true, p, r);
-}
-
-uint32_t Dsp1CmdTimesTransposedC(const int16_t* p, int16_t* r)
-{
-  return TimesMatrix(g_Dsp1Matrices.M[2], true, p, r);
-}
-
-uint32_t Dsp1CmdFirstRowA(const int16_t* p, int16_t* r)
-{
-  return FirstRow(g_Dsp1Matrices.M[0], p, r);
-}
-
-uint32_t Dsp1CmdFirstRowB(const int16_t* p, int16_t* r)
-{
-  return FirstRow(g_Dsp1Matrices.M[1], p, r);
-}
-
-uint32_t Dsp1CmdFirstRowC(const int16_t* p, int16_t* r)
-{
-  return FirstRow(g_Dsp1Matrices.M[2], p, r);
+  return FirstRow(g_Dsp1Matrices.M[MATRIX], p, r);
 }
 
 uint32_t Dsp1CmdAdvanceAngles(const int16_t* p, int16_t* r)
@@ -666,3 +618,30 @@ uint32_t Dsp1CmdDumpDataRom(const int16_t*, int16_t*)
   // The words are read straight from the table as the bytes go out.
   return DSP1_DATA_ROM_WORDS;
 }
+
+} // namespace
+
+// clang-format off
+constexpr Dsp1CommandRow DSP1_COMMANDS[0x40] = {
+  // 0x00
+  {2, Dsp1CmdMultiply},           {4, Dsp1CmdBuildMatrix<0>},     {7, Dsp1CmdSetView},            {3, Dsp1CmdTimesTransposed<0>},
+  {2, Dsp1CmdPolar},              {4, Dsp1CmdBuildMatrix<0>},     {3, Dsp1CmdProject},            {1, Dsp1CmdZero},
+  {3, Dsp1CmdRadius},             {3, Dsp1CmdTimesMatrix<0>},     {1, Dsp1CmdLineMatrix},         {3, Dsp1CmdFirstRow<0>},
+  {3, Dsp1CmdRotate2d},           {3, Dsp1CmdTimesMatrix<0>},     {2, Dsp1CmdScreenToGround},     {1, Dsp1CmdZero},
+  // 0x10
+  {2, Dsp1CmdReciprocal},         {4, Dsp1CmdBuildMatrix<1>},     {7, Dsp1CmdSetView},            {3, Dsp1CmdTimesTransposed<1>},
+  {6, Dsp1CmdAdvanceAngles},      {4, Dsp1CmdBuildMatrix<1>},     {3, Dsp1CmdProject},            {1, Dsp1CmdDumpDataRom},
+  {4, Dsp1CmdRange},              {3, Dsp1CmdTimesMatrix<1>},     {1, Dsp1CmdLineMatrix},         {3, Dsp1CmdFirstRow<1>},
+  {6, Dsp1CmdRotate3d},           {3, Dsp1CmdTimesMatrix<1>},     {2, Dsp1CmdScreenToGround},     {1, Dsp1CmdDumpDataRom},
+  // 0x20
+  {2, Dsp1CmdMultiplyPlusOne},    {4, Dsp1CmdBuildMatrix<2>},     {7, Dsp1CmdSetView},            {3, Dsp1CmdTimesTransposed<2>},
+  {2, Dsp1CmdPolar},              {4, Dsp1CmdBuildMatrix<2>},     {3, Dsp1CmdProject},            {1, Dsp1CmdOneHundred},
+  {3, Dsp1CmdDistance},           {3, Dsp1CmdTimesMatrix<2>},     {1, Dsp1CmdLineMatrix},         {3, Dsp1CmdFirstRow<2>},
+  {3, Dsp1CmdRotate2d},           {3, Dsp1CmdTimesMatrix<2>},     {2, Dsp1CmdScreenToGround},     {1, Dsp1CmdOneHundred},
+  // 0x30
+  {2, Dsp1CmdReciprocal},         {4, Dsp1CmdBuildMatrix<0>},     {7, Dsp1CmdSetView},            {3, Dsp1CmdTimesTransposed<0>},
+  {6, Dsp1CmdAdvanceAngles},      {4, Dsp1CmdBuildMatrix<0>},     {3, Dsp1CmdProject},            {1, Dsp1CmdDumpDataRom},
+  {4, Dsp1CmdRangePlusOne},       {3, Dsp1CmdTimesMatrix<0>},     {1, Dsp1CmdLineMatrix},         {3, Dsp1CmdFirstRow<0>},
+  {6, Dsp1CmdRotate3d},           {3, Dsp1CmdTimesMatrix<0>},     {2, Dsp1CmdScreenToGround},     {1, Dsp1CmdDumpDataRom},
+};
+// clang-format on

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The DSP-1's arithmetic, used by its command table (dsp1.cpp).  Values are
-// signed 16-bit; "Q15" products are the signed 32-bit product shifted right
-// arithmetically by 15 and kept to 16 bits; angles are 16-bit with 65536
-// units per turn.  A floating value is a Q15 mantissa and a power of two.
+// The DSP-1's commands and their arithmetic, used by its byte protocol
+// (dsp1.cpp).  Values are signed 16-bit; "Q15" products are the signed
+// 32-bit product shifted right arithmetically by 15 and kept to 16 bits;
+// angles are 16-bit with 65536 units per turn.  A floating value is a Q15
+// mantissa and a power of two.
 
 // The chip's constant table, as command $1F dumps it.
 constexpr uint32_t DSP1_DATA_ROM_WORDS = 1024;
@@ -35,36 +36,16 @@ void EnsureDsp1TrigTables();
 // returns how many it wrote (0: the command has no results).
 using Dsp1Command = uint32_t (*)(const int16_t* p, int16_t* r);
 
-uint32_t Dsp1CmdMultiply(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdMultiplyPlusOne(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdReciprocal(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdPolar(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdRotate2d(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdRotate3d(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdRadius(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdRange(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdRangePlusOne(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdDistance(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdSetView(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdLineMatrix(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdProject(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdScreenToGround(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdMatrixA(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdMatrixB(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdMatrixC(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesMatrixA(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesMatrixB(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesMatrixC(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesTransposedA(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesTransposedB(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdTimesTransposedC(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdFirstRowA(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdFirstRowB(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdFirstRowC(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdAdvanceAngles(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdZero(const int16_t* p, int16_t* r);
-uint32_t Dsp1CmdOneHundred(const int16_t* p, int16_t* r); // the word $0100
-uint32_t Dsp1CmdDumpDataRom(const int16_t* p, int16_t* r);
+struct Dsp1CommandRow
+{
+  uint8_t ParameterWords;
+  Dsp1Command Run;
+};
+
+// Every command byte below $40 is a command: its parameter count and body.
+// $17, $37 and $3F are taken as $1F (the dump of the constant table), and
+// $2A and $3A as $1A, when the command byte arrives.
+extern const Dsp1CommandRow DSP1_COMMANDS[0x40];
 
 // The next line of a line-matrix stream: the four words of the line at the
 // line counter, which then moves on.

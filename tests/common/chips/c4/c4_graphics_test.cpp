@@ -193,13 +193,20 @@ void RunSubFunction(uint8_t sub)
   C4Test::Command(0x00);
 }
 
+// The picture in ROM at $09:8000, named as the source of the bitmap
+// commands with its size in pixels.
+void PutRomPicture(const Picture& picture, uint8_t wp, uint8_t hp)
+{
+  C4Test::PutRom(0x098000, PackLinear(picture));
+  C4Test::Poke24(0x7F40, 0x098000);
+  C4Test::Poke(0x7F89, {wp});
+  C4Test::Poke(0x7F8C, {hp});
+}
+
 TEST_F(C4Test, UnturnedRomBitmapBecomesItsTiles)
 {
   const Picture picture = MakePicture(16, 8);
-  PutRom(0x098000, PackLinear(picture));
-  Poke24(0x7F40, 0x098000);
-  Poke(0x7F89, {16});
-  Poke(0x7F8C, {8});
+  PutRomPicture(picture, 16, 8);
   // Angle 0 with a scale of $1001 steps exactly one pixel ($1000) across;
   // with YS = $1000 the line step is exactly one pixel down.
   SetRotation(0, 0x1001, 0x1000);
@@ -237,10 +244,7 @@ TEST_F(C4Test, RamBitmapGetsTwoMoreTileRowsWithGaps)
 TEST_F(C4Test, ScaledRomBitmap)
 {
   const Picture picture = MakePicture(16, 8);
-  PutRom(0x098000, PackLinear(picture));
-  Poke24(0x7F40, 0x098000);
-  Poke(0x7F89, {16});
-  Poke(0x7F8C, {8});
+  PutRomPicture(picture, 16, 8);
   PokeWord(0x7F86, 0x0100); // one pixel a pixel
   PokeWord(0x7F8F, 0x0100);
   RunSubFunction(0x0B);

@@ -2,6 +2,7 @@
 // cartridge), and its arithmetic helpers.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "common/chips/dsp/dsp1.h"
@@ -403,19 +404,11 @@ TEST_F(Dsp1Test, DumpReadsTheConstantTable)
   std::vector<uint8_t> dump = Read(2048);
   EXPECT_EQ(Read(1), std::vector<uint8_t>{0xFF}) << "2048 bytes and no more";
   auto word = [&dump](uint32_t k) { return static_cast<int16_t>(dump[2 * k] | (dump[2 * k + 1] << 8)); };
-  EXPECT_EQ(word(33), 0);
-  EXPECT_EQ(word(34), 1);
-  EXPECT_EQ(word(48), 16384);
-  EXPECT_EQ(word(49), 32767);
-  EXPECT_EQ(word(50), 16384);
-  EXPECT_EQ(word(64), 1);
-  EXPECT_EQ(word(101), 0x7FFF);
-  EXPECT_EQ(word(229), 0x3FFF);
-  EXPECT_EQ(word(0x324), 2598);
-  EXPECT_EQ(word(0x325), 10106);
-  EXPECT_EQ(word(0x326), 206);
-  EXPECT_EQ(word(0x327), 25736);
-  EXPECT_EQ(word(0x328), 5292);
+  const std::pair<uint32_t, int16_t> known[] = {
+      {33, 0},       {34, 1},       {48, 16384},    {49, 32767},  {50, 16384},    {64, 1},      {101, 0x7FFF},
+      {229, 0x3FFF}, {0x324, 2598}, {0x325, 10106}, {0x326, 206}, {0x327, 25736}, {0x328, 5292}};
+  for (const auto& [k, value] : known)
+    EXPECT_EQ(word(k), value) << k;
   for (uint32_t k = 0; k < DSP1_DATA_ROM_WORDS; k++)
     EXPECT_EQ(word(k), ReadDsp1DataRomWord(k)) << k;
 
