@@ -251,9 +251,17 @@ C4Point RotateScaleC4Vertex(const C4Rotation& r, double x, double y, double z, d
   return {TruncateChipResult(xr * scale / 256), TruncateChipResult(yr * scale / 256)};
 }
 
+// A perspective quotient: a vertex in the eye's plane (a divisor of 0) gives
+// the 16-bit limit of the numerator's sign, and 0 for a numerator of 0.
+int16_t DivideC4Perspective(double numerator, double divisor)
+{
+  if (divisor == 0)
+    return numerator > 0 ? 32767 : numerator < 0 ? -32768 : 0;
+  return TruncateChipResult(numerator / divisor * 149);
+}
+
 // The same rotation about a point 149 units in front of the eye, with
-// perspective; a vertex in the eye's plane divides by 0, which the
-// conversion turns into a defined value.
+// perspective.
 C4Point RotateC4LineVertex(const C4Rotation& r, double x, double y, double z, double scale)
 {
   z -= 149;
@@ -264,7 +272,7 @@ C4Point RotateC4LineVertex(const C4Rotation& r, double x, double y, double z, do
   const double yr = v * r.Cos3 + w * r.Sin3;
   const double depth = u * r.Cos2 - x * r.Sin2;
   const double p = (depth + 149) * 144;
-  return {TruncateChipResult(xr * scale / p * 149), TruncateChipResult(yr * scale / p * 149)};
+  return {DivideC4Perspective(xr * scale, p), DivideC4Perspective(yr * scale, p)};
 }
 
 // Steps of a line in 8.8 fixed point: one pixel along the longer axis.

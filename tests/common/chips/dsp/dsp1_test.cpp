@@ -231,6 +231,7 @@ TEST_F(Dsp1Test, ArithmeticCommandsGiveTheirFixedPointResults)
       {"range on the sphere", 0x18, {0x4000, 0, 0, 0x4000}, {0}},
       {"range outside", 0x18, {0x4000, 0x4000, 0, 0}, {0x4000}},
       {"range inside", 0x18, {0, 0, 0, 0x4000}, {-0x2000}},
+      {"range past 32 bits", 0x18, {-32768, -32768, -32768, 0}, {-32768}}, // 3 x 2^30 >> 15, in 16 bits
       {"range plus one", 0x38, {0x4000, 0x4000, 0, 0}, {0x4001}},
       {"zero", 0x07, {0x1234}, {0}},
       {"$0100", 0x27, {0x1234}, {0x0100}},
