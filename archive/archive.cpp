@@ -1,15 +1,17 @@
 // The archive cartridge picker: the reader is chosen by the extension, the
 // first member of ROM-like size is extracted into the ROM buffer and a
-// copier header is dropped by the size rule.  The LHA and RAR readers are
-// not built yet: such archives fail.
+// copier header is dropped by the size rule.
 #include "archive/archive.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "archive/cabinet.h"
+#include "archive/lha.h"
+#include "archive/rar.h"
 #include "common/units.h"
 
-const bool ARCHIVE_READERS_BUILT = false;
+const bool ARCHIVE_READERS_BUILT = true;
 const bool CAB_READER_BUILT = true;
 
 namespace
@@ -43,7 +45,117 @@ uint32_t ApplyCopierHeaderRule(uint8_t* rom_buffer, uint32_t size, int32_t* head
   return size;
 }
 
+const char* const NO_ROM_MEMBER = "it is not a cartridge archive: it holds no file of cartridge size";
+
+const char* LhaFailureText(int result)
+{
+  switch (result)
+  {
+    case LHA_ERR_OPEN: return "it cannot be opened or read";
+    case LHA_ERR_MEMORY: return "there is not enough memory for its headers";
+    case LHA_ERR_DATA: return "its member is damaged or cut short";
+    case LHA_ERR_CRC: return "its member is damaged (CRC check failed)";
+    default: return "it is not an LHA archive that can be read (no header found, or a damaged one)";
+  }
+}
+
 } // namespace
+
+bool LoadRomImageFromLha(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
+                         uint8_t force_no_header, uint8_t force_header)
+{
+  int probe = LhaProbeArchive(path);
+  if (probe != LHA_OK)
+  {
+    g_Failure = LhaFailureText(probe);
+    return false;
+  }
+  LhaArchive archive;
+  int opened = LhaOpenArchive(path, &archive);
+  if (opened != LHA_OK)
+  {
+    if (opened != LHA_ERR_OPEN)
+      LhaCloseArchive(&archive);
+    g_Failure = LhaFailureText(opened);
+    return false;
+  }
+  int read = LhaReadAllHeaders(&archive);
+  if (read != LHA_OK)
+  {
+    LhaCloseArchive(&archive);
+    g_Failure = LhaFailureText(read);
+    return false;
+  }
+  // The first member of cartridge size is the one; a later one is not
+  // looked at even when the first is too large.
+  const LhaEntry* chosen = nullptr;
+  for (uint32_t i = 1; i <= archive.count && !chosen; i++)
+  {
+    if (LhaSelectEntryByIndex(&archive, i) != LHA_OK)
+    {
+      LhaCloseArchive(&archive);
+      g_Failure = LhaFailureText(LHA_ERR_HEADER);
+      return false;
+    }
+    if (IsRomLikeSize(archive.current->uncompressed_size))
+      chosen = archive.current;
+  }
+  if (!chosen || chosen->uncompressed_size > MAX_ARCHIVE_ENTRY_SIZE)
+  {
+    LhaCloseArchive(&archive);
+    g_Failure = chosen ? "its first file of cartridge size is too large for a cartridge" : NO_ROM_MEMBER;
+    return false;
+  }
+  uint32_t size = chosen->uncompressed_size;
+  if (LhaExtractSelectedEntry(rom_buffer, size) != size || LhaExtractResult() != LHA_OK)
+  {
+    g_Failure = LhaFailureText(LhaExtractResult() == LHA_OK ? LHA_ERR_DATA : LhaExtractResult());
+    LhaCloseArchive(&archive);
+    return false;
+  }
+  size = ApplyCopierHeaderRule(rom_buffer, size, header_count, force_no_header, force_header);
+  *total_size += static_cast<int32_t>(size);
+  LhaCloseArchive(&archive);
+  return true;
+}
+
+bool LoadRomImageFromRar(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
+                         uint8_t force_no_header, uint8_t force_header)
+{
+  RarArchiveImage* image = RarLoadArchiveImage(path);
+  if (!image)
+  {
+    g_Failure = RarFailureText();
+    return false;
+  }
+  RarEntry* list = nullptr;
+  uint32_t count = RarListEntries(image, &list);
+  const RarEntry* chosen = nullptr;
+  for (const RarEntry* e = list; e && count > 0 && !chosen; e = e->next)
+    if (IsRomLikeSize(e->unpacked_size) && e->unpacked_size <= MAX_ARCHIVE_ENTRY_SIZE)
+      chosen = e;
+  if (!chosen)
+  {
+    g_Failure = count == 0 ? "it holds no member that can be read" : NO_ROM_MEMBER;
+    RarFreeEntryList(image, list);
+    return false;
+  }
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (!RarExtractEntryByName(&data, &length, chosen->name, image, nullptr))
+  {
+    g_Failure = RarFailureText();
+    RarFreeEntryList(image, list);
+    return false;
+  }
+  // The extraction gives exactly the member's size, which fits the buffer.
+  std::memcpy(rom_buffer, data, length);
+  std::free(data);
+  RarFreeEntryList(image, list);
+  uint32_t size = ApplyCopierHeaderRule(rom_buffer, length, header_count, force_no_header, force_header);
+  *total_size += static_cast<int32_t>(size);
+  return true;
+}
 
 bool LoadRomImageFromCab(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
                          uint8_t force_no_header, uint8_t force_header)
@@ -63,7 +175,7 @@ bool LoadRomImageFromCab(uint8_t* rom_buffer, const char* path, int32_t* total_s
   if (!chosen)
   {
     CabFreeCabinetList(first);
-    g_Failure = "it is not a cartridge archive: it holds no file of cartridge size";
+    g_Failure = NO_ROM_MEMBER;
     return false;
   }
   bool ok = CabExtractFileToMemory(chosen, rom_buffer);
@@ -90,15 +202,20 @@ bool LoadRomImageFromArchive(uint8_t* rom_buffer, const char* path, int32_t* tot
       *c = static_cast<char>(*c - 'A' + 'a');
   *total_size = 0;
   *header_count = 0;
-  if (std::strcmp(extension, ".cab") == 0)
+  using Loader = bool (*)(uint8_t*, const char*, int32_t*, int32_t*, uint8_t, uint8_t);
+  static const struct
   {
-    bool ok = LoadRomImageFromCab(rom_buffer, path, total_size, header_count, force_no_header, force_header);
-    if (ok)
-      g_Failure = "";
-    return ok;
-  }
-  if (std::strcmp(extension, ".lzh") == 0 || std::strcmp(extension, ".rar") == 0)
-    g_Failure = "the reader for this kind of archive is not built yet";
+    const char* extension;
+    Loader load;
+  } LOADERS[] = {{".lzh", LoadRomImageFromLha}, {".rar", LoadRomImageFromRar}, {".cab", LoadRomImageFromCab}};
+  for (const auto& l : LOADERS)
+    if (std::strcmp(extension, l.extension) == 0)
+    {
+      bool ok = l.load(rom_buffer, path, total_size, header_count, force_no_header, force_header);
+      if (ok)
+        g_Failure = "";
+      return ok;
+    }
   return false;
 }
 

@@ -9,7 +9,11 @@
 // (DescribeArchiveLoadFailure then says why).
 bool LoadRomImageFromArchive(uint8_t* rom_buffer, const char* path, int32_t* total_size,
                              int32_t* header_count, uint8_t force_no_header, uint8_t force_header);
-// The Cabinet loader alone; the same arguments.
+// The loaders of each kind alone; the same arguments.
+bool LoadRomImageFromLha(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
+                         uint8_t force_no_header, uint8_t force_header);
+bool LoadRomImageFromRar(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
+                         uint8_t force_no_header, uint8_t force_header);
 bool LoadRomImageFromCab(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
                          uint8_t force_no_header, uint8_t force_header);
 // Why the last archive load failed, as a clause that follows the archive's

@@ -1,6 +1,7 @@
 // One 256 x 224 frame through each display filter, from a frame buffer of
-// the front end's shape into a 512 x 448 destination.  Two pictures: a
-// game-like scene (tiles, flat areas, edges) and noise, the worst case.
+// the front end's shape into a 512 x 448 destination.  Three pictures: a
+// game-like scene (tiles, flat areas, edges), noise, and diagonal stripes of
+// three colours, where every pixel is a diagonal case of the 2xSaI rules.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,15 @@ struct BenchFrame
   void Set(int x, int y, uint16_t p) { reinterpret_cast<uint16_t*>(Picture() + y * PITCH)[x] = p; }
 };
 
-BenchFrame MakeFrame(bool noise)
+enum Picture
+{
+  SCENE,
+  NOISE,
+  STRIPES,
+};
+const char* const PICTURE_NAMES[] = {"scene", "noise", "stripes"};
+
+BenchFrame MakeFrame(int64_t picture)
 {
   BenchFrame f;
   uint32_t s = 12345;
@@ -34,8 +43,13 @@ BenchFrame MakeFrame(bool noise)
     {
       s = s * 1103515245u + 12345u;
       uint16_t p;
-      if (noise)
+      if (picture == NOISE)
         p = static_cast<uint16_t>(s >> 16);
+      else if (picture == STRIPES)
+      {
+        static const uint16_t STRIPE[3] = {0xF800, 0x07E0, 0x001F};
+        p = STRIPE[(x - y + 3 * 224) % 3];
+      }
       else
       {
         // 8 x 8 tiles of four colours each, with a diagonal edge per tile.
@@ -59,7 +73,7 @@ template <ScalerFunction SCALER> void BenchFilter(benchmark::State& state)
 {
   SetScalerPixelFormat(565);
   SelectPixelFormat(PIXEL_FORMAT_RGB565);
-  BenchFrame f = MakeFrame(state.range(0) != 0);
+  BenchFrame f = MakeFrame(state.range(0));
   for (auto _ : state)
   {
     // TV mode redraws only changed pairs: a cleared history makes every
@@ -70,15 +84,15 @@ template <ScalerFunction SCALER> void BenchFilter(benchmark::State& state)
     benchmark::DoNotOptimize(f.dest.data());
     benchmark::ClobberMemory();
   }
-  state.SetLabel(state.range(0) ? "noise" : "scene");
+  state.SetLabel(PICTURE_NAMES[state.range(0)]);
 }
 
 } // namespace
 
-BENCHMARK(BenchFilter<ScaleSuperEagle>)->Name("Filter/SuperEagle")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<Scale2xSai>)->Name("Filter/2xSaI")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<ScaleSuper2xSai>)->Name("Filter/Super2xSaI")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<ScaleTo512>)->Name("Filter/Scale2xSaI")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<FilterTvMode2x>)->Name("Filter/TvMode")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<ScaleHq2x>)->Name("Filter/hq2x")->Arg(0)->Arg(1);
-BENCHMARK(BenchFilter<ScaleLq2x>)->Name("Filter/lq2x")->Arg(0)->Arg(1);
+BENCHMARK(BenchFilter<ScaleSuperEagle>)->Name("Filter/SuperEagle")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<Scale2xSai>)->Name("Filter/2xSaI")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<ScaleSuper2xSai>)->Name("Filter/Super2xSaI")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<ScaleTo512>)->Name("Filter/Scale2xSaI")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<FilterTvMode2x>)->Name("Filter/TvMode")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<ScaleHq2x>)->Name("Filter/hq2x")->DenseRange(SCENE, STRIPES);
+BENCHMARK(BenchFilter<ScaleLq2x>)->Name("Filter/lq2x")->DenseRange(SCENE, STRIPES);

@@ -34,6 +34,9 @@ void RunSpeedMeter()
 // since the last write; a delay of 0 never writes.
 void RunAutoSave()
 {
+  // Save RAM written as plain memory passes no handler that marks it.
+  if (!g_Cpu.SaveRamModified && g_Settings.AutoSaveDelay && g_Memory.SaveRamChangedSinceLastLook())
+    g_Cpu.SaveRamModified = 1;
   if (!g_Cpu.SaveRamModified)
     return;
   if (g_Cpu.AutoSaveCountdown == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <zlib.h>
 
 // The front-end callbacks: the only way the core reaches the front end.  The
 // windowed front end (win/), the headless host (tools/) and the test support
@@ -26,6 +27,15 @@ const char* BuildPerRomFileName(const char* extension);
 const char* BuildNextSpcDumpName();
 void ShowCoreMessage(int kind, int number, const char* text);
 void SaveSramFile();
+
+// Freeze files: gzip streams through zlib, a path without extension taking
+// ".000".  A write goes into a temporary file beside the named one, which
+// CloseFreezeFile renames over it only when `keep` is set and every byte
+// reached the disk (otherwise the old file stays as it was); a write that
+// cannot start says why on screen.  CloseFreezeFile returns true when the
+// stream closed cleanly and, for a write, the file was replaced.
+bool OpenFreezeFile(const char* path, bool reading, gzFile* file);
+bool CloseFreezeFile(gzFile file, bool keep);
 
 // Input.
 uint32_t ReadPadWord(int pad);

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
+#include "platform/present.h"
 #include "platform/resources.h"
 #include "platform/sdl_devices.h"
 #include "platform/surface.h"
@@ -1228,29 +1229,8 @@ private:
 
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer)
   {
-    int aw = gtk_widget_get_allocated_width(widget);
-    int ah = gtk_widget_get_allocated_height(widget);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    PresentImage image;
-    if (!GetPresentImage(&image))
-      return TRUE;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(image.pixels)), CAIRO_FORMAT_RGB24,
-        image.width, image.height, image.stride);
-    cairo_save(cr);
-    if (image.scale_to_fit)
-    {
-      double scale = std::min(static_cast<double>(aw) / image.width, static_cast<double>(ah) / image.height);
-      cairo_translate(cr, (aw - image.width * scale) / 2, (ah - image.height * scale) / 2);
-      cairo_scale(cr, scale, scale);
-    }
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, image.width, image.height);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
+    PaintPresentImage(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget),
+                      gtk_widget_get_scale_factor(widget));
     return TRUE;
   }
 

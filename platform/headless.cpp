@@ -47,6 +47,11 @@ public:
   void WarpPointer(POINT) override {}
   void QueueDraw() override
   {
+    if (!capture_)
+    {
+      frame_.presents++;
+      return;
+    }
     PresentImage image;
     if (!GetPresentImage(&image))
       return;
@@ -189,6 +194,7 @@ public:
   std::vector<JoystickState> joysticks_;
   std::vector<bool> plugged_;
   HeadlessFrame frame_;
+  bool capture_ = true;
   std::string title_;
   RECT geometry_{};
   bool window_ = false;
@@ -256,6 +262,12 @@ void StartHeadless(const HeadlessConfig& config)
   RefuseSecondSurfaceInterface(false);
   FailDirectDrawCreate(false);
   ResetDirectInputFaults();
+}
+
+void SetHeadlessFrameCapture(bool on)
+{
+  if (g_host)
+    g_host->capture_ = on;
 }
 
 void StopHeadless()

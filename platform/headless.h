@@ -57,6 +57,11 @@ void ScriptFileChooser(std::function<std::string(const FileChooserRequest&)> ans
 void ScriptFolderChooser(
     std::function<std::string(const std::string& title, const std::string& initial)> answer);
 void SetHeadlessActive(bool active);
+// Off: a present only counts (HeadlessPresentedFrame().presents) and no
+// picture is copied, as a desktop host only schedules its draw; for the
+// presentation benchmark, which paints through the desktop host's
+// composition itself.
+void SetHeadlessFrameCapture(bool on);
 
 void PlugJoystick(const JoystickState& state);
 void SetJoystick(int index, const JoystickState& state);

@@ -13,6 +13,7 @@ add_library(velmor_platform STATIC
   platform/locale.cpp
   platform/mci.cpp
   platform/menu.cpp
+  platform/present.cpp
   platform/profile.cpp
   platform/resources.cpp
   platform/sdl_devices.cpp

@@ -24,6 +24,16 @@ struct DisplayState
   bool refuse_second = false;
   bool fail_create = false;
   std::vector<uint32_t> staging;
+  // XRGB of every pixel value of the last 16-bit format converted, and the
+  // format's masks; XRGB of the 256 palette entries of the last 8-bit present.
+  std::vector<uint32_t> table16;
+  DWORD table16_masks[3] = {0, 0, 0};
+  uint32_t table8[256] = {};
+  // The full-screen picture scaled to the monitor, with the geometry it was
+  // laid out for (its black bars are written once per layout).
+  std::vector<uint32_t> scaled;
+  std::vector<int32_t> scaled_columns;
+  int scaled_layout[4] = {0, 0, 0, 0}; // area width, height, mode width, height
 };
 
 DisplayState& D()
@@ -88,31 +98,140 @@ int Width(DWORD mask)
   return w;
 }
 
+// A channel of `w` bits widened to 8 by repeating its bits below it (5 bits:
+// v << 3 | v >> 2), so that full intensity is 255 and 0 stays 0.
+uint32_t ExpandChannel(uint32_t v, int w)
+{
+  if (w >= 8)
+    return (v >> (w - 8)) & 0xFF;
+  uint32_t wide = 0;
+  int bits = 0;
+  for (; bits < 8; bits += w)
+    wide = (wide << w) | v;
+  return (wide >> (bits - 8)) & 0xFF;
+}
+
 uint32_t Expand(uint32_t pixel, DWORD mask)
 {
   int w = Width(mask);
   if (w == 0)
     return 0;
-  uint32_t v = (pixel & mask) >> Shift(mask);
-  return w >= 8 ? (v >> (w - 8)) & 0xFF : (v << (8 - w)) & 0xFF;
+  return ExpandChannel((pixel & mask) >> Shift(mask), w);
 }
 
-uint32_t ToXrgb(const DirectDrawSurface& s, const uint8_t* p, const PALETTEENTRY* palette)
+// Converts the pixels of a front surface to XRGB a row at a time, through a
+// table for 8- and 16-bit formats (no arithmetic per pixel) and by shifts
+// for 24- and 32-bit ones.  Built once per present.
+class RowConverter
 {
-  const DDPIXELFORMAT& f = s.Format();
-  uint32_t pixel = 0;
-  switch (s.BytesPerPixel())
+public:
+  RowConverter(const DirectDrawSurface& s, const PALETTEENTRY* palette) : bytes_(s.BytesPerPixel())
   {
-    case 1:
-      if (!palette)
-        return 0;
-      return (uint32_t{palette[*p].peRed} << 16) | (uint32_t{palette[*p].peGreen} << 8) | palette[*p].peBlue;
-    case 2: pixel = static_cast<uint32_t>(p[0] | (p[1] << 8)); break;
-    case 3: pixel = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); break;
-    default: std::memcpy(&pixel, p, 4); break;
+    const DDPIXELFORMAT& f = s.Format();
+    DisplayState& d = D();
+    if (bytes_ == 1)
+    {
+      for (int i = 0; i < 256; i++)
+        d.table8[i] = palette ? (uint32_t{palette[i].peRed} << 16) | (uint32_t{palette[i].peGreen} << 8) |
+                                    palette[i].peBlue
+                              : 0;
+      table_ = d.table8;
+    }
+    else if (bytes_ == 2)
+    {
+      DWORD masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+      if (d.table16.empty() || std::memcmp(masks, d.table16_masks, sizeof(masks)) != 0)
+      {
+        d.table16.resize(65536);
+        for (uint32_t p = 0; p < 65536; p++)
+          d.table16[p] = (Expand(p, masks[0]) << 16) | (Expand(p, masks[1]) << 8) | Expand(p, masks[2]);
+        std::memcpy(d.table16_masks, masks, sizeof(masks));
+      }
+      table_ = d.table16.data();
+    }
+    else
+    {
+      xrgb_ = bytes_ == 4 && f.dwRBitMask == 0x00FF0000 && f.dwGBitMask == 0x0000FF00 && f.dwBBitMask == 0xFF;
+      DWORD masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+      for (int c = 0; c < 3; c++)
+      {
+        shift_[c] = Shift(masks[c]);
+        width_[c] = Width(masks[c]);
+        mask_[c] = masks[c];
+      }
+    }
   }
-  return (Expand(pixel, f.dwRBitMask) << 16) | (Expand(pixel, f.dwGBitMask) << 8) |
-         Expand(pixel, f.dwBBitMask);
+
+  // out[i] = the XRGB of source pixel columns[i] of `row` (columns null:
+  // pixel i).
+  void Convert(const uint8_t* row, const int32_t* columns, int count, uint32_t* out) const
+  {
+    switch (bytes_)
+    {
+      case 1:
+        for (int i = 0; i < count; i++)
+          out[i] = table_[row[columns ? columns[i] : i]];
+        break;
+      case 2:
+        if (columns)
+          for (int i = 0; i < count; i++)
+            out[i] = table_[Load<uint16_t>(row, columns[i])];
+        else
+          for (int i = 0; i < count; i++)
+            out[i] = table_[Load<uint16_t>(row, i)];
+        break;
+      case 4:
+        if (xrgb_)
+        {
+          if (columns)
+            for (int i = 0; i < count; i++)
+              out[i] = Load<uint32_t>(row, columns[i]);
+          else
+            std::memcpy(out, row, static_cast<size_t>(count) * 4);
+          break;
+        }
+        [[fallthrough]];
+      default:
+        for (int i = 0; i < count; i++)
+        {
+          uint32_t pixel = 0;
+          std::memcpy(&pixel, row + static_cast<size_t>(columns ? columns[i] : i) * bytes_,
+                      static_cast<size_t>(bytes_));
+          out[i] = (Channel(pixel, 0) << 16) | (Channel(pixel, 1) << 8) | Channel(pixel, 2);
+        }
+        break;
+    }
+  }
+
+private:
+  template <typename T> static T Load(const uint8_t* row, int i)
+  {
+    T value;
+    std::memcpy(&value, row + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+    return value;
+  }
+
+  uint32_t Channel(uint32_t pixel, int c) const
+  {
+    return width_[c] ? ExpandChannel((pixel & mask_[c]) >> shift_[c], width_[c]) : 0;
+  }
+
+  int bytes_;
+  const uint32_t* table_ = nullptr;
+  bool xrgb_ = false;
+  int shift_[3] = {0, 0, 0};
+  int width_[3] = {0, 0, 0};
+  DWORD mask_[3] = {0, 0, 0};
+};
+
+// The palette an 8-bit front surface is shown with: the attached one, or the
+// last one attached (after FlipToGDISurface).
+const PALETTEENTRY* PresentPalette(DirectDrawSurface& front)
+{
+  DirectDrawPalette* attached = nullptr;
+  if (front.GetPalette(&attached) == DD_OK && attached)
+    return attached->Entries();
+  return D().last_palette ? D().last_palette->Entries() : nullptr;
 }
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -124,6 +243,17 @@ RECT Intersect(const RECT& a, const RECT& b)
   if (r.bottom < r.top)
     r.bottom = r.top;
   return r;
+}
+
+// One line of a stretch blit: pixel i of `to` is pixel columns[i] of `from`
+// (fixed-size copies compile to single moves).
+template <size_t BYTES> void CopyColumns(const uint8_t* from, const std::vector<int>& columns, uint8_t* to)
+{
+  for (int column : columns)
+  {
+    std::memcpy(to, from + static_cast<size_t>(column) * BYTES, BYTES);
+    to += BYTES;
+  }
 }
 
 // The main window's client rectangle in the primary's coordinates.
@@ -281,23 +411,29 @@ HRESULT DirectDrawSurface::Blt(const RECT* dest, DirectDrawSurface* source, cons
   std::vector<int> columns;
   for (int x = visible.left; x < visible.right; x++)
     columns.push_back(s.left + static_cast<int>(static_cast<int64_t>(x - d.left) * sw / dw));
+  size_t row_bytes = columns.size() * static_cast<size_t>(bytes_);
+  int previous = -1;
   for (int y = visible.top; y < visible.bottom; y++)
   {
     int sy = s.top + static_cast<int>(static_cast<int64_t>(y - d.top) * sh / dh);
     const uint8_t* from = source->pixels_.data() + static_cast<size_t>(sy) * source->Pitch();
     uint8_t* to =
         pixels_.data() + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(visible.left) * bytes_;
-    if (sw == dw)
-      std::memcpy(to, from + static_cast<size_t>(columns.empty() ? 0 : columns[0]) * bytes_,
-                  columns.size() * bytes_);
+    if (sy == previous && source != this)
+      std::memcpy(to, to - Pitch(), row_bytes); // a line drawn twice or more
+    else if (sw == dw)
+      std::memmove(to, from + static_cast<size_t>(columns.empty() ? 0 : columns[0]) * bytes_, row_bytes);
+    else if (bytes_ == 2)
+      CopyColumns<2>(from, columns, to);
+    else if (bytes_ == 4)
+      CopyColumns<4>(from, columns, to);
     else
-    {
       for (int column : columns)
       {
         std::memcpy(to, from + static_cast<size_t>(column) * bytes_, static_cast<size_t>(bytes_));
         to += bytes_;
       }
-    }
+    previous = sy;
   }
   if (IsFront())
     PresentNow();
@@ -592,22 +728,71 @@ bool GetPresentImage(PresentImage* image)
     image->stride = front->Pitch();
     return true;
   }
-  const PALETTEENTRY* palette = nullptr;
-  DirectDrawPalette* attached = nullptr;
-  if (front->GetPalette(&attached) == DD_OK && attached)
-    palette = attached->Entries();
-  else if (d.last_palette)
-    palette = d.last_palette->Entries();
+  RowConverter converter(*front, PresentPalette(*front));
   d.staging.assign(static_cast<size_t>(w) * h, 0);
   for (int y = inside.top; y < inside.bottom; y++)
   {
-    const uint8_t* row = front->Pixels() + static_cast<size_t>(y) * front->Pitch();
-    uint32_t* out = d.staging.data() + static_cast<size_t>(y - area.top) * w;
-    for (int x = inside.left; x < inside.right; x++)
-      out[x - area.left] = ToXrgb(*front, row + static_cast<size_t>(x) * front->BytesPerPixel(), palette);
+    const uint8_t* row = front->Pixels() + static_cast<size_t>(y) * front->Pitch() +
+                         static_cast<size_t>(inside.left) * front->BytesPerPixel();
+    uint32_t* out = d.staging.data() + static_cast<size_t>(y - area.top) * w + (inside.left - area.left);
+    converter.Convert(row, nullptr, inside.right - inside.left, out);
   }
   image->pixels = d.staging.data();
   image->stride = w * 4;
+  return true;
+}
+
+bool GetScaledPresentImage(int area_width, int area_height, PresentImage* image)
+{
+  DisplayState& d = D();
+  DirectDrawSurface* front = d.primary;
+  if (!image || !front || !MainWindowHandle() || !front->IsFullscreenSurface() || area_width <= 0 ||
+      area_height <= 0)
+    return false;
+  int mode_width = front->Width(), mode_height = front->Height();
+  if (mode_width <= 0 || mode_height <= 0)
+    return false;
+  // Pixel (x, y) of the area shows the mode pixel under its centre, as
+  // AreaToFullscreenMode maps a pointer there.
+  double scale = LetterboxScale(area_width, area_height, mode_width, mode_height);
+  double left = (area_width - mode_width * scale) / 2, top = (area_height - mode_height * scale) / 2;
+  auto source_of = [scale](int at, double start)
+  { return static_cast<int>(std::floor((at + 0.5 - start) / scale)); };
+  int layout[4] = {area_width, area_height, mode_width, mode_height};
+  size_t pixels = static_cast<size_t>(area_width) * area_height;
+  if (std::memcmp(layout, d.scaled_layout, sizeof(layout)) != 0 || d.scaled.size() != pixels)
+  {
+    d.scaled.assign(pixels, 0); // the bars stay black
+    d.scaled_columns.resize(static_cast<size_t>(area_width));
+    for (int x = 0; x < area_width; x++)
+      d.scaled_columns[static_cast<size_t>(x)] = source_of(x, left);
+    std::memcpy(d.scaled_layout, layout, sizeof(layout));
+  }
+  int x0 = 0, x1 = area_width;
+  while (x0 < x1 && d.scaled_columns[static_cast<size_t>(x0)] < 0)
+    x0++;
+  while (x1 > x0 && d.scaled_columns[static_cast<size_t>(x1 - 1)] >= mode_width)
+    x1--;
+  RowConverter converter(*front, PresentPalette(*front));
+  int previous = -1;
+  for (int y = 0; y < area_height; y++)
+  {
+    int sy = source_of(y, top);
+    if (sy < 0 || sy >= mode_height)
+      continue;
+    uint32_t* out = d.scaled.data() + static_cast<size_t>(y) * area_width;
+    if (sy == previous)
+      std::memcpy(out + x0, out - area_width + x0, static_cast<size_t>(x1 - x0) * 4);
+    else
+      converter.Convert(front->Pixels() + static_cast<size_t>(sy) * front->Pitch(),
+                        d.scaled_columns.data() + x0, x1 - x0, out + x0);
+    previous = sy;
+  }
+  image->pixels = d.scaled.data();
+  image->width = area_width;
+  image->height = area_height;
+  image->stride = area_width * 4;
+  image->scale_to_fit = false;
   return true;
 }
 

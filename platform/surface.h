@@ -197,6 +197,12 @@ struct PresentImage
   bool scale_to_fit = false;
 };
 bool GetPresentImage(PresentImage* image);
+// In full screen: the mode surface as the monitor shows it, an area of
+// area_width x area_height (device) pixels with the picture scaled to the
+// largest fit by nearest neighbour and centred on black bars.  Each area
+// pixel shows the mode pixel under its centre (the mapping of
+// AreaToFullscreenMode).  False in a window.
+bool GetScaledPresentImage(int area_width, int area_height, PresentImage* image);
 // Full-screen modes are shown scaled to the largest fit and centred in the
 // host's picture area.  A pointer position in that area maps to the mode
 // pixel under it; a mode pixel maps to the area position at its centre, so

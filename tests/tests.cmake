@@ -62,10 +62,18 @@ if(VELMOR_BUILD_FRONTEND)
   add_executable(win-tests)
   target_link_libraries(win-tests PRIVATE velmor_frontend velmor_test_files GTest::gtest_main)
   target_compile_definitions(win-tests PRIVATE VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
+    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMOR_PATH="$<TARGET_FILE:velmor>" VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
   add_dependencies(win-tests fixture-roms velmor velmor-run)
   include(tests/win/win.cmake)
   gtest_discover_tests(win-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+  # The README's demo command works from a fresh clone: ./velmor builds the
+  # demo it names (the check walks Ninja's build graph).
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    add_test(NAME readme.velmor-builds-the-demo
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/check-velmor-script.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  endif()
 endif()
 
 # Every C++ source is formatted as the root .clang-format says.

@@ -17,6 +17,7 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/freeze.h"
 #include "common/states/movie.h"
 #include "common/units.h"
 #include "extras/gamecodes.h"
@@ -162,6 +163,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   host.options.pixel_format = layout == PIXEL_FORMAT_RGB565 ? PIXEL_FORMAT_RGB565 : PIXEL_FORMAT_RGB555;
   if (host.started)
   {
+    g_Settings.HiResInEffect = options.hires ? 1 : 0;
     g_Settings.APUEnabled = options.sound ? 1 : 0;
     if (rate_changed)
       SetSoundPlaybackRate(options.sound_rate);
@@ -171,6 +173,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   // Colour math is drawn, as the window draws it with its factory setting
   // Transparency = 1 (colour math needs the 16-bit screen).
   g_Settings.TransparencyInEffect = g_Settings.RenderSixteenBit;
+  g_Settings.HiResInEffect = options.hires ? 1 : 0;
   g_Settings.APUEnabled = options.sound ? 1 : 0;
   g_Settings.SoundPlaybackRate = static_cast<uint32_t>(options.sound_rate);
   g_Settings.SoundStereo = 1;
@@ -626,6 +629,22 @@ void ShowCoreMessage(int, int, const char* text)
 void SaveSramFile()
 {
   g_Memory.WriteSaveRamFile(BuildPerRomFileName(".srm"));
+}
+
+bool OpenFreezeFile(const char* path, bool reading, gzFile* file)
+{
+  if (!path || !file)
+    return false;
+  std::string name = path;
+  const char* base = SplitBaseName(path, nullptr);
+  if (!std::strrchr(base, '.'))
+    name += ".000";
+  return OpenFreezeFileStream(name.c_str(), reading, file);
+}
+
+bool CloseFreezeFile(gzFile file, bool keep)
+{
+  return CloseFreezeFileStream(file, keep);
 }
 
 uint32_t ReadPadWord(int pad)

@@ -27,6 +27,9 @@ struct HeadlessOptions
   // The 16-bit screen layout (PixelFormat): RGB555 unless asked otherwise,
   // taken at the first start.
   uint32_t pixel_format = 1;
+  // The 512-pixel BG modes 5 and 6, pseudo-hi-res and interlace are drawn at
+  // their size (HiResInEffect), as the window draws them with hi-res on.
+  bool hires = false;
 };
 
 // Allocates the machine once per process; later calls only apply the options.

@@ -14,6 +14,7 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/freezefile.h"
 #include "common/units.h"
 #include "imagefile/screenshot.h"
 #include "tools/frame_filter.h"
@@ -28,9 +29,11 @@ void PrintUsage()
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
-               "                  [--screenshot FILE]\n"
-               "ROM may be a plain or gzip image, a zip archive or a Cabinet file holding one,\n"
-               "or an SPC sound file (.spc, .sp1-.sp9), which is played.\n"
+               "                  [--screenshot FILE] [--hires]\n"
+               "                  [--load-state FILE] [--save-state FILE]\n"
+               "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
+               "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
+               "is played.\n"
                "--filter shows the --frame picture through a display filter, as the window does on a\n"
                "true-colour desktop: hq2x, lq2x, 2xsai, super2xsai, supereagle, scale2xsai, tv, double\n"
                "or scanlines.  --screenshot writes the last frame as the window's screenshot command\n"
@@ -38,7 +41,11 @@ void PrintUsage()
                "--input: one line per frame of pad-1 buttons (B Y Select Start Up Down Left Right\n"
                "A X L R) and game-code keys (VmxKey1 next code, VmxKey2 apply or release,\n"
                "VmxKey3 previous code), the keys pressed before the frame runs.\n"
-               "The game's cheat file (.cht beside it) is read and its cheats applied.\n");
+               "--hires draws BG modes 5 and 6, pseudo-hi-res and interlace at their size (512 wide,\n"
+               "448 or 478 lines interlaced), as the window does with hi-res on.\n"
+               "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
+               "--load-state loads a freeze file (saved state) before the first frame; a state that\n"
+               "cannot be loaded is an error.  --save-state writes one after the last frame.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
@@ -82,6 +89,8 @@ int main(int argc, char** argv)
   const char* spc_path = nullptr;
   const char* filter_name = nullptr;
   const char* screenshot_path = nullptr;
+  const char* load_state_path = nullptr;
+  const char* save_state_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
 
@@ -135,12 +144,18 @@ int main(int argc, char** argv)
     }
     else if (!std::strcmp(arg, "--screenshot"))
       value(&screenshot_path);
+    else if (!std::strcmp(arg, "--load-state"))
+      value(&load_state_path);
+    else if (!std::strcmp(arg, "--save-state"))
+      value(&save_state_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
       options.render = false;
     else if (!std::strcmp(arg, "--no-idle-skip"))
       idle_skip = false;
+    else if (!std::strcmp(arg, "--hires"))
+      options.hires = true;
     else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))
     {
       PrintUsage();
@@ -198,6 +213,20 @@ int main(int argc, char** argv)
   }
   HeadlessSetPadScript(std::move(script));
   HeadlessSetGameCodeKeyScript(std::move(key_script));
+  if (load_state_path)
+  {
+    const size_t shown = HeadlessMessages().size();
+    if (!LoadFreezeFile(load_state_path))
+    {
+      // The last message the load showed says why; a file that does not open
+      // shows none.
+      const bool said = HeadlessMessages().size() > shown;
+      std::fprintf(stderr, "velmor-run: cannot load the state \"%s\": %s\n", load_state_path,
+                   said ? HeadlessMessages().back().c_str() : "the file does not open");
+      HeadlessShutdown();
+      return 1;
+    }
+  }
 
   auto start = std::chrono::steady_clock::now();
   HeadlessRunFrames(static_cast<int>(frames));
@@ -235,6 +264,12 @@ int main(int argc, char** argv)
   if (spc_path && !WriteSpcDumpFile(spc_path, false))
   {
     std::fprintf(stderr, "velmor-run: cannot write the SPC dump to \"%s\"\n", spc_path);
+    ok = false;
+  }
+
+  if (save_state_path && !SaveFreezeFile(save_state_path))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the state to \"%s\"\n", save_state_path);
     ok = false;
   }
 

@@ -9,6 +9,7 @@
 #include "common/cart/memmap.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
+#include "common/states/freeze.h"
 #include "platform/fs.h"
 #include "win/frontend.h"
 #include "win/settings/paths.h"
@@ -137,47 +138,45 @@ const char* GetLastScreenshotSuffix()
   return buffer;
 }
 
-bool OpenFreezeFile(const char* path, bool reading, gzFile* handle)
+bool OpenFreezeFile(const char* path, bool reading, gzFile* file)
 {
-  static char message[600];
-  if (!path || !handle)
+  if (!path || !file)
     return false;
   std::string name = path;
   if (Split(path).extension.empty())
     name += ".000";
-  if (reading)
-  {
-    *handle = gzopen(name.c_str(), "rb");
-    return *handle != nullptr;
-  }
-  *handle = gzopen(name.c_str(), "wb");
-  if (*handle)
-    return true;
-  if (std::FILE* existing = std::fopen(name.c_str(), "rb"))
-  {
-    std::fclose(existing);
-    std::snprintf(message, sizeof(message), "Freeze file \"%s\" exists but is read only", name.c_str());
-  }
-  else
-    std::snprintf(message, sizeof(message),
-                  "Cannot create freeze file \"%s\". Directory is read-only or does not exist.",
-                  name.c_str());
-  ShowCoreMessage(4, 16, message);
-  return false;
+  return OpenFreezeFileStream(name.c_str(), reading, file);
 }
 
-void CloseFreezeFile(gzFile handle)
+bool CloseFreezeFile(gzFile file, bool keep)
 {
-  if (handle)
-    gzclose(handle);
+  return CloseFreezeFileStream(file, keep);
 }
+
+namespace
+{
+
+// The renderer keeps the pointer: the text lives in a buffer of our own.
+char g_core_message[640];
+uint32_t g_core_messages_shown;
+
+} // namespace
 
 void ShowCoreMessage(int, int, const char* text)
 {
-  // The renderer keeps the pointer: the text lives in a buffer of our own.
-  static char message[640];
-  std::snprintf(message, sizeof(message), "%s", text ? text : "");
-  ShowInfoMessage(message);
+  std::snprintf(g_core_message, sizeof(g_core_message), "%s", text ? text : "");
+  g_core_messages_shown++;
+  ShowInfoMessage(g_core_message);
+}
+
+uint32_t CoreMessagesShown()
+{
+  return g_core_messages_shown;
+}
+
+const char* LastCoreMessage()
+{
+  return g_core_message;
 }
 
 void SaveSramFile()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <zlib.h>
+#include <cstdint>
 
-// Per-game file names and the freeze-file stream.  The per-game files lie
+// Per-game file names.  The per-game files lie
 // in the save folder, or in the game's own folder when none is set, and take
 // the game's base name with a new extension.
 
@@ -12,8 +12,9 @@ const char* GetLastSpcDumpSuffix();
 // cased) in the screenshot folder, or null when all thousand exist.
 const char* BuildNextScreenshotName(const char* extension);
 const char* GetLastScreenshotSuffix();
-// gzip through zlib; a path without extension gets ".000".  A write that
-// cannot start says why on screen.
-bool OpenFreezeFile(const char* path, bool reading, gzFile* handle);
-void CloseFreezeFile(gzFile handle);
 void ResetCallbacks();
+// The texts the core shows (load results, failures) are counted: a caller
+// that needs the reason of a failure takes the last text shown since it
+// began the operation.
+uint32_t CoreMessagesShown();
+const char* LastCoreMessage();

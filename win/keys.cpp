@@ -9,6 +9,7 @@
 #include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/freezefile.h"
 #include "common/states/movie.h"
 #include "extras/extras.h"
 #include "platform/fs.h"
@@ -48,11 +49,6 @@ bool SlotFileExists(int slot)
 // The foreign save-state import (Ctrl+Z).
 void LoadForeignState()
 {
-  if (!FREEZE_FILES_BUILT)
-  {
-    ShowUnitMissing("Freeze files");
-    return;
-  }
   FreezeEmulation(true);
   bool ok = LoadFreezeFile(BuildPerRomFileName(".zst"));
   if (Run().Paused)

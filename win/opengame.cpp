@@ -16,6 +16,7 @@
 #include "common/states/cheats.h"
 #include "extras/gamecodes.h"
 #include "platform/window.h"
+#include "win/callbacks.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/presentation.h"
@@ -30,6 +31,13 @@ const char* g_CurrentGameBaseName = g_CurrentGamePath;
 
 namespace
 {
+
+// A failure to open stays in the title bar longer than a command's
+// feedback: it is the only thing the window shows for it.
+constexpr uint32_t OPEN_FAILURE_TEXT_MS = 5000;
+
+// The path of the game (cartridge or SPC file) that runs now.
+char g_running_game_path[260];
 
 const char* const SPC_EXTENSIONS[] = {".spc", ".sp1", ".sp2", ".sp3", ".sp4",
                                       ".sp5", ".sp6", ".sp7", ".sp8", ".sp9"};
@@ -47,11 +55,42 @@ bool CartridgeRuns()
   return !g_FrontEnd.RunState.Stopped && EmulationStep == RunCpuFrame;
 }
 
+// A file that could not be opened: the reason the loader gave (or a plain
+// one) goes to the title bar, or on screen in full screen, and to standard
+// error.  What ran before goes on: the loaders change nothing of the
+// running game when they fail, so the path of the game that still runs is
+// put back.
+void ReportOpenFailure(uint32_t messages_before, const char* running_path)
+{
+  char text[700];
+  if (CoreMessagesShown() != messages_before && LastCoreMessage()[0])
+    std::snprintf(text, sizeof(text), "%s", LastCoreMessage());
+  else
+    std::snprintf(text, sizeof(text), "Cannot open %s", g_CurrentGamePath);
+  std::fprintf(stderr, "velmor: %s\n", text);
+  ShowStatusText(text, nullptr, OPEN_FAILURE_TEXT_MS);
+  std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", running_path);
+  g_CurrentGameBaseName = GetPathBaseName(g_CurrentGamePath);
+  UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
+  g_DirectX.ClipDuringLoad = 0;
+}
+
+// The game opened becomes the last one (the Open ROM dialog starts in its
+// folder, the recent-games list takes it first).
+void RecordOpenedGame()
+{
+  std::snprintf(g_running_game_path, sizeof(g_running_game_path), "%s", g_CurrentGamePath);
+  std::snprintf(g_Options.LastROMFileName, sizeof(g_Options.LastROMFileName), "%s", g_CurrentGamePath);
+  std::snprintf(g_Options.RomFolder, sizeof(g_Options.RomFolder), "%s", g_CurrentGamePath);
+  StripFileName(g_Options.RomFolder);
+}
+
 } // namespace
 
 void ResetOpenGame()
 {
   g_CurrentGamePath[0] = 0;
+  g_running_game_path[0] = 0;
   g_CurrentGameBaseName = g_CurrentGamePath;
 }
 
@@ -91,12 +130,13 @@ bool OpenGameFile(const char* path)
 {
   if (!path)
     return false;
+  // Callers may have filled the path buffer with the new path already
+  // (drops, the command line): the running game's is kept apart.
+  const char* running_path = g_FrontEnd.RunState.Stopped ? "" : g_running_game_path;
   if (path != g_CurrentGamePath)
     std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", path);
-  std::snprintf(g_Options.LastROMFileName, sizeof(g_Options.LastROMFileName), "%s", g_CurrentGamePath);
-  std::snprintf(g_Options.RomFolder, sizeof(g_Options.RomFolder), "%s", g_CurrentGamePath);
-  StripFileName(g_Options.RomFolder);
   g_CurrentGameBaseName = GetPathBaseName(g_CurrentGamePath);
+  uint32_t messages_before = CoreMessagesShown();
 
   if (CartridgeRuns())
   {
@@ -114,30 +154,33 @@ bool OpenGameFile(const char* path)
   if (spc)
   {
     ClearForcedLoadOptions();
-    g_FrontEnd.RunState.Stopped = LoadSpcFile(g_CurrentGamePath) != 0 ? 1 : 0;
-    bool loaded = !g_FrontEnd.RunState.Stopped;
-    if (loaded)
+    if (LoadSpcFile(g_CurrentGamePath) != 0)
     {
-      EmulationStep = RunSpcPlayerFrame;
-      g_SpcPlayerActive = 1;
-      g_SpcJustLoaded = 1;
+      ReportOpenFailure(messages_before, running_path);
+      return false;
     }
+    g_FrontEnd.RunState.Stopped = 0;
+    EmulationStep = RunSpcPlayerFrame;
+    g_SpcPlayerActive = 1;
+    g_SpcJustLoaded = 1;
+    RecordOpenedGame();
     g_FrontEnd.Fullscreen = 0;
     UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
     g_DirectX.ClipDuringLoad = 1;
     DisplayChangeHook();
     PaintWindowFromFrame(g_FrontEnd.MainWindow);
-    return loaded;
+    return true;
   }
 
-  g_FrontEnd.RunState.Stopped = g_Memory.LoadCartridgeFile(g_CurrentGamePath) ? 0 : 1;
+  bool loaded = g_Memory.LoadCartridgeFile(g_CurrentGamePath);
   ClearForcedLoadOptions();
-  if (g_FrontEnd.RunState.Stopped)
+  if (!loaded)
   {
-    UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
-    g_DirectX.ClipDuringLoad = 0;
+    ReportOpenFailure(messages_before, running_path);
     return false;
   }
+  g_FrontEnd.RunState.Stopped = 0;
+  RecordOpenedGame();
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
   if (g_CdAudio.AutoPlay)
   {

@@ -10,6 +10,7 @@
 #include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/freezefile.h"
 #include "common/states/movie.h"
 #include "platform/menu.h"
 #include "platform/timer.h"
@@ -401,11 +402,6 @@ void RunSlot(int slot, bool save)
 {
   if (slot < 1 || slot > 9 || !SnapshotAllowed())
     return;
-  if (!FREEZE_FILES_BUILT)
-  {
-    ShowUnitMissing("Freeze files");
-    return;
-  }
   bool ok = RunSnapshot(SlotFileExtension(slot), save);
   char text[32];
   std::snprintf(text, sizeof(text), save ? "Slot #%d saved" : "Slot #%d loaded", slot);
@@ -416,11 +412,6 @@ bool RunMovieSnapshot(const char* suffix, bool save)
 {
   if (!suffix || !SnapshotAllowed())
     return false;
-  if (!FREEZE_FILES_BUILT)
-  {
-    ShowUnitMissing("Freeze files");
-    return false;
-  }
   bool ok = RunSnapshot(suffix, save);
   if (ok && std::strcmp(suffix, MovieFileSuffix(MovieFile::START_SNAPSHOT)) == 0)
   {

@@ -2,18 +2,7 @@
 
 #include "common/states/movie.h"
 
-const bool FREEZE_FILES_BUILT = false;
 const bool MOVIES_BUILT = false;
-
-bool SaveFreezeFile(const char*)
-{
-  return false;
-}
-
-bool LoadFreezeFile(const char*)
-{
-  return false;
-}
 
 void StopMovie()
 {

@@ -7,19 +7,14 @@
 #include "win/settings/menustate.h"
 
 // What the front end calls of units that arrive as their own pieces of
-// work: freeze files, movies and the per-title extras.
+// work: movies and the per-title extras.
 // Each is a placeholder here (seams.cpp) until its unit replaces it.
 //
 // A unit that is not built yet has its flag below false.  The commands that
 // need it then show "... not available yet" as their status text instead of
 // acting; a unit that lands defines its flag true in its own source and
 // deletes the placeholder line here.
-extern const bool FREEZE_FILES_BUILT; // SaveFreezeFile, LoadFreezeFile
-extern const bool MOVIES_BUILT;       // the movie recorder and player
-
-// Freeze files: true when the file was written or loaded.
-bool SaveFreezeFile(const char* path);
-bool LoadFreezeFile(const char* path);
+extern const bool MOVIES_BUILT; // the movie recorder and player
 
 // Movies.
 void StopMovie();

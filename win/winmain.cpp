@@ -67,6 +67,7 @@ struct MainWindowFlags
   bool input_setup_pending = true;
   bool display_hook_pending = true;
   bool command_line_game_pending = false;
+  bool command_line_game_too_long = false;
   bool drops_accepted = false;
 };
 
@@ -75,6 +76,9 @@ uint32_t g_timer_period;
 std::atomic<bool> g_core_ready{false};
 uint64_t g_frames_emulated;
 std::string g_command_line_game;
+// The game named on the command line could not be opened: the program says
+// so in its title and ends with status 1.
+bool g_command_line_game_failed;
 
 std::vector<uint8_t>& FrameStorage(int which)
 {
@@ -85,7 +89,19 @@ std::vector<uint8_t>& FrameStorage(int which)
   return buffers[which];
 }
 
-void ParseCommandLine()
+constexpr const char* USAGE =
+    "usage: velmor [GAME] [options]\n"
+    "  GAME                      a cartridge image or an SPC sound file to open\n"
+    "  --quit-after-frames N     closes the program once N frames were emulated\n"
+    "  --quit-after-seconds S    closes the program after S seconds\n"
+    "  --dump-frame FILE.ppm     writes the picture the window shows, at close\n"
+    "  --dump-menus FILE         writes the menu bar as the window shows it, at close\n"
+    "  --dump-dialogs FILE       writes the controls of each settings page as it is shown\n";
+
+// Returns false, after printing the usage, for an argument that starts with
+// "--" and is not one of the options (or lacks its value): such a word is
+// never taken as the game to open.
+bool ParseCommandLine()
 {
   g_CommandLine = CommandLineOptions{};
   g_command_line_game.clear();
@@ -104,9 +120,17 @@ void ParseCommandLine()
       g_CommandLine.DumpMenus = args[++i].c_str();
     else if (a == "--dump-dialogs" && has_value)
       plat::SetDialogDumpFile(args[++i]);
+    else if (a.rfind("--", 0) == 0)
+    {
+      bool known = std::strstr(USAGE, ("  " + a + " ").c_str()) != nullptr;
+      std::fprintf(stderr, "velmor: %s \"%s\"\n%s", known ? "a value is missing after" : "unknown option",
+                   a.c_str(), USAGE);
+      return false;
+    }
     else if (g_command_line_game.empty())
       g_command_line_game = a;
   }
+  return true;
 }
 
 // The picture the window shows, as a 24-bit PPM.
@@ -161,6 +185,7 @@ void ResetFrontEndModules()
   g_timer_period = 0;
   g_core_ready = false;
   g_frames_emulated = 0;
+  g_command_line_game_failed = false;
   ResetSoundStream();
   ResetFrameTimer();
   ResetPresentation();
@@ -213,7 +238,16 @@ void OnFirstPaint(HWND window)
   if (g_window_flags.command_line_game_pending)
   {
     g_window_flags.command_line_game_pending = false;
-    OpenGameFromCaller(g_CurrentGamePath, false);
+    // A path that does not fit the game path is not opened cut short: that
+    // could open another file.
+    if (g_window_flags.command_line_game_too_long)
+    {
+      std::fprintf(stderr, "velmor: the path of the game is too long to open\n");
+      ShowStatusText("File path too long to open");
+    }
+    else
+      OpenGameFromCaller(g_CurrentGamePath, false);
+    g_command_line_game_failed = g_FrontEnd.RunState.Stopped != 0;
     int32_t option = CurrentControllerOption();
     const RunStateFlags& run = g_FrontEnd.RunState;
     if (option != SnesSuperScope && option != SnesJustifier && !run.Stopped && !run.Paused)
@@ -351,9 +385,15 @@ bool CreateMainWindow(HINSTANCE instance)
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT& saved = g_Options.SavedWindowRect;
-  int p0w = WindowSizePresets[0].OuterWidth, p0h = WindowSizePresets[0].OuterHeight;
+  // The smallest window: preset 0, or with double rendering (and the picture
+  // not stretched to the window) preset 1, which holds the doubled, hi-res
+  // and interlaced pictures of 512 x 448 and 512 x 478 whole; a smaller
+  // window would show only their middle.
+  const WindowSizePreset& smallest =
+      WindowSizePresets[g_Options.DoubleRendering && !g_FrontEnd.stretch ? 1 : 0];
+  int p0w = smallest.OuterWidth, p0h = smallest.OuterHeight;
   // A hand-edited rectangle may hold any 32-bit values: sizes beyond what a
-  // window system can make count as unusable, like sizes below preset 0.
+  // window system can make count as unusable, like sizes below the smallest.
   int64_t wide = int64_t{saved.right} - saved.left, high = int64_t{saved.bottom} - saved.top;
   int width = (wide > MAX_WINDOW_SIZE || wide < 0) ? 0 : static_cast<int>(wide);
   int height = (high > MAX_WINDOW_SIZE || high < 0) ? 0 : static_cast<int>(high);
@@ -422,9 +462,19 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       DragAcceptFiles(window, TRUE);
       g_window_flags.drops_accepted = true;
-      if (!g_command_line_game.empty() &&
-          ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
+      // A name that cannot be expanded (a missing file) is still opened as
+      // given, so that the loader says why it fails; one too long for the
+      // path buffer is refused at the first paint.
+      if (!g_command_line_game.empty())
+      {
+        if (!ExpandLongPathName(g_command_line_game.c_str(), g_CurrentGamePath, sizeof(g_CurrentGamePath)))
+        {
+          g_window_flags.command_line_game_too_long = g_command_line_game.size() >= sizeof(g_CurrentGamePath);
+          if (!g_window_flags.command_line_game_too_long)
+            std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", g_command_line_game.c_str());
+        }
         g_window_flags.command_line_game_pending = true;
+      }
       UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.SystemMenu);
       return DefWindowProcA(window, message, wParam, lParam);
 
@@ -506,7 +556,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   SetModuleResources(&ProgramResources());
   EmulationStep = RunCpuFrame;
   ResetFrontEndModules();
-  ParseCommandLine();
+  if (!ParseCommandLine())
+    return 2;
   g_FrontEnd.RunState.Stopped = 1;
   g_FrontEnd.WindowedStyle = WINDOWED_STYLE;
   g_FrontEnd.FullscreenStyle = FULLSCREEN_STYLE;
@@ -632,7 +683,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
   }
   SaveSettingsAtExit();
   ShutDownFrontEnd();
-  return static_cast<int>(msg.wParam);
+  return g_command_line_game_failed ? 1 : static_cast<int>(msg.wParam);
 }
 
 bool FrameTimerSoundReady()

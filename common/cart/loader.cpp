@@ -23,6 +23,7 @@
 #include "common/chips/bsx/sufami.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
+#include "common/filekind.h"
 #include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"
@@ -54,6 +55,19 @@ void ReportLoadFailure(const char* format, const char* name)
 {
   std::snprintf(failure_text, sizeof(failure_text), format, name);
   ShowCoreMessage(MESSAGE_KIND, MSG_LOAD_FAILED, failure_text);
+}
+
+// Refuses, with the reason, a name that is no regular file before it is
+// opened (a FIFO would hang the open, a device never ends); true when it
+// was refused.
+bool RefuseSpecialFile(const char* name)
+{
+  const char* kind = DescribeSpecialFile(name);
+  if (!kind)
+    return false;
+  std::snprintf(failure_text, sizeof(failure_text), "ROM file %s is %s, not a cartridge image", name, kind);
+  ShowCoreMessage(MESSAGE_KIND, MSG_LOAD_FAILED, failure_text);
+  return true;
 }
 
 // The image as read from its parts with the copier headers removed: what
@@ -188,6 +202,8 @@ bool StageImageFile(const char* path, StagedImage* staged)
   {
     size_t size = 0;
     size_t file_size = 0;
+    if (RefuseSpecialFile(name.c_str()))
+      return false;
     PartRead result =
         ReadPart(name, staged->bytes.data() + position, ROM_IMAGE_ROOM - position, &size, &file_size);
     if (result == PartRead::CANNOT_OPEN)
@@ -466,8 +482,11 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
             SetHiRom(m);
           break;
         case 5:
-          choice.interleaved = true;
-          choice.special_interleave = true;
+          if (m.LoadedRomSize >= EXTENDED_HIROM_MIN_SIZE)
+          {
+            choice.interleaved = true;
+            choice.special_interleave = true;
+          }
           break;
         default: break;
       }
@@ -673,6 +692,8 @@ bool CMemory::LoadCartridgeFile(const char* path)
   // Archives are read like plain files into the staging buffer first, so a
   // failed archive load leaves the running cartridge as it was.
   StagedImage staged;
+  if (RefuseSpecialFile(path))
+    return false;
   ArchiveKind archive = ArchiveKindOf(path);
   bool staged_ok = archive != ArchiveKind::NONE ? StageImageArchive(path, archive, &staged)
                                                 : StageImageFile(path, &staged);

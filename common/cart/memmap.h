@@ -70,6 +70,11 @@ constexpr size_t SAVE_RAM_FILE_LIMIT = 0x20000;
 // 6 MB on (2 MB into the scratch area), clear of the views.
 constexpr size_t COPROCESSOR_SCRATCH_OFFSET = 0x400000;
 constexpr size_t C4_RAM_OFFSET = COPROCESSOR_SCRATCH_OFFSET + 0x10000;
+// Extended HiROM (map mode $25, banks $00-$7D reading from 4 MB on) exists
+// only for images above 4 MB.  A smaller image carrying that map byte keeps the
+// layout its header scores chose: its stored order and its bytes stay as they
+// are, and it is mapped as a plain LoROM or HiROM cartridge.
+constexpr size_t EXTENDED_HIROM_MIN_SIZE = 0x400000 + 1;
 
 inline bool IsMapKind(MapEntry entry)
 {
@@ -211,6 +216,13 @@ public:
   // one, so a failed write keeps the old save.
   bool ReadSaveRamFile(const char* path);
   bool WriteSaveRamFile(const char* path);
+  // True when the save RAM the file holds (its first S bytes) differs from
+  // what it was at the last call, ReadSaveRamFile or WriteSaveRamFile.  Several layouts
+  // map save RAM as plain memory (Super FX, SA-1 BW-RAM, the large LoROM and
+  // Satellaview layouts), and DMA and the co-processor cores write it
+  // directly: no handler sees those writes, so the auto-save looks for them
+  // once a frame instead of slowing every store.
+  bool SaveRamChangedSinceLastLook();
   // Applies the ".ips" patch beside the ROM (or named by BuildPerRomFileName)
   // to the freshly loaded image of `*size` bytes, which the patch may change.
   // `image` is where that image lies (RomImage when null); it must have room

@@ -139,7 +139,7 @@ void SetUpHiRom(CMemory& m, bool special_interleave)
     s.DSP1 = s.SA1 = s.C4 = s.SDD1 = 0;
     m.MapSpc7110Rom();
   }
-  else if (mode == 0x25)
+  else if (mode == 0x25 && m.LoadedRomSize >= EXTENDED_HIROM_MIN_SIZE)
     m.MapExtendedHiRom(special_interleave);
   else if (mode == 0x22 && !RomNameBeginsWith(m, "Super Street Fighter"))
     m.MapLoRomWithLinearHighBanks();
@@ -225,7 +225,7 @@ void SetUpLoRom(CMemory& m, bool special_interleave)
     s.DSP1 = s.C4 = s.SDD1 = 0;
     m.MapSa1Rom();
   }
-  else if (mode == 0x25)
+  else if (mode == 0x25 && m.LoadedRomSize >= EXTENDED_HIROM_MIN_SIZE)
     m.MapExtendedHiRom(special_interleave);
   else if (TitleBegins(title, "SOUND NOVEL-TCOOL") || TitleBegins(title, "DERBY STALLION 96"))
   {

@@ -28,6 +28,8 @@
 namespace
 {
 
+// The save RAM as SaveRamChangedSinceLastLook last saw it.
+uint8_t g_save_ram_seen[SAVE_RAM_FILE_LIMIT];
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
 
 // The ROM path with its extension (after the last '.' of the file name)
@@ -88,6 +90,7 @@ bool CMemory::ReadSaveRamFile(const char* path)
   if (!file)
   {
     ReadChipSaveRamParts(size, false, 0);
+    SaveRamChangedSinceLastLook(); // the fill pattern is nothing to save
     return false;
   }
   size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
@@ -95,6 +98,16 @@ bool CMemory::ReadSaveRamFile(const char* path)
   if (read == size + COPIER_HEADER_SIZE)
     std::memmove(SaveRam, SaveRam + COPIER_HEADER_SIZE, size);
   ReadChipSaveRamParts(size, true, read);
+  SaveRamChangedSinceLastLook();
+  return true;
+}
+
+bool CMemory::SaveRamChangedSinceLastLook()
+{
+  size_t size = std::min<size_t>(SaveRamBytes(), SAVE_RAM_FILE_LIMIT);
+  if (size == 0 || std::memcmp(g_save_ram_seen, SaveRam, size) == 0)
+    return false;
+  std::memcpy(g_save_ram_seen, SaveRam, size);
   return true;
 }
 
@@ -111,6 +124,7 @@ bool CMemory::WriteSaveRamFile(const char* path)
     return false;
   if (!ReplaceFileWith(path, SaveRam, size))
     return false;
+  SaveRamChangedSinceLastLook(); // what the file holds now is no change to save
   FinishChipSaveRamWrite();
   return true;
 }

@@ -83,6 +83,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Reset = ResetSdd1,
     .Window = {CHIP_PORT_CPU, 0x4800, 0x4807, Sdd1ReadWindow, Sdd1WriteWindow},
     .SaveRam = {.SaveLog = SaveSdd1UsageLog, .LoadWithoutSram = LoadSdd1UsageLog},
+    .Freeze = {.RestoreAfterLoad = RestoreSdd1BankWindows},
   },
   {
     .Kind = CHIP_DSP,
@@ -103,7 +104,10 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
-    .Freeze = {.Blocks = {{"SA1", 32849, nullptr, nullptr}, {"SAR", 16, nullptr, nullptr}}},
+    // The records are kept; their field tables come with the freeze codec.
+    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1, nullptr}, {"SAR", 16, &g_Sa1Reg, nullptr}},
+               .SaveBeforeWrite = StoreSa1Registers,
+               .RestoreAfterLoad = RestoreSa1AfterLoad},
   },
   {
     .Kind = CHIP_C4,

@@ -16,7 +16,7 @@
 // hook it does not have stays null.
 
 enum MemoryBlockKind : uint8_t;
-struct FreezeField; // a freeze block's field table entry
+struct FreezeFieldDescriptor; // a freeze block's field table entry (common/states/freeze.h)
 
 // The rows of CHIP_HOOKS, in this order.
 enum ChipKind : uint8_t
@@ -106,14 +106,14 @@ struct ChipSaveRamHooks
 
 // A freeze block of the chip's own: tag, length and the record packed
 // through its field table.  A null Record marks a block whose record has not
-// landed yet; a Record without Fields is a raw block, its Length bytes as
-// they lie.
+// landed yet: the block is written as zeros and nothing is applied from it.
 struct ChipFreezeBlock
 {
   const char* Tag = {}; // three letters; null: no block
   uint32_t Length = {}; // block length in bytes
   void* Record = {};
-  const FreezeField* Fields = {};
+  const FreezeFieldDescriptor* Fields = {};
+  uint32_t FieldCount = {};
 };
 
 // The chip's part of a freeze file, after the machine's own blocks.
@@ -122,7 +122,9 @@ struct ChipFreezeHooks
   ChipFreezeBlock Blocks[2] = {};  // written in this order
   void (*SaveBeforeWrite)() = {};  // before the first block of the file is written
   void (*FinishAfterWrite)() = {}; // after the last block
-  void (*RestoreAfterLoad)() = {}; // after every block is unpacked and the main CPU rebuilt
+  // After every block is unpacked, before the main CPU's PC is resolved
+  // through the map again (a chip that moves map windows restores them here).
+  void (*RestoreAfterLoad)() = {};
 };
 
 struct ChipHooks

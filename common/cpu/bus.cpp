@@ -242,7 +242,7 @@ void CheckSa1WakeAddress(const uint8_t* target)
   if (target == g_Sa1.Sa1WakeAddress1 || target == g_Sa1.Sa1WakeAddress2) [[unlikely]]
   {
     g_Sa1.Sa1IdleCounter = 0;
-    g_Sa1.Sa1Running = g_Sa1.Sa1OpcodeTable ? 1 : 0;
+    g_Sa1.Sa1Running = (g_Sa1.Sa1OpcodeTable && !g_Sa1.Halted) ? 1 : 0;
   }
 }
 

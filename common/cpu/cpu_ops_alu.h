@@ -79,6 +79,11 @@ template <class P, bool WIDE> inline void SubtractFromAccumulator(uint16_t m)
 {
   auto& core = P::Core();
   uint16_t a = Low<WIDE>(P::Reg().A);
+  uint32_t sum = uint32_t{a} + (~m & WIDTH_MASK<WIDE>)+core.CarryFlag;
+  uint16_t binary = static_cast<uint16_t>(sum & WIDTH_MASK<WIDE>);
+  // V as the chip sets it, in decimal mode too: the signed overflow of the
+  // binary subtraction of the operands, not of the decimal result.
+  core.OverflowFlag = ((a ^ m) & (a ^ binary) & SIGN_BIT<WIDE>) != 0;
   uint16_t result;
   if (P::Reg().P & P_DECIMAL) [[unlikely]]
   {
@@ -90,12 +95,9 @@ template <class P, bool WIDE> inline void SubtractFromAccumulator(uint16_t m)
   }
   else
   {
-    uint32_t sum = uint32_t{a} + (~m & WIDTH_MASK<WIDE>)+core.CarryFlag;
     core.CarryFlag = sum > WIDTH_MASK<WIDE>;
-    result = static_cast<uint16_t>(sum & WIDTH_MASK<WIDE>);
+    result = binary;
   }
-  // In decimal mode too: the two's-complement overflow of the result.
-  core.OverflowFlag = ((a ^ m) & (a ^ result) & SIGN_BIT<WIDE>) != 0;
   SetRegister<WIDE>(P::Reg().A, result);
   SetNZ<P, WIDE>(result);
 }

@@ -236,9 +236,11 @@ template <class P> void STP()
   P::State().Flags |= CPU_FLAG_STOPPED;
 }
 
-// WDM costs its opcode fetch only; the byte after it runs as the next opcode.
+// WDM is two bytes long: the chip fetches its signature byte and skips it,
+// so `WDM #$00` is a marker or a delay, never a BRK.
 template <class P> void WDM()
 {
+  FetchByte<P>();
 }
 
 } // namespace CpuOps

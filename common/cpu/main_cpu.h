@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/cpu/cpu_ops.h"
@@ -31,6 +32,14 @@ inline void RunSoundCpuToNextEvent()
   g_CpuInt.CpuRunning = 1;
 }
 
+// A chip that runs beside the main CPU instruction by instruction (the
+// SA-1) would lose the time a skip jumps over, and with it its pace against
+// the main CPU: while such a chip runs, nothing is skipped.
+inline bool ChipRunsBeside()
+{
+  return *g_CartridgeChips.InstructionStepWhile != 0;
+}
+
 // Jumps the cycle count to the next event.  An instruction that has already
 // run past the event keeps its cycles: time never goes backwards.
 inline void SkipToNextEvent()
@@ -48,7 +57,7 @@ inline void SkipToNextEvent()
 // takes it to 0, the pass after that skips again.
 inline void TestIdleLoop()
 {
-  if (!g_Settings.IdleLoopSkip || g_Cpu.IdleAddress != g_Cpu.PcPointer)
+  if (!g_Settings.IdleLoopSkip || g_Cpu.IdleAddress != g_Cpu.PcPointer || ChipRunsBeside())
     return;
   if (g_Cpu.IdleCounter == 0 && !(g_Cpu.Flags & (CPU_FLAG_NMI | CPU_FLAG_IRQ)))
   {
@@ -145,7 +154,8 @@ struct MainCpu
   // events late.
   static void WhileWaiting()
   {
-    if (g_Settings.IdleLoopSkip && !(g_Cpu.Flags & (CPU_FLAG_NMI | CPU_FLAG_IRQ)))
+    if (g_Settings.IdleLoopSkip && !(g_Cpu.Flags & (CPU_FLAG_NMI | CPU_FLAG_IRQ)) &&
+        !MainCpuSkips::ChipRunsBeside())
       MainCpuSkips::SkipToNextEvent();
     else
       ChargeInternal(2);

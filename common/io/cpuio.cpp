@@ -28,6 +28,10 @@ inline uint8_t* Image()
   return g_Memory.IoRegisterImagePointer;
 }
 
+// Channels whose unused cell ($43xB/$43xF) was already reported: a game that
+// writes it every frame is named once per cell, not once per frame.
+uint8_t g_UnusedDmaCellsReported = 0;
+
 void ClearTimerIrqs()
 {
   ClearCpuIrq(TIMER_IRQ_SOURCES);
@@ -156,7 +160,11 @@ void WriteDmaChannelRegister(uint8_t value, uint16_t address)
     case 0xF:
       // $43xB and $43xF are one unused cell; games should never write it.
       io[DmaRegister(n, REG_DMA_UNUSED)] = value;
-      std::fprintf(stderr, "Write %02x to %04x!\n", value, DmaRegister(n, REG_DMA_UNUSED));
+      if (!(g_UnusedDmaCellsReported & (1 << n)))
+      {
+        g_UnusedDmaCellsReported |= static_cast<uint8_t>(1 << n);
+        std::fprintf(stderr, "Write %02x to %04x!\n", value, DmaRegister(n, REG_DMA_UNUSED));
+      }
       return;
     default: break;
   }

@@ -65,6 +65,14 @@ bool ModeIsHires()
   return g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6;
 }
 
+// Pseudo-hi-res ($2133 bit 3) outside modes 5 and 6, drawn at its size when
+// hi-res drawing is on: the console shows 512 pixels a line, the sub screen
+// in the even columns and the main screen in the odd ones.
+bool PseudoHiresAtSize()
+{
+  return g_Settings.HiResInEffect && !ModeIsHires() && (IoRegisterImage()[REG_SETINI] & 0x08);
+}
+
 const uint8_t* BrightnessRamp()
 {
   return g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : IDENTITY_RAMP;
@@ -118,6 +126,32 @@ void WidenLine(uint8_t* line)
   {
     for (int x = 255; x >= 0; x--)
       line[2 * x] = line[2 * x + 1] = line[x];
+  }
+}
+
+// Widens one line of a pseudo-hi-res frame from 256 to 512 pixels in place:
+// the sub-screen line's pixel x goes to column 2x, the main line's to 2x + 1.
+void InterleaveLine(uint8_t* line, const uint8_t* sub_line)
+{
+  if (Sixteen())
+  {
+    uint16_t* pixels = reinterpret_cast<uint16_t*>(line);
+    const uint16_t* sub = reinterpret_cast<const uint16_t*>(sub_line);
+    for (int x = 255; x >= 0; x--)
+    {
+      const uint16_t main = pixels[x];
+      pixels[2 * x] = sub[x];
+      pixels[2 * x + 1] = main;
+    }
+  }
+  else
+  {
+    for (int x = 255; x >= 0; x--)
+    {
+      const uint8_t main = line[x];
+      line[2 * x] = sub_line[x];
+      line[2 * x + 1] = main;
+    }
   }
 }
 
@@ -382,6 +416,33 @@ void DrawColourMathPass(const PassRows& rows)
   DrawColourMathBackdrop(rows);
 }
 
+// The sub screen as a picture of its own, 256 pixels a line, for the even
+// columns of pseudo-hi-res: its layers over its back-drop, the fixed colour.
+void DrawSubScreenPicture(const PassRows& rows)
+{
+  const uint8_t* ramp = BrightnessRamp();
+  const uint16_t fixed = static_cast<uint16_t>(packPixel(
+      ramp[g_Ppu.FixedColourRed & 31], ramp[g_Ppu.FixedColourGreen & 31], ramp[g_Ppu.FixedColourBlue & 31]));
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    uint8_t* line = g_Gfx.subScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy;
+    if (Sixteen())
+      Fill16(reinterpret_cast<uint16_t*>(line), 256, fixed);
+    else
+      std::memset(line, 0, 256);
+    std::memset(DepthRow(g_Gfx.subDepth, row), 0, 256);
+  }
+  // The composer draws the sub screen as a colour-math partner only: the
+  // pass's copy of $2130 is set for that while it runs.
+  const uint8_t control = g_Gfx.colourMathControl;
+  g_Gfx.colourMathControl = 0x02;
+  g_Gfx.drawDepth = g_Gfx.subDepth;
+  ComposeScreenLayers(g_Gfx.subScreen, true, true, 0);
+  g_Gfx.colourMathControl = control;
+  g_Gfx.drawScreen = g_Gfx.mainScreen;
+  g_Gfx.drawDepth = g_Gfx.mainDepth;
+}
+
 // Hi-res geometry of the pass: 512-pixel lines, and interlace switched on
 // within the frame.  Returns the horizontal factor of the clip edges.
 void ApplyHiresGeometry(PassRows& rows)
@@ -392,6 +453,11 @@ void ApplyHiresGeometry(PassRows& rows)
   {
     g_PpuInt.renderedWidth = 512;
     rows.widthFactor = 2;
+  }
+  else if (PseudoHiresAtSize())
+  {
+    // The layers are drawn 256 wide and the lines interleaved afterwards.
+    g_PpuInt.renderedWidth = 512;
   }
   else if (!g_PpuInt.interlaceLatch && !g_PpuInt.interlaceActive)
   {
@@ -514,7 +580,8 @@ void RenderPendingScanlines()
   g_Gfx.subLayers = io[REG_TS];
   g_Gfx.colourMathControl = io[REG_CGWSEL];
   g_Gfx.pseudoHiresBlend = (io[REG_SETINI] & 0x08) && (g_Gfx.mainLayers & 0x0F) != (g_Gfx.subLayers & 0x0F) &&
-                           (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0);
+                           (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0) &&
+                           !PseudoHiresAtSize();
 
   if (g_PpuInt.spritesChanged)
     BuildSpriteLineLists();
@@ -625,8 +692,17 @@ void RenderPendingScanlines()
   {
     if (!ModeIsHires() && g_PpuInt.doubleWidthActive)
     {
+      const bool interleave = PseudoHiresAtSize() && !forced_blank;
+      if (interleave)
+        DrawSubScreenPicture(rows);
       for (uint32_t row = rows.first; row <= rows.last; row++)
-        WidenLine(g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy);
+      {
+        uint8_t* line = g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy;
+        if (interleave)
+          InterleaveLine(line, g_Gfx.subScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy);
+        else
+          WidenLine(line);
+      }
     }
     if (g_PpuInt.interlaceActive && (!ModeIsHires() || !g_PpuInt.interlaceLatch))
     {

@@ -33,7 +33,6 @@ const uint8_t SPC_BOOT_ROM[64] = {
 namespace
 {
 
-constexpr size_t SOUND_RAM_SIZE = 0x10000;
 // Bytes past $FFFF that mirror $0000-$0002 for an instruction whose operands
 // cross the top of the address space.
 constexpr size_t SOUND_RAM_TAIL = 16;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The sound CPU (SPC700): its registers, its saved state and its run-time
@@ -74,6 +75,9 @@ struct SoundCpuContext
   int32_t TakenBranchCycles = 2 * SPC_CLOCK_RATIO_DEFAULT;
   uint8_t* OpcodeStart; // opcode byte of the instruction being executed
 };
+
+// The sound RAM at SoundCpuContext::Ram, in bytes.
+constexpr size_t SOUND_RAM_SIZE = 0x10000;
 
 extern SpcRegisters g_SpcReg;
 extern SoundCpuState g_SoundCpu;

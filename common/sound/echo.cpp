@@ -23,13 +23,10 @@ const SoundMode SOUND_MODES[SOUND_MODE_COUNT] = {
 namespace
 {
 
-// 96000 bytes: d x 16 ms of stereo output at every supported rate.
-constexpr uint32_t ECHO_RING_VALUES = 24000;
-
 // Per-scan-line output frames: 65536 / 15700 lines per second.
 constexpr double LINE_SAMPLE_FACTOR = 4.17431552;
 
-int32_t echo_ring[ECHO_RING_VALUES];
+int32_t echo_ring[SOUND_ECHO_RING_VALUES];
 
 struct FirFilter
 {
@@ -65,9 +62,9 @@ void WriteOutput(uint8_t* buffer, int n, int byte_offset)
   const int64_t volume = g_Settings.VolumeLevel;
   int16_t* out16 = reinterpret_cast<int16_t*>(buffer + (byte_offset & ~1));
   uint8_t* out8 = buffer + byte_offset;
-  const uint32_t length = dsp.EchoLength < ECHO_RING_VALUES ? dsp.EchoLength : ECHO_RING_VALUES;
+  const uint32_t length = dsp.EchoLength < SOUND_ECHO_RING_VALUES ? dsp.EchoLength : SOUND_ECHO_RING_VALUES;
   uint32_t position = dsp.EchoPosition;
-  if (position >= ECHO_RING_VALUES || (length && position >= length))
+  if (position >= SOUND_ECHO_RING_VALUES || (length && position >= length))
     position = 0;
 
   for (int i = 0; i < n; i++)
@@ -247,8 +244,8 @@ void ApplyEchoDelay(uint8_t delay)
     length *= 2;
   // The ring holds 15 x 16 ms at 48000 Hz stereo; a faster rate set by a
   // front end is held to the ring (an even count keeps stereo interleaved).
-  if (length > ECHO_RING_VALUES)
-    length = ECHO_RING_VALUES;
+  if (length > SOUND_ECHO_RING_VALUES)
+    length = SOUND_ECHO_RING_VALUES;
   dsp.EchoLength = static_cast<uint32_t>(length);
   dsp.EchoPosition = dsp.EchoLength ? dsp.EchoPosition % dsp.EchoLength : 0;
   SetEchoEnableMask(DspImage()[DSP_EON]);
@@ -395,6 +392,7 @@ void RestoreSoundDspStateLocked()
 {
   SoundDspState& dsp = g_SoundDsp;
   const uint8_t* image = DspImage();
+  dsp.NoiseFrequency = NOISE_CLOCK_HZ[image[DSP_FLG] & 31];
   dsp.EchoWritesEnabled = (image[DSP_FLG] & 0x20) ? 0 : 1;
   dsp.EchoVoiceMask = image[DSP_EON];
   ApplyEchoDelay(image[DSP_EDL] & 15);
@@ -414,7 +412,8 @@ void RestoreSoundDspStateLocked()
       v.EnvelopeMode = 0;
     if (v.EnvelopeLevel < 0 || v.EnvelopeLevel > 127)
       v.EnvelopeLevel = v.EnvelopeLevel < 0 ? 0 : 127;
-    v.NeedsDecode = 1;
+    // The decoded block, the position in it and the first-block flag are
+    // stored: the voice goes on where it was.
     UpdateVoiceStep(voice, v.Frequency);
     v.EnvelopeValue = static_cast<int32_t>(static_cast<uint32_t>(v.EnvelopeLevel) << 24);
     v.FilterHistory[0] = v.SavedFilterHistory[0];
@@ -431,4 +430,14 @@ void RestoreSoundDspState()
 {
   std::lock_guard<std::mutex> guard(SoundDspMutex());
   RestoreSoundDspStateLocked();
+}
+
+void SaveSoundFilterHistory()
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  for (SoundVoice& v : g_SoundDsp.Voices)
+  {
+    v.SavedFilterHistory[0] = static_cast<int16_t>(v.FilterHistory[0]);
+    v.SavedFilterHistory[1] = static_cast<int16_t>(v.FilterHistory[1]);
+  }
 }

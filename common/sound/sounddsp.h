@@ -103,9 +103,7 @@ struct SoundDspState
   uint8_t FirPassThrough; // the taps make the filter a plain copy (from the FIR registers)
   int32_t MasterGain[2];  // working master volumes by output slot (from MasterVolumeLeft/Right)
   int32_t EchoGain[2];    // working echo volumes by output slot (from EchoVolumeLeft/Right)
-  // Not stored and not rebuilt: set by FLG writes only, so a load leaves the
-  // reset's 0 until the program writes FLG again.
-  int32_t NoiseFrequency; // Hz of the noise clock
+  int32_t NoiseFrequency; // Hz of the noise clock (from FLG bits 0-4)
 };
 
 extern SoundDspState g_SoundDsp;
@@ -128,6 +126,11 @@ struct SoundOutputState
 };
 
 extern SoundOutputState g_SoundOut;
+
+// Values of the echo ring (96000 bytes): the longest delay, 15 x 16 ms of
+// stereo output, at every supported rate.  SoundDspState::EchoLength never
+// exceeds it.
+constexpr uint32_t SOUND_ECHO_RING_VALUES = 24000;
 
 // The most values one MixSoundBlock call may produce.
 constexpr int SOUND_MIX_CHUNK = 16384;
@@ -161,6 +164,10 @@ void SetSoundPlaybackRate(int rate);
 void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size);
 // Rebuilds the derived DSP state after a freeze or SPC load.
 void RestoreSoundDspState();
+// Before a freeze file is written: each voice's two previous decoded samples
+// go into its save members (cut to 16 bits).  Takes the sound unit's lock, so
+// that a mix still running on the front end's thread has ended first.
+void SaveSoundFilterHistory();
 // Writes the DSP register selected by sound RAM $F2, with its effect.
 void WriteDspRegister(uint8_t value);
 uint8_t ReadDspRegister();

@@ -9,6 +9,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/filekind.h"
 #include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"
@@ -187,6 +188,13 @@ int LoadSpcImage(const uint8_t* data, size_t size)
 
 int LoadSpcFile(const char* path)
 {
+  if (const char* kind = DescribeSpecialFile(path))
+  {
+    char text[600];
+    std::snprintf(text, sizeof(text), "SPC file %s is %s, not a sound file", path, kind);
+    ShowSpcMessage(text);
+    return 1;
+  }
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file)
   {

@@ -1,5 +1,8 @@
 # Saved states, cheats and movies.
 target_sources(velmor_core PRIVATE
   common/states/cheats.cpp
+  common/states/freeze.cpp
+  common/states/freeze_blocks.cpp
+  common/states/freezefile.cpp
   common/states/states_stubs.cpp
 )

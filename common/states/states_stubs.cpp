@@ -1,4 +1,7 @@
-// Movies are not built yet: the hooks the core calls do nothing.
+// Movies, the older freeze format and the foreign save-state import are not
+// built yet: the hooks the core calls do nothing, and each reader answers
+// that the file is not of its format.
+#include "common/states/freezefile.h"
 #include "common/states/movie.h"
 
 MovieState g_Movie;
@@ -19,4 +22,14 @@ void SplitMovieTime(uint32_t seconds)
   seconds %= 3600;
   g_Movie.Minutes = static_cast<uint8_t>(seconds / 60);
   g_Movie.Seconds = static_cast<uint8_t>(seconds % 60);
+}
+
+bool LoadOlderFreezeFile(const char*)
+{
+  return false;
+}
+
+bool ImportForeignSaveState(const char*)
+{
+  return false;
 }

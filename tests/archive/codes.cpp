@@ -28,6 +28,96 @@ Bytes LsbBitWriter::Finish()
   return out;
 }
 
+void MsbBitWriter::Put(uint32_t value, uint32_t bits)
+{
+  for (int i = static_cast<int>(bits) - 1; i >= 0; i--)
+  {
+    buffer = (buffer << 1) | ((value >> i) & 1);
+    if (++count == 8)
+    {
+      out.push_back(static_cast<uint8_t>(buffer));
+      buffer = 0;
+      count = 0;
+    }
+  }
+}
+
+Bytes MsbBitWriter::Finish()
+{
+  if (count > 0)
+    Put(0, 8 - count);
+  return out;
+}
+
+namespace
+{
+
+uint32_t MatchKey(const Bytes& data, size_t pos)
+{
+  return data[pos] | (data[pos + 1] << 8) | (data[pos + 2] << 16);
+}
+
+} // namespace
+
+void Matcher::Insert(size_t pos)
+{
+  if (pos + 3 <= data.size())
+  {
+    auto& chain = chains[MatchKey(data, pos)];
+    chain.push_back(pos);
+    if (chain.size() > 48)
+      chain.erase(chain.begin());
+  }
+}
+
+void Matcher::Find(size_t pos, size_t* length, size_t* distance) const
+{
+  *length = 0;
+  *distance = 0;
+  if (pos + 3 > data.size())
+    return;
+  auto it = chains.find(MatchKey(data, pos));
+  if (it == chains.end())
+    return;
+  for (auto c = it->second.rbegin(); c != it->second.rend(); ++c)
+  {
+    size_t d = pos - *c;
+    if (d > max_distance)
+      break;
+    size_t n = 0;
+    while (n < max_length && pos + n < data.size() && data[*c + n] == data[pos + n])
+      n++;
+    if (n > *length)
+    {
+      *length = n;
+      *distance = d;
+    }
+  }
+}
+
+std::vector<LzToken> ParseLz(const Bytes& plain, size_t max_distance, size_t min_length, size_t max_length)
+{
+  std::vector<LzToken> tokens;
+  Matcher matcher(plain, max_distance, max_length);
+  for (size_t pos = 0; pos < plain.size();)
+  {
+    size_t length, distance;
+    matcher.Find(pos, &length, &distance);
+    if (length >= min_length && length >= 3)
+    {
+      tokens.push_back({static_cast<uint32_t>(length), static_cast<uint32_t>(distance), 0});
+      for (size_t i = 0; i < length; i++)
+        matcher.Insert(pos + i);
+      pos += length;
+      continue;
+    }
+    tokens.push_back({0, 0, plain[pos]});
+    matcher.Insert(pos);
+    pos++;
+  }
+  return tokens;
+}
+
 void WordBitWriter::Put(uint32_t value, uint32_t bits)
 {
   for (int i = static_cast<int>(bits) - 1; i >= 0; i--)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Helpers of the test-side encoders: bit writers, code lengths from symbol
@@ -18,6 +19,46 @@ struct LsbBitWriter
   void Put(uint32_t value, uint32_t bits);
   Bytes Finish();
 };
+
+// Bits packed into bytes, most significant bit first (LHA, RAR).
+struct MsbBitWriter
+{
+  Bytes out;
+  uint32_t buffer = 0;
+  uint32_t count = 0;
+  void Put(uint32_t value, uint32_t bits);
+  // Pads the last byte with zero bits.
+  Bytes Finish();
+};
+
+// Greedy longest matches over a sliding dictionary, through chains of
+// positions that share their first three bytes.
+struct Matcher
+{
+  const Bytes& data;
+  size_t max_distance;
+  size_t max_length;
+  std::unordered_map<uint32_t, std::vector<size_t>> chains;
+
+  Matcher(const Bytes& d, size_t distance, size_t length)
+      : data(d), max_distance(distance), max_length(length)
+  {
+  }
+  void Insert(size_t pos);
+  // The longest match at pos (length 0 when none of 3 bytes or more).
+  void Find(size_t pos, size_t* length, size_t* distance) const;
+};
+
+// One step of an LZ77 parse: a literal (length 0) or a match.
+struct LzToken
+{
+  uint32_t length;
+  uint32_t distance; // 1 = the byte just before
+  uint8_t literal;
+};
+// Greedy parse with matches of min_length to max_length bytes reaching at
+// most max_distance back.
+std::vector<LzToken> ParseLz(const Bytes& plain, size_t max_distance, size_t min_length, size_t max_length);
 
 // Bits packed into 16-bit little-endian words, most significant bit first
 // (LZX).

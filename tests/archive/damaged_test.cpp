@@ -2,13 +2,19 @@
 // readers: each must end with a result code, never a crash or a hang (the
 // sanitizer build runs this too).
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "archive/archive.h"
 #include "archive/cabinet.h"
+#include "archive/lha.h"
+#include "archive/rar.h"
 #include "archive/zip.h"
 #include "common/cart/loadzip.h"
 #include "tests/archive/cabfixtures.h"
 #include "tests/archive/codes.h"
+#include "tests/archive/lhafixtures.h"
+#include "tests/archive/rarfixtures.h"
 #include "tests/archive/zipfixtures.h"
 #include "tests/support/files.h"
 
@@ -73,11 +79,73 @@ void ExtractWholeSet(const std::string& path)
   CabFreeCabinetList(set);
 }
 
+// Every member of the LHA archive, then the picker on it; false when a
+// result is not one the reader may give.
+bool ExtractWholeLha(const std::string& path)
+{
+  bool sane = true;
+  LhaArchive a;
+  int open = LhaOpenArchive(path.c_str(), &a);
+  sane = open == LHA_OK || open == LHA_ERR_OPEN || open == LHA_ERR_HEADER;
+  if (open == LHA_OK && LhaReadAllHeaders(&a) == LHA_OK)
+    for (uint32_t i = 1; i <= a.count; i++)
+    {
+      LhaSelectEntryByIndex(&a, i);
+      uint32_t size = a.current->uncompressed_size < MAX_ENTRY ? a.current->uncompressed_size : MAX_ENTRY;
+      Bytes out(size);
+      sane = sane && LhaExtractSelectedEntry(out.data(), size) <= size;
+      int r = LhaExtractResult();
+      sane = sane && (r == LHA_OK || r == LHA_ERR_OPEN || r == LHA_ERR_HEADER || r == LHA_ERR_DATA ||
+                      r == LHA_ERR_CRC);
+    }
+  if (open != LHA_ERR_OPEN)
+    LhaCloseArchive(&a);
+  return sane;
+}
+
+void ExtractWholeRar(const std::string& path)
+{
+  RarArchiveImage* image = RarLoadArchiveImage(path.c_str());
+  if (!image)
+    return;
+  RarEntry* list = nullptr;
+  RarListEntries(image, &list);
+  for (RarEntry* e = list; e; e = e->next)
+  {
+    if (e->unpacked_size > MAX_ENTRY)
+      continue;
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    RarExtractEntryByName(&data, &length, e->name, image, nullptr);
+    std::free(data);
+  }
+  RarFreeEntryList(image, list);
+}
+
+// The picker's whole load; false when its outputs are out of range.
+bool PickFromArchive(const std::string& path)
+{
+  uint8_t* rom = new uint8_t[8 * 1024 * 1024 + 512];
+  int32_t total = -1, headers = -1;
+  bool loaded = LoadRomImageFromArchive(rom, path.c_str(), &total, &headers, 0, 0);
+  delete[] rom;
+  return total >= 0 && total <= 8 * 1024 * 1024 + 512 && headers >= 0 && headers <= 1 &&
+         (loaded || std::string(DescribeArchiveLoadFailure()) != "");
+}
+
+enum FixtureKind
+{
+  ZIP_FIXTURE,
+  CAB_FIXTURE,
+  LHA_FIXTURE,
+  RAR_FIXTURE,
+};
+
 struct Fixture
 {
   std::string name; // the file the reader opens; set members sit beside it
   std::vector<std::pair<std::string, Bytes>> files;
-  bool cabinet;
+  FixtureKind kind;
 };
 
 // The mutations of one file: cut at spread points, and single bits flipped
@@ -127,9 +195,9 @@ TEST(DamagedArchives, EveryReaderEndsWithAResultCode)
       0);
   std::vector<Fixture> fixtures;
   for (const char* name : {"stored.zip", "deflated.zip"})
-    fixtures.push_back({name, {{name, ReadFileBytes(folder + "/" + name)}}, false});
+    fixtures.push_back({name, {{name, ReadFileBytes(folder + "/" + name)}}, ZIP_FIXTURE});
   for (const char* name : {"gstored.cab", "gmszip.cab"})
-    fixtures.push_back({name, {{name, ReadFileBytes(folder + "/" + name)}}, true});
+    fixtures.push_back({name, {{name, ReadFileBytes(folder + "/" + name)}}, CAB_FIXTURE});
   struct Legacy
   {
     const char* name;
@@ -143,16 +211,52 @@ TEST(DamagedArchives, EveryReaderEndsWithAResultCode)
     fixtures.push_back({l.name,
                         {{l.name, BuildZip({MakeLegacyEntry("game.sfc", l.method, plain, l.dictionary_8k,
                                                             l.literal_tree)})}},
-                        false});
+                        ZIP_FIXTURE});
   CabOptions lzx;
   lzx.method = CAB_METHOD_LZX;
   lzx.lzx.kinds = {LZX_VERBATIM, LZX_ALIGNED, LZX_UNCOMPRESSED};
   lzx.lzx.block_size = 15000;
-  fixtures.push_back({"lzx.cab", {{"lzx.cab", BuildCabinet({{"game.sfc", plain}}, lzx)}}, true});
+  fixtures.push_back({"lzx.cab", {{"lzx.cab", BuildCabinet({{"game.sfc", plain}}, lzx)}}, CAB_FIXTURE});
   CabOptions stored;
   auto set =
       BuildCabinetSet({{"game.sfc", MakePayload(90000, 32)}}, stored, {"set1.cab", "set2.cab", "set3.cab"});
-  fixtures.push_back({"set1.cab", {{"set1.cab", set[0]}, {"set2.cab", set[1]}, {"set3.cab", set[2]}}, true});
+  fixtures.push_back(
+      {"set1.cab", {{"set1.cab", set[0]}, {"set2.cab", set[1]}, {"set3.cab", set[2]}}, CAB_FIXTURE});
+
+  // LHA: jlha's methods at each header level, and every method of our own
+  // encoders.
+  for (const char* options : {"0z", "1o5", "2o6", "0o7", "2o5"})
+  {
+    std::string name = std::string("jlha-") + options + ".lzh";
+    ASSERT_EQ(
+        RunCommand("cd " + Quote(folder) + " && jlha c" + options + " " + name + " game.sfc >/dev/null 2>&1"),
+        0);
+    fixtures.push_back({name, {{name, ReadFileBytes(folder + "/" + name)}}, LHA_FIXTURE});
+  }
+  int level = 0;
+  for (const char* method : {"-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lzs-", "-lz5-"})
+  {
+    std::string name = std::string("encoded") + method + ".lzh";
+    Bytes archive = BuildLha({MakeLhaMember("game.sfc", method, plain, level++ % 3)});
+    fixtures.push_back({name, {{name, archive}}, LHA_FIXTURE});
+  }
+
+  // RAR: stored, packed with several table sets, multimedia, and a set.
+  RarFixtureMember stored_rar;
+  stored_rar.name = "game.sfc";
+  stored_rar.plain = plain;
+  stored_rar.packed = false;
+  RarFixtureMember packed_rar = stored_rar;
+  packed_rar.packed = true;
+  packed_rar.pack.symbols_per_table = 4000;
+  RarFixtureMember audio_rar = packed_rar;
+  audio_rar.pack.audio_channels = 2;
+  fixtures.push_back({"stored.rar", {{"stored.rar", BuildRar({stored_rar})}}, RAR_FIXTURE});
+  fixtures.push_back({"packed.rar", {{"packed.rar", BuildRar({packed_rar})}}, RAR_FIXTURE});
+  fixtures.push_back({"audio.rar", {{"audio.rar", BuildRar({audio_rar})}}, RAR_FIXTURE});
+  auto volumes = BuildRarVolumes(packed_rar, 3);
+  fixtures.push_back(
+      {"vol.rar", {{"vol.rar", volumes[0]}, {"vol.r00", volumes[1]}, {"vol.r01", volumes[2]}}, RAR_FIXTURE});
 
   for (const Fixture& f : fixtures)
   {
@@ -169,10 +273,20 @@ TEST(DamagedArchives, EveryReaderEndsWithAResultCode)
         SCOPED_TRACE(name + " mutation " + std::to_string(i));
         ASSERT_TRUE(WriteFileBytes(folder + "/" + name, mutations[i]));
         auto start = std::chrono::steady_clock::now();
-        if (f.cabinet)
-          ExtractWholeSet(folder + "/" + f.name);
-        else
-          EXPECT_TRUE(ReadWholeZip(folder + "/" + f.name));
+        std::string path = folder + "/" + f.name;
+        switch (f.kind)
+        {
+          case ZIP_FIXTURE: EXPECT_TRUE(ReadWholeZip(path)); break;
+          case CAB_FIXTURE: ExtractWholeSet(path); break;
+          case LHA_FIXTURE:
+            EXPECT_TRUE(ExtractWholeLha(path));
+            EXPECT_TRUE(PickFromArchive(path));
+            break;
+          case RAR_FIXTURE:
+            ExtractWholeRar(path);
+            EXPECT_TRUE(PickFromArchive(path));
+            break;
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
       }
       ASSERT_TRUE(WriteFileBytes(folder + "/" + name, bytes));

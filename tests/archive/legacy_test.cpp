@@ -59,9 +59,10 @@ TEST_F(LegacyMethodTest, EncodedEntriesPassUnzipAndDecodeToTheirBytes)
     bool unzip_knows; // Debian's unzip has no reduce
   } cases[] = {
       // Long enough to grow the codes to 13 bits, fill the table and clear
-      // it partially more than once.  Debian's unzip refuses a full table
-      // from our encoder, so this one is checked by the round trip alone.
-      {"shrink.zip", 1, 400000, false, false, false},
+      // it partially more than once; just past the first fill; and short of
+      // it.
+      {"shrink.zip", 1, 400000, false, false, true},
+      {"shrink-full.zip", 1, 45000, false, false, true},
       {"shrink-13-bits.zip", 1, 40000, false, false, true},
       {"shrink-short.zip", 1, 3000, false, false, true},
       {"implode-8k-tree.zip", 6, 90000, true, true, true},
@@ -131,6 +132,56 @@ TEST_F(LegacyMethodTest, HandWrittenStreamsShowTheRules)
     w.Put(1, 9);
     w.Put(258, 10); // "aaa"
     cases.push_back({"shrink-kwkwk", HandEntry(1, 0, w, Bytes(6, 'a'))});
+  }
+  {
+    // Shrink: single-byte codes fill the table (7,935 entries after the
+    // first code), a partial clear frees every entry (all are leaves on
+    // single bytes), and codes go on from entry 257 again.  No code comes
+    // while the table is full.
+    LsbBitWriter w;
+    Bytes plain;
+    for (uint32_t i = 0; i < 7936; i++)
+    {
+      plain.push_back(static_cast<uint8_t>('a' + (i * 7 + i / 13) % 11));
+      w.Put(plain.back(), 9);
+    }
+    w.Put(256, 9);
+    w.Put(2, 9);
+    for (uint8_t c : {'x', 'y', 'z'})
+    {
+      plain.push_back(c);
+      w.Put(c, 9);
+    }
+    // The first entry after the clear joins the last byte before it and 'x'.
+    w.Put(257, 9);
+    uint8_t last = plain[7935];
+    plain.push_back(last);
+    plain.push_back('x');
+    cases.push_back({"shrink-full-then-clear", HandEntry(1, 0, w, plain)});
+  }
+  {
+    // Shrink: the code that fills the table is a two-byte entry that nothing
+    // hangs on, so the partial clear frees it while it is the old code.  The
+    // entry made next hangs on the freed code; read back, a freed code in a
+    // chain stands for the previous code's string with its first byte, as
+    // for a code not yet defined: "z" then 257 gives "z" "zzz".
+    LsbBitWriter w;
+    Bytes plain;
+    for (uint32_t i = 0; i < 7935; i++)
+    {
+      plain.push_back(static_cast<uint8_t>('a' + (i * 5 + i / 17) % 13));
+      w.Put(plain.back(), 9);
+    }
+    w.Put(300, 9); // entry 300: the 44th and 45th bytes
+    plain.push_back(plain[43]);
+    plain.push_back(plain[44]);
+    w.Put(256, 9);
+    w.Put(2, 9);
+    w.Put('z', 9);
+    w.Put(257, 9);
+    for (int i = 0; i < 4; i++)
+      plain.push_back('z');
+    cases.push_back({"shrink-freed-old-code", HandEntry(1, 0, w, plain)});
   }
   {
     // Implode without a literal tree, 4 KB: a first match reaches before the

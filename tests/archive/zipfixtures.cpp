@@ -26,58 +26,6 @@ uint32_t Crc(const Bytes& b)
   return static_cast<uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size())));
 }
 
-// Greedy longest matches over a sliding dictionary, through chains of
-// positions that share their first three bytes.
-struct Matcher
-{
-  const Bytes& data;
-  size_t max_distance;
-  size_t max_length;
-  std::unordered_map<uint32_t, std::vector<size_t>> chains;
-
-  Matcher(const Bytes& d, size_t distance, size_t length)
-      : data(d), max_distance(distance), max_length(length)
-  {
-  }
-
-  uint32_t Key(size_t pos) const { return data[pos] | (data[pos + 1] << 8) | (data[pos + 2] << 16); }
-  void Insert(size_t pos)
-  {
-    if (pos + 3 <= data.size())
-    {
-      auto& chain = chains[Key(pos)];
-      chain.push_back(pos);
-      if (chain.size() > 48)
-        chain.erase(chain.begin());
-    }
-  }
-  // The longest match at pos (length 0 when none of 3 bytes or more).
-  void Find(size_t pos, size_t* length, size_t* distance) const
-  {
-    *length = 0;
-    *distance = 0;
-    if (pos + 3 > data.size())
-      return;
-    auto it = chains.find(Key(pos));
-    if (it == chains.end())
-      return;
-    for (auto c = it->second.rbegin(); c != it->second.rend(); ++c)
-    {
-      size_t d = pos - *c;
-      if (d > max_distance)
-        break;
-      size_t n = 0;
-      while (n < max_length && pos + n < data.size() && data[*c + n] == data[pos + n])
-        n++;
-      if (n > *length)
-      {
-        *length = n;
-        *distance = d;
-      }
-    }
-  }
-};
-
 void PutTreeCode(LsbBitWriter& w, uint32_t code, uint32_t length)
 {
   // Tree codes go most significant bit first, complemented.
@@ -226,28 +174,30 @@ Bytes EncodeShrink(const Bytes& plain)
       next_free++;
   };
 
+  // The decoder adds each entry one code later than the encoder, when it
+  // reads the code after the entry's prefix.  No code may reach it while
+  // its table is full: once the encoder's table fills, the next byte goes
+  // out as a single-byte code (which takes the decoder's last entry) and the
+  // table is cleared at once.  That code is the prefix of the next entry and,
+  // being a single byte, is never freed.
   uint32_t current = plain[0];
   for (size_t i = 1; i < plain.size(); i++)
   {
     uint8_t c = plain[i];
-    auto found = dictionary.find((current << 8) | c);
+    auto found = next_free < CODES ? dictionary.find((current << 8) | c) : dictionary.end();
     if (found != dictionary.end())
     {
       current = found->second;
       continue;
     }
     emit(current);
-    if (next_free < CODES)
-      add(current, c);
-    else if (current < 256)
+    if (next_free >= CODES)
     {
-      // A full table is cleared after a single-byte code, so that the
-      // code the next entry hangs on is never freed.
       w.Put(256, code_size);
       w.Put(2, code_size);
       partial_clear();
-      add(current, c);
     }
+    add(current, c);
     current = c;
   }
   emit(current);

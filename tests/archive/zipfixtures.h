@@ -27,7 +27,7 @@ ZipFixtureEntry MakeLegacyEntry(const std::string& name, uint16_t method, const 
                                 bool implode_8k = true, bool implode_literal_tree = true);
 
 // The legacy encoders.  Shrink fills its code table and clears it partially
-// when the input is long enough; implode flags choose the dictionary and
+// as soon as it is full, when the input is long enough; implode flags choose the dictionary and
 // whether literals are coded through a tree.
 Bytes EncodeShrink(const Bytes& plain);
 Bytes EncodeReduce(const Bytes& plain, int factor);

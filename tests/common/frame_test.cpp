@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -52,11 +53,18 @@ TEST_F(FrameEndTest, SaveRamIsWrittenAfterItsDelayOnSkippedFramesToo)
   EXPECT_EQ(written[0], 0x5C);
   EXPECT_EQ(g_Cpu.SaveRamModified, 0);
 
-  // Nothing changed since: no further write.
-  g_Memory.SaveRam[0] = 0x11;
+  // Nothing changed since: no further write (the removed file stays away).
+  std::remove(srm.c_str());
   for (int frame = 0; frame < 120; frame++)
     RunFrameEnd();
-  EXPECT_EQ(ReadFileBytes(srm)[0], 0x5C);
+  EXPECT_TRUE(ReadFileBytes(srm).empty());
+
+  // A store that passed no handler (plain memory) is still seen and saved.
+  g_Memory.SaveRam[0] = 0x11;
+  for (int frame = 0; frame < 62; frame++)
+    RunFrameEnd();
+  ASSERT_EQ(ReadFileBytes(srm).size(), 2048u);
+  EXPECT_EQ(ReadFileBytes(srm)[0], 0x11);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 #include "platform/audio_stream.h"
 #include "platform/headless.h"
 #include "platform/joystick.h"
+#include "platform/present.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -141,18 +143,136 @@ TEST_F(Devices, FullScreenModesAreVirtualAndConvertedAtPresent)
   ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
   DirectDrawSurface* back = nullptr;
   ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back), DD_OK);
+  // RGB565 to 8 bits a channel repeats the top bits below the value, so
+  // that full intensity is 255 and black stays 0.
+  const struct
+  {
+    uint16_t pixel;
+    uint32_t xrgb;
+  } colours[] = {
+      {0xF800, 0xFF0000}, {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0xFFFF, 0xFFFFFF},
+      {0x0000, 0x000000}, {0x8410, 0x848284}, {0x0821, 0x080408},
+  };
   DDSURFACEDESC locked{};
   back->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
-  static_cast<uint16_t*>(locked.lpSurface)[0] = 0xF800; // RGB565 red
+  for (size_t i = 0; i < std::size(colours); i++)
+    static_cast<uint16_t*>(locked.lpSurface)[i] = colours[i].pixel;
   back->Unlock(nullptr);
   primary->Flip(nullptr, DDFLIP_WAIT);
   const HeadlessFrame& frame = HeadlessPresentedFrame();
   ASSERT_EQ(frame.width, 320);
-  EXPECT_EQ(frame.xrgb[0], 0xF80000u);
+  for (size_t i = 0; i < std::size(colours); i++)
+    EXPECT_EQ(frame.xrgb[i], colours[i].xrgb) << std::hex << colours[i].pixel;
   back->Release();
   primary->Release();
   dd->RestoreDisplayMode();
   EXPECT_FALSE(HeadlessFullscreen());
+}
+
+// In full screen the layer scales the mode to the monitor itself: every
+// pixel of the area shows the mode pixel under its centre (the pointer
+// mapping), the bars around the largest fit are black, and the picture is
+// the one the unscaled present converts.
+TEST_F(Devices, TheFullScreenPictureIsScaledToTheMonitorByNearestNeighbour)
+{
+  dd->SetCooperativeLevel(window, 0x53);
+  ASSERT_EQ(dd->SetDisplayMode(320, 240, 16), DD_OK);
+  DDSURFACEDESC d{};
+  d.dwFlags = DDSD_CAPS;
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  DDSURFACEDESC locked{};
+  primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  for (int y = 0; y < 240; y++)
+    for (int x = 0; x < 320; x++)
+      reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch)[x] =
+          static_cast<uint16_t>(x * 7 + y * 331);
+  primary->Unlock(nullptr);
+  std::vector<uint32_t> mode = HeadlessPresentedFrame().xrgb;
+  ASSERT_EQ(mode.size(), 320u * 240u);
+  for (auto [w, h] : {std::pair{1920, 1080}, {1000, 700}, {320, 240}, {641, 481}})
+  {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    PresentImage image;
+    ASSERT_TRUE(GetScaledPresentImage(w, h, &image));
+    ASSERT_EQ(image.width, w);
+    ASSERT_EQ(image.height, h);
+    int wrong = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+      {
+        POINT at = AreaToFullscreenMode(x + 0.5, y + 0.5, w, h, 320, 240);
+        bool inside = at.x >= 0 && at.x < 320 && at.y >= 0 && at.y < 240;
+        uint32_t expected = inside ? mode[static_cast<size_t>(at.y) * 320 + at.x] : 0;
+        uint32_t shown = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(image.pixels) +
+                                                           static_cast<size_t>(y) * image.stride)[x];
+        wrong += (shown & 0xFFFFFF) != expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  // The desktop host's draw paints exactly that area, in device pixels on a
+  // display with two device pixels to a logical one.
+  for (int scale : {1, 2})
+  {
+    SCOPED_TRACE(scale);
+    cairo_surface_t* area = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800 * scale, 600 * scale);
+    cairo_surface_set_device_scale(area, scale, scale);
+    cairo_t* cr = cairo_create(area);
+    PaintPresentImage(cr, 800, 600, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(area);
+    PresentImage image;
+    ASSERT_TRUE(GetScaledPresentImage(800 * scale, 600 * scale, &image));
+    const uint8_t* painted = cairo_image_surface_get_data(area);
+    int stride = cairo_image_surface_get_stride(area), wrong = 0;
+    for (int y = 0; y < 600 * scale; y++)
+      for (int x = 0; x < 800 * scale; x++)
+      {
+        uint32_t a, b;
+        std::memcpy(&a, painted + static_cast<size_t>(y) * stride + 4 * x, 4);
+        std::memcpy(&b,
+                    reinterpret_cast<const uint8_t*>(image.pixels) + static_cast<size_t>(y) * image.stride +
+                        4 * x,
+                    4);
+        wrong += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+      }
+    EXPECT_EQ(wrong, 0);
+    cairo_surface_destroy(area);
+  }
+  // In a window there is nothing to scale.
+  primary->Release();
+  dd->RestoreDisplayMode();
+  dd->SetCooperativeLevel(window, 0x0A);
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  PresentImage image;
+  EXPECT_FALSE(GetScaledPresentImage(1920, 1080, &image));
+  primary->Release();
+}
+
+// A 15-bit desktop (RGB555) in a window: the client area is converted at
+// present with the same bit repetition.
+TEST_F(Devices, AWindowOnA15BitDesktopShowsFullWhite)
+{
+  SetDesktopFormat(15, 0x7C00, 0x03E0, 0x001F);
+  DDSURFACEDESC d{};
+  d.dwFlags = DDSD_CAPS;
+  d.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  DDSURFACEDESC locked{};
+  primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.lpSurface) + 30 * locked.lPitch);
+  row[40] = 0x7FFF;
+  row[41] = 0x4210;
+  primary->Unlock(nullptr);
+  const HeadlessFrame& frame = HeadlessPresentedFrame();
+  ASSERT_EQ(frame.width, 100);
+  EXPECT_EQ(frame.xrgb[0], 0xFFFFFFu);
+  EXPECT_EQ(frame.xrgb[1], 0x848484u);
+  primary->Release();
+  SetDesktopFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF);
 }
 
 TEST_F(Devices, TheStreamRingPlaysFromItsCursorAndCountsGaps)

@@ -126,3 +126,12 @@ bool ReadPpm(const std::string& path, PpmImage* image)
   in.read(reinterpret_cast<char*>(image->rgb.data()), static_cast<std::streamsize>(image->rgb.size()));
   return static_cast<bool>(in);
 }
+
+std::vector<int16_t> ReadWavSamples(const std::string& path)
+{
+  std::vector<uint8_t> wav = ReadFileBytes(path);
+  std::vector<int16_t> samples;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2)
+    samples.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
+  return samples;
+}

@@ -48,3 +48,6 @@ struct PpmImage
   }
 };
 bool ReadPpm(const std::string& path, PpmImage* image);
+// The 16-bit samples of a WAV file the runner wrote (its 44-byte header
+// skipped), interleaved as stored.
+std::vector<int16_t> ReadWavSamples(const std::string& path);

@@ -229,15 +229,6 @@ int Word(const std::vector<uint8_t>& wram, size_t address)
   return wram[address] | (wram[address + 1] << 8);
 }
 
-std::vector<int16_t> ReadWavSamples(const std::string& path)
-{
-  std::vector<uint8_t> wav = ReadFileBytes(path);
-  std::vector<int16_t> samples;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
-  return samples;
-}
-
 // ---------------------------------------------------------------------------
 
 TEST(DemoTest, ThePadMovesThePlayerAndThePictureFollowsTheGame)

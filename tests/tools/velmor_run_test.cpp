@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/cart/memmap.h"
 #include "tests/support/machine.h"
@@ -29,17 +30,35 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
   std::string folder = MakeTempFolder();
   WriteFileBytes(folder + "/tiny.sfc", std::vector<uint8_t>(100, 0xFF));
   WriteFileBytes(folder + "/bad-input.txt", {'B', ' ', 'Q', '\n'});
+  // Special files are refused before they are opened: a FIFO would block the
+  // runner for ever.
+  ASSERT_EQ(mkfifo((folder + "/pipe.sfc").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((folder + "/pipe.spc").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((folder + "/folder.sfc").c_str(), 0700), 0);
+  WriteFileBytes(folder + "/bad.000", std::vector<uint8_t>(4000, 'x'));
   struct Case
   {
     std::vector<std::string> args;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{folder + "/missing.sfc"}, 1, "cannot load"},
       {{folder + "/tiny.sfc"}, 1, "cannot load"},
+      {{folder + "/pipe.sfc"}, 1, "is a FIFO (named pipe), not a cartridge image"},
+      {{folder + "/pipe.spc"}, 1, "is a FIFO (named pipe), not a sound file"},
+      {{folder + "/folder.sfc"}, 1, "is a directory, not a cartridge image"},
+      {{"/dev/zero"}, 1, "is a device, not a cartridge image"},
       {{FixturePath("smoke.sfc"), "--input", folder + "/bad-input.txt"}, 1, "unknown button"},
       {{FixturePath("smoke.sfc"), "--input", folder + "/none.txt"}, 1, "cannot read input"},
       {{FixturePath("smoke.sfc"), "--frames", "ten"}, 2, "whole number"},
+      {{FixturePath("smoke.sfc"), "--load-state", folder + "/none.000"},
+       1,
+       "cannot load the state \"" + folder + "/none.000\": the file does not open"},
+      {{FixturePath("smoke.sfc"), "--load-state", folder + "/bad.000"},
+       1,
+       "File not in Velmor freeze format"},
+      {{FixturePath("smoke.sfc"), "--save-state", folder + "/none/slot.000"}, 1, "cannot write the state"},
+      {{FixturePath("smoke.sfc"), "--save-state"}, 2, "needs a value"},
       {{FixturePath("smoke.sfc"), "--bogus"}, 2, "unknown option"},
       {{}, 2, "usage"},
   };

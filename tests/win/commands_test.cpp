@@ -1,11 +1,17 @@
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
+#include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
@@ -14,6 +20,7 @@
 #include "common/states/movie.h"
 #include "platform/app.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/menu.h"
 #include "platform/surface.h"
@@ -260,7 +267,20 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
              t.compare(t.size() - std::strlen(text), std::string::npos, text) == 0;
     };
   };
-  const char* missing = "Freeze files not available yet";
+  // A slot command that acts says so in the title bar: a save of a running
+  // game succeeds, a load of a slot never saved fails.
+  auto status_in = [](std::vector<std::string> texts)
+  {
+    return [texts]
+    {
+      for (const std::string& text : texts)
+      {
+        if (PendingStatusText() == text)
+          return true;
+      }
+      return false;
+    };
+  };
   std::vector<Command> commands = {
       {"Reset Game", [] { SendCommand(CMD_RESET_GAME); }, hard_reset},
       {"Soft Reset Game", [] { SendCommand(CMD_SOFT_RESET_GAME); }, soft_reset},
@@ -291,14 +311,20 @@ TEST_F(CommandTest, GameCommandsObeyTheRunStateAndMovieGuards)
        },
        [] { return CurrentControllerOption() == SnesMouse; }},
       {"SPC Dump", [] { SendCommand(CMD_SPC_DUMP); }, status_ends(".spc saved")},
-      {"Save slot 4", [] { SendCommand(CMD_SAVE_SLOT_1 + 3); }, status_is(missing)},
-      {"Load slot 4", [] { SendCommand(CMD_LOAD_SLOT_1 + 3); }, status_is(missing)},
-      {"Shift+F3", [] { PressKey(VK_F1 + 2, false, true); }, status_is(missing)},
-      {"F3 without its file", [] { PressKey(VK_F1 + 2); }, status_is(missing)},
+      {"Save slot 4", [] { SendCommand(CMD_SAVE_SLOT_1 + 3); }, status_is("Slot #4 saved")},
+      {"Load slot 4", [] { SendCommand(CMD_LOAD_SLOT_1 + 3); }, status_in({"Slot #4 loaded", "Error!"})},
+      {"Shift+F3", [] { PressKey(VK_F1 + 2, false, true); }, status_is("Slot #3 saved")},
+      {"F3 without its file",
+       []
+       {
+         std::remove(BuildPerRomFileName(".002"));
+         PressKey(VK_F1 + 2);
+       },
+       status_in({"Slot #3 loaded", "Error!"})},
       {"mapped Slot 2 save", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_SAVE_SLOT_1 + 1); },
-       status_is(missing)},
-      {"Ctrl+Z", [] { PressKey('Z', true); }, status_is(missing)},
-      {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_is(missing)},
+       status_is("Slot #2 saved")},
+      {"Ctrl+Z", [] { PressKey('Z', true); }, status_in({".ZST (Loaded)", "Error!"})},
+      {"Ctrl+Shift+Z", [] { PressKey('Z', true, true); }, status_in({".ZST (Loaded)", "Error!"})},
       {"Screen Shot", [] { SendCommand(CMD_SAVE_SCREENSHOT); }, status_ends(".bmp saved")},
   };
   enum : int
@@ -629,6 +655,130 @@ TEST_F(CommandTest, DialogsFreezeTheGameAndLeaveFullScreenUntilItIsEnteredAgain)
             status = PendingStatusText();
           });
     EXPECT_EQ(status, "Pause on") << c.id;
+  }
+}
+
+} // namespace
+
+namespace
+{
+
+// A key of the window as the README spells it ("Ctrl+F", "Shift+F1", "7",
+// "Backspace", "Alt+Enter").
+struct ReadmeKey
+{
+  std::string name;
+  int vk = 0;
+  bool ctrl = false, shift = false, alt = false;
+};
+
+bool ParseReadmeKey(std::string name, ReadmeKey* key)
+{
+  key->name = name;
+  for (auto [prefix, flag] : {std::pair{"Ctrl+", &key->ctrl}, {"Shift+", &key->shift}, {"Alt+", &key->alt}})
+  {
+    size_t n = std::strlen(prefix);
+    while (name.compare(0, n, prefix) == 0)
+    {
+      *flag = true;
+      name.erase(0, n);
+    }
+  }
+  static const std::pair<const char*, int> NAMED[] = {
+      {"Esc", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Pause", VK_PAUSE}, {"Backspace", VK_BACK},
+      {"Tab", VK_TAB},    {"Up", VK_UP},        {"Down", VK_DOWN}};
+  for (auto [text, vk] : NAMED)
+    if (name == text)
+      key->vk = vk;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    key->vk = std::toupper(static_cast<unsigned char>(name[0]));
+  if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
+    key->vk = VK_F1 + std::atoi(name.c_str() + 1) - 1;
+  return key->vk != 0;
+}
+
+// The keys named in a text: single keys and ranges "F1 ... F9", "1-4".
+std::vector<std::string> KeysNamedIn(const std::string& text)
+{
+  static const std::regex KEY(
+      R"(((?:Ctrl\+|Shift\+|Alt\+)*(?:F[0-9]+|Esc|Enter|Pause|Backspace|Tab|Up|Down|[A-Z0-9]))(?:\s+\.\.\.\s+((?:Ctrl\+|Shift\+|Alt\+)*F[0-9]+)|-([0-9]))?(?![A-Za-z0-9+]))");
+  std::vector<std::string> keys;
+  for (std::sregex_iterator it(text.begin(), text.end(), KEY), end; it != end; ++it)
+  {
+    std::string first = (*it)[1];
+    if ((*it)[2].matched || (*it)[3].matched)
+    {
+      // A range: the number at the end of the first key runs up to the last.
+      size_t digits = first.find_last_not_of("0123456789") + 1;
+      std::string stem = first.substr(0, digits);
+      std::string last = (*it)[2].matched ? std::string((*it)[2]) : std::string((*it)[3]);
+      int to = std::atoi(last.c_str() + last.find_first_of("0123456789"));
+      for (int n = std::atoi(first.c_str() + digits); n <= to; n++)
+        keys.push_back(stem + std::to_string(n));
+    }
+    else
+      keys.push_back(first);
+  }
+  return keys;
+}
+
+// The README's table of the window's keys and its list of keys that show
+// no text are what the program does: every other key of the table shows a
+// status text when it acts on a running game.
+TEST_F(CommandTest, TheKeysShowTheTextsTheReadmePromises)
+{
+  std::string readme = ReadText(std::string(VELMOR_SOURCE_DIR) + "/README.md");
+  size_t table = readme.find("Keys of the window");
+  ASSERT_NE(table, std::string::npos);
+  size_t table_end = readme.find("\n\n", readme.find("\n|", table) + 1);
+  std::vector<std::string> keys;
+  std::istringstream rows(readme.substr(table, table_end - table));
+  for (std::string row; std::getline(rows, row);)
+  {
+    if (row.rfind("| ", 0) != 0 || row.rfind("| key ", 0) == 0)
+      continue;
+    std::string cell = row.substr(2, row.find(" |", 2) - 2);
+    for (const std::string& key : KeysNamedIn(cell))
+      keys.push_back(key);
+  }
+  ASSERT_GE(keys.size(), 30u);
+  const std::string silent_mark = "These show their result and no text:";
+  // Without such a list every key of the table promises a text.
+  size_t silent_at = readme.find(silent_mark, table_end);
+  std::vector<std::string> silent;
+  if (silent_at != std::string::npos)
+    silent = KeysNamedIn(readme.substr(silent_at + silent_mark.size(),
+                                       readme.find("\n\n", silent_at) - silent_at - silent_mark.size()));
+  for (const std::string& name : keys)
+  {
+    ReadmeKey key;
+    ASSERT_TRUE(ParseReadmeKey(name, &key)) << name;
+    bool quiet = std::find(silent.begin(), silent.end(), name) != silent.end();
+    // F1 ... F9 are silent only while their slot has no file: the Shift rows
+    // before them in the table have just written one.
+    bool slot_load = name.size() == 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9';
+    std::string status = "?";
+    RunIn(State::RUNNING,
+          [&]
+          {
+            if (slot_load)
+              std::remove(
+                  BuildPerRomFileName((".00" + std::string(1, static_cast<char>(name[1] - 1))).c_str()));
+            CancelTimedEvents();
+            SetKeyDown(VK_CONTROL, key.ctrl);
+            SetKeyDown(VK_SHIFT, key.shift);
+            HostVirtualKey(key.vk, true, key.alt);
+            HostVirtualKey(key.vk, false, key.alt);
+            AddScriptStep(WaitMs(30));
+            AddScriptStep(Do(
+                [&]
+                {
+                  SetKeyDown(VK_CONTROL, false);
+                  SetKeyDown(VK_SHIFT, false);
+                  status = PendingStatusText();
+                }));
+          });
+    EXPECT_EQ(status.empty(), quiet) << name << " shows \"" << status << "\"";
   }
 }
 

@@ -122,6 +122,69 @@ INSTANTIATE_TEST_SUITE_P(EveryFilter, DesktopFilterTest,
                            return name[0] >= '0' && name[0] <= '9' ? "x" + name : name;
                          });
 
+// Hi-res pictures in the real window, with the settings file holding only
+// the hi-res choice (the window's size is the program's own): the window
+// shows the runner's frame of the same setting whole, 512 x 448 for the
+// interlaced BG mode 5 fixture and 512 x 224 for pseudo-hi-res with hi-res
+// drawing on, 256 wide with the factory setting.
+struct HiresCase
+{
+  const char* rom;
+  bool hires;
+  int width, height; // of the runner's frame
+};
+
+class DesktopHiresTest : public ::testing::TestWithParam<HiresCase>
+{
+};
+
+TEST_P(DesktopHiresTest, TheWindowShowsTheRunnersWholeFrame)
+{
+  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (Debian package xvfb)";
+  constexpr int FRAMES = 150;
+  const HiresCase c = GetParam();
+  const std::string folder = TempFolder();
+  WriteText(folder + "/velmor.ini", std::string("[graphics]\n") +
+                                        (c.hires ? "DoubleRendering=1\nhires=1\n" : "") +
+                                        "[timer]\nSkipFrames=0\n[option]\nRevID=69\n");
+  const std::string shown = folder + "/shown.ppm", reference = folder + "/reference.ppm";
+  const std::string rom = FixturePath(c.rom);
+  ASSERT_EQ(Shell(DesktopCommand(folder, std::string(VELMOR_PATH) + " " + rom + " --quit-after-frames " +
+                                             std::to_string(FRAMES) + " --dump-frame " + shown)),
+            0)
+      << ReadText(folder + "/out.txt");
+  ASSERT_EQ(Shell(std::string(VELMOR_RUN_PATH) + " " + rom + " --frames " + std::to_string(FRAMES) +
+                  (c.hires ? " --hires" : "") + " --frame " + reference + " >/dev/null 2>&1"),
+            0);
+  Picture window, frame;
+  ASSERT_TRUE(ReadPicture(shown, &window));
+  ASSERT_TRUE(ReadPicture(reference, &frame));
+  ASSERT_EQ(frame.width, c.width);
+  ASSERT_EQ(frame.height, c.height);
+  ASSERT_GE(window.width, frame.width) << "the window is too small for the picture";
+  ASSERT_GE(window.height, frame.height) << "the window is too small for the picture";
+  // Pseudo-hi-res in a doubling window is drawn twice as high.
+  const int repeat = c.hires && frame.height <= 239 ? 2 : 1;
+  const int left = (window.width - frame.width) / 2, top = (window.height - repeat * frame.height) / 2;
+  int mismatches = 0;
+  for (int y = 0; y < repeat * frame.height; y++)
+    for (int x = 0; x < frame.width; x++)
+      mismatches += (window.Pixel(x + left, y + top) & 0xF8F8F8) != (frame.Pixel(x, y / repeat) & 0xF8F8F8);
+  EXPECT_EQ(mismatches, 0) << c.rom;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSettings, DesktopHiresTest,
+                         ::testing::Values(HiresCase{"render_interlace.sfc", true, 512, 448},
+                                           HiresCase{"render_interlace.sfc", false, 256, 224},
+                                           HiresCase{"render_pseudohires.sfc", true, 512, 224},
+                                           HiresCase{"render_pseudohires.sfc", false, 256, 224}),
+                         [](const ::testing::TestParamInfo<HiresCase>& info)
+                         {
+                           std::string name = info.param.rom;
+                           name = name.substr(7, name.find('.') - 7); // without "render_" and ".sfc"
+                           return name + (info.param.hires ? "_hires" : "_factory");
+                         });
+
 TEST(DesktopScreenshotTest, FTwelveWritesAPngThatPngcheckAccepts)
 {
   ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (Debian package xvfb)";

@@ -91,15 +91,25 @@ TEST(FileNameTest, FreezeFilesAreGzipWithADefaultExtension)
 {
   std::string folder = TempFolder();
   gzFile file = nullptr;
+  auto read_back = [&]
+  {
+    char text[16] = {};
+    EXPECT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), true, &file));
+    gzgets(file, text, sizeof(text));
+    CloseFreezeFile(file, false);
+    return std::string(text);
+  };
   ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), false, &file));
   gzputs(file, "#!velmor");
-  CloseFreezeFile(file);
+  EXPECT_TRUE(CloseFreezeFile(file, true));
   EXPECT_GT(FileSize(folder + "/slot.000"), 0u);
-  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), true, &file));
-  char text[16] = {};
-  gzgets(file, text, sizeof(text));
-  CloseFreezeFile(file);
-  EXPECT_STREQ(text, "#!velmor");
+  EXPECT_EQ(read_back(), "#!velmor");
+  // A write that is not kept leaves the old file and no temporary one.
+  ASSERT_TRUE(OpenFreezeFile((folder + "/slot").c_str(), false, &file));
+  gzputs(file, "another");
+  EXPECT_FALSE(CloseFreezeFile(file, false));
+  EXPECT_EQ(read_back(), "#!velmor");
+  EXPECT_EQ(access((folder + "/slot.000.tmp").c_str(), F_OK), -1);
   EXPECT_FALSE(OpenFreezeFile((folder + "/none/slot.001").c_str(), false, &file));
   ASSERT_NE(g_Gfx.infoMessage, nullptr);
   EXPECT_NE(std::string(g_Gfx.infoMessage).find("Cannot create freeze file"), std::string::npos);
@@ -234,6 +244,28 @@ TEST_F(ConfigTest, IniValuesAreReadByTheirRules)
        [] { EXPECT_EQ(g_Settings.TransparencyInEffect, 0); }},
       {"[graphics]\nDirectScreenRendering=1\nForceWindowedDirectDrawClipper=1\n",
        [] { EXPECT_EQ(g_DirectX.ClipForced, 0); }},
+      // Frame times of 1-999 ms: 0 would run unthrottled, a huge one freeze.
+      {"[timer]\nNTSCtiming=0\nPALtiming=0\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 16u);
+         EXPECT_EQ(g_Settings.PALtiming, 20u);
+       }},
+      {"[timer]\nNTSCtiming=1000\nPALtiming=-20\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 16u);
+         EXPECT_EQ(g_Settings.PALtiming, 20u);
+       }},
+      {"[timer]\nNTSCtiming=999\nPALtiming=1\n",
+       []
+       {
+         EXPECT_EQ(g_Settings.NTSCtiming, 999u);
+         EXPECT_EQ(g_Settings.PALtiming, 1u);
+       }},
+      {"[option]\nAutoSaveDelay=-1\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 0u); }},
+      {"[option]\nAutoSaveDelay=10000000\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 0u); }},
+      {"[option]\nAutoSaveDelay=9999999\n", [] { EXPECT_EQ(g_Settings.AutoSaveDelay, 9999999u); }},
       {"[option]\nCDDrv=26\n", [] { EXPECT_EQ(g_CdAudio.Drive, 0); }},
       {"[option]\nCDDrv=25\n", [] { EXPECT_EQ(g_CdAudio.Drive, 25); }},
       {"[windows]\nPriorityClass=2\nThreadPriority=6\n",

@@ -212,7 +212,9 @@ TEST_F(KeyTest, FunctionKeysSaveWithShiftAndLoadOnlyExistingSlots)
           if (c.file_exists)
             WriteText(folder + "/snesnaps/game.002", "state");
           PressKey(c.vk, false, c.shift);
-          attempted = std::string(PendingStatusText()) == "Freeze files not available yet";
+          // The file written here is no freeze file: a load attempt fails.
+          std::string status = PendingStatusText();
+          attempted = status == "Slot #3 saved" || status == "Error!";
         });
     EXPECT_EQ(attempted, c.attempted) << c.vk << c.shift << c.file_exists;
   }

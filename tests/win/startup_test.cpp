@@ -1,5 +1,7 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -128,24 +130,142 @@ TEST_F(StartUpTest, TheSaveRamOfALongNamedGameNeverReplacesTheGame)
 }
 
 // Opening another game first writes the running game's save RAM, also when
-// the new file then fails to load: what the player saved is not lost.
+// the new file then fails to load: what the player saved is not lost.  The
+// failed file says why in the title bar, and the old game runs on: nothing
+// of it was changed by the failed load.
 TEST_F(StartUpTest, OpeningAnotherGameWritesTheRunningGamesSaveRamFirst)
 {
   std::string counter = folder + "/counter.sfc", bad = folder + "/bad.sfc";
   WriteBytes(counter, ReadBytes(FixturePath("sram_counter.sfc")));
   WriteBytes(bad, std::vector<uint8_t>(16, 0x42));
   std::vector<uint8_t> saved;
-  uint8_t stopped = 0;
+  uint8_t stopped = 1;
+  std::string title;
+  uint64_t frames_at_drop = 0, frames_later = 0;
   auto look = [&]
   {
     saved = ReadBytes(folder + "/snesnaps/counter.srm");
     stopped = g_FrontEnd.RunState.Stopped;
+    title = MainTitle();
   };
-  Run({counter}, {WaitFrames(5), Do([&] { HostDropped({bad}); }), WaitMs(100), Do(look)});
+  Run({counter}, {WaitFrames(5),
+                  Do(
+                      [&]
+                      {
+                        HostDropped({bad});
+                        frames_at_drop = FramesEmulated();
+                      }),
+                  WaitMs(100), Do(look), WaitFrames(10), Do([&] { frames_later = FramesEmulated(); })});
   ASSERT_EQ(saved.size(), 0x2000u);
   EXPECT_EQ(saved[0], 0xAA + 1);
   EXPECT_EQ(saved[0x1FFF], 0xA5);
-  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(stopped, 0);
+  EXPECT_EQ(title, "ROM file " + bad + " is too small to be a cartridge image");
+  EXPECT_GE(frames_later, frames_at_drop + 10);
+  EXPECT_STREQ(g_Memory.RomFileName, counter.c_str());
+  std::string ini = ReadText(Ini());
+  EXPECT_NE(ini.find("\nLastROMFileName=" + counter + "\n"), std::string::npos) << ini;
+}
+
+// A game named on the command line that cannot be opened says why in the
+// title bar and on standard error, is not kept as the last game, and the
+// program ends with status 1.  Special files are refused before they are
+// opened (a FIFO would block the start).
+TEST_F(StartUpTest, ACommandLineGameThatCannotBeOpenedSaysWhy)
+{
+  std::string tiny = folder + "/tiny.sfc", pipe = folder + "/pipe.sfc";
+  WriteBytes(tiny, std::vector<uint8_t>(100, 0xEA));
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Row
+  {
+    std::string path;
+    std::string says;
+  } rows[] = {
+      {tiny, "ROM file " + tiny + " is too small to be a cartridge image"},
+      {folder + "/missing.sfc", "Cannot open ROM file " + folder + "/missing.sfc"},
+      {pipe, "ROM file " + pipe + " is a FIFO (named pipe), not a cartridge image"},
+      {folder, "ROM file " + folder + " is a directory, not a cartridge image"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.path);
+    std::remove(Ini().c_str());
+    std::string title;
+    uint8_t stopped = 0;
+    testing::internal::CaptureStderr();
+    int code = Run({row.path}, {WaitMs(200), Do(
+                                                 [&]
+                                                 {
+                                                   title = MainTitle();
+                                                   stopped = g_FrontEnd.RunState.Stopped;
+                                                 })});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(title, row.says);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_NE(err.find("velmor: " + row.says), std::string::npos) << err;
+    std::string ini = ReadText(Ini());
+    EXPECT_EQ(ini.find("\nLastROMFileName=" + row.path + "\n"), std::string::npos) << ini;
+  }
+}
+
+// A word that starts with "--" and is no option of the program is never
+// taken as a game: the usage is printed and the program ends with status 2
+// before any window opens.
+TEST_F(StartUpTest, AnUnknownOptionPrintsTheUsage)
+{
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {FixturePath("smoke.sfc"), "--fast"},
+                                        {FixturePath("smoke.sfc"), "--quit-after-frames"}})
+  {
+    SCOPED_TRACE(args.back());
+    testing::internal::CaptureStderr();
+    int code = Run(args);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("usage: velmor [GAME] [options]"), std::string::npos) << err;
+    EXPECT_NE(err.find("--quit-after-frames N"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"" + args.back() + "\""), std::string::npos) << err;
+    EXPECT_FALSE(HeadlessWindowExists());
+    EXPECT_EQ(FramesEmulated(), 0u);
+  }
+}
+
+// With AutoSaveDelay set, save RAM written while the game runs reaches the
+// ".srm" file through the auto-save, without closing the program, also when
+// the map reaches it as plain memory (here a Super FX cartridge, whose save
+// RAM banks no handler watches).  Save RAM the game never wrote is not saved.
+TEST_F(StartUpTest, TheAutoSaveWritesSaveRamThatTheGameChanged)
+{
+  std::string rom = folder + "/superfx.sfc", saves = folder + "/snesnaps";
+  WriteBytes(rom, ReadBytes(FixturePath("sram_superfx.sfc")));
+  WriteText(Ini(), "[option]\nRevID=69\nAutoSaveDelay=1\n");
+  std::vector<uint8_t> before_write, after_write;
+  Run({rom}, {WaitFrames(25), Do([&] { before_write = ReadBytes(saves + "/superfx.srm"); }), WaitFrames(100),
+              Do([&] { after_write = ReadBytes(saves + "/superfx.srm"); })});
+  EXPECT_TRUE(before_write.empty()) << "saved before the game wrote its save RAM";
+  ASSERT_GE(after_write.size(), 0x1235u);
+  EXPECT_EQ(after_write[0], 0x5A);
+  EXPECT_EQ(after_write[0x1234], 0xC3);
+  EXPECT_EQ(after_write[1], 0xAA) << "the fill byte where the game wrote nothing";
+
+  // A save that has been written is not written again while nothing
+  // changes, whichever way the game wrote it (here through the LoROM save-RAM
+  // handlers, at reset).
+  std::string counter = folder + "/counter.sfc";
+  WriteBytes(counter, ReadBytes(FixturePath("sram_counter.sfc")));
+  size_t first = 0;
+  bool again = true;
+  Run({counter}, {WaitFrames(100),
+                  Do(
+                      [&]
+                      {
+                        first = FileSize(saves + "/counter.srm");
+                        std::remove((saves + "/counter.srm").c_str());
+                      }),
+                  WaitFrames(150), Do([&] { again = FileSize(saves + "/counter.srm") != 0; })});
+  EXPECT_EQ(first, 0x2000u);
+  EXPECT_FALSE(again) << "the unchanged save RAM was saved a second time";
 }
 
 // The cheat file of the save folder is read when the game opens (its cheats

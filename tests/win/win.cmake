@@ -6,6 +6,7 @@ target_sources(win-tests PRIVATE
   tests/win/desktop_dialogs_test.cpp
   tests/win/desktop_menus_test.cpp
   tests/win/desktop_smoke_test.cpp
+  tests/win/desktop_states_test.cpp
   tests/win/dinput_test.cpp
   tests/win/display_test.cpp
   tests/win/files_test.cpp
@@ -22,3 +23,4 @@ target_sources(win-tests PRIVATE
   tests/win/startup_test.cpp
 )
 velmor_add_fixture_rom(backdrop)
+velmor_add_fixture_rom(sram_superfx)

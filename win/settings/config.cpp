@@ -186,10 +186,10 @@ void ReadTimerSection()
     g_Settings.SkipFrames = static_cast<uint32_t>(skip) + 1;
   ReadRange(s, "AutoMaxSkipFrames", &g_Settings.AutoMaxSkipFrames, 0, 10);
   ReadRange(s, "TurboSkipFrames", &g_Settings.TurboSkipFrames, 0, 15);
-  g_Settings.NTSCtiming =
-      static_cast<uint32_t>(ReadInt(s, "NTSCtiming", static_cast<int>(g_Settings.NTSCtiming)));
-  g_Settings.PALtiming =
-      static_cast<uint32_t>(ReadInt(s, "PALtiming", static_cast<int>(g_Settings.PALtiming)));
+  // The settings page's ranges: a frame time of 0 would leave the game
+  // unthrottled and a huge one would freeze it.
+  ReadRange(s, "NTSCtiming", &g_Settings.NTSCtiming, 1, 999);
+  ReadRange(s, "PALtiming", &g_Settings.PALtiming, 1, 999);
 }
 
 void ReadControllerSection()
@@ -297,8 +297,7 @@ void ReadOtherSections()
   ReadFlag(s, "ApplyCheats", &g_Settings.ApplyCheats);
   ReadFlag(s, "ShowFPS", &g_Settings.ShowFPS);
   ReadFlag(s, "MuteSound", &g_Settings.MuteSound);
-  g_Settings.AutoSaveDelay =
-      static_cast<uint32_t>(ReadInt(s, "AutoSaveDelay", static_cast<int>(g_Settings.AutoSaveDelay)));
+  ReadRange(s, "AutoSaveDelay", &g_Settings.AutoSaveDelay, 0, 9999999);
   ReadFlag(s, "NormalSnap", &g_Settings.NormalSnap);
   ReadFlag(s, "SDD1Pack", &g_Settings.SDD1Pack);
   ReadFlag(s, "DisableIRQCycleCount", &g_Settings.DisableIRQCycleCount);

@@ -18,6 +18,13 @@ void ResetSdd1()
 {
 }
 
+void RestoreSdd1BankWindows()
+{
+  const uint8_t* io = IoRegisterImage();
+  for (int group = 0; group < 4; group++)
+    SetSdd1BankWindow(group, io[0x4804 + group] & 7);
+}
+
 void LoadSdd1GraphicsPack()
 {
 }

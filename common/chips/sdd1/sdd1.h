@@ -14,6 +14,9 @@ void SetSdd1BankWindow(int bank_group, int window);
 // Decodes `length` bytes (0 means 65536) into out.
 void Sdd1Decompress(uint8_t* out, const uint8_t* in, int length);
 void ResetSdd1();
+// Maps the four bank windows again from $4804-$4807 of the register image
+// (after a freeze file was loaded).
+void RestoreSdd1BankWindows();
 
 // One 12-byte entry of the S-DD1 graphics-pack index (CMemory::Sdd1PackIndex,
 // Sdd1PackEntries of them, sorted by Key): Key is ((source address & 0xFFFFF)

@@ -10,3 +10,4 @@ target_sources(common-tests PRIVATE
   tests/common/cart/titlefix_test.cpp
 )
 velmor_add_fixture_rom(sram_counter)
+velmor_add_fixture_rom(cart_map35)

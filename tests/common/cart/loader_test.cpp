@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "common/cart/memmap.h"
@@ -223,6 +224,9 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
   ASSERT_TRUE(WriteFileBytes(Path("corrupt.gz"), corrupt));
   ASSERT_TRUE(WriteFileBytes(Path("empty.sfc"), {}));
   ASSERT_TRUE(WriteFileBytes(Path("tiny.sfc"), std::vector<uint8_t>(4000, 0xEA)));
+  ASSERT_TRUE(WriteFileBytes(Path("split.1"), MakeLoRomImage(0x8000)));
+  for (const char* fifo : {"pipe.sfc", "pipe.zip", "split.2"})
+    ASSERT_EQ(mkfifo(Path(fifo).c_str(), 0600), 0) << fifo;
   ASSERT_TRUE(WriteFileBytes(Path("game.zip"), other));
   ASSERT_TRUE(WriteFileBytes(Path("game.LZH"), other));
   ASSERT_TRUE(WriteFileBytes(Path("game.rar"), other));
@@ -234,7 +238,12 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
     std::string message;
   } cases[] = {
       {Path("missing.sfc"), "Cannot open ROM file " + Path("missing.sfc")},
-      {folder_, "ROM file " + folder_ + " is damaged (read error or corrupt gzip data)"},
+      {folder_, "ROM file " + folder_ + " is a directory, not a cartridge image"},
+      {Path("pipe.sfc"), "ROM file " + Path("pipe.sfc") + " is a FIFO (named pipe), not a cartridge image"},
+      {Path("pipe.zip"), "ROM file " + Path("pipe.zip") + " is a FIFO (named pipe), not a cartridge image"},
+      {"/dev/zero", "ROM file /dev/zero is a device, not a cartridge image"},
+      // A split image whose second part is no file.
+      {Path("split.1"), "ROM file " + Path("split.2") + " is a FIFO (named pipe), not a cartridge image"},
       {Path("truncated.gz"),
        "ROM file " + Path("truncated.gz") + " is damaged (read error or corrupt gzip data)"},
       {Path("corrupt.gz"),
@@ -245,8 +254,11 @@ TEST_F(LoaderTest, UnusableFilesFailAndKeepTheLoadedCartridge)
        "Cannot load a ROM image from the Zip archive " + Path("game.zip") +
            ": it is not a zip archive that can be read (no directory found, a spanned set, or "
            "damaged)"},
-      {Path("game.LZH"), "LHA archives are not supported yet: cannot load " + Path("game.LZH")},
-      {Path("game.rar"), "RAR archives are not supported yet: cannot load " + Path("game.rar")},
+      {Path("game.LZH"),
+       "Cannot load a ROM image from the LHA archive " + Path("game.LZH") +
+           ": it is not an LHA archive that can be read (no header found, or a damaged one)"},
+      {Path("game.rar"),
+       "Cannot load a ROM image from the RAR archive " + Path("game.rar") + ": it is not a RAR archive"},
       {Path("game.cab"),
        "Cannot load a ROM image from the Cabinet archive " + Path("game.cab") + ": it holds no cabinet"},
   };
@@ -421,6 +433,21 @@ TEST_F(LoaderTest, SuperFxRetryConvertsOnlyWhatItCan)
   g_Memory.RetryInterleavedRom();
   EXPECT_TRUE(SameBytes(g_Memory.RomImage, small.data(), small.size()));
   EXPECT_STREQ(g_Memory.RomName, "VELMOR CART"); // set up again
+}
+
+// A small LoROM game whose header carries the extended HiROM map byte runs:
+// its reset code stores a marker and the NMI counts frames.
+TEST(LoaderFixture, SmallImageWithTheExtendedMapByteRuns)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun(
+      {FixturePath("cart_map35.sfc"), "--frames", "10", "--wram", folder + "/wram.bin", "--no-render"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0], 0x4D);
+  EXPECT_EQ(wram[1], 0x35);
+  EXPECT_EQ(wram[2], 10) << "frames counted by the NMI";
 }
 
 TEST_F(LoaderTest, TitleDrivenLayoutFixes)

@@ -209,6 +209,47 @@ TEST_F(MemoryLayoutTest, ExtendedHiRomConversionRotatesTheRegions)
     ASSERT_EQ(g_Memory.RomImage[offset], 0) << offset;
 }
 
+// The extended map bytes ($25, $35) on images of 4 MB or less: no layout of
+// that kind fits, so nothing is converted and the cartridge keeps the layout
+// its header scores chose, with every byte of the image where it was.
+TEST_F(MemoryLayoutTest, SmallImagesWithTheExtendedMapByteKeepTheirLayout)
+{
+  struct Row
+  {
+    const char* name;
+    uint32_t size;
+    uint32_t header;
+    uint8_t map_mode;
+    uint32_t offset_at_008000; // image offset read at $00:8000
+    uint32_t offset_at_C08000; // and at $C0:8000
+  } rows[] = {
+      {"384 KB LoROM, $35", 384 * KB, 0x7FC0, 0x35, 0, 2 * MB},
+      {"384 KB LoROM, $25", 384 * KB, 0x7FC0, 0x25, 0, 2 * MB},
+      {"4 MB LoROM, $35", 4 * MB, 0x7FC0, 0x35, 0, 2 * MB},
+      {"3 MB HiROM, $25", 3 * MB, 0xFFC0, 0x25, 0x8000, 0x8000},
+      {"3 MB HiROM, $35", 3 * MB, 0xFFC0, 0x35, 0x8000, 0x8000},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    HeaderSpec spec;
+    spec.header = row.header;
+    spec.map_mode = row.map_mode;
+    auto image = MakeCartImage(row.size, spec, 9);
+    ASSERT_TRUE(Load(image));
+    EXPECT_FALSE(MessageShown("ROM image is in interleaved format - converting..."));
+    EXPECT_EQ(g_Memory.IsHiRom, row.header == 0xFFC0 ? 1 : 0);
+    EXPECT_EQ(std::memcmp(g_Memory.RomImage, image.data(), image.size()), 0) << "the image was changed";
+    const MapCase cases[] = {
+        {0x008000, Area::ROM, row.offset_at_008000},
+        {0xC08000, Area::ROM, row.offset_at_C08000},
+    };
+    ExpectReadMap(cases, row.name);
+    uint32_t reset = row.header + 0x3C;
+    EXPECT_EQ(ReadBusByte(0x00FFFC) | (ReadBusByte(0x00FFFD) << 8), image[reset] | (image[reset + 1] << 8));
+  }
+}
+
 TEST_F(MemoryLayoutTest, LinearHighBanksAndSetaLayout)
 {
   HeaderSpec linear;

@@ -4,4 +4,5 @@ target_sources(common-tests PRIVATE
 )
 include(tests/common/chips/c4/c4.cmake)
 include(tests/common/chips/dsp/dsp.cmake)
+include(tests/common/chips/sa1/sa1.cmake)
 include(tests/common/chips/superfx/superfx.cmake)

@@ -183,14 +183,14 @@ TEST_F(BusTest, InterruptEntriesPushTheirFrames)
 
 TEST_F(BusTest, WritesToTheSa1WakeAddressesRestartAnSa1ThatIsSetUp)
 {
-  static const int SA1_TABLE = 0; // any non-null opcode table
   struct Case
   {
     const char* name;
     uint32_t address;
     bool word;
     bool set_up;
-    bool hits; // the write lands on a wake address
+    bool hits;           // the write lands on a wake address
+    bool halted = false; // $2200 holds the SA-1 in reset or makes it wait
   } cases[] = {
       {"byte to the first address", 0x7E0100, false, true, true},
       {"byte to the second address", 0x000200, false, true, true},
@@ -198,21 +198,23 @@ TEST_F(BusTest, WritesToTheSa1WakeAddressesRestartAnSa1ThatIsSetUp)
       {"word whose high byte lands there", 0x7E00FF, true, true, false},
       {"byte elsewhere", 0x7E0101, false, true, false},
       {"SA-1 not set up", 0x7E0100, false, false, true},
+      {"SA-1 held by $2200", 0x7E0100, false, true, true, true},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     g_Sa1.Sa1WakeAddress1 = g_Memory.WorkRam + 0x100;
     g_Sa1.Sa1WakeAddress2 = g_Memory.WorkRam + 0x200;
-    g_Sa1.Sa1OpcodeTable = c.set_up ? &SA1_TABLE : nullptr;
+    g_Sa1.Sa1OpcodeTable = c.set_up ? Sa1OpcodeTables[0] : nullptr;
+    g_Sa1.Halted = c.halted;
     g_Sa1.Sa1Running = 0;
     g_Sa1.Sa1IdleCounter = 7;
     if (c.word)
       WriteBusWord(c.address, 0x1234);
     else
       WriteBusByte(c.address, 0x12);
-    EXPECT_EQ(g_Sa1.Sa1IdleCounter, c.hits ? 0u : 7u);
-    EXPECT_EQ(g_Sa1.Sa1Running, c.hits && c.set_up ? 1 : 0);
+    EXPECT_EQ(g_Sa1.Sa1IdleCounter, c.hits ? 0 : 7);
+    EXPECT_EQ(g_Sa1.Sa1Running, c.hits && c.set_up && !c.halted ? 1 : 0);
   }
   g_Sa1.Sa1WakeAddress1 = g_Sa1.Sa1WakeAddress2 = nullptr;
   g_Sa1.Sa1OpcodeTable = nullptr;

@@ -7,3 +7,4 @@ target_sources(common-tests PRIVATE
 velmor_add_fixture_rom(smoke)
 velmor_add_fixture_rom(cpu_compute)
 velmor_add_fixture_rom(cpu_idle)
+velmor_add_fixture_rom(cpu_wdm)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/sa1/sa1_cpu.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/cpu/cpu_tables.h"
@@ -68,6 +70,7 @@ struct OpcodeCase
   std::vector<Poke> memory_after;
   int32_t cycles;
   int steps = 1;
+  bool sa1_departs = false; // the SA-1 does otherwise, in a case of its own
 };
 
 uint8_t* HostByte(uint32_t address)
@@ -207,31 +210,75 @@ enum class Core
   MAIN,
   TEST,            // the test processor that works as the main CPU does
   TEST_DEPARTURES, // the test processor with the SA-1's departures
+  SA1,             // the SA-1, over a copy of the main maps
+};
+
+// The four split flags of a processor, under the names the status packers
+// take.
+struct SplitFlags
+{
+  uint8_t& CarryFlag;
+  uint8_t& ZeroResult;
+  uint8_t& NegativeResult;
+  uint8_t& OverflowFlag;
 };
 
 struct CoreView
 {
   CpuRegisters& reg;
-  CpuInternals& core;
-  CpuState& state;
+  SplitFlags flags;
+  uint32_t& shifted_pb;
+  uint32_t& shifted_db;
+  const CpuOpcodeHandler* const& opcode_table;
+  uint8_t*& pc_pointer;
+  uint8_t*& pc_base;
+  uint32_t& event_flags;
+  uint8_t& irq_sources;
+  uint8_t& nmi_active;
+  uint8_t& waiting;
+  CpuState* timing; // the record with the cycle count and the speed hacks; null: none
   uint8_t& open_bus;
+  bool notes_operands; // leaves operand and address bytes on the open bus
   const CpuOpcodeHandler* const* tables;
   uint8_t* (*set_pc_base)(uint32_t);
   void (*select_table)();
   void (*step)();
 };
 
+// A processor whose split flags and banks are in `core` and whose PC and
+// interrupt cells are in `state`, under the names of the handlers' concept.
+template <class Core, class State>
+CoreView MakeView(CpuRegisters& reg, Core& core, State& state, const CpuOpcodeHandler* const& opcode_table,
+                  CpuState* timing, uint8_t& open_bus, bool notes_operands,
+                  const CpuOpcodeHandler* const* tables, uint8_t* (*set_pc_base)(uint32_t),
+                  void (*select_table)(), void (*step)())
+{
+  return {reg,
+          {core.CarryFlag, core.ZeroResult, core.NegativeResult, core.OverflowFlag},
+          core.ShiftedPb,
+          core.ShiftedDb,
+          opcode_table,
+          state.PcPointer,
+          state.PcBase,
+          state.Flags,
+          state.IrqSources,
+          state.NmiActive,
+          state.WaitingForInterrupt,
+          timing,
+          open_bus,
+          notes_operands,
+          tables,
+          set_pc_base,
+          select_table,
+          step};
+}
+
 template <bool DEPARTURES> CoreView TestCpuView()
 {
   using P = TestCpu<DEPARTURES>;
-  return {g_TestReg,
-          g_TestCore,
-          g_TestState,
-          g_TestOpenBus,
-          CpuOps::OPCODE_TABLES<P>,
-          P::SetPcBase,
-          P::SelectOpcodeTable,
-          StepTestCpu<DEPARTURES>};
+  return MakeView(g_TestReg, g_TestCore, g_TestState, g_TestCore.OpcodeTable, &g_TestState, g_TestOpenBus,
+                  true, CpuOps::OPCODE_TABLES<P>, P::SetPcBase, P::SelectOpcodeTable,
+                  StepTestCpu<DEPARTURES>);
 }
 
 CoreView ViewOf(Core which)
@@ -240,18 +287,15 @@ CoreView ViewOf(Core which)
     return TestCpuView<false>();
   if (which == Core::TEST_DEPARTURES)
     return TestCpuView<true>();
-  return {g_Reg,
-          g_CpuInt,
-          g_Cpu,
-          g_Cpu.OpenBusByte,
-          CpuOpcodeTables,
-          SetPcBase,
-          SelectOpcodeTable,
-          StepCpuInstruction};
+  if (which == Core::SA1)
+    return MakeView(g_Sa1Reg, g_Sa1, g_Sa1, g_Sa1.Sa1OpcodeTable, nullptr, g_Cpu.OpenBusByte, false,
+                    Sa1OpcodeTables, SetSa1PcBase, Sa1Cpu::SelectOpcodeTable, ExecuteSa1Opcode);
+  return MakeView(g_Reg, g_CpuInt, g_Cpu, g_CpuInt.OpcodeTable, &g_Cpu, g_Cpu.OpenBusByte, true,
+                  CpuOpcodeTables, SetPcBase, SelectOpcodeTable, StepCpuInstruction);
 }
 
-// The main CPU's records as bytes, to see that a test processor leaves them
-// alone.
+// The main CPU's records as bytes, to see that another processor leaves
+// them alone.  The open-bus byte is the one cell the SA-1 shares.
 std::vector<uint8_t> MainCpuRecords()
 {
   std::vector<uint8_t> bytes;
@@ -260,9 +304,11 @@ std::vector<uint8_t> MainCpuRecords()
     const uint8_t* p = static_cast<const uint8_t*>(record);
     bytes.insert(bytes.end(), p, p + size);
   };
+  CpuState state = g_Cpu;
+  state.OpenBusByte = 0;
   add(&g_Reg, sizeof(g_Reg));
   add(&g_CpuInt, sizeof(g_CpuInt));
-  add(&g_Cpu, sizeof(g_Cpu));
+  add(&state, sizeof(state));
   return bytes;
 }
 
@@ -295,6 +341,12 @@ protected:
         *HostByte(poke.address + static_cast<uint32_t>(i)) = poke.bytes[i];
     for (size_t i = 0; i < c.code.size(); i++)
       *HostByte(CODE_ADDRESS + static_cast<uint32_t>(i)) = c.code[i];
+    if (which == Core::SA1)
+    {
+      std::memcpy(g_Sa1Map.ReadMap, g_Memory.ReadMap, sizeof(g_Sa1Map.ReadMap));
+      std::memcpy(g_Sa1Map.WriteMap, g_Memory.WriteMap, sizeof(g_Sa1Map.WriteMap));
+      g_Sa1.Sa1IdleAddress = nullptr;
+    }
     CoreView view = ViewOf(which);
     view.reg.P = c.before.p;
     view.reg.A = c.before.a;
@@ -304,27 +356,31 @@ protected:
     view.reg.D = c.before.d;
     view.reg.DB = c.before.db;
     view.reg.PB = CODE_ADDRESS >> 16;
-    view.core.ShiftedDb = static_cast<uint32_t>(view.reg.DB) << 16;
-    view.core.ShiftedPb = static_cast<uint32_t>(view.reg.PB) << 16;
-    UnpackStatus(view.reg.P, view.core);
+    view.shifted_db = static_cast<uint32_t>(view.reg.DB) << 16;
+    view.shifted_pb = static_cast<uint32_t>(view.reg.PB) << 16;
+    UnpackStatus(view.reg.P, view.flags);
     view.select_table();
-    view.state.PcPointer = view.set_pc_base(CODE_ADDRESS);
-    view.state.Flags = 0;
-    view.state.IrqSources = 0;
-    view.state.NmiActive = 0;
-    view.state.WaitingForInterrupt = 0;
-    view.state.BranchSkip = 0;
-    view.state.BrkSeen = 0;
-    view.state.IdleAddress = nullptr;
-    view.state.Cycles = 0;
-    view.state.NextEvent = 1 << 30;
+    view.pc_pointer = view.set_pc_base(CODE_ADDRESS);
+    view.event_flags = 0;
+    view.irq_sources = 0;
+    view.nmi_active = 0;
+    view.waiting = 0;
+    if (view.timing)
+    {
+      view.timing->BranchSkip = 0;
+      view.timing->BrkSeen = 0;
+      view.timing->IdleAddress = nullptr;
+      view.timing->Cycles = 0;
+      view.timing->NextEvent = 1 << 30;
+    }
     view.open_bus = 0x5A;
     g_TestWrites.clear();
     g_TestHooks = {};
   }
 
-  // Runs a case on the main CPU or on a test processor.  A test processor
-  // must give the main CPU's results and leave the main CPU's records alone.
+  // Runs a case on the main CPU or on another processor, which must give the
+  // main CPU's results and leave the main CPU's records alone.  The cycle
+  // count and the open-bus byte are checked where the processor keeps them.
   static void Check(const OpcodeCase& c, Core which = Core::MAIN)
   {
     SCOPED_TRACE(c.name);
@@ -335,9 +391,9 @@ protected:
       view.step();
     if (which != Core::MAIN)
     {
-      EXPECT_TRUE(MainCpuRecords() == main_records) << "the test processor changed the main CPU's records";
+      EXPECT_TRUE(MainCpuRecords() == main_records) << "another processor changed the main CPU's records";
     }
-    view.reg.P = static_cast<uint16_t>((view.reg.P & 0xFF00) | PackStatusByte(view.reg.P, view.core));
+    view.reg.P = static_cast<uint16_t>((view.reg.P & 0xFF00) | PackStatusByte(view.reg.P, view.flags));
     const After& after = c.after;
     uint16_t p = after.p.value_or(c.before.p);
     const CpuRegisters& reg = view.reg;
@@ -349,13 +405,13 @@ protected:
     EXPECT_EQ(reg.D, after.d.value_or(c.before.d)) << std::hex << "D " << reg.D;
     EXPECT_EQ(reg.DB, after.db.value_or(c.before.db)) << std::hex << "DB " << int(reg.DB);
     EXPECT_EQ(reg.PB, after.pb.value_or(CODE_ADDRESS >> 16)) << std::hex << "PB " << int(reg.PB);
-    EXPECT_EQ(view.core.ShiftedDb, static_cast<uint32_t>(reg.DB) << 16);
-    EXPECT_EQ(view.core.ShiftedPb, static_cast<uint32_t>(reg.PB) << 16);
-    uint16_t pc = static_cast<uint16_t>(view.state.PcPointer - view.state.PcBase);
+    EXPECT_EQ(view.shifted_db, static_cast<uint32_t>(reg.DB) << 16);
+    EXPECT_EQ(view.shifted_pb, static_cast<uint32_t>(reg.PB) << 16);
+    uint16_t pc = static_cast<uint16_t>(view.pc_pointer - view.pc_base);
     EXPECT_EQ(pc, after.pc.value_or(static_cast<uint16_t>(CODE_ADDRESS + c.code.size())))
         << std::hex << "PC " << pc;
-    EXPECT_EQ(view.core.OpcodeTable, view.tables[TableFor(p)]);
-    if (after.bus)
+    EXPECT_EQ(view.opcode_table, view.tables[TableFor(p)]);
+    if (after.bus && view.notes_operands)
     {
       EXPECT_EQ(view.open_bus, *after.bus) << std::hex << "open bus " << int(view.open_bus);
     }
@@ -367,7 +423,10 @@ protected:
         EXPECT_EQ(*HostByte(address), poke.bytes[i]) << std::hex << "memory at " << address;
       }
     }
-    EXPECT_EQ(view.state.Cycles, c.cycles);
+    if (view.timing)
+    {
+      EXPECT_EQ(view.timing->Cycles, c.cycles);
+    }
   }
 };
 
@@ -543,7 +602,8 @@ std::vector<uint8_t> LittleEndian(uint16_t value, bool wide)
   return {static_cast<uint8_t>(value)};
 }
 
-OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opcode, uint16_t p)
+OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opcode, uint16_t p,
+                          bool page_zero_wrap)
 {
   const ModeSetup& mode = ModeSetups()[static_cast<size_t>(mode_name)];
   bool emulation = (p & 0x100) != 0;
@@ -565,7 +625,7 @@ OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opco
                                        : family.reg == 'X' ? &c.after.x
                                                            : &c.after.y;
 
-  uint32_t address = emulation ? mode.emulation_address : mode.address;
+  uint32_t address = emulation && page_zero_wrap ? mode.emulation_address : mode.address;
   int32_t cycles = 8 + mode.cycles;
   int bus = family.kind == Kind::STORE ? mode.bus_store : mode.bus_read;
   if (mode_name == ModeName::IMM)
@@ -605,8 +665,9 @@ OpcodeCase MakeFamilyCase(const Family& family, ModeName mode_name, uint8_t opco
 }
 
 // Every family in every mode it has: narrow in both 8-bit tables of the
-// width and in emulation mode, wide in both 16-bit tables.
-std::vector<OpcodeCase> FamilyCases()
+// width and in emulation mode, wide in both 16-bit tables.  Emulation mode
+// keeps d,x and d,y in page zero on the main CPU, not on the SA-1.
+std::vector<OpcodeCase> FamilyCases(bool page_zero_wrap = true)
 {
   std::vector<OpcodeCase> cases;
   for (const Family& family : Families())
@@ -615,7 +676,7 @@ std::vector<OpcodeCase> FamilyCases()
                                                       : std::vector<uint16_t>{N8, M8X16, EMU, N16, M16X8};
     for (const auto& [mode, opcode] : family.opcodes)
       for (uint16_t p : tables)
-        cases.push_back(MakeFamilyCase(family, mode, opcode, p));
+        cases.push_back(MakeFamilyCase(family, mode, opcode, p, page_zero_wrap));
   }
   return cases;
 }
@@ -750,8 +811,9 @@ const std::vector<OpcodeCase>& OtherCases()
       // Processor control.
       {"WAI stays on its opcode", {0xCB}, {}, {}, {.pc = 0x8000}, {}, 20},
       {"STP stays on its opcode", {0xDB}, {}, {}, {.pc = 0x8000}, {}, 8},
-      {"WDM costs its opcode only", {0x42, 0xEA}, {}, {}, {.pc = 0x8001}, {}, 8},
-      {"WDM then the next byte as an opcode", {0x42, 0xE8}, {.x = 0x0001}, {}, {.x = 0x0002}, {}, 8 + 14, 2},
+      {"WDM fetches its signature byte and skips it", {0x42, 0xEA}, {}, {}, {.pc = 0x8002}, {}, 16},
+      {"WDM #$00 is no BRK", {0x42, 0x00, 0xEA}, {.p = N8 | D}, {}, {.pc = 0x8003}, {}, 16 + 14, 2},
+      {"WDM then the byte after its signature", {0x42, 0xE8, 0xE8}, {.x = 0x0001}, {}, {.x = 0x0002, .pc = 0x8003}, {}, 16 + 14, 2},
 
       // Block moves: one byte per execution until A passes zero.
       {"MVN with A = 2 moves three bytes", {0x54, 0x7E, 0x7F}, {.p = N16, .a = 0x0002, .x = 0x1000, .y = 0x2000, .db = 0x00}, {{0x7F1000, {0x11, 0x22, 0x33, 0x44}}}, {.a = 0xFFFF, .x = 0x1003, .y = 0x2003, .db = 0x7E, .bus = 0x7F}, {{0x7E2000, {0x11, 0x22, 0x33, 0x00}}}, 3 * (8 + 16 + 8 + 8 + 12), 3},
@@ -770,11 +832,16 @@ const std::vector<OpcodeCase>& OtherCases()
       {"SBC decimal $46 - $12 with borrow", {0xE9, 0x12}, {.p = N8 | D, .a = 0x0046}, {}, {.p = N8 | D | C, .a = 0x0033}, {}, 16},
       {"SBC decimal $1000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | C, .a = 0x0999}, {}, 24},
       {"SBC decimal $0000 - $0001", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x0000}, {}, {.p = N16 | D | N, .a = 0x9999}, {}, 24},
+      // V of a decimal SBC is the signed overflow of the binary subtraction.
+      {"SBC decimal $10 - $90 sets V", {0xE9, 0x90}, {.p = N8 | D | C, .a = 0x0010}, {}, {.p = N8 | D | V, .a = 0x0020}, {}, 16},
+      {"SBC decimal $1000 - $9000 sets V", {0xE9, 0x00, 0x90}, {.p = N16 | D | C, .a = 0x1000}, {}, {.p = N16 | D | V, .a = 0x2000}, {}, 24},
+      {"SBC decimal $8000 - $0001 sets V", {0xE9, 0x01, 0x00}, {.p = N16 | D | C, .a = 0x8000}, {}, {.p = N16 | D | V | C, .a = 0x7999}, {}, 24},
+      {"SBC decimal $50 - $01 keeps V clear", {0xE9, 0x01}, {.p = N8 | D | V | C, .a = 0x0050}, {}, {.p = N8 | D | C, .a = 0x0049}, {}, 16},
       {"SBC binary signed overflow", {0xE9, 0x01}, {.p = N8 | C, .a = 0x0080}, {}, {.p = N8 | V | C, .a = 0x007F}, {}, 16},
       {"ADC binary carry in and out", {0x69, 0xFF, 0xFF}, {.p = N16 | C, .a = 0x0001}, {}, {.p = N16 | C, .a = 0x0001}, {}, 24},
 
       // Address wrap rules.
-      {"LDA d,x emulation wraps in page zero", {0xB5, 0x10}, {.p = EMU, .x = 0x0005, .d = 0x0100}, {{0x000015, {0x42}}, {0x000115, {0x99}}}, {.a = 0x0042, .bus = 0x10}, {}, 30},
+      {"LDA d,x emulation wraps in page zero", {0xB5, 0x10}, {.p = EMU, .x = 0x0005, .d = 0x0100}, {{0x000015, {0x42}}, {0x000115, {0x99}}}, {.a = 0x0042, .bus = 0x10}, {}, 30, 1, true},
       {"LDA (d) takes the pointer's high byte from the next page", {0xB2, 0xFF}, {.p = N8}, {{0x0000FF, {0x00}}, {0x000100, {0x50}}, {0x7E5000, {0x66}}}, {.a = 0x0066, .bus = 0x50}, {}, 40},
       {"LDA d 16-bit at $FFFF reads into bank 1", {0xA5, 0xFF}, {.p = N16, .d = 0xFF00}, {{0x010000, {0x12}}}, {.a = 0x1284}, {}, 32},
       {"LDA a,x carries into the next bank", {0xBD, 0xFC, 0xFF}, {.p = N8, .x = 0x0004}, {{0x7F0000, {0x99}}}, {.p = N8 | N, .a = 0x0099}, {}, 32},
@@ -811,6 +878,20 @@ TEST_F(CpuOpcodeTest, ASecondProcessorRunsEveryCaseOnItsOwnRecords)
     Check(c, Core::TEST);
   for (const OpcodeCase& c : OtherCases())
     Check(c, Core::TEST);
+}
+
+// The SA-1's tables are the same handlers over the SA-1: every case gives the
+// main CPU's registers and memory, apart from the departures, which have
+// cases of their own (here and in tests/common/chips/sa1/).
+TEST_F(CpuOpcodeTest, TheSa1RunsEveryCaseOnItsOwnRecordsAndBus)
+{
+  for (const OpcodeCase& c : FamilyCases(false))
+    Check(c, Core::SA1);
+  for (const OpcodeCase& c : OtherCases())
+  {
+    if (!c.sa1_departs)
+      Check(c, Core::SA1);
+  }
 }
 
 // The two ways a 65c816 here may write a 16-bit value: the main CPU's two
@@ -858,6 +939,10 @@ TEST_F(CpuOpcodeTest, WordWritesAndTheDirectPageWrapFollowTheProcessor)
       Check(c, which);
       EXPECT_EQ(g_TestWrites, which == Core::TEST ? row.bytewise : row.word) << c.name;
     }
+    // The SA-1's word writes leave the same memory.
+    OpcodeCase c = row.c;
+    c.name += ", SA-1";
+    Check(c, Core::SA1);
   }
 
   // LDA $10,x in emulation mode with D = $0100 and X = $FF.
@@ -872,6 +957,7 @@ TEST_F(CpuOpcodeTest, WordWritesAndTheDirectPageWrapFollowTheProcessor)
   wrap.name += " without the page-zero wrap";
   wrap.after.a = 0x0022;
   Check(wrap, Core::TEST_DEPARTURES);
+  Check(wrap, Core::SA1);
 }
 
 // The hooks through which a processor's speed hacks and interrupt checks
@@ -1120,6 +1206,20 @@ TEST(CpuFixture, ComputesItsResultsAndCountsFrames)
     std::vector<uint8_t> got(wram.begin() + e.offset, wram.begin() + e.offset + e.bytes.size());
     EXPECT_EQ(got, e.bytes) << e.what;
   }
+}
+
+// WDM skips its signature byte on the whole machine too: the byte after $42
+// (INC A, then BRK) never runs.
+TEST(CpuFixture, WdmSkipsItsSignatureByte)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun(
+      {FixturePath("cpu_wdm.sfc"), "--frames", "3", "--wram", folder + "/wram.bin", "--no-render"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram.bin");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  EXPECT_EQ(wram[0], 0x11) << "the signature byte $1A ran as INC A";
+  EXPECT_EQ(wram[1], 0xA5) << "WDM #$00 ran a BRK";
 }
 
 // ---- Idle-loop skipping and the branch skip.

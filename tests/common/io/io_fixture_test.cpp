@@ -59,6 +59,27 @@ TEST(IoFixture, DmaFillsVramOamAndCgram)
     EXPECT_EQ(d.wram[0x1810 + i], 0) << "work RAM cannot feed its own port";
 }
 
+// Writes to the unused DMA cell are reported once per cell, not every frame.
+TEST(IoFixture, UnusedDmaCellWritesAreReportedOnce)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun({FixturePath("io_dma_unused.sfc"), "--frames", "30", "--wram",
+                                    folder + "/wram", "--no-render", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(folder + "/wram").at(0), 30) << "the NMI ran every frame";
+  auto count = [&](const std::string& line)
+  {
+    size_t n = 0;
+    for (size_t at = run.err.find(line); at != std::string::npos; at = run.err.find(line, at + 1))
+      n++;
+    return n;
+  };
+  EXPECT_EQ(count("Write 01 to 430b!\n"), 1u) << run.err;
+  EXPECT_EQ(count("to 430b!"), 1u) << run.err;
+  EXPECT_EQ(count("Write 5a to 437b!\n"), 1u) << run.err;
+  EXPECT_EQ(count("to 437b!"), 1u) << run.err;
+}
+
 TEST(IoFixture, HdmaWritesEveryVisibleLine)
 {
   Dumps d = RunFixture("io_hdma.sfc", 4);

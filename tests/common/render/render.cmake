@@ -3,6 +3,7 @@ target_sources(common-tests PRIVATE
   tests/common/render/bglayers_test.cpp
   tests/common/render/clipwin_test.cpp
   tests/common/render/gfx_test.cpp
+  tests/common/render/hires_test.cpp
   tests/common/render/mode7_test.cpp
   tests/common/render/pixform_test.cpp
   tests/common/render/render_rom_test.cpp
@@ -19,3 +20,5 @@ velmor_add_fixture_rom(render_mosaic)
 velmor_add_fixture_rom(render_sprite_row)
 velmor_add_fixture_rom(render_mode7_hdma)
 velmor_add_fixture_rom(bench_render)
+velmor_add_fixture_rom(render_interlace)
+velmor_add_fixture_rom(render_pseudohires)

@@ -8,6 +8,7 @@
 
 #include "common/sound/spcfile.h"
 #include "tests/common/sound/sound_test_helpers.h"
+#include "tests/support/machine.h"
 #include "tools/headless_host.h"
 
 namespace
@@ -37,15 +38,6 @@ struct SpcImage
     bytes[43] = s;
   }
 };
-
-std::vector<int16_t> ReadWavSamples(const std::string& path)
-{
-  std::vector<uint8_t> file = ReadFileBytes(path);
-  std::vector<int16_t> samples;
-  for (size_t i = 44; i + 1 < file.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(file[i] | (file[i + 1] << 8)));
-  return samples;
-}
 
 class SpcFileTest : public SoundDspTest
 {
@@ -217,6 +209,8 @@ TEST_F(SpcFileTest, BadFilesChangeNothing)
     const char* says;
   } cases[] = {
       {"missing", folder + "/missing.spc", "cannot be opened"},
+      {"a directory", folder, "is a directory, not a sound file"},
+      {"a device", "/dev/zero", "is a device, not a sound file"},
       {"empty", Write("empty.spc", {}), "Not an SPC"},
       {"short", Write("short.spc", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 20)),
        "Not an SPC"},

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+// The SA-1's service units, driven by its register writes and reads: the
+// multiply, divide and cumulative-sum unit ($2250-$2254, read at
+// $2306-$230A), the variable-length bit reader ($2258-$225B, read at
+// $230C-$230D), character conversion from the bit-map register file
+// ($2240-$224F) and the DMA between ROM, BW-RAM and I-RAM ($2230-$2239).
+// Each acts at once, inside the register access.
+
+// $2250-$2254; the $2254 write runs the operation of the mode.
+void WriteSa1Arithmetic(uint8_t value, uint16_t address);
+// $2306-$230A: bytes 0-4 of the result.
+uint8_t ReadSa1ArithmeticResult(uint16_t address);
+
+// Shows the 16 bits at the bit reader's position in $230C-$230D.  restart:
+// at the position itself (after the address was written); else past the
+// width in $2258, and with advance the position moves there.
+void ReadSa1VariableBits(bool advance, bool restart);
+// The bit reader's memory reads, through the SA-1's read map.  The word's
+// low byte is left on the main CPU's open bus.
+uint8_t ReadSa1MemoryByte(uint32_t address);
+uint16_t ReadSa1MemoryWord(uint32_t address);
+
+// The $224F write while type 2 conversion is selected: the register file
+// becomes the next staged row, and every fourth row completes a character.
+void StageSa1BitmapRow();
+// Converts the four rows just completed into one planar character in I-RAM.
+void ConvertSa1Characters();
+// The $2236 write while type 1 conversion is selected: the main CPU is told
+// that its DMA from the bit map may run.
+void RequestSa1CharacterDma();
+
+// One DMA transfer of $2230-$2239.
+void RunSa1Dma();

@@ -1,0 +1,96 @@
+// Hi-res and interlaced pictures on the whole machine, through the runner:
+// with hi-res drawing on (--hires, as the window with DoubleRendering and
+// hires) a BG mode 5 interlaced frame is 512 x 448 with every BG line in its
+// own row, and pseudo-hi-res is 512 wide with the sub screen in the even
+// columns; with it off (the factory setting) both are drawn 256 wide.  The
+// fixtures' opening comments give their pictures.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "tests/support/machine.h"
+
+namespace
+{
+
+// Frames for the load message (shown for INFO_MESSAGE_FRAMES frames) to go.
+constexpr int SETTLE_FRAMES = 130;
+
+constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, YELLOW = 0xFFFF00;
+
+PpmImage RunFixture(const char* rom, bool hires)
+{
+  const std::string folder = MakeTempFolder();
+  std::vector<std::string> args = {FixturePath(rom), "--frames", std::to_string(SETTLE_FRAMES),
+                                   "--no-sound",     "--frame",  folder + "/frame.ppm"};
+  if (hires)
+    args.push_back("--hires");
+  const ProcessResult run = RunVelmorRun(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  PpmImage image;
+  EXPECT_TRUE(ReadPpm(folder + "/frame.ppm", &image));
+  return image;
+}
+
+// Row r of a frame shows the background line r + 1 (the first drawn line
+// is the console's line 1), two fields interleaved: in row 2y + f of an
+// interlaced frame, line y of field f.
+TEST(HiresFixtureTest, InterlacedModeFiveShowsEveryBackgroundLine)
+{
+  PpmImage frame = RunFixture("render_interlace.sfc", true);
+  ASSERT_EQ(frame.width, 512);
+  ASSERT_EQ(frame.height, 448);
+  int wrong = 0;
+  for (int row = 0; row < 448; row++)
+  {
+    const int line = row + 1;
+    const uint32_t expected = line >= 224 && line < 448 ? BLUE : (line % 2 ? GREEN : RED);
+    for (int x = 0; x < 512; x++)
+      wrong += frame.Pixel(x, row) != expected;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(HiresFixtureTest, PseudoHiresPutsTheSubScreenInTheEvenColumns)
+{
+  PpmImage frame = RunFixture("render_pseudohires.sfc", true);
+  ASSERT_EQ(frame.width, 512);
+  ASSERT_EQ(frame.height, 224);
+  int wrong = 0;
+  for (int row = 0; row < 224; row++)
+  {
+    const int tile_row = (row + 1) / 8;
+    const uint32_t sub = tile_row >= 10 && tile_row < 14 ? YELLOW : GREEN; // the fixed colour behind BG2
+    const uint32_t main = tile_row >= 20 && tile_row < 24 ? BLUE : RED;    // colour 0 behind BG1
+    for (int x = 0; x < 512; x++)
+      wrong += frame.Pixel(x, row) != (x % 2 ? main : sub);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The factory setting keeps both pictures 256 wide and 224 high: the
+// interlaced one shows one field's lines only, background lines 1-224.
+TEST(HiresFixtureTest, WithoutHiresBothPicturesAre256Wide)
+{
+  PpmImage interlaced = RunFixture("render_interlace.sfc", false);
+  ASSERT_EQ(interlaced.width, 256);
+  ASSERT_EQ(interlaced.height, 224);
+  int wrong = 0;
+  for (int row = 0; row < 224; row++)
+  {
+    const int line = row + 1;
+    for (int x = 0; x < 256; x++)
+      wrong += interlaced.Pixel(x, row) != (line >= 224 ? BLUE : line % 2 ? GREEN : RED);
+  }
+  EXPECT_EQ(wrong, 0);
+  PpmImage pseudo = RunFixture("render_pseudohires.sfc", false);
+  EXPECT_EQ(pseudo.width, 256);
+  EXPECT_EQ(pseudo.height, 224);
+}
+
+TEST(HiresFixtureTest, TheRunnerNamesHiresInItsUsage)
+{
+  const ProcessResult run = RunVelmorRun({"--help"});
+  EXPECT_NE(run.err.find("[--hires]"), std::string::npos) << run.err;
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "tests/common/states/freeze_files.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "common/cart/memmap.h"
+#include "common/cpu/cpu.h"
+#include "common/io/dma.h"
+#include "common/io/ppu.h"
+#include "common/sound/apu.h"
+#include "common/states/freeze_blocks.h"
+#include "tests/common/cart/cart_images.h"
+#include "tests/support/files.h"
+
+std::vector<uint8_t> MakeChipCartridge(bool spc7110)
+{
+  HeaderSpec spec;
+  if (spc7110)
+  {
+    spec.header = 0xFFC0;
+    spec.map_mode = 0x3A;
+    spec.type = 0xF9; // with the clock
+    spec.rom_size = 0x0B;
+    spec.title = "VELMOR 7110";
+  }
+  else
+  {
+    spec.map_mode = 0x23;
+    spec.type = 0x35;
+    spec.title = "VELMOR SA1";
+  }
+  spec.sram_code = 3;
+  std::vector<uint8_t> image = MakeCartImage(spc7110 ? 2 * 1024 * 1024 : 1024 * 1024, spec);
+  // The reset vector's $00:8000 is the image's first byte for the SA-1's
+  // LoROM layout, byte $8000 for the SPC7110's HiROM one.
+  const size_t reset = spc7110 ? 0x8000 : 0;
+  image[reset] = 0x80; // BRA $
+  image[reset + 1] = 0xFE;
+  SetCartChecksum(image, spec.header);
+  return image;
+}
+
+std::vector<uint8_t> DecompressWithGzip(const std::string& path)
+{
+  std::string out = path + ".stream";
+  if (std::system(("gzip -dc < '" + path + "' > '" + out + "' 2>/dev/null").c_str()) != 0)
+    return {};
+  return ReadFileBytes(out);
+}
+
+std::vector<StoredBlock> ListStoredBlocks(const std::vector<uint8_t>& stream)
+{
+  std::vector<StoredBlock> blocks;
+  size_t at = 14;
+  while (at + 11 <= stream.size() && stream[at + 3] == ':' && stream[at + 10] == ':')
+  {
+    StoredBlock block;
+    block.tag.assign(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at) + 3);
+    block.header = at;
+    block.data = at + 11;
+    block.length = static_cast<uint32_t>(std::strtoul(
+        std::string(stream.begin() + static_cast<long>(at) + 4, stream.begin() + static_cast<long>(at) + 10)
+            .c_str(),
+        nullptr, 10));
+    if (block.data + block.length > stream.size())
+      break;
+    blocks.push_back(block);
+    at = block.data + block.length;
+  }
+  return blocks;
+}
+
+const StoredBlock* FindStoredBlock(const std::vector<StoredBlock>& blocks, const std::string& tag)
+{
+  for (const StoredBlock& block : blocks)
+  {
+    if (block.tag == tag)
+      return &block;
+  }
+  return nullptr;
+}
+
+MachineSnapshot TakeMachineSnapshot()
+{
+  MachineSnapshot snapshot;
+  auto pack = [&](const FreezeBlockLayout& layout, const void* record)
+  {
+    std::vector<uint8_t> bytes(layout.Length);
+    PackFreezeFields(record, layout.Fields, layout.FieldCount, bytes.data());
+    snapshot.tags.push_back(layout.Tag);
+    snapshot.blocks.push_back(std::move(bytes));
+  };
+  auto copy = [&](const char* tag, const uint8_t* area, size_t size)
+  {
+    snapshot.tags.push_back(tag);
+    snapshot.blocks.emplace_back(area, area + size);
+  };
+  pack(FREEZE_BLOCK_CPU, &g_Cpu);
+  pack(FREEZE_BLOCK_REG, &g_Reg);
+  pack(FREEZE_BLOCK_PPU, &g_Ppu);
+  pack(FREEZE_BLOCK_DMA, g_Dma);
+  copy("VRA", g_Memory.VideoRam, VIDEO_RAM_SIZE);
+  copy("RAM", g_Memory.WorkRam, WORK_RAM_SIZE);
+  copy("SRA", g_Memory.SaveRam, SAVE_RAM_SIZE);
+  copy("FIL", g_Memory.IoRegisterImagePointer, IO_REGISTER_IMAGE_SIZE);
+  pack(FREEZE_BLOCK_APU, &g_SoundCpu);
+  pack(FREEZE_BLOCK_ARE, &g_SpcReg);
+  copy("ARA", g_SoundCtx.Ram, SOUND_RAM_SIZE);
+  pack(FREEZE_BLOCK_SOU, &g_SoundDsp);
+  return snapshot;
+}
+
+void ExpectSameMachine(const MachineSnapshot& before, const MachineSnapshot& after, const std::string& what)
+{
+  ASSERT_EQ(before.tags, after.tags);
+  for (size_t n = 0; n < before.tags.size(); n++)
+    EXPECT_TRUE(before.blocks[n] == after.blocks[n]) << what << ": block " << before.tags[n] << " changed";
+}

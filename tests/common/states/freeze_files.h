@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Freeze files as the tests look at them: decompressed by the standard
+// gzip tool, taken apart into their blocks, and the machine state a load
+// must keep when it fails.
+
+// A cartridge with the SPC7110 and its clock (HiROM, 2 MB) or the SA-1
+// (1 MB), 8 KB of save RAM, whose program is one branch to itself.
+std::vector<uint8_t> MakeChipCartridge(bool spc7110);
+
+// The stream `gzip -dc` gives for the file (empty when gzip fails).
+std::vector<uint8_t> DecompressWithGzip(const std::string& path);
+
+struct StoredBlock
+{
+  std::string tag;
+  size_t header = 0; // offset of the 11-byte block header in the stream
+  size_t data = 0;   // offset of the block's data
+  uint32_t length = 0;
+};
+
+// The blocks after the 14-byte signature line, the name record first, in
+// stream order; the walk stops at the first header that is not one.
+std::vector<StoredBlock> ListStoredBlocks(const std::vector<uint8_t>& stream);
+// The block of that tag, or null.
+const StoredBlock* FindStoredBlock(const std::vector<StoredBlock>& blocks, const std::string& tag);
+// The blocks must outlive the pointer.
+const StoredBlock* FindStoredBlock(std::vector<StoredBlock>&& blocks, const std::string& tag) = delete;
+
+// Everything a freeze file holds of the running machine, block by block (the
+// struct blocks packed through their tables, the memories as they are).
+struct MachineSnapshot
+{
+  std::vector<std::string> tags;
+  std::vector<std::vector<uint8_t>> blocks;
+};
+MachineSnapshot TakeMachineSnapshot();
+// Fails the calling test, naming each block that differs.
+void ExpectSameMachine(const MachineSnapshot& before, const MachineSnapshot& after, const std::string& what);
