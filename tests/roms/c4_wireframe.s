@@ -11,6 +11,9 @@
 ;   $2000-28FF the wireframe buffer: the lines of Lines drawn unrotated at
 ;             half scale ($7F90 = $80) around the centre (48, 48)
 ;   $00FF     $A5 once everything has run
+;   $3000-38FF the wireframe buffer again, copied from C4 RAM over and over
+;             while the program waits (after a freeze load it shows what the
+;             load left in C4 RAM)
 .p816
 .include "header.inc"
 
@@ -116,8 +119,14 @@ Reset:
     .a8
     lda #$A5
     sta $FF
-Done:
-    bra Done
+    rep #$20
+    .a16
+Wait:
+    ldx #$6300
+    ldy #$3000
+    lda #$08FF
+    mvn #$00, #$7E
+    bra Wait
 
 Nmi:
 Irq:

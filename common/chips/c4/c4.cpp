@@ -21,8 +21,20 @@
 #include "common/chips/chips.h"
 #include "common/chips/obc1/obc1.h"
 #include "common/chips/spc7110/spc7110.h"
+#include "common/states/freeze.h"
 
 C4FreezeRecord g_C4Freeze;
+
+namespace
+{
+
+constexpr FreezeFieldDescriptor C4_WINDOW_FIELD = FREEZE_FIELD(C4FreezeRecord, Window, 0);
+static_assert(FreezeFieldsFit(&C4_WINDOW_FIELD, C4_FREEZE_FIELD_COUNT, sizeof(C4FreezeRecord),
+                              C4_WINDOW_SIZE));
+
+} // namespace
+
+const FreezeFieldDescriptor C4_FREEZE_FIELDS[] = {C4_WINDOW_FIELD};
 
 namespace
 {

@@ -34,17 +34,21 @@ uint8_t ReadC4Byte(uint32_t offset);
 void WriteC4Byte(uint32_t offset, uint8_t value);
 void ResetC4();
 
-// The C4's freeze block "CRA": the 8 KB window as it lies in C4 RAM (the
-// private area never outlives the command that fills it).  The block comes
-// after every standard block of the file, so a reader that does not know it
-// stops before it and loads the rest; a file without it loads with C4 RAM
-// cleared, as the load's reset leaves it.
+// The C4's freeze block "CRA", 8192 bytes: the window $6000-$7FFF as it
+// lies in C4 RAM (the private area never outlives the command that fills
+// it).  The block comes after every block of the standard layout, so a
+// reader that does not know it has read all it needs before it; a file
+// without it loads with C4 RAM cleared, as the load's reset leaves it.
 constexpr char C4_FREEZE_TAG[] = "CRA";
 struct C4FreezeRecord
 {
   uint8_t Window[C4_WINDOW_SIZE];
 };
 extern C4FreezeRecord g_C4Freeze;
+// The record's field table: the window as one run of bytes.
+struct FreezeFieldDescriptor;
+extern const FreezeFieldDescriptor C4_FREEZE_FIELDS[];
+constexpr uint32_t C4_FREEZE_FIELD_COUNT = 1;
 // Before a freeze file is written: the window into the record.
 void SaveC4State();
 // After a freeze load has unpacked the record: the record into the window.

@@ -1,6 +1,6 @@
 // The C4 fixture (tests/roms/c4_wireframe.s) on the whole machine: a few
 // commands, a block transfer and a wireframe drawn into the C4 area, copied
-// to work RAM by the program.
+// to work RAM by the program, also across a freeze file.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -71,6 +71,26 @@ TEST(C4Fixture, ProgramDrawsItsWireframe)
                                                        {148, 48, 148, 98, 3}});
   const std::vector<uint8_t> drawn(wram.begin() + 0x2000, wram.begin() + 0x2900);
   EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(std::vector<uint8_t>(wram.begin() + 0x3000, wram.begin() + 0x3900), expected);
+}
+
+TEST(C4Fixture, WireframeSurvivesAFreezeFile)
+{
+  // The program draws once, then keeps copying C4 RAM to work RAM: after a
+  // load the copy shows what the load left in C4 RAM, not the reset's zeros.
+  const std::string folder = MakeTempFolder();
+  const std::string state = folder + "/c4.000";
+  ProcessResult run = RunVelmorRun(
+      {FixturePath("c4_wireframe.sfc"), "--frames", "3", "--save-state", state, "--no-render", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunVelmorRun({FixturePath("c4_wireframe.sfc"), "--load-state", state, "--frames", "1", "--wram",
+                      folder + "/wram", "--no-render", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  const std::vector<uint8_t> drawn(wram.begin() + 0x2000, wram.begin() + 0x2900);
+  EXPECT_EQ(std::vector<uint8_t>(wram.begin() + 0x3000, wram.begin() + 0x3900), drawn);
+  EXPECT_NE(drawn, std::vector<uint8_t>(0x900, 0));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -10,7 +11,10 @@
 #include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/reset.h"
+#include "common/states/freezefile.h"
 #include "tests/common/chips/c4/c4_cart.h"
+#include "tests/common/states/freeze_files.h"
+#include "tests/support/machine.h"
 
 namespace
 {
@@ -306,7 +310,7 @@ TEST_F(C4Test, RowCarriesC4RamThroughFreezeFiles)
   EXPECT_STREQ(block.Tag, "CRA");
   EXPECT_EQ(block.Length, 0x2000u);
   EXPECT_EQ(block.Record, &g_C4Freeze);
-  EXPECT_EQ(block.Fields, nullptr) << "a raw block: the window as it lies";
+  EXPECT_EQ(block.FieldCount, 1u) << "the window as one run of bytes";
   ASSERT_NE(row.Freeze.SaveBeforeWrite, nullptr);
   ASSERT_NE(row.Freeze.RestoreAfterLoad, nullptr);
 
@@ -330,6 +334,36 @@ TEST_F(C4Test, RowCarriesC4RamThroughFreezeFiles)
   // A file without the block leaves C4 RAM as the reset left it.
   ResetMachine();
   row.Freeze.RestoreAfterLoad();
+  EXPECT_EQ(Bytes(C4RegisterRam(), C4RegisterRam() + C4_WINDOW_SIZE), Bytes(C4_WINDOW_SIZE, 0));
+}
+
+TEST_F(C4Test, FreezeFileEndsWithTheWindow)
+{
+  for (uint32_t n = 0; n < C4_WINDOW_SIZE; n++)
+    C4RegisterRam()[n] = static_cast<uint8_t>(n * 13 + (n >> 9));
+  const Bytes window(C4RegisterRam(), C4RegisterRam() + C4_WINDOW_SIZE);
+  const std::string folder = MakeTempFolder();
+  const std::string path = folder + "/c4.000";
+  ASSERT_TRUE(SaveFreezeFile(path.c_str()));
+
+  // The block follows every other one and ends the file.
+  const Bytes stream = DecompressWithGzip(path);
+  const std::vector<StoredBlock> blocks = ListStoredBlocks(stream);
+  ASSERT_FALSE(blocks.empty());
+  const StoredBlock& last = blocks.back();
+  EXPECT_EQ(last.tag, "CRA");
+  ASSERT_EQ(last.length, C4_WINDOW_SIZE);
+  EXPECT_EQ(last.data + last.length, stream.size());
+  EXPECT_EQ(Bytes(stream.begin() + last.data, stream.end()), window);
+
+  std::memset(C4RegisterRam(), 0xEE, C4_WINDOW_SIZE);
+  ASSERT_TRUE(LoadFreezeFile(path.c_str()));
+  EXPECT_EQ(Bytes(C4RegisterRam(), C4RegisterRam() + C4_WINDOW_SIZE), window);
+
+  // A file without the block loads, with C4 RAM as the load's reset leaves it.
+  const std::string cut = folder + "/cut.000";
+  WriteFileBytes(cut, Bytes(stream.begin(), stream.begin() + last.header));
+  ASSERT_TRUE(LoadFreezeFile(cut.c_str()));
   EXPECT_EQ(Bytes(C4RegisterRam(), C4RegisterRam() + C4_WINDOW_SIZE), Bytes(C4_WINDOW_SIZE, 0));
 }
 
