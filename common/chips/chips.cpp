@@ -122,6 +122,9 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .ResetPoint = CHIP_RESET_AFTER_SOUND,
     .Reset = ResetC4,
     .Kinds = {{BLOCK_C4_REGS, ReadC4Register, WriteC4Register}},
+    .Freeze = {.Blocks = {{C4_FREEZE_TAG, C4_WINDOW_SIZE, &g_C4Freeze, C4_FREEZE_FIELDS, C4_FREEZE_FIELD_COUNT}},
+               .SaveBeforeWrite = SaveC4State,
+               .RestoreAfterLoad = RestoreC4State},
   },
   {
     .Kind = CHIP_OBC1,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -216,6 +217,22 @@ inline void RunChipFrameSteps()
 // The resets of one point: of the present chips, and of the chips that reset
 // on every cartridge.  power_on adds the power-on resets (ResetMachine).
 void RunChipResets(ChipResetPoint point, bool power_on);
+
+// A chip's floating-point result as its 16-bit registers take it (the C4's
+// and the DSP-1's commands that work in floating point): truncated toward
+// zero and kept to 16 bits.  A value beyond 32 bits (an infinite quotient
+// among them) gives the 16-bit limit of its sign and a NaN gives 0, so no
+// conversion traps.
+inline int16_t TruncateChipResult(double value)
+{
+  if (std::isnan(value))
+    return 0;
+  if (value >= 2147483648.0)
+    return 32767;
+  if (value <= -2147483649.0)
+    return -32768;
+  return static_cast<int16_t>(static_cast<int32_t>(value));
+}
 
 // The chips' part of CMemory::ReadSaveRamFile: `size` bytes of save RAM
 // were looked for and the file gave `bytes_read` of them (opened false: the

@@ -59,6 +59,8 @@ extern const FreezeBlockLayout FREEZE_BLOCK_SOU;
 //     (32 each), 60 the 64 KB output buffer.
 //   "RTC" (24 bytes): 0 the 16 clock registers, 16 register index (16: 0-15,
 //     or $FFFF before one is chosen), 18 command, 19 started, 20 time (32).
+//   "CRA" (8192 bytes): the C4's RAM at $6000-$7FFF as it lies; the last
+//     block of a C4 cartridge's file, and one a file may lack (common/chips/c4/c4.h).
 bool AcceptSa1Block(const uint8_t* packed);
 bool AcceptSp7Block(const uint8_t* packed);
 bool AcceptRtcBlock(const uint8_t* packed);
