@@ -1055,7 +1055,6 @@ void EndModalLoop()
 
 void PumpModal()
 {
-  Model& m = M();
   DeliverSent();
   DropInput();
   HWND handle;

@@ -89,7 +89,9 @@ TEST_F(PickerTest, ExtensionsChooseTheReader)
     EXPECT_EQ(p.loaded, c.loaded);
     EXPECT_EQ(p.total, c.total);
     if (c.loaded)
+    {
       EXPECT_TRUE(p.image == rom);
+    }
   }
   // A path without a dot, or with an extension of 1,024 characters or more,
   // leaves the outputs as they were.

@@ -317,7 +317,9 @@ TEST_F(CabinetTest, SetsAreFollowedOnlyThroughPlainNamesInTheFirstFolder)
     auto listed = ExtractAll(Path("a.cab"));
     EXPECT_EQ(listed.size(), *c.failure ? 0u : 1u);
     if (*c.failure)
+    {
       EXPECT_STREQ(CabFailureText(), c.failure);
+    }
   }
   EXPECT_TRUE(IsBareCabinetName("game2.cab"));
   EXPECT_FALSE(IsBareCabinetName(""));

@@ -86,10 +86,14 @@ TEST_F(LegacyMethodTest, EncodedEntriesPassUnzipAndDecodeToTheirBytes)
     ZipFixtureEntry e = MakeLegacyEntry("game.sfc", c.method, plain, c.dictionary_8k, c.literal_tree);
     ASSERT_TRUE(WriteFileBytes(Path(c.name), BuildZip({e})));
     if (c.unzip_knows)
+    {
       EXPECT_EQ(RunCommand("unzip -tq " + Quote(Path(c.name)) + " >/dev/null"), 0)
           << "unzip refuses the entry";
+    }
     if (std::string(c.name) == "implode-large.zip")
+    {
       EXPECT_GT(e.data.size(), 200000u);
+    }
     ReadResult r = ReadOnlyEntry(Path(c.name));
     EXPECT_EQ(r.read, static_cast<int>(plain.size()));
     EXPECT_EQ(r.close, UNZ_OK);
@@ -213,7 +217,9 @@ TEST_F(LegacyMethodTest, HandWrittenStreamsShowTheRules)
     SCOPED_TRACE(name);
     ASSERT_TRUE(WriteFileBytes(Path(name + ".zip"), BuildZip({entry})));
     if (entry.method != 2)
+    {
       EXPECT_EQ(RunCommand("unzip -tq " + Quote(Path(name + ".zip")) + " >/dev/null"), 0);
+    }
     ReadResult r = ReadOnlyEntry(Path(name + ".zip"));
     EXPECT_EQ(r.read, static_cast<int>(entry.plain.size()));
     EXPECT_EQ(r.close, UNZ_OK);

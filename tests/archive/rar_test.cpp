@@ -132,7 +132,9 @@ TEST_F(RarTest, WrittenArchivesPassUnarAndExtract)
     SCOPED_TRACE(c.name);
     std::string path = Write("written.rar", BuildRar({c.member}));
     if (!c.member.plain.empty())
+    {
       EXPECT_TRUE(Unar(path) == c.member.plain) << "unar reads other bytes";
+    }
     RarRead r = ReadRar(path);
     ASSERT_TRUE(r.loaded);
     ASSERT_EQ(r.names.size(), 1u);

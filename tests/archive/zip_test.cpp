@@ -101,7 +101,9 @@ TEST_F(ZipReaderTest, ToolMadeArchivesDeliverTheirEntries)
     EXPECT_EQ(r.read, c.read);
     EXPECT_EQ(r.close, c.close);
     if (c.close == UNZ_OK)
+    {
       EXPECT_EQ(r.data, plain_);
+    }
     EXPECT_EQ(unzClose(zip), UNZ_OK);
   }
   // The archive with a stub in front reads its offsets shifted.
@@ -233,7 +235,9 @@ TEST_F(ZipReaderTest, LocalHeaderMustAgreeUnlessSizesFollowTheData)
     EntryRead r = ReadEntry(archive, "game.sfc");
     EXPECT_EQ(r.open, c.open);
     if (c.open == UNZ_OK)
+    {
       EXPECT_EQ(r.data, plain_);
+    }
     unzClose(archive);
   }
 }

@@ -28,7 +28,9 @@ TEST_F(PngTest, RgbAndPaletteImagesWithTheTextChunkAndNoPhys)
     EXPECT_EQ(check.find("pHYs"), std::string::npos) << check;
     EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
     if (c.colours <= 256)
+    {
       EXPECT_NE(check.find("256 palette entries"), std::string::npos) << check;
+    }
     EXPECT_NE(Output("pngcheck -t '" + png + "'").find("Velmorix"), std::string::npos);
     // The same colours as the BMP writer's file, red and blue in place.
     PpmImage a, b;

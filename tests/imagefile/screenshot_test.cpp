@@ -52,7 +52,9 @@ TEST_F(ScreenshotTest, EveryFormatReadsBackPixelExactWithStandardDecoders)
       EXPECT_EQ(Mismatches(other, 1, 1, six_bit), 0) << c.name << " through " << c.netpbm;
     }
     if (c.bmp_bits)
+    {
       EXPECT_EQ(Bytes(path)[28], c.bmp_bits) << c.name;
+    }
   }
 }
 
@@ -127,7 +129,9 @@ TEST_F(ScreenshotTest, ReductionListsColoursInTheOrderTheyOccurFromTheBottomLine
       EXPECT_EQ(b[1078 + n], n) << n; // the bottom line comes first
     }
     if (colours < 256)
+    {
       EXPECT_EQ(Le32(b, 54 + 4 * 255), 0u); // unused entries stay zero
+    }
   }
 }
 

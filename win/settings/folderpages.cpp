@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/settings.h"
 #include "extras/cdaudio.h"
@@ -137,23 +138,35 @@ void CopyFoldersToPage()
   std::snprintf(c.SpcFolder, sizeof(c.SpcFolder), "%s", g_Options.SPCDumpDirectory);
 }
 
+// Copies a folder name of the page's copy into a setting of the same size.
+template <size_t N> void CopyFolderSetting(char (&setting)[N], const char (&folder)[N])
+{
+  const size_t length = strnlen(folder, N - 1);
+  std::memcpy(setting, folder, length);
+  setting[length] = 0;
+}
+
 void ApplyFoldersPage()
 {
   const FoldersCopy& c = g_FoldersCopy;
   if (std::strcmp(c.RomFolder, g_Options.RomFolder) != 0 && std::strlen(c.RomFolder) <= 253)
   {
-    std::snprintf(g_Options.RomFolder, sizeof(g_Options.RomFolder), "%s", c.RomFolder);
-    // The Open ROM dialog opens in the new folder.
+    CopyFolderSetting(g_Options.RomFolder, c.RomFolder);
+    // The Open ROM dialog opens in the new folder (253 characters, a
+    // separator and "a.smc" fit the 260 of the name).
     char folder[260];
-    std::snprintf(folder, sizeof(folder), "%s", c.RomFolder);
+    CopyFolderSetting(folder, c.RomFolder);
     NormalizeFolderPath(folder);
-    const char* join = std::strcmp(folder, "/") == 0 ? "" : "/";
-    std::snprintf(g_Options.LastROMFileName, sizeof(g_Options.LastROMFileName), "%s%sa.smc", folder, join);
+    std::string last = folder;
+    if (last != "/")
+      last += '/';
+    last += "a.smc";
+    if (last.size() < sizeof(g_Options.LastROMFileName))
+      std::memcpy(g_Options.LastROMFileName, last.c_str(), last.size() + 1);
   }
-  std::snprintf(g_FrontEnd.SnapShotDirectory, sizeof(g_FrontEnd.SnapShotDirectory), "%s", c.SaveFolder);
-  std::snprintf(g_Options.ScreenShotDirectory, sizeof(g_Options.ScreenShotDirectory), "%s",
-                c.ScreenshotFolder);
-  std::snprintf(g_Options.SPCDumpDirectory, sizeof(g_Options.SPCDumpDirectory), "%s", c.SpcFolder);
+  CopyFolderSetting(g_FrontEnd.SnapShotDirectory, c.SaveFolder);
+  CopyFolderSetting(g_Options.ScreenShotDirectory, c.ScreenshotFolder);
+  CopyFolderSetting(g_Options.SPCDumpDirectory, c.SpcFolder);
 }
 
 INT_PTR FoldersPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)

@@ -105,7 +105,9 @@ TEST(RoundTripTest, ALoadedStateGoesOnAsTheRunItWasSavedFrom)
     EXPECT_TRUE(loaded.frame == whole.frame);
     // The player walked on after the save.
     if (c.walk)
+    {
       EXPECT_FALSE(loaded.wram == saved.wram);
+    }
 
     // The sound after the save point of the whole run against the loaded
     // run's, as stereo frames.

@@ -84,7 +84,9 @@ TEST_F(FolderSheetTest, TheBrowserPicksAFolderForEachRow)
     EXPECT_TRUE(apply) << row.title;
     EXPECT_EQ(row.live(), row.edit == 1033 ? picked + "/" : picked) << row.title;
     if (row.edit == 1033)
+    {
       EXPECT_EQ(std::string(g_Options.LastROMFileName), picked + "/a.smc") << "Open ROM opens there";
+    }
   }
 }
 
