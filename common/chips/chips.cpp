@@ -1,5 +1,7 @@
 #include "common/chips/chips.h"
 
+#include <iterator>
+
 #include "common/cart/memmap.h"
 #include "common/chips/bsx/bsx.h"
 #include "common/chips/c4/c4.h"
@@ -15,6 +17,7 @@
 #include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
+#include "common/states/freeze_blocks.h"
 
 namespace
 {
@@ -25,9 +28,10 @@ constexpr uint8_t NO_INSTRUCTION_STEP = 0;
 } // namespace
 
 // One row per chip, in ChipKind order (checked below).  Freeze blocks carry
-// the tag and length of the saved-state format; Record and Fields stay null
-// until the chip keeps that record.  The Super FX has no block of its own: its
-// record travels in the register-image block.
+// the tag and length of the saved-state format, and the field tables of the
+// saved-state unit (common/states/freeze_blocks.h); Record and Fields stay
+// null until the chip keeps that record.  The Super FX has no block of its
+// own: its record travels in the register-image block.
 // clang-format off
 constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
   {
@@ -104,10 +108,13 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
-    // The records are kept; their field tables come with the freeze codec.
-    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1, nullptr}, {"SAR", 16, &g_Sa1Reg, nullptr}},
+    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1,
+                           FREEZE_FIELDS_SA1.Fields, std::size(FREEZE_FIELDS_SA1.Fields)},
+                          {"SAR", 16, &g_Sa1Reg,
+                           FREEZE_FIELDS_SAR.Fields, std::size(FREEZE_FIELDS_SAR.Fields)}},
                .SaveBeforeWrite = StoreSa1Registers,
-               .RestoreAfterLoad = RestoreSa1AfterLoad},
+               .KeepBeforeReset = KeepSa1FlagsBeforeLoad,
+               .RestoreAfterLoad = RestoreSa1AfterFreezeLoad},
   },
   {
     .Kind = CHIP_C4,
