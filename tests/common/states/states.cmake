@@ -8,3 +8,5 @@ target_sources(common-tests PRIVATE
   tests/common/states/roundtrip_test.cpp
 )
 velmor_add_fixture_rom(cheat_targets)
+velmor_add_fixture_rom(sa1_work)
+velmor_add_fixture_rom(superfx_sweep CONFIG superfx.cfg FX superfx_sweep.fx)
