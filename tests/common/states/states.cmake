@@ -4,6 +4,7 @@ target_sources(common-tests PRIVATE
   tests/common/states/freeze_blocks_test.cpp
   tests/common/states/freeze_files.cpp
   tests/common/states/freeze_test.cpp
+  tests/common/states/freezefile_chips_test.cpp
   tests/common/states/freezefile_test.cpp
   tests/common/states/roundtrip_test.cpp
 )
