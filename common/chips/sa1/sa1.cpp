@@ -447,6 +447,10 @@ void RestoreSa1AfterLoad()
   }
   s.Halted = (io[SA1_CCNT] & 0x60) != 0;
   s.Sa1Running = s.Halted ? 0 : 1;
+  // A type 1 conversion request waits for the main CPU's DMA from the bit map
+  // until $2231 ends the conversion or $2230 leaves type 1: the image says
+  // whether one is open (a frame often lies between the request and the DMA).
+  s.Sa1CharacterDma = ((io[SA1_DCNT] & 0xB0) == 0xB0 && !(io[SA1_CDMA] & 0x80)) ? 1 : 0;
 }
 
 void KeepSa1FlagsBeforeLoad()

@@ -178,6 +178,36 @@ TEST_F(Sa1FreezeTest, ALoadKeepsBitOneOfTheRunningFlagWordOnly)
   }
 }
 
+TEST_F(Sa1FreezeTest, AnOpenConversionRequestOutlivesTheLoad)
+{
+  // A type 1 request ($2230, then $2236) waits for the main CPU's DMA until
+  // $2231 bit 7 ends the conversion.
+  struct Case
+  {
+    uint8_t dcnt, cdma;
+    bool ended;
+    bool open;
+  } cases[] = {
+      {0xB0, 0x00, false, true},  {0xB0, 0x0D, false, true},  {0xF0, 0x00, false, true},
+      {0xB0, 0x00, true, false},  {0xA0, 0x00, false, false}, // type 2
+      {0x30, 0x00, false, false},                             // not enabled
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.dcnt * 1000 + c.cdma);
+    Sa1WriteRegister(c.cdma, 0x2231);
+    Sa1WriteRegister(c.dcnt, 0x2230);
+    Sa1WriteRegister(0x00, 0x2236);
+    if (c.ended)
+      Sa1WriteRegister(c.cdma | 0x80, 0x2231);
+    ASSERT_EQ(g_Sa1.Sa1CharacterDma, c.open ? 1 : 0);
+    std::vector<uint8_t> stream = SaveStream("conversion.000");
+    g_Sa1.Sa1CharacterDma = c.open ? 0 : 1;
+    ASSERT_TRUE(LoadStream(stream));
+    EXPECT_EQ(g_Sa1.Sa1CharacterDma, c.open ? 1 : 0);
+  }
+}
+
 TEST_F(Sa1FreezeTest, AnIncompleteSa1GroupIsRefusedAndChangesNothing)
 {
   // The SA-1 at work, so that a load would change its records.
