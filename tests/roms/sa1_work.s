@@ -49,14 +49,7 @@ Reset:
     lda #$01
     sta SA1_BMAPS       ; the main CPU's $6000-$7FFF: BW-RAM $2000-$3FFF
 
-    stz $2121           ; four colours
-    ldx #$0000
-Palette:
-    lda Colours,x
-    sta $2122
-    inx
-    cpx #8
-    bne Palette
+    LOAD_COLOURS Colours, 8
     lda #$80
     sta $2115           ; VRAM: words, increment after the high byte
     ldx #$7C00

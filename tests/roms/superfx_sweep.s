@@ -34,26 +34,8 @@ Reset:
     SUPERFX_SCREEN_MAP
     sep #$20
     .a8
-    stz $2121
-    ldx #$0000
-Palette:
-    lda Colours,x
-    sta $2122
-    inx
-    cpx #8
-    bne Palette
-    stz $2105           ; BG mode 0
-    lda #$7C
-    sta $2107
-    stz $210B
-    lda #$FF            ; BG1 vertical scroll -1: frame row y is screen line y
-    sta $210E
-    lda #$03
-    sta $210E
-    lda #$01
-    sta $212C
-    lda #$0F
-    sta $2100
+    LOAD_COLOURS Colours, 8
+    SUPERFX_SCREEN_LAYER 0
     stz $3038           ; SCBR 0
     stz $3034           ; PBR 0
     lda #$80
@@ -95,23 +77,10 @@ Nmi:
     inc FRAMES
     lda READY
     beq NmiDone
-    stz $2116
-    stz $4302
-    lda #$2000
-    sta $4305
     lda f:$703000
     sta FX_PASSES
     stz READY
-    sep #$20
-    .a8
-    lda #$70
-    sta $4304
-    lda #$01
-    sta $4300
-    lda #$18
-    sta $4301
-    lda #$01
-    sta $420B
+    SUPERFX_SCREEN_TO_VRAM $2000
 NmiDone:
     sep #$20
     .a8
