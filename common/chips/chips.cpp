@@ -28,10 +28,9 @@ constexpr uint8_t NO_INSTRUCTION_STEP = 0;
 } // namespace
 
 // One row per chip, in ChipKind order (checked below).  Freeze blocks carry
-// the tag and length of the saved-state format, and the field tables of the
-// saved-state unit (common/states/freeze_blocks.h); Record and Fields stay
-// null until the chip keeps that record.  The Super FX has no block of its
-// own: its record travels in the register-image block.
+// the tag and length of the saved-state format; Record and Fields stay null
+// until the chip keeps that record.  The Super FX has no block of its own: its
+// record travels in the register-image block.
 // clang-format off
 constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
   {
