@@ -1,5 +1,7 @@
 #include "common/chips/chips.h"
 
+#include <iterator>
+
 #include "common/cart/memmap.h"
 #include "common/chips/bsx/bsx.h"
 #include "common/chips/c4/c4.h"
@@ -15,6 +17,7 @@
 #include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
+#include "common/states/freeze_blocks.h"
 
 namespace
 {
@@ -110,10 +113,13 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
-    // The records are kept; their field tables come with the freeze codec.
-    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1, nullptr}, {"SAR", 16, &g_Sa1Reg, nullptr}},
+    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1,
+                           FREEZE_FIELDS_SA1.Fields, std::size(FREEZE_FIELDS_SA1.Fields)},
+                          {"SAR", 16, &g_Sa1Reg,
+                           FREEZE_FIELDS_SAR.Fields, std::size(FREEZE_FIELDS_SAR.Fields)}},
                .SaveBeforeWrite = StoreSa1Registers,
-               .RestoreAfterLoad = RestoreSa1AfterLoad},
+               .KeepBeforeReset = KeepSa1FlagsBeforeLoad,
+               .RestoreAfterLoad = RestoreSa1AfterFreezeLoad},
   },
   {
     .Kind = CHIP_C4,

@@ -122,6 +122,11 @@ struct ChipFreezeHooks
   ChipFreezeBlock Blocks[2] = {};  // written in this order
   void (*SaveBeforeWrite)() = {};  // before the first block of the file is written
   void (*FinishAfterWrite)() = {}; // after the last block
+  // A load resets the machine before it unpacks the blocks: this runs before
+  // that reset, once every block has been read and checked, and keeps what
+  // the chip carries from the running machine into the loaded one (its
+  // RestoreAfterLoad puts it back).
+  void (*KeepBeforeReset)() = {};
   // After every block is unpacked, before the main CPU's PC is resolved
   // through the map again (a chip that moves map windows restores them here).
   void (*RestoreAfterLoad)() = {};

@@ -92,6 +92,15 @@ template <typename T> constexpr FreezeFieldDescriptor DescribeFreezeField(size_t
 #define FREEZE_FIELD(Record, member, base)                                                                   \
   DescribeFreezeField<decltype(Record::member)>(offsetof(Record, member) + (base))
 
+// A field table of N entries built at compile time (Count reaches N once it
+// is filled).  Its type gives the entry count as a constant, so a table
+// defined in one unit serves a constant table of another (the chip rows).
+template <uint32_t N> struct FreezeFieldTable
+{
+  FreezeFieldDescriptor Fields[N] = {};
+  uint32_t Count = 0;
+};
+
 // The packed size of a table's fields.
 constexpr uint32_t CountPackedFreezeBytes(const FreezeFieldDescriptor* fields, uint32_t count)
 {

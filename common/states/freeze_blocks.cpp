@@ -1,8 +1,10 @@
 #include "common/states/freeze_blocks.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "common/cart/memmap.h"
+#include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
@@ -13,18 +15,12 @@ namespace
 
 // A table's entries, collected at compile time.  A FieldCounter only counts
 // them, so that the table gets exactly its size.
-template <uint32_t N> struct FieldArray
-{
-  FreezeFieldDescriptor Fields[N] = {};
-  uint32_t Count = 0;
-};
-
 struct FieldCounter
 {
   uint32_t Count = 0;
 };
 
-template <uint32_t N> constexpr void Add(FieldArray<N>& list, FreezeFieldDescriptor field)
+template <uint32_t N> constexpr void Add(FreezeFieldTable<N>& list, FreezeFieldDescriptor field)
 {
   list.Fields[list.Count++] = field;
 }
@@ -41,9 +37,9 @@ constexpr uint32_t CountFields(auto fill)
   return counter.Count;
 }
 
-template <uint32_t N> constexpr FieldArray<N> CollectFields(auto fill)
+template <uint32_t N> constexpr FreezeFieldTable<N> CollectFields(auto fill)
 {
-  FieldArray<N> list;
+  FreezeFieldTable<N> list;
   fill(list);
   return list;
 }
@@ -288,6 +284,20 @@ constexpr auto FILL_SOU = [](auto& list)
   }
 };
 
+constexpr auto FILL_SA1 = [](auto& list)
+{
+  Add(list, FREEZE_FIELD(Sa1State, Flags, 0));
+  Add(list, FREEZE_FIELD(Sa1State, NmiActive, 0));
+  Add(list, FREEZE_FIELD(Sa1State, IrqSources, 0));
+  Add(list, FREEZE_FIELD(Sa1State, WaitingForInterrupt, 0));
+  const size_t math = offsetof(Sa1State, Math);
+  Add(list, FREEZE_FIELD(Sa1Arithmetic, OperandA, math));
+  Add(list, FREEZE_FIELD(Sa1Arithmetic, OperandB, math));
+  Add(list, FREEZE_FIELD(Sa1Arithmetic, Mode, math));
+  Add(list, FREEZE_FIELD(Sa1Arithmetic, Result, math));
+  Add(list, FREEZE_FIELD(Sa1Arithmetic, SumOverflow, math));
+};
+
 constexpr auto FREEZE_FIELDS_CPU = CollectFields<CountFields(FILL_CPU)>(FILL_CPU);
 constexpr auto FREEZE_FIELDS_REG = CollectFields<CountFields(FILL_REG)>(FILL_REG);
 constexpr auto FREEZE_FIELDS_PPU = CollectFields<CountFields(FILL_PPU)>(FILL_PPU);
@@ -298,7 +308,8 @@ constexpr auto FREEZE_FIELDS_SOU = CollectFields<CountFields(FILL_SOU)>(FILL_SOU
 
 // Every table fits its record, and packs to the format's size.
 template <typename Record, uint32_t N>
-constexpr bool TableIsFormat(const FieldArray<N>& table, size_t records, uint32_t packed, uint32_t length)
+constexpr bool TableIsFormat(const FreezeFieldTable<N>& table, size_t records, uint32_t packed,
+                             uint32_t length)
 {
   return FreezeFieldsFit(table.Fields, table.Count, records * sizeof(Record), length) &&
          CountPackedFreezeBytes(table.Fields, table.Count) == packed;
@@ -398,10 +409,22 @@ constexpr FreezeBlockLayout FREEZE_BLOCK_ARE = {"ARE", FREEZE_FIELDS_ARE.Fields,
 constexpr FreezeBlockLayout FREEZE_BLOCK_SOU = {"SOU", FREEZE_FIELDS_SOU.Fields, FREEZE_FIELDS_SOU.Count,
                                                 1592, AcceptSouBlock};
 
+constexpr FreezeFieldTable<9> FREEZE_FIELDS_SA1 = CollectFields<CountFields(FILL_SA1)>(FILL_SA1);
+// The SA-1's registers are a CpuRegisters record and pack as "REG" does.
+static_assert(std::is_same_v<Sa1CpuRegisters, CpuRegisters>);
+constexpr FreezeFieldTable<9> FREEZE_FIELDS_SAR = FREEZE_FIELDS_REG;
+static_assert(TableIsFormat<Sa1State>(FREEZE_FIELDS_SA1, 1, 24, 32849));
+static_assert(TableIsFormat<Sa1CpuRegisters>(FREEZE_FIELDS_SAR, 1, 16, 16));
+
 bool AcceptSa1Block(const uint8_t* packed)
 {
-  // $2250 bits 0-1: multiply, divide, cumulative sum (bit 1 wins).
-  return GetBigEndian32(packed + 11) <= 3;
+  Sa1State sa1{};
+  UnpackFreezeStructBlock(&sa1, FREEZE_FIELDS_SA1.Fields, FREEZE_FIELDS_SA1.Count, packed);
+  // $2250 bits 0-1: multiply, divide, cumulative sum (bit 1 wins).  Only the
+  // three sources of bits 7-5 raise an SA-1 IRQ, and $220B clears only them:
+  // any other bit would keep the IRQ pending for good.
+  constexpr uint8_t sources = SA1_IRQ_FROM_CPU | SA1_IRQ_TIMER | SA1_IRQ_DMA;
+  return sa1.Math.Mode <= 3 && (sa1.IrqSources & ~sources) == 0;
 }
 
 bool AcceptSp7Block(const uint8_t* packed)

@@ -49,11 +49,18 @@ extern const FreezeBlockLayout FREEZE_BLOCK_APU;
 extern const FreezeBlockLayout FREEZE_BLOCK_ARE;
 extern const FreezeBlockLayout FREEZE_BLOCK_SOU;
 
-// The chips' blocks, whose records land with their chips: the checks of
-// their packed data, by the format's offsets.
-//   "SA1" (32849 bytes, 24 packed): 0 flags (32), 4 NMI active, 5 IRQ
-//     sources, 6 WAI, 7 operand 1 (16), 9 operand 2 (16), 11 arithmetic mode
-//     (32, $2250 bits 0-1), 15 result (64), 23 sum overflow.
+// The SA-1's blocks, whose tables its chip row carries (common/chips/chips.cpp):
+//   "SA1", Sa1State, 32849 bytes (24 packed, then zeros): 0 flags (32),
+//     4 NMI active, 5 IRQ sources, 6 WAI, 7 operand A (16), 9 operand B (16),
+//     11 arithmetic mode (32, $2250 bits 0-1), 15 result (64), 23 sum
+//     overflow.  The rest of the record is rebuilt after a load.
+//   "SAR", Sa1CpuRegisters, 16 bytes: the layout of "REG".
+extern const FreezeFieldTable<9> FREEZE_FIELDS_SA1;
+extern const FreezeFieldTable<9> FREEZE_FIELDS_SAR;
+bool AcceptSa1Block(const uint8_t* packed);
+
+// The other chips' blocks, whose records land with their chips: the checks
+// of their packed data, by the format's offsets.
 //   "SP7" (65596 bytes): 0 the registers $4800-$482F, 48 data-ROM offset in
 //     the ROM image, 52 data-ROM size, 56 read position of the output buffer
 //     (32 each), 60 the 64 KB output buffer.
@@ -61,6 +68,5 @@ extern const FreezeBlockLayout FREEZE_BLOCK_SOU;
 //     or $FFFF before one is chosen), 18 command, 19 started, 20 time (32).
 //   "CRA" (8192 bytes): the C4's RAM at $6000-$7FFF as it lies; the last
 //     block of a C4 cartridge's file, and one a file may lack (common/chips/c4/c4.h).
-bool AcceptSa1Block(const uint8_t* packed);
 bool AcceptSp7Block(const uint8_t* packed);
 bool AcceptRtcBlock(const uint8_t* packed);

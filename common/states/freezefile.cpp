@@ -288,6 +288,7 @@ void RebuildMainCpu()
 void ApplyFreezeFile(const LoadedFreezeFile& loaded)
 {
   const uint32_t running_flags = g_Cpu.Flags;
+  RunChipFreezeHooks(&ChipFreezeHooks::KeepBeforeReset);
   ResetMachine();
   SetSoundMuted(true);
 

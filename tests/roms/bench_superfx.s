@@ -3,8 +3,7 @@
 ; waits for GO to clear and waits for the NMI, whose handler moves the 32 KB
 ; screen to VRAM, shown as BG1 in mode 3 as in superfx_plot.inc.  Work RAM
 ; $7E:0010 counts the frames drawn.
-.p816
-.include "header.inc"
+.include "superfx_plot.inc"
 
 SUPERFX_HEADER "VELMOR SUPERFX BENCH"
 CARTRIDGE_VECTORS Reset, Nmi, Nmi
@@ -18,38 +17,10 @@ Reset:
     sta $2100
     lda #$80
     sta $2115
-    rep #$30
+    rep #$20
     .a16
-    .i16
     stz $10
-    lda #$7C00
-    sta $2116
-    ldy #$0000
-MapRow:
-    ldx #$0000
-MapColumn:
-    cpy #16
-    bcs Blank
-    txa
-    asl a
-    asl a
-    asl a
-    asl a
-    sta $00
-    tya
-    clc
-    adc $00
-    bra Put
-Blank:
-    lda #600
-Put:
-    sta $2118
-    inx
-    cpx #32
-    bne MapColumn
-    iny
-    cpy #32
-    bne MapRow
+    SUPERFX_SCREEN_MAP
     sep #$20
     .a8
     stz $2121
@@ -62,19 +33,7 @@ Palette:
     inx
     cpx #256
     bne Palette
-    lda #$03
-    sta $2105
-    lda #$7C
-    sta $2107
-    stz $210B
-    lda #$FF
-    sta $210E
-    lda #$03
-    sta $210E
-    lda #$01
-    sta $212C
-    lda #$0F
-    sta $2100
+    SUPERFX_SCREEN_LAYER 3
     stz $3038           ; SCBR 0
     stz $3034           ; PBR 0
     lda #$80
@@ -107,20 +66,7 @@ Nmi:
     rep #$20
     .a16
     pha
-    stz $2116
-    stz $4302
-    lda #$8000
-    sta $4305
-    sep #$20
-    .a8
-    lda #$70
-    sta $4304
-    lda #$01
-    sta $4300
-    lda #$18
-    sta $4301
-    lda #$01
-    sta $420B
+    SUPERFX_SCREEN_TO_VRAM $8000
     lda $4210
     rep #$20
     .a16

@@ -22,6 +22,9 @@ namespace
 
 constexpr uint32_t MB = 1024 * 1024;
 
+// The flag bits a freeze load keeps, from before its reset.
+uint32_t flags_kept_by_load = 0;
+
 void LogSa1(const char* format, ...)
 {
   if (!g_Sa1DebugLog)
@@ -329,6 +332,11 @@ void ResetSa1Registers()
   s.Sa1Running = 0;
   s.Halted = 1; // held in reset, as $2200 says
   s.Sa1CharacterDma = 0;
+  // The units' positions: a freeze file does not hold them, so a load leaves
+  // them as the reset does, whatever ran before it.
+  s.ConversionRow = 0;
+  s.BitPosition = 0;
+  s.Sa1IdleCounter = 0;
   s.Math = {};
   s.Sa1OpcodeTable = nullptr;
   s.BitmapFormat = 4;
@@ -439,4 +447,19 @@ void RestoreSa1AfterLoad()
   }
   s.Halted = (io[SA1_CCNT] & 0x60) != 0;
   s.Sa1Running = s.Halted ? 0 : 1;
+  // A type 1 conversion request waits for the main CPU's DMA from the bit map
+  // until $2231 ends the conversion or $2230 leaves type 1: the image says
+  // whether one is open (a frame often lies between the request and the DMA).
+  s.Sa1CharacterDma = ((io[SA1_DCNT] & 0xB0) == 0xB0 && !(io[SA1_CDMA] & 0x80)) ? 1 : 0;
+}
+
+void KeepSa1FlagsBeforeLoad()
+{
+  flags_kept_by_load = g_Sa1.Flags & SA1_FLAGS_KEPT_BY_LOAD;
+}
+
+void RestoreSa1AfterFreezeLoad()
+{
+  RestoreSa1AfterLoad();
+  g_Sa1.Flags |= flags_kept_by_load;
 }

@@ -124,6 +124,12 @@ void SwitchSa1RomBank(uint32_t window, uint8_t value);
 // "SAR" block is written, and the derived state is rebuilt after a load.
 void StoreSa1Registers();
 void RestoreSa1AfterLoad();
+// A freeze load: bit 1 of the flag word belongs to the running machine, not
+// to the state, and is kept over the load (taken before the load resets the
+// machine, put back after RestoreSa1AfterLoad).
+constexpr uint32_t SA1_FLAGS_KEPT_BY_LOAD = 0x02;
+void KeepSa1FlagsBeforeLoad();
+void RestoreSa1AfterFreezeLoad();
 
 // Where the diagnostic lines of the timer writes and of reads of registers
 // without a read function go; null (the default) drops them.

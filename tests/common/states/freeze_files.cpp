@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "common/cart/memmap.h"
+#include "common/chips/chips.h"
+#include "common/chips/sa1/sa1.h"
+#include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
@@ -107,6 +110,24 @@ MachineSnapshot TakeMachineSnapshot()
   pack(FREEZE_BLOCK_ARE, &g_SpcReg);
   copy("ARA", g_SoundCtx.Ram, SOUND_RAM_SIZE);
   pack(FREEZE_BLOCK_SOU, &g_SoundDsp);
+  // The chips of the cartridge: their blocks packed through their rows'
+  // tables, and the records whole, derived members and all (the Super FX's
+  // travels in "FIL" only while a file is written).
+  for (const ChipHooks& row : CHIP_HOOKS)
+  {
+    for (const ChipFreezeBlock& block : row.Freeze.Blocks)
+    {
+      if (ChipPresent(row.Kind) && block.Tag && block.Record && block.Fields)
+        pack({block.Tag, block.Fields, block.FieldCount, block.Length, nullptr}, block.Record);
+    }
+  }
+  if (ChipPresent(CHIP_SA1))
+  {
+    copy("SA-1 record", reinterpret_cast<const uint8_t*>(&g_Sa1), sizeof(g_Sa1));
+    copy("SA-1 maps", reinterpret_cast<const uint8_t*>(&g_Sa1Map), sizeof(g_Sa1Map));
+  }
+  if (ChipPresent(CHIP_SUPERFX))
+    copy("Super FX record", reinterpret_cast<const uint8_t*>(&g_SuperFx), sizeof(g_SuperFx));
   return snapshot;
 }
 

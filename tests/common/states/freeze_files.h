@@ -32,7 +32,8 @@ const StoredBlock* FindStoredBlock(const std::vector<StoredBlock>& blocks, const
 const StoredBlock* FindStoredBlock(std::vector<StoredBlock>&& blocks, const std::string& tag) = delete;
 
 // Everything a freeze file holds of the running machine, block by block (the
-// struct blocks packed through their tables, the memories as they are).
+// struct blocks packed through their tables, the memories as they are), and
+// the records of the cartridge's SA-1 or Super FX whole.
 struct MachineSnapshot
 {
   std::vector<std::string> tags;

@@ -285,8 +285,12 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
     uint32_t value;
     bool loads;
   } cases[] = {
-      {&sa1, &sa1_state, "SA1", 11, 4, 4, false},                  // arithmetic mode
-      {&sa1, &sa1_state, "SA1", 11, 4, 3, true},                   // bits 0-1 both set
+      {&sa1, &sa1_state, "SA1", 11, 4, 4, false}, // arithmetic mode
+      {&sa1, &sa1_state, "SA1", 11, 4, 3, true},  // bits 0-1 both set
+      {&sa1, &sa1_state, "SA1", 11, 4, 0xFFFFFFFF, false},
+      {&sa1, &sa1_state, "SA1", 5, 1, 0x10, false}, // IRQ sources: the NMI's bit
+      {&sa1, &sa1_state, "SA1", 5, 1, 0x01, false},
+      {&sa1, &sa1_state, "SA1", 5, 1, 0xE0, true},                 // main CPU, timer and DMA
       {&spc7110, &spc7110_state, "SP7", 48, 4, 0x00900000, false}, // data-ROM offset
       {&spc7110, &spc7110_state, "SP7", 52, 4, 0x00800001, false}, // data-ROM size past the image
       {&spc7110, &spc7110_state, "SP7", 56, 4, 0x00010000, false}, // read position
