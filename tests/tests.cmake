@@ -62,7 +62,7 @@ if(VELMOR_BUILD_FRONTEND)
   add_executable(win-tests)
   target_link_libraries(win-tests PRIVATE velmor_frontend velmor_test_files GTest::gtest_main)
   target_compile_definitions(win-tests PRIVATE VELMOR_FIXTURE_DIR="${VELMOR_FIXTURE_DIR}"
-    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMOR_XVFB_SESSION="${CMAKE_SOURCE_DIR}/tools/xvfb-session"
     VELMOR_PATH="$<TARGET_FILE:velmor>" VELMOR_RUN_PATH="$<TARGET_FILE:velmor-run>")
   add_dependencies(win-tests fixture-roms velmor velmor-run)
   include(tests/win/win.cmake)

@@ -364,8 +364,8 @@ int Shell(const std::string& command)
 
 TEST(DemoTest, TheWindowedProgramShowsTheRunnersFrame)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
-      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0)
+      << "Xvfb is missing (Debian package xvfb, installed by tools/install-deps)";
   constexpr int FRAMES = 150;
   const std::string folder = MakeTempFolder();
   // Every frame drawn, however late the window runs, so that the last frame
@@ -374,12 +374,12 @@ TEST(DemoTest, TheWindowedProgramShowsTheRunnersFrame)
   WriteFileBytes(folder + "/velmor.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
   const std::string rom = FixturePath("demo.sfc");
   const std::string shown = folder + "/shown.ppm", reference = folder + "/reference.ppm";
-  const std::string command =
-      "cd " + folder +
-      " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
-      " VELMOR_SETTINGS_FOLDER=" +
-      folder + " " + VELMOR_PATH + " " + rom + " --quit-after-frames " + std::to_string(FRAMES) +
-      " --dump-frame " + shown + " >" + folder + "/out.txt 2>&1";
+  const std::string command = "cd " + folder +
+                              " && timeout 60 " VELMOR_XVFB_SESSION " env SDL_AUDIODRIVER=dummy"
+                              " VELMOR_SETTINGS_FOLDER=" +
+                              folder + " " + VELMOR_PATH + " " + rom + " --quit-after-frames " +
+                              std::to_string(FRAMES) + " --dump-frame " + shown + " >" + folder +
+                              "/out.txt 2>&1";
   ASSERT_EQ(Shell(command), 0);
   const ProcessResult run = RunVelmorRun({rom, "--frames", std::to_string(FRAMES), "--frame", reference});
   ASSERT_EQ(run.status, 0) << run.err;

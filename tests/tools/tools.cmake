@@ -7,6 +7,7 @@ target_sources(tools-tests PRIVATE
 velmor_add_fixture_rom(demo)
 # The demo is also run in the windowed program when it is built.
 if(VELMOR_BUILD_FRONTEND)
-  target_compile_definitions(tools-tests PRIVATE VELMOR_PATH="$<TARGET_FILE:velmor>")
+  target_compile_definitions(tools-tests PRIVATE VELMOR_PATH="$<TARGET_FILE:velmor>"
+    VELMOR_XVFB_SESSION="${CMAKE_SOURCE_DIR}/tools/xvfb-session")
   add_dependencies(tools-tests velmor)
 endif()

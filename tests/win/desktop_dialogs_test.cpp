@@ -29,7 +29,7 @@ int Shell(const std::string& command)
 
 bool HaveDesktopTools()
 {
-  return Shell("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
+  return Shell("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
 }
 
 // Shell functions of the scripts: the program runs in the background,
@@ -87,7 +87,7 @@ int RunScript(const std::string& folder, const std::string& body, const std::str
 {
   WriteText(folder + "/script.sh", std::string(SCRIPT_HEAD) + body + SCRIPT_TAIL);
   return Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME='" + game +
-               "' EXTRA='" + extra + "' timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env -u LC_ALL -u " +
+               "' EXTRA='" + extra + "' timeout 60 " VELMOR_XVFB_SESSION " env -u LC_ALL -u " +
                "LC_MESSAGES LANG=" + lang + " sh script.sh >" + folder + "/script.txt 2>&1");
 }
 
@@ -105,7 +105,7 @@ using DesktopDialogsTest = FrontEndTest;
 TEST_F(DesktopDialogsTest, TheSheetChangesASettingAndTheControllerPageCapturesAKey)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   std::string body = R"(
 xdotool key ctrl+c
 new_window
@@ -174,7 +174,7 @@ std::vector<std::string> TableControls(int resource)
 TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   plat::SetModuleResources(&ProgramResources());
   struct Case
   {
@@ -205,7 +205,7 @@ TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
 TEST_F(DesktopDialogsTest, CtrlOShowsTheChooserAndTheGameOpenedFromItRuns)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   plat::SetModuleResources(&ProgramResources());
   // The run and its game lie in a folder of a short name: GTK's chooser
   // grows with the names of the folders it lists, past the screen for a
@@ -241,7 +241,7 @@ echo $(($(date +%s) - start)) >ran.txt
 TEST_F(DesktopDialogsTest, TheWheelOverAComboBoxChangesNothing)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   WriteText(Ini(), "[timer]\nSkipFrames=3\n[option]\nRevID=69\n");
   std::string body = R"(
 xdotool key ctrl+c
@@ -271,7 +271,7 @@ click 1
 TEST_F(DesktopDialogsTest, ACtrlReleasedInTheSheetReadsUpAfterIt)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   WriteText(Ini(), "[option]\nRevID=69\n");
   std::string body = R"(
 xdotool keydown ctrl
@@ -291,19 +291,19 @@ xdotool key d
 TEST_F(DesktopDialogsTest, TheRecentGamesMenuListsTheGamesOfEarlierRunsNewestFirst)
 {
   if (!HaveDesktopTools())
-    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool)";
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   std::vector<std::string> games = {folder + "/first.sfc", folder + "/second.sfc"};
   for (const std::string& game : games)
   {
     WriteText(game, ReadText(FixturePath("smoke.sfc")));
     ASSERT_EQ(Shell("cd " + folder +
-                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                    " && timeout 60 " VELMOR_XVFB_SESSION " env SDL_AUDIODRIVER=dummy"
                     " VELMOR_SETTINGS_FOLDER=" +
                     folder + " " + VELMOR_PATH + " " + game + " --quit-after-frames 10 >/dev/null 2>&1"),
               0);
   }
   ASSERT_EQ(Shell("cd " + folder +
-                  " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                  " && timeout 60 " VELMOR_XVFB_SESSION " env SDL_AUDIODRIVER=dummy"
                   " VELMOR_SETTINGS_FOLDER=" +
                   folder + " " + VELMOR_PATH + " --quit-after-seconds 1 --dump-menus " + folder +
                   "/menus.txt >/dev/null 2>&1"),

@@ -61,7 +61,7 @@ std::string FilterIni(int kind, const std::string& folder)
 std::string DesktopCommand(const std::string& folder, const std::string& inner)
 {
   return "cd " + folder +
-         " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+         " && timeout 60 " VELMOR_XVFB_SESSION " env SDL_AUDIODRIVER=dummy"
          " VELMOR_SETTINGS_FOLDER=" +
          folder + " sh -c '" + inner + "' >" + folder + "/out.txt 2>&1";
 }
@@ -78,7 +78,7 @@ class DesktopFilterTest : public ::testing::TestWithParam<FilterCase>
 
 TEST_P(DesktopFilterTest, TheWindowShowsTheRunnersFilteredFrame)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is missing (Debian package xvfb)";
   constexpr int FRAMES = 150;
   const FilterCase c = GetParam();
   const std::string folder = TempFolder();
@@ -140,7 +140,7 @@ class DesktopHiresTest : public ::testing::TestWithParam<HiresCase>
 
 TEST_P(DesktopHiresTest, TheWindowShowsTheRunnersWholeFrame)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is missing (Debian package xvfb)";
   constexpr int FRAMES = 150;
   const HiresCase c = GetParam();
   const std::string folder = TempFolder();
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(BothSettings, DesktopHiresTest,
 
 TEST(DesktopScreenshotTest, FTwelveWritesAPngThatPngcheckAccepts)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (Debian package xvfb)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is missing (Debian package xvfb)";
   ASSERT_EQ(Shell("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool is missing (Debian package xdotool)";
   const std::string folder = TempFolder();
   WriteText(folder + "/velmor.ini", FilterIni(9, folder));

@@ -26,8 +26,8 @@ using DesktopMenusTest = FrontEndTest;
 
 TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
-      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0)
+      << "Xvfb is missing (Debian package xvfb, installed by tools/install-deps)";
   struct Case
   {
     const char* lang;
@@ -55,11 +55,10 @@ TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
   {
     std::string shown = folder + "/shown-" + c.lang + ".txt", model = folder + "/model-" + c.lang + ".txt";
     std::remove(Ini().c_str());
-    std::string run =
-        "cd " + folder +
-        " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env -u LC_ALL -u LC_MESSAGES LANG=" + c.lang +
-        " SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER=" + folder + " " + VELMOR_PATH + " " + rom +
-        " --quit-after-frames 30 --dump-menus " + shown + " >" + folder + "/out.txt 2>&1";
+    std::string run = "cd " + folder +
+                      " && timeout 60 " VELMOR_XVFB_SESSION " env -u LC_ALL -u LC_MESSAGES LANG=" + c.lang +
+                      " SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER=" + folder + " " + VELMOR_PATH + " " +
+                      rom + " --quit-after-frames 30 --dump-menus " + shown + " >" + folder + "/out.txt 2>&1";
     ASSERT_EQ(Shell(run), 0) << ReadText(folder + "/out.txt");
     std::string text = ReadText(shown);
 

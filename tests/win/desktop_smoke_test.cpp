@@ -45,13 +45,13 @@ int Shell(const std::string& command)
 
 TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
-      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0)
+      << "Xvfb is missing (Debian package xvfb, installed by tools/install-deps)";
   std::string folder = TempFolder();
   std::string rom = FixturePath("backdrop.sfc");
   std::string shown = folder + "/shown.ppm", reference = folder + "/reference.ppm";
   std::string run = "cd " + folder +
-                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env SDL_AUDIODRIVER=dummy"
+                    " && timeout 60 " VELMOR_XVFB_SESSION " env SDL_AUDIODRIVER=dummy"
                     " VELMOR_SETTINGS_FOLDER=" +
                     folder + " " + VELMOR_PATH + " " + rom + " --quit-after-frames 90 --dump-frame " + shown +
                     " >" + folder + "/out.txt 2>&1";
@@ -92,11 +92,11 @@ TEST(DesktopSmokeTest, TheWindowedProgramShowsWhatTheRunnerRenders)
 // the program.
 TEST(DesktopSmokeTest, AnIdleWindowWaitsWithoutGlibWarnings)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1"), 0)
-      << "xvfb-run is missing (Debian package xvfb, installed by tools/install-deps)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1"), 0)
+      << "Xvfb is missing (Debian package xvfb, installed by tools/install-deps)";
   std::string folder = TempFolder();
   std::string run = "cd " + folder +
-                    " && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env G_DEBUG=fatal-criticals"
+                    " && timeout 60 " VELMOR_XVFB_SESSION " env G_DEBUG=fatal-criticals"
                     " SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER=" +
                     folder + " " + VELMOR_PATH + " --quit-after-seconds 2 >" + folder + "/out.txt 2>&1";
   EXPECT_EQ(Shell(run), 0) << ReadText(folder + "/out.txt");

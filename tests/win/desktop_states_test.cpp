@@ -71,13 +71,13 @@ wait $pid
 
 TEST(DesktopStatesTest, ShiftF1SavesSlotOneAndF1LoadsIt)
 {
-  ASSERT_EQ(Shell("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"), 0)
-      << "xvfb-run or xdotool is missing (Debian packages xvfb, xdotool, installed by tools/install-deps)";
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"), 0)
+      << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool, installed by tools/install-deps)";
   const std::string folder = TempFolder();
   const std::string game = FixturePath("demo.sfc");
   WriteText(folder + "/script.sh", SCRIPT);
   ASSERT_EQ(Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME=" + game +
-                  " timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh script.sh >script.txt 2>&1"),
+                  " timeout 60 " VELMOR_XVFB_SESSION " sh script.sh >script.txt 2>&1"),
             0)
       << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
   auto title = [&](const char* name)
