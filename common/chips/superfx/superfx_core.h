@@ -125,7 +125,6 @@ void ClearSuperFxState();
 // bounds every field to the memory it addresses and rebuilds what derives
 // from the record.
 void SaveSuperFxState();
-void FinishSuperFxStateSave();
 void RestoreSuperFxState();
 
 // The slice budget from the title and CLSR.

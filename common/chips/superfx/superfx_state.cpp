@@ -272,10 +272,6 @@ void SaveSuperFxState()
   fx.LastRamAddressOffset = 0;
 }
 
-void FinishSuperFxStateSave()
-{
-}
-
 void RestoreSuperFxState()
 {
   SuperFxState& fx = g_SuperFx;
