@@ -221,8 +221,7 @@ void PadLegacyOutput()
   }
 }
 
-} // namespace
-
+// The file offset of the end-of-central-directory record, 0 when none.
 uint32_t ZipFindEndOfCentralDir(FILE* file)
 {
   if (std::fseek(file, 0, SEEK_END) != 0)
@@ -251,6 +250,8 @@ uint32_t ZipFindEndOfCentralDir(FILE* file)
   }
   return 0;
 }
+
+} // namespace
 
 ZipArchive* ZipOpenArchive(const char* path)
 {
