@@ -129,8 +129,6 @@ void RestoreSuperFxState();
 
 // The slice budget from the title and CLSR.
 void SetSuperFxSpeed();
-// SelectSuperFxPlotMode, then SetSuperFxSpeed.
-void UpdateSuperFxModes();
 // The character table and the PLOT variant from SCMR and POR.
 void SelectSuperFxPlotMode();
 // ScreenBase from SCBR and the colour masks from COLR.

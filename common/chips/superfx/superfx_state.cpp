@@ -129,6 +129,13 @@ void DeriveRestoredPointers(int32_t last_ram_offset, int32_t rom_buffer_offset)
     FollowR14();
 }
 
+// The plot variant and character table, then the slice budget.
+void UpdateSuperFxModes()
+{
+  SelectSuperFxPlotMode();
+  SetSuperFxSpeed();
+}
+
 } // namespace
 
 void ClearSuperFxState()
@@ -145,12 +152,6 @@ void SetSuperFxSpeed()
     core.SliceBudget = LIMITED_BUDGET_FAST_CLOCK;
   if (!core.LimitedSliceTitle)
     core.SliceBudget = SUPERFX_UNLIMITED_BUDGET;
-}
-
-void UpdateSuperFxModes()
-{
-  SelectSuperFxPlotMode();
-  SetSuperFxSpeed();
 }
 
 void ResetSuperFxCore()
