@@ -17,7 +17,6 @@ ZipReadOutput g_ZipReadOutput = {};
 namespace
 {
 
-constexpr uint32_t END_RECORD_SIZE = 22;
 constexpr uint32_t CENTRAL_HEADER_SIZE = 46;
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t SEARCH_WINDOW_STEP = 1024;
