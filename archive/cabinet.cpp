@@ -451,6 +451,11 @@ const char* BareName(const char* path)
   return cut ? cut + 1 : path;
 }
 
+void* CabAlloc(size_t size)
+{
+  return std::malloc(size);
+}
+
 } // namespace
 
 uint32_t CabBlockChecksum(const uint8_t* bytes, uint32_t count, uint32_t seed)
@@ -468,11 +473,6 @@ uint32_t CabBlockChecksum(const uint8_t* bytes, uint32_t count, uint32_t seed)
     default: break;
   }
   return sum ^ tail;
-}
-
-void* CabAlloc(size_t size)
-{
-  return std::malloc(size);
 }
 
 CabinetRecord* CabOpenCabinet(const char* path)

@@ -110,7 +110,6 @@ extern uint8_t g_CabInput[CAB_INPUT_MAX + 2];
 extern uint8_t g_CabOutput[CAB_BLOCK_MAX + 2];
 
 CabinetRecord* CabOpenCabinet(const char* path);
-void* CabAlloc(size_t size);
 // The set's files, linked through set_next: a file split across cabinets is
 // listed once, with its joined folder; files without a folder are left out.
 CabFileRecord* CabLinkSplitFiles(CabinetRecord* first);

@@ -83,24 +83,8 @@ struct ImplodeTrees
   }
 };
 
-int ReadTree(uint32_t count, uint32_t simple, const uint16_t* bases, const uint8_t* extra, uint32_t bits,
-             LegacyHuffmanTable** table)
-{
-  uint8_t lengths[LITERAL_COUNT];
-  int result = ZipReadShannonFanoLengths(lengths, count);
-  if (result != 0)
-    return result;
-  result = BuildLegacyHuffmanTable(lengths, count, simple, bases, extra, table, &bits);
-  if (result != 0)
-  {
-    FreeLegacyHuffmanTable(*table);
-    *table = nullptr;
-  }
-  return result;
-}
-
-} // namespace
-
+// Reads one compressed length table: 0 when exactly `count` lengths came out,
+// IMPLODE_BAD_LENGTHS otherwise.
 int ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count)
 {
   uint32_t byte_count;
@@ -120,6 +104,24 @@ int ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count)
   }
   return produced == count ? 0 : IMPLODE_BAD_LENGTHS;
 }
+
+int ReadTree(uint32_t count, uint32_t simple, const uint16_t* bases, const uint8_t* extra, uint32_t bits,
+             LegacyHuffmanTable** table)
+{
+  uint8_t lengths[LITERAL_COUNT];
+  int result = ZipReadShannonFanoLengths(lengths, count);
+  if (result != 0)
+    return result;
+  result = BuildLegacyHuffmanTable(lengths, count, simple, bases, extra, table, &bits);
+  if (result != 0)
+  {
+    FreeLegacyHuffmanTable(*table);
+    *table = nullptr;
+  }
+  return result;
+}
+
+} // namespace
 
 int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t simple_count,
                             const uint16_t* bases, const uint8_t* extra, LegacyHuffmanTable** table,

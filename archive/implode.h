@@ -27,9 +27,6 @@ struct LegacyHuffmanTable
   LegacyHuffmanTable* next; // chain freed by FreeLegacyHuffmanTable
 };
 
-// Reads one compressed length table: 0 when exactly `count` lengths came out,
-// IMPLODE_BAD_LENGTHS otherwise.
-int ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count);
 // 0 (complete, or a single one-bit code, or all lengths 0), 1 (incomplete:
 // the table is built and must be freed), 2 (over-subscribed), 3 (no memory).
 int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t simple_count,

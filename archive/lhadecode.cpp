@@ -130,6 +130,74 @@ uint32_t Fail()
   return 0;
 }
 
+// Builds the lookup table of `table_bits` bits (and the trees below it) for
+// canonical codes of the lengths; false for lengths above 16 or codes that
+// overfill the code space.
+bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t table_bits, uint16_t* table)
+{
+  StaticTables& t = g_Tables;
+  uint32_t count[LONGEST_CODE + 1] = {};
+  for (uint32_t i = 0; i < symbol_count; i++)
+  {
+    if (lengths[i] > LONGEST_CODE)
+      return false;
+    count[lengths[i]]++;
+  }
+  uint32_t start[LONGEST_CODE + 2];
+  uint32_t weight[LONGEST_CODE + 1];
+  start[1] = 0;
+  for (uint32_t len = 1; len <= LONGEST_CODE; len++)
+    start[len + 1] = start[len] + (count[len] << (LONGEST_CODE - len));
+  if (start[LONGEST_CODE + 1] > 0x10000)
+    return false;
+  uint32_t jut = LONGEST_CODE - table_bits;
+  for (uint32_t len = 1; len <= LONGEST_CODE; len++)
+  {
+    if (len <= table_bits)
+    {
+      start[len] >>= jut;
+      weight[len] = 1u << (table_bits - len);
+    }
+    else
+      weight[len] = 1u << (LONGEST_CODE - len);
+  }
+  uint32_t size = 1u << table_bits;
+  for (uint32_t i = start[table_bits + 1] >> jut; i < size; i++)
+    table[i] = 0;
+  uint32_t avail = symbol_count;
+  uint32_t mask = 1u << (15 - table_bits);
+  for (uint32_t ch = 0; ch < symbol_count; ch++)
+  {
+    uint32_t len = lengths[ch];
+    if (len == 0)
+      continue;
+    uint32_t k = start[len];
+    uint32_t next = k + weight[len];
+    if (len <= table_bits)
+      for (uint32_t i = k; i < next; i++)
+        table[i] = static_cast<uint16_t>(ch);
+    else
+    {
+      uint16_t* p = &table[k >> jut];
+      for (uint32_t i = len - table_bits; i > 0; i--)
+      {
+        if (*p == 0)
+        {
+          if (avail >= NODE_COUNT)
+            return false;
+          t.right[avail] = t.left[avail] = 0;
+          *p = static_cast<uint16_t>(avail++);
+        }
+        p = (k & mask) ? &t.right[*p] : &t.left[*p];
+        k <<= 1;
+      }
+      *p = static_cast<uint16_t>(ch);
+    }
+    start[len] = next;
+  }
+  return true;
+}
+
 // Looks a symbol up by the top `table_bits` bits and consumes its length.
 uint32_t LookUp(const uint16_t* table, uint32_t table_bits, uint32_t symbols, const uint8_t* lengths)
 {
@@ -670,71 +738,6 @@ void LhaStartMethod(int method, FILE* file)
   std::memset(s.dictionary, ' ', size_t{1} << s.dictionary_bits);
   if (LHA_METHODS[method].decoders)
     LHA_METHODS[method].decoders->start();
-}
-
-bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t table_bits, uint16_t* table)
-{
-  StaticTables& t = g_Tables;
-  uint32_t count[LONGEST_CODE + 1] = {};
-  for (uint32_t i = 0; i < symbol_count; i++)
-  {
-    if (lengths[i] > LONGEST_CODE)
-      return false;
-    count[lengths[i]]++;
-  }
-  uint32_t start[LONGEST_CODE + 2];
-  uint32_t weight[LONGEST_CODE + 1];
-  start[1] = 0;
-  for (uint32_t len = 1; len <= LONGEST_CODE; len++)
-    start[len + 1] = start[len] + (count[len] << (LONGEST_CODE - len));
-  if (start[LONGEST_CODE + 1] > 0x10000)
-    return false;
-  uint32_t jut = LONGEST_CODE - table_bits;
-  for (uint32_t len = 1; len <= LONGEST_CODE; len++)
-  {
-    if (len <= table_bits)
-    {
-      start[len] >>= jut;
-      weight[len] = 1u << (table_bits - len);
-    }
-    else
-      weight[len] = 1u << (LONGEST_CODE - len);
-  }
-  uint32_t size = 1u << table_bits;
-  for (uint32_t i = start[table_bits + 1] >> jut; i < size; i++)
-    table[i] = 0;
-  uint32_t avail = symbol_count;
-  uint32_t mask = 1u << (15 - table_bits);
-  for (uint32_t ch = 0; ch < symbol_count; ch++)
-  {
-    uint32_t len = lengths[ch];
-    if (len == 0)
-      continue;
-    uint32_t k = start[len];
-    uint32_t next = k + weight[len];
-    if (len <= table_bits)
-      for (uint32_t i = k; i < next; i++)
-        table[i] = static_cast<uint16_t>(ch);
-    else
-    {
-      uint16_t* p = &table[k >> jut];
-      for (uint32_t i = len - table_bits; i > 0; i--)
-      {
-        if (*p == 0)
-        {
-          if (avail >= NODE_COUNT)
-            return false;
-          t.right[avail] = t.left[avail] = 0;
-          *p = static_cast<uint16_t>(avail++);
-        }
-        p = (k & mask) ? &t.right[*p] : &t.left[*p];
-        k <<= 1;
-      }
-      *p = static_cast<uint16_t>(ch);
-    }
-    start[len] = next;
-  }
-  return true;
 }
 
 uint16_t LhaUpdateCrc16(uint16_t crc, const uint8_t* data, uint32_t count)

@@ -61,10 +61,6 @@ constexpr uint32_t LHA_READ_AHEAD_LIMIT = 8;
 // Prepares a member's decoding: the dictionary of the method is filled with
 // spaces and the method's start runs, reading from the file's current place.
 void LhaStartMethod(int method, FILE* file);
-// Builds the lookup table of `table_bits` bits (and the trees below it) for
-// canonical codes of the lengths; false for lengths above 16 or codes that
-// overfill the code space.
-bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t table_bits, uint16_t* table);
 // The CRC-16 (polynomial 0xA001, reflected, starting at 0) that LHA headers
 // store for their members.
 uint16_t LhaUpdateCrc16(uint16_t crc, const uint8_t* data, uint32_t count);

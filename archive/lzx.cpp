@@ -69,6 +69,7 @@ struct LzxState
   int32_t translation_size;
   int32_t translation_position;
   bool translation_started;
+  bool pad_owed; // an odd uncompressed block ended with its frame's data: its pad byte opens the next frame
 
   uint8_t main_lengths[MAIN_MAX + SPARE];
   uint8_t length_lengths[LENGTH_SYMBOLS + SPARE];
@@ -265,12 +266,10 @@ CabResult ReadBlockHeader()
   LzxState& z = g_Lzx;
   if (z.block_type == BLOCK_UNCOMPRESSED)
   {
-    // The raw bytes of an odd-length block are followed by a pad byte; the
-    // bit stream then starts again at the next byte.
-    uint32_t at = g_Bits.position;
-    if (z.block_length & 1)
-      at++;
-    g_Bits.Start(at);
+    // The bit stream starts again at the byte after the raw bytes and their
+    // pad byte.
+    g_Bits.Start(g_Bits.position + (z.pad_owed ? 1 : 0));
+    z.pad_owed = false;
   }
   z.block_type = g_Bits.Read(3);
   uint32_t high = g_Bits.Read(16);
@@ -415,13 +414,24 @@ CabResult DecodeCompressedRun(uint32_t run, uint32_t* produced)
   return CAB_OK;
 }
 
+// The raw bytes of an odd-length block are followed by a pad byte.  When
+// the block ends with its frame the pad lies at the end of that frame's data
+// or, when the data end there, at the start of the next frame's.
 CabResult CopyUncompressedRun(uint32_t run)
 {
+  LzxState& z = g_Lzx;
   if (g_Bits.position + run > g_Bits.length)
     return CAB_ERR_DATA;
   for (uint32_t i = 0; i < run; i++)
     PutByte(g_Bits.input[g_Bits.position + i]);
   g_Bits.position += run;
+  if (run == z.block_left && (z.block_length & 1))
+  {
+    if (g_Bits.position < g_Bits.length)
+      g_Bits.position++;
+    else
+      z.pad_owed = true;
+  }
   return CAB_OK;
 }
 
@@ -502,6 +512,7 @@ CabResult CabLzxInit(uint32_t window_bits)
   z.translation_size = 0;
   z.translation_position = 0;
   z.translation_started = false;
+  z.pad_owed = false;
   z.position = 0;
   z.frame_start = 0;
   z.carried = 0;

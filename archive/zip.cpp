@@ -17,7 +17,6 @@ ZipReadOutput g_ZipReadOutput = {};
 namespace
 {
 
-constexpr uint32_t END_RECORD_SIZE = 22;
 constexpr uint32_t CENTRAL_HEADER_SIZE = 46;
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t SEARCH_WINDOW_STEP = 1024;
@@ -221,8 +220,7 @@ void PadLegacyOutput()
   }
 }
 
-} // namespace
-
+// The file offset of the end-of-central-directory record, 0 when none.
 uint32_t ZipFindEndOfCentralDir(FILE* file)
 {
   if (std::fseek(file, 0, SEEK_END) != 0)
@@ -251,6 +249,8 @@ uint32_t ZipFindEndOfCentralDir(FILE* file)
   }
   return 0;
 }
+
+} // namespace
 
 ZipArchive* ZipOpenArchive(const char* path)
 {

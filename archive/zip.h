@@ -110,9 +110,6 @@ int ZipOpenCurrentEntry(ZipArchive* archive);
 int ZipReadCurrentEntry(ZipArchive* archive, void* buffer, uint32_t length);
 int ZipCloseCurrentEntry(ZipArchive* archive);
 
-// The file offset of the end-of-central-directory record, 0 when none.
-uint32_t ZipFindEndOfCentralDir(FILE* file);
-
 // The entry being read by ZipReadCurrentEntry and its archive; the legacy
 // decoders reach the entry through them.
 extern ZipArchive* g_ZipReadArchive;

@@ -7,8 +7,15 @@
 
 #include "archive/zip.h"
 
-LegacyBitReader g_LegacyBits = {};
+namespace
+{
 
+// Results of LegacyZipNextInputByte.
+constexpr int LEGACY_INPUT_BYTE = 8;
+constexpr int LEGACY_INPUT_END = 0;
+constexpr int LEGACY_INPUT_FAILED = -1;
+
+// The next compressed byte of the entry, refilling its 16 KB input buffer.
 int LegacyZipNextInputByte(uint8_t* byte)
 {
   ZipEntryReadState* s = g_ZipReadEntry;
@@ -35,22 +42,31 @@ int LegacyZipNextInputByte(uint8_t* byte)
   return LEGACY_INPUT_BYTE;
 }
 
-void ResetLegacyBitReader()
+// The bits fetched and not yet taken, the next one lowest.
+struct LegacyBitReader
 {
-  g_LegacyBits = {};
-}
+  uint32_t buffer;
+  uint32_t count;
+};
+LegacyBitReader g_LegacyBits = {};
 
+// Tops the buffer up to more than 24 bits while input lasts.
 void FillLegacyBitBuffer()
 {
   LegacyBitReader& r = g_LegacyBits;
-  r.end = true;
   uint8_t byte;
   while (r.count <= 24 && LegacyZipNextInputByte(&byte) == LEGACY_INPUT_BYTE)
   {
     r.buffer |= uint32_t{byte} << r.count;
     r.count += 8;
-    r.end = false;
   }
+}
+
+} // namespace
+
+void ResetLegacyBitReader()
+{
+  g_LegacyBits = {};
 }
 
 bool ReadLegacyBits(uint32_t n, uint32_t* value)

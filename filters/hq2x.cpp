@@ -931,18 +931,6 @@ int Hq2xColoursDiffer(uint32_t a, uint32_t b)
   return TermsDiffer(TermsOf(a, depth16), TermsOf(b, depth16)) ? 1 : 0;
 }
 
-void Hq2xScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
-                   const uint16_t* below, int width)
-{
-  ScaleLine<true>(first, second, above, here, below, width);
-}
-
-void Lq2xScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
-                   const uint16_t* below, int width)
-{
-  ScaleLine<false>(first, second, above, here, below, width);
-}
-
 void ScaleHq2x(const uint8_t* source, int32_t source_pitch, uint8_t*, uint8_t* dest, int32_t dest_pitch,
                int width, int height)
 {

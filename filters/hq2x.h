@@ -17,12 +17,6 @@ void ScaleHq2x(const uint8_t* source, int32_t source_pitch, uint8_t* previous, u
 void ScaleLq2x(const uint8_t* source, int32_t source_pitch, uint8_t* previous, uint8_t* dest,
                int32_t dest_pitch, int width, int height);
 
-// One source row into two output rows.
-void Hq2xScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
-                   const uint16_t* below, int width);
-void Lq2xScaleLine(uint16_t* first, uint16_t* second, const uint16_t* above, const uint16_t* here,
-                   const uint16_t* below, int width);
-
 // 1 when hq2x calls the two colours unlike, else 0.
 int Hq2xColoursDiffer(uint32_t a, uint32_t b);
 

@@ -239,13 +239,8 @@ void Walk2x(const uint8_t* source, int32_t source_pitch, uint8_t* dest, int32_t 
   }
 }
 
-// A pixel spread so that its fields lie apart: red+blue low, green from
-// bit 16 up, leaving room for weights up to 32.
-inline uint32_t Spread(uint32_t pixel)
-{
-  return (pixel & g_ScalerColourMasks.redBlueMask) | ((pixel & g_ScalerColourMasks.greenMask) << 16);
-}
-
+// A spread pixel (red+blue low, green from bit 16 up, the fields apart with
+// room for weights up to 32) gathered back into 16 bits.
 inline uint32_t Gather(uint32_t t)
 {
   return (t & g_ScalerColourMasks.redBlueMask) | ((t >> 16) & g_ScalerColourMasks.greenMask);
@@ -301,7 +296,7 @@ enum SampleTest : uint8_t
   TEST_SAME_2 = 32, // AD: A = C            BC: B = D
 };
 
-// A sample's pixels spread (Spread), in the form the blends take: a blend
+// A sample's pixels spread, in the form the blends take: a blend
 // (32 - w) p + w q is 32 p + w (q - p), the quad blend is
 // 32 A + wx (B - A) + wy (C - A) + wxy (A - B - C + D).  The differences
 // wrap below zero field by field, but every sum that is formed from them is

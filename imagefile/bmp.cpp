@@ -28,6 +28,11 @@ size_t EncodeRle8Rows(uint32_t rows, uint32_t width, const uint8_t* pixels, uint
   return static_cast<size_t>(out - output);
 }
 
+namespace
+{
+
+// A new RLE8 bitmap of an uncompressed 8-bit one (compression 1, image size
+// the encoded length, file size 1078 + that), or null.
 uint8_t* CompressBitmapRle8(const uint8_t* bitmap)
 {
   if (!IsValidScreenshotBitmap(bitmap) || BitmapBits(bitmap) != 8)
@@ -47,6 +52,8 @@ uint8_t* CompressBitmapRle8(const uint8_t* bitmap)
   WriteLittle32(compressed + 46, colours ? colours : 256);
   return compressed;
 }
+
+} // namespace
 
 uint8_t WriteScreenshotBmp(std::FILE* file)
 {

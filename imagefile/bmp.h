@@ -10,10 +10,6 @@
 // Builds the bitmap and writes it; closes the file.  1 written, 0 failed.
 uint8_t WriteScreenshotBmp(std::FILE* file);
 
-// A new RLE8 bitmap of an uncompressed 8-bit one (compression 1, image size
-// the encoded length, file size 1078 + that), or null.
-uint8_t* CompressBitmapRle8(const uint8_t* bitmap);
-
 // Encodes `rows` rows of `width` indices: per row (run length, value) pairs
 // of at most 255 pixels that never cross the row's end, then 0, 0; after the
 // last row 0, 1.  Returns the bytes written to `output`, which holds at

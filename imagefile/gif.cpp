@@ -8,6 +8,9 @@
 namespace
 {
 
+// Reads pixel (x, y), y counted from the top.
+using GifPixelReader = int (*)(int x, int y);
+
 // One encoding at a time.
 struct GifEncoder
 {
@@ -201,8 +204,8 @@ void AppendLittle16(int value)
   AppendGifOutput(bytes, 2);
 }
 
-} // namespace
-
+// The whole file into the encoder's output (taken by TakeGifOutput): never
+// interlaced, no transparent colour, background 0.  1 on success.
 int EncodeGifImage(int width, int height, int bits_per_pixel, const uint8_t (*colours)[3],
                    GifPixelReader reader, const char* comment)
 {
@@ -248,6 +251,7 @@ int EncodeGifImage(int width, int height, int bits_per_pixel, const uint8_t (*co
   return 1;
 }
 
+// The encoder's output, handed over to the caller.
 uint8_t* TakeGifOutput(size_t* length)
 {
   uint8_t* data = g_gif.output.data;
@@ -255,6 +259,8 @@ uint8_t* TakeGifOutput(size_t* length)
   g_gif.output = {};
   return data;
 }
+
+} // namespace
 
 uint8_t* EncodeGifFromBitmap(const uint8_t* bitmap, size_t* length, const char* comment)
 {

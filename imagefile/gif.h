@@ -23,12 +23,3 @@ uint8_t WriteScreenshotGif(std::FILE* file);
 
 // The GIF file of a valid 8-bit bitmap in a new malloc buffer, or null.
 uint8_t* EncodeGifFromBitmap(const uint8_t* bitmap, size_t* length, const char* comment);
-
-// Reads pixel (x, y), y counted from the top.
-using GifPixelReader = int (*)(int x, int y);
-// The whole file into the encoder's output (taken by TakeGifOutput): never
-// interlaced, no transparent colour, background 0.  1 on success.
-int EncodeGifImage(int width, int height, int bits_per_pixel, const uint8_t (*colours)[3],
-                   GifPixelReader reader, const char* comment);
-// The encoder's output, handed over to the caller.
-uint8_t* TakeGifOutput(size_t* length);

@@ -50,7 +50,8 @@ bool PictureSizeAllowed(uint32_t width, uint32_t height)
   return (width == 256 || width == 512) && (height == 224 || height == 239 || height == 448 || height == 478);
 }
 
-// A copy of `bitmap` with each pixel (or each row) written twice.
+// A copy of `bitmap` with each pixel (or each row) written twice, the old one
+// freed; the same bitmap when it is not valid or memory runs out.
 uint8_t* StretchBitmap(uint8_t* bitmap, bool across)
 {
   if (!IsValidScreenshotBitmap(bitmap))
@@ -87,6 +88,72 @@ uint8_t* StretchBitmap(uint8_t* bitmap, bool across)
   return wide;
 }
 
+// Which byte of a 24-bit pixel (0 blue, 1 green, 2 red) takes each field of
+// a 16-bit pixel, and the right shifts that bring the middle and top fields
+// to bits 3-7.
+struct ScreenshotPixelLayout
+{
+  int topByte, middleByte, bottomByte;
+  int middleShift, topShift;
+};
+
+ScreenshotPixelLayout GetScreenshotPixelLayout()
+{
+  // Bytes: 0 blue, 1 green, 2 red.
+  switch (DetectPixelFormat())
+  {
+    case PIXEL_FORMAT_RGB555: return {2, 1, 0, 2, 7};
+    case PIXEL_FORMAT_BGR565: return {0, 1, 2, 3, 8};
+    case PIXEL_FORMAT_BGR555: return {0, 1, 2, 2, 7};
+    case PIXEL_FORMAT_GBR565: return {1, 0, 2, 3, 8};
+    case PIXEL_FORMAT_GBR555: return {1, 0, 2, 2, 7};
+    default: return {2, 1, 0, 3, 8};
+  }
+}
+
+// A 24-bit bitmap of at most 256 colours as an 8-bit one (the old one
+// freed); the same bitmap when it has more colours or memory runs out.
+uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap)
+{
+  if (!IsValidScreenshotBitmap(bitmap) || BitmapBits(bitmap) != 24)
+    return bitmap;
+  const uint32_t width = BitmapWidth(bitmap), height = BitmapHeight(bitmap);
+  uint8_t* reduced = AllocateBitmap(width, height, 8);
+  if (!reduced)
+    return bitmap;
+  uint8_t* palette = reduced + BITMAP_HEADER_SIZE;
+  const uint8_t* from = BitmapPixels(bitmap);
+  uint8_t* to = BitmapPixels(reduced);
+  const size_t count = static_cast<size_t>(width) * height;
+  // Colours as 0x00RRGGBB in the order they first occur; the index of the
+  // last match is remembered, since neighbouring pixels mostly repeat it.
+  uint32_t colours[256];
+  int found = 0, last = -1;
+  for (size_t i = 0; i < count; i++, from += 3)
+  {
+    const uint32_t colour = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
+    int index = (last >= 0 && colours[last] == colour) ? last : -1;
+    for (int k = 0; index < 0 && k < found; k++)
+      if (colours[k] == colour)
+        index = k;
+    if (index < 0)
+    {
+      if (found == 256)
+      {
+        std::free(reduced);
+        return bitmap;
+      }
+      index = found++;
+      colours[index] = colour;
+      WriteLittle32(palette + 4 * index, colour);
+    }
+    to[i] = static_cast<uint8_t>(index);
+    last = index;
+  }
+  std::free(bitmap);
+  return reduced;
+}
+
 } // namespace
 
 uint32_t ReadLittle32(const uint8_t* at)
@@ -120,20 +187,6 @@ bool IsValidScreenshotBitmap(const uint8_t* bitmap)
   if (offset == 1078 && bits == 8)
     return used == 256 && important == 256;
   return false;
-}
-
-ScreenshotPixelLayout GetScreenshotPixelLayout()
-{
-  // Bytes: 0 blue, 1 green, 2 red.
-  switch (DetectPixelFormat())
-  {
-    case PIXEL_FORMAT_RGB555: return {2, 1, 0, 2, 7};
-    case PIXEL_FORMAT_BGR565: return {0, 1, 2, 3, 8};
-    case PIXEL_FORMAT_BGR555: return {0, 1, 2, 2, 7};
-    case PIXEL_FORMAT_GBR565: return {1, 0, 2, 3, 8};
-    case PIXEL_FORMAT_GBR555: return {1, 0, 2, 2, 7};
-    default: return {2, 1, 0, 3, 8};
-  }
 }
 
 uint8_t* BuildScreenshotBitmap(uint8_t force_reduction)
@@ -182,62 +235,11 @@ uint8_t* BuildScreenshotBitmap(uint8_t force_reduction)
   if (g_ScreenshotOptions.ImagefileHiresStretch)
   {
     if (width == 512 && height <= 447)
-      bitmap = StretchBitmapHeight(bitmap);
+      bitmap = StretchBitmap(bitmap, false);
     else if (width == 256 && height > 447)
-      bitmap = StretchBitmapWidth(bitmap);
+      bitmap = StretchBitmap(bitmap, true);
   }
   return bitmap;
-}
-
-uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap)
-{
-  if (!IsValidScreenshotBitmap(bitmap) || BitmapBits(bitmap) != 24)
-    return bitmap;
-  const uint32_t width = BitmapWidth(bitmap), height = BitmapHeight(bitmap);
-  uint8_t* reduced = AllocateBitmap(width, height, 8);
-  if (!reduced)
-    return bitmap;
-  uint8_t* palette = reduced + BITMAP_HEADER_SIZE;
-  const uint8_t* from = BitmapPixels(bitmap);
-  uint8_t* to = BitmapPixels(reduced);
-  const size_t count = static_cast<size_t>(width) * height;
-  // Colours as 0x00RRGGBB in the order they first occur; the index of the
-  // last match is remembered, since neighbouring pixels mostly repeat it.
-  uint32_t colours[256];
-  int found = 0, last = -1;
-  for (size_t i = 0; i < count; i++, from += 3)
-  {
-    const uint32_t colour = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
-    int index = (last >= 0 && colours[last] == colour) ? last : -1;
-    for (int k = 0; index < 0 && k < found; k++)
-      if (colours[k] == colour)
-        index = k;
-    if (index < 0)
-    {
-      if (found == 256)
-      {
-        std::free(reduced);
-        return bitmap;
-      }
-      index = found++;
-      colours[index] = colour;
-      WriteLittle32(palette + 4 * index, colour);
-    }
-    to[i] = static_cast<uint8_t>(index);
-    last = index;
-  }
-  std::free(bitmap);
-  return reduced;
-}
-
-uint8_t* StretchBitmapWidth(uint8_t* bitmap)
-{
-  return StretchBitmap(bitmap, true);
-}
-
-uint8_t* StretchBitmapHeight(uint8_t* bitmap)
-{
-  return StretchBitmap(bitmap, false);
 }
 
 bool AppendImageBytes(ImageBuffer* buffer, const void* bytes, size_t size)

@@ -47,22 +47,6 @@ uint8_t SaveScreenshot(const char* path);
 // `force_reduction` asks for 256 colours whatever the settings say.
 uint8_t* BuildScreenshotBitmap(uint8_t force_reduction);
 
-// Which byte of a 24-bit pixel (0 blue, 1 green, 2 red) takes each field of
-// a 16-bit pixel, and the right shifts that bring the middle and top fields
-// to bits 3-7.
-struct ScreenshotPixelLayout
-{
-  int topByte, middleByte, bottomByte;
-  int middleShift, topShift;
-};
-ScreenshotPixelLayout GetScreenshotPixelLayout();
-
-// Each takes the bitmap and returns the one to use: a new bitmap (the old
-// one freed) or, when it does not apply or memory runs out, the same one.
-uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap);
-uint8_t* StretchBitmapWidth(uint8_t* bitmap);
-uint8_t* StretchBitmapHeight(uint8_t* bitmap);
-
 // Exactly the 24-bit and 8-bit shapes above.
 bool IsValidScreenshotBitmap(const uint8_t* bitmap);
 

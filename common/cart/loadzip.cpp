@@ -168,6 +168,9 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
     }
     uint8_t* part = rom_buffer + total;
     int read = ZipReadCurrentEntry(archive, part, s);
+    // The implode decoder's failure codes are small positive numbers: only
+    // an entry with nothing left undelivered was read whole.
+    const bool whole = archive->open_entry && archive->open_entry->uncompressed_left == 0;
     int closed = ZipCloseCurrentEntry(archive);
     if (closed == UNZ_CRC_MISMATCH)
     {
@@ -175,7 +178,7 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
       unzClose(archive);
       return 0;
     }
-    if (read <= 0 || static_cast<uint32_t>(read) != s)
+    if (read <= 0 || static_cast<uint32_t>(read) != s || !whole)
     {
       Fail("its entry %s cannot be decompressed (damaged or encrypted data, code %d)", chosen, read);
       unzClose(archive);

@@ -43,9 +43,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Reset = ResetSuperFx,
     .LineStep = RunSuperFx,
     .Window = {CHIP_PORT_PPU, 0x3000, 0x32FF, SuperFxReadWindow, SuperFxWriteWindow},
-    .Freeze = {.SaveBeforeWrite = SaveSuperFxState,
-               .FinishAfterWrite = FinishSuperFxStateSave,
-               .RestoreAfterLoad = RestoreSuperFxState},
+    .Freeze = {.SaveBeforeWrite = SaveSuperFxState, .RestoreAfterLoad = RestoreSuperFxState},
   },
   {
     .Kind = CHIP_SPC7110,

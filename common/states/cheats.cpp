@@ -217,6 +217,9 @@ void InitCheatData()
 {
 }
 
+namespace
+{
+
 void ApplyCheat(uint32_t index)
 {
   if (index >= g_Cheats.Count)
@@ -237,6 +240,8 @@ void ApplyCheat(uint32_t index)
   }
   entry.Saved = 1;
 }
+
+} // namespace
 
 void ApplyAllCheats()
 {

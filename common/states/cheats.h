@@ -50,10 +50,9 @@ bool ReadCheatFile(const char* path);
 bool WriteCheatFile(const char* path);
 // The reset hook of the list: cheats survive every reset, so it keeps them.
 void InitCheatData();
-// Applies entry `index` the way the main CPU touches the address: the first
-// time, one bus read keeps the byte found; then a host-pointer block of the
-// read map takes the byte straight into its memory (ROM included), and a
-// register or co-processor block gets a bus write.
-void ApplyCheat(uint32_t index);
-// Applies every enabled entry when ApplyCheats is on.
+// Applies every enabled entry when ApplyCheats is on, the way the main CPU
+// touches the address: the first time, one bus read keeps the byte found;
+// then a host-pointer block of the read map takes the byte straight into its
+// memory (ROM included), and a register or co-processor block gets a bus
+// write.
 void ApplyAllCheats();

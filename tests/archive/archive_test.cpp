@@ -237,19 +237,7 @@ TEST(LhaAndRarRunner, RunsTheCartridgeInsideTheArchive)
   packed.name = "game.sfc";
   packed.plain = rom;
   ASSERT_TRUE(WriteFileBytes(folder + "/game.rar", BuildRar({packed})));
-  ProcessResult plain =
-      RunVelmorRun({folder + "/game.sfc", "--frames", "60", "--wram", folder + "/plain.bin", "--no-render"});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  Bytes expected = ReadFileBytes(folder + "/plain.bin");
-  for (const char* archive : {"game.lzh", "game.rar"})
-  {
-    SCOPED_TRACE(archive);
-    std::string dump = folder + "/" + archive + ".bin";
-    ProcessResult run =
-        RunVelmorRun({folder + "/" + archive, "--frames", "60", "--wram", dump, "--no-render"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFileBytes(dump), expected);
-  }
+  ExpectArchivesRunAsTheirImage(folder, {"game.lzh", "game.rar"});
   Bytes cut = ReadFileBytes(folder + "/game.lzh");
   cut.resize(cut.size() / 2);
   ASSERT_TRUE(WriteFileBytes(folder + "/cut.lzh", cut));

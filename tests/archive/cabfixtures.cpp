@@ -13,18 +13,6 @@ namespace
 
 constexpr size_t FRAME = 32768;
 
-void Put16(Bytes& b, uint32_t v)
-{
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 void Set32(Bytes& b, size_t at, uint32_t v)
 {
   for (int i = 0; i < 4; i++)

@@ -5,6 +5,18 @@
 #include <queue>
 #include <sys/wait.h>
 
+void Put16(Bytes& b, uint32_t v)
+{
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v)
+{
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
 void LsbBitWriter::Put(uint32_t value, uint32_t bits)
 {
   for (uint32_t i = 0; i < bits; i++)

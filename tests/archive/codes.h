@@ -10,6 +10,10 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// Little-endian numbers appended to the bytes.
+void Put16(Bytes& b, uint32_t v);
+void Put32(Bytes& b, uint32_t v);
+
 // Bits packed least significant first (the zip legacy methods).
 struct LsbBitWriter
 {

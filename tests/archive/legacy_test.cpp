@@ -6,6 +6,7 @@
 
 #include "archive/implode.h"
 #include "archive/zip.h"
+#include "common/cart/loadzip.h"
 #include "tests/archive/codes.h"
 #include "tests/archive/zipfixtures.h"
 #include "tests/support/files.h"
@@ -296,6 +297,42 @@ TEST_F(LegacyMethodTest, DamagedStreamsEndInAResultCode)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(r.read, c.read);
     EXPECT_EQ(r.close, c.close);
+  }
+}
+
+// The implode decoder's failure codes 1-5 are small positive numbers, as a
+// count of bytes would be: an entry of that many bytes that fails to decode
+// is still no cartridge part.
+TEST_F(LegacyMethodTest, AFailedDecodeOfAFewBytesIsNoImage)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> bits; // value, width
+    int code;
+  } cases[] = {
+      {"incomplete", {{3, 8}, {0xFF, 8}, {0xFF, 8}, {0xFF, 8}, {0xFF, 8}}, IMPLODE_INCOMPLETE},
+      {"oversubscribed", {{3, 8}, {0xF0, 8}, {0xF0, 8}, {0xF0, 8}, {0xF0, 8}}, IMPLODE_OVERSUBSCRIBED},
+      {"bad-lengths", {{0, 8}, {0xFF, 8}}, IMPLODE_BAD_LENGTHS},
+  };
+  std::vector<uint8_t> rom(8 * 1024 * 1024 + 512);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LsbBitWriter w;
+    for (auto [value, width] : c.bits)
+      w.Put(value, width);
+    Bytes plain(static_cast<size_t>(c.code), 0x5A);
+    ZipFixtureEntry e = HandEntry(6, 0, w, plain);
+    std::string path = Path(std::string(c.name) + ".zip");
+    ASSERT_TRUE(WriteFileBytes(path, BuildZip({e})));
+    ASSERT_EQ(ReadOnlyEntry(path).read, c.code);
+    int32_t total = -1, headers = -1;
+    EXPECT_EQ(LoadRomImageFromZip(rom.data(), path.c_str(), &total, &headers), 0);
+    EXPECT_STREQ(DescribeZipLoadFailure(),
+                 ("its entry game.sfc cannot be decompressed (damaged or encrypted data, code " +
+                  std::to_string(c.code) + ")")
+                     .c_str());
   }
 }
 

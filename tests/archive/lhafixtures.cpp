@@ -5,18 +5,6 @@
 namespace
 {
 
-void Put16(Bytes& b, uint32_t v)
-{
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 void PutCode(MsbBitWriter& w, const std::vector<uint32_t>& codes, const std::vector<uint8_t>& lengths,
              uint32_t symbol)
 {

@@ -106,6 +106,59 @@ TEST_F(LzxTest, OddUncompressedBlockIsPadded)
   EXPECT_TRUE(ok);
 }
 
+// An odd uncompressed block that ends with a frame has its pad byte either
+// at the end of that frame's data or at the start of the next frame's: the
+// next block header is found after it in both cases.
+TEST_F(LzxTest, PadByteOfABlockEndingWithItsFrame)
+{
+  auto uncompressed_header = [](WordBitWriter& w, uint32_t length)
+  {
+    w.Put(3, 3);
+    w.Put(length >> 8, 16);
+    w.Put(length & 0xFF, 8);
+    w.Align();
+    for (int r = 0; r < 3; r++)
+      for (int k = 0; k < 4; k++)
+        w.out.push_back(k == 0 ? 1 : 0);
+  };
+  // Frame 0: 32767 raw bytes and their pad, then one raw byte that ends the
+  // frame and its block.  Frame 1: a block of four raw bytes.
+  Bytes plain = MakePayload(32768 + 4, 23);
+  WordBitWriter first;
+  first.Put(0, 1); // no call translation
+  uncompressed_header(first, 32767);
+  first.out.insert(first.out.end(), plain.begin(), plain.begin() + 32767);
+  first.out.push_back(0);
+  WordBitWriter second_block;
+  uncompressed_header(second_block, 1);
+  first.out.insert(first.out.end(), second_block.out.begin(), second_block.out.end());
+  first.out.push_back(plain[32767]);
+  WordBitWriter next;
+  uncompressed_header(next, 4);
+  next.out.insert(next.out.end(), plain.end() - 4, plain.end());
+  for (bool pad_in_first : {true, false})
+  {
+    SCOPED_TRACE(pad_in_first ? "pad at the end of frame 0" : "pad at the start of frame 1");
+    Bytes frames[2] = {first.out, next.out};
+    if (pad_in_first)
+      frames[0].push_back(0);
+    else
+      frames[1].insert(frames[1].begin(), 0);
+    ASSERT_EQ(CabLzxInit(16), CAB_OK);
+    Bytes got;
+    for (int f = 0; f < 2; f++)
+    {
+      std::memset(g_CabInput, 0, sizeof(g_CabInput));
+      std::memcpy(g_CabInput, frames[f].data(), frames[f].size());
+      uint32_t output = f == 0 ? 32768 : 4;
+      ASSERT_EQ(CabDecodeLzxBlock(static_cast<uint32_t>(frames[f].size()), output), CAB_OK) << f;
+      got.insert(got.end(), g_CabOutput, g_CabOutput + output);
+    }
+    EXPECT_TRUE(got == plain);
+  }
+  CabLzxReleaseWindow();
+}
+
 TEST_F(LzxTest, WindowBitsOutsideTheRangeAreRefused)
 {
   for (uint32_t bits : {14u, 22u, 0u, 31u})

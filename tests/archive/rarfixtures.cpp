@@ -34,18 +34,6 @@ struct DistanceCodes
 };
 const DistanceCodes DISTANCES;
 
-void Put16(Bytes& b, uint32_t v)
-{
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 uint32_t Crc(const uint8_t* data, size_t size)
 {
   return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size)));

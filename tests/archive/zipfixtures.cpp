@@ -9,18 +9,6 @@
 namespace
 {
 
-void Put16(Bytes& b, uint32_t v)
-{
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 uint32_t Crc(const Bytes& b)
 {
   return static_cast<uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size())));

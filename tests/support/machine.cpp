@@ -80,6 +80,23 @@ std::string FixturePath(const std::string& file)
   return std::string(VELMOR_FIXTURE_DIR) + "/" + file;
 }
 
+void ExpectArchivesRunAsTheirImage(const std::string& folder, const std::vector<std::string>& archives)
+{
+  ProcessResult plain =
+      RunVelmorRun({folder + "/game.sfc", "--frames", "60", "--wram", folder + "/plain.bin", "--no-render"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<uint8_t> expected = ReadFileBytes(folder + "/plain.bin");
+  for (const std::string& archive : archives)
+  {
+    SCOPED_TRACE(archive);
+    std::string dump = folder + "/" + archive + ".bin";
+    ProcessResult run =
+        RunVelmorRun({folder + "/" + archive, "--frames", "60", "--wram", dump, "--no-render"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dump), expected);
+  }
+}
+
 ProcessResult RunVelmorRun(const std::vector<std::string>& args)
 {
   ProcessResult result;

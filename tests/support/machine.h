@@ -34,6 +34,10 @@ struct ProcessResult
       0; // user and system time the process used: steadier than the wall clock on a busy machine
 };
 ProcessResult RunVelmorRun(const std::vector<std::string>& args);
+// Runs `folder`/game.sfc and then each of the archives in `folder` through
+// the runner for 60 frames: every archive must leave the work RAM the plain
+// image leaves.
+void ExpectArchivesRunAsTheirImage(const std::string& folder, const std::vector<std::string>& archives);
 
 // A 24-bit picture read back from a PPM file.
 struct PpmImage

@@ -25,6 +25,15 @@ constexpr uint32_t MB = 1024 * 1024;
 // The flag bits a freeze load keeps, from before its reset.
 uint32_t flags_kept_by_load = 0;
 
+// The SA-1's own reset and start, when $2200 releases its reset bit.
+void ResetSa1Cpu();
+// Makes the 24-bit address the SA-1's PC.
+void SetSa1Pc(uint32_t address);
+// $2225: the SA-1's $6000-$7FFF window onto BW-RAM.
+void MapSa1BwRam(uint8_t value);
+// $2220-$2223: window n (0-3) shows the 1 MB ROM block (value & 7).
+void SwitchSa1RomBank(uint32_t window, uint8_t value);
+
 void LogSa1(const char* format, ...)
 {
   if (!g_Sa1DebugLog)
@@ -360,6 +369,9 @@ void ResetSa1Registers()
   }
 }
 
+namespace
+{
+
 void ResetSa1Cpu()
 {
   Sa1State& s = g_Sa1;
@@ -418,6 +430,8 @@ void SwitchSa1RomBank(uint32_t window, uint8_t value)
   uint32_t lorom = LOROM_FIRST_BANK[window & 3];
   MapRomWindow(lorom, lorom + 31, 0x8, 0xF, [=](uint32_t j) { return base + j * 0x8000; });
 }
+
+} // namespace
 
 void StoreSa1Registers()
 {

@@ -111,14 +111,6 @@ void Sa1WriteWindow(uint8_t value, uint16_t address);
 // reset with its registers cleared; on an SA-1 cartridge the ROM windows
 // and both BW-RAM windows return to their power-on mapping.
 void ResetSa1Registers();
-// The SA-1's own reset and start, when $2200 releases its reset bit.
-void ResetSa1Cpu();
-// Makes the 24-bit address the SA-1's PC.
-void SetSa1Pc(uint32_t address);
-// $2225: the SA-1's $6000-$7FFF window onto BW-RAM.
-void MapSa1BwRam(uint8_t value);
-// $2220-$2223: window n (0-3) shows the 1 MB ROM block (value & 7).
-void SwitchSa1RomBank(uint32_t window, uint8_t value);
 
 // Freeze files: the registers' PC and P are brought up to date before the
 // "SAR" block is written, and the derived state is rebuilt after a load.

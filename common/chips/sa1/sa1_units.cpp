@@ -24,6 +24,9 @@ uint8_t conversion_rows[8 * 16];
 // overlapping areas move as one block.
 uint8_t dma_buffer[0x10000];
 
+// Converts the four rows just completed into one planar character in I-RAM.
+void ConvertSa1Characters();
+
 uint8_t* IRam()
 {
   return IoRegisterImage() + IRAM_OFFSET;
@@ -152,6 +155,9 @@ uint8_t ReadSa1ArithmeticResult(uint16_t address)
 
 // ---- Variable-length bit port.
 
+namespace
+{
+
 // The bit reader reads ROM or BW-RAM; a register block gives the register
 // image's bytes, without the side effects of a register read.
 uint8_t ReadSa1MemoryByte(uint32_t address)
@@ -177,6 +183,8 @@ uint16_t ReadSa1MemoryWord(uint32_t address)
   g_Cpu.OpenBusByte = low;
   return static_cast<uint16_t>(low | (ReadSa1MemoryByte((address + 1) & 0xFFFFFF) << 8));
 }
+
+} // namespace
 
 void ReadSa1VariableBits(bool advance, bool restart)
 {
@@ -223,6 +231,9 @@ void StageSa1BitmapRow()
     ConvertSa1Characters();
 }
 
+namespace
+{
+
 // Pixel bytes of 8 x 8 pixels become a planar character: bit planes 0 and 1
 // in the first 16 bytes (two a row), 2 and 3 in the next 16, 4-7 in the 32
 // after them, the leftmost pixel in bit 7.  The two characters staged go to
@@ -248,6 +259,8 @@ void ConvertSa1Characters()
     }
   }
 }
+
+} // namespace
 
 void RequestSa1CharacterDma()
 {

@@ -18,16 +18,10 @@ uint8_t ReadSa1ArithmeticResult(uint16_t address);
 // at the position itself (after the address was written); else past the
 // width in $2258, and with advance the position moves there.
 void ReadSa1VariableBits(bool advance, bool restart);
-// The bit reader's memory reads, through the SA-1's read map.  The word's
-// low byte is left on the main CPU's open bus.
-uint8_t ReadSa1MemoryByte(uint32_t address);
-uint16_t ReadSa1MemoryWord(uint32_t address);
 
 // The $224F write while type 2 conversion is selected: the register file
 // becomes the next staged row, and every fourth row completes a character.
 void StageSa1BitmapRow();
-// Converts the four rows just completed into one planar character in I-RAM.
-void ConvertSa1Characters();
 // The $2236 write while type 1 conversion is selected: the main CPU is told
 // that its DMA from the bit map may run.
 void RequestSa1CharacterDma();

@@ -125,13 +125,10 @@ void ClearSuperFxState();
 // bounds every field to the memory it addresses and rebuilds what derives
 // from the record.
 void SaveSuperFxState();
-void FinishSuperFxStateSave();
 void RestoreSuperFxState();
 
 // The slice budget from the title and CLSR.
 void SetSuperFxSpeed();
-// SelectSuperFxPlotMode, then SetSuperFxSpeed.
-void UpdateSuperFxModes();
 // The character table and the PLOT variant from SCMR and POR.
 void SelectSuperFxPlotMode();
 // ScreenBase from SCBR and the colour masks from COLR.

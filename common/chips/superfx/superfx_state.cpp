@@ -129,6 +129,13 @@ void DeriveRestoredPointers(int32_t last_ram_offset, int32_t rom_buffer_offset)
     FollowR14();
 }
 
+// The plot variant and character table, then the slice budget.
+void UpdateSuperFxModes()
+{
+  SelectSuperFxPlotMode();
+  SetSuperFxSpeed();
+}
+
 } // namespace
 
 void ClearSuperFxState()
@@ -145,12 +152,6 @@ void SetSuperFxSpeed()
     core.SliceBudget = LIMITED_BUDGET_FAST_CLOCK;
   if (!core.LimitedSliceTitle)
     core.SliceBudget = SUPERFX_UNLIMITED_BUDGET;
-}
-
-void UpdateSuperFxModes()
-{
-  SelectSuperFxPlotMode();
-  SetSuperFxSpeed();
 }
 
 void ResetSuperFxCore()
@@ -270,10 +271,6 @@ void SaveSuperFxState()
   std::memcpy(g_CoprocessorPointers.IoRegisters + SUPERFX_STATE_IMAGE_OFFSET, &fx, core.StateLength);
   fx.RomBufferPointerOffset = 0;
   fx.LastRamAddressOffset = 0;
-}
-
-void FinishSuperFxStateSave()
-{
 }
 
 void RestoreSuperFxState()

@@ -254,19 +254,7 @@ TEST(ZipAndCabinetRunner, RunsTheCartridgeInsideTheArchive)
                          "' && zip -q -9 game.zip game.sfc && gcab -c -z game.cab game.sfc")
                             .c_str()),
             0);
-  ProcessResult plain =
-      RunVelmorRun({folder + "/game.sfc", "--frames", "60", "--wram", folder + "/plain.bin", "--no-render"});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  Bytes expected = ReadFileBytes(folder + "/plain.bin");
-  for (const char* archive : {"game.zip", "game.cab"})
-  {
-    SCOPED_TRACE(archive);
-    std::string dump = folder + "/" + archive + ".bin";
-    ProcessResult run =
-        RunVelmorRun({folder + "/" + archive, "--frames", "60", "--wram", dump, "--no-render"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFileBytes(dump), expected);
-  }
+  ExpectArchivesRunAsTheirImage(folder, {"game.zip", "game.cab"});
   ASSERT_TRUE(WriteFileBytes(folder + "/bad.zip", {'P', 'K'}));
   ProcessResult bad = RunVelmorRun({folder + "/bad.zip", "--frames", "1"});
   EXPECT_NE(bad.status, 0);

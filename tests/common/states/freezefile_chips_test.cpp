@@ -5,6 +5,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
+#include "common/chips/sa1/sa1_cpu.h"
 #include "common/chips/superfx/superfx_core.h"
 #include "common/settings.h"
 #include "common/states/freezefile.h"
@@ -19,6 +20,12 @@
 
 namespace
 {
+
+// Points the running SA-1 at a 24-bit address, as its own PC changes do.
+void PointSa1At(uint32_t address)
+{
+  g_Sa1.PcPointer = SetSa1PcBase(address);
+}
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& stream, const StoredBlock& block, size_t count)
 {
@@ -83,7 +90,7 @@ TEST_F(Sa1FreezeTest, TheBlocksHoldTheRecordsAndALoadBringsThemBack)
               .Y = 0x00C1,
               .PC = 0};
   // The running SA-1: PC in its pointer, N, V, Z and C in the split flags.
-  SetSa1Pc(0x008567);
+  PointSa1At(0x008567);
   s.CarryFlag = 1;
   s.ZeroResult = 0;
   s.NegativeResult = 0x80;
@@ -118,7 +125,7 @@ TEST_F(Sa1FreezeTest, TheBlocksHoldTheRecordsAndALoadBringsThemBack)
   s.NmiActive = s.IrqSources = s.WaitingForInterrupt = 0;
   s.Math = {};
   g_Sa1Reg = {};
-  SetSa1Pc(0x000000);
+  PointSa1At(0x000000);
   s.Sa1Running = 0;
   ASSERT_TRUE(LoadStream(stream));
   EXPECT_EQ(s.Flags, SA1_FLAG_IRQ | SA1_FLAG_NMI);
