@@ -47,3 +47,6 @@ void MergeLightGunButtons(uint32_t* gun_word);
 // The local wall-clock time (hours 0-23, minutes, seconds), for the status
 // line and the speed meter; the core never reads the clock itself.
 void GetLocalClock(int* hours, int* minutes, int* seconds);
+// The host time in seconds since 1970-01-01 UTC, which the cartridges'
+// clock chips follow.
+int64_t GetHostTime();

@@ -54,6 +54,8 @@ struct HeadlessHost
   std::vector<std::string> messages;
   char name_buffer[260];
   char spc_name_buffer[260];
+  bool fixed_host_time = false;
+  int64_t host_time = 0;
   bool fixed_clock = false;
   int clock_hours = 0;
   int clock_minutes = 0;
@@ -718,4 +720,20 @@ void HeadlessSetLocalClock(int hours, int minutes, int seconds)
 void HeadlessUseRealClock()
 {
   host.fixed_clock = false;
+}
+
+int64_t GetHostTime()
+{
+  return host.fixed_host_time ? host.host_time : static_cast<int64_t>(std::time(nullptr));
+}
+
+void HeadlessSetHostTime(int64_t seconds)
+{
+  host.fixed_host_time = true;
+  host.host_time = seconds;
+}
+
+void HeadlessUseRealHostTime()
+{
+  host.fixed_host_time = false;
 }

@@ -81,6 +81,11 @@ const std::vector<std::string>& HeadlessMessages();
 // given time until HeadlessUseRealClock; the real local time by default.
 void HeadlessSetLocalClock(int hours, int minutes, int seconds);
 void HeadlessUseRealClock();
+// The host time the cartridges' clock chips follow (seconds since 1970,
+// UTC): fixed at the given value until set again or HeadlessUseRealHostTime;
+// the real time by default.
+void HeadlessSetHostTime(int64_t seconds);
+void HeadlessUseRealHostTime();
 
 bool WritePpmFile(const char* path, const CapturedFrame& frame);
 bool WriteWavFile(const char* path, const std::vector<int16_t>& stereo, int rate);

@@ -193,3 +193,8 @@ void GetLocalClock(int* hours, int* minutes, int* seconds)
   *minutes = local.tm_min;
   *seconds = local.tm_sec;
 }
+
+int64_t GetHostTime()
+{
+  return static_cast<int64_t>(std::time(nullptr));
+}
