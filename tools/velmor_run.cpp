@@ -29,8 +29,8 @@ void PrintUsage()
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
-               "                  [--screenshot FILE] [--hires]\n"
-               "                  [--load-state FILE] [--save-state FILE]\n"
+               "                  [--screenshot FILE] [--hires] [--host-time SECONDS]\n"
+               "                  [--load-state FILE] [--save-state FILE] [--save-sram FILE]\n"
                "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
                "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
                "is played.\n"
@@ -45,7 +45,11 @@ void PrintUsage()
                "448 or 478 lines interlaced), as the window does with hi-res on.\n"
                "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
                "--load-state loads a freeze file (saved state) before the first frame; a state that\n"
-               "cannot be loaded is an error.  --save-state writes one after the last frame.\n");
+               "cannot be loaded is an error.  --save-state writes one after the last frame.\n"
+               "--save-sram writes the save RAM file (.srm, with the state a clock chip keeps behind\n"
+               "the save RAM) after the last frame, as the window does when it closes.\n"
+               "--host-time: the host clock the cartridges' clock chips follow stands at SECONDS\n"
+               "(since 1970-01-01 UTC) for the whole run, instead of the real time.\n");
 }
 
 bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector<std::vector<uint8_t>>* keys)
@@ -91,8 +95,11 @@ int main(int argc, char** argv)
   const char* screenshot_path = nullptr;
   const char* load_state_path = nullptr;
   const char* save_state_path = nullptr;
+  const char* save_sram_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
+  bool fixed_host_time = false;
+  long long host_time = 0;
 
   for (int i = 1; i < argc; i++)
   {
@@ -117,6 +124,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmor-run: --frames takes a whole number, not \"%s\"\n", text);
         return 2;
       }
+    }
+    else if (!std::strcmp(arg, "--host-time"))
+    {
+      const char* text;
+      value(&text);
+      char* end;
+      host_time = std::strtoll(text, &end, 10);
+      if (*end || end == text)
+      {
+        std::fprintf(stderr, "velmor-run: --host-time takes a whole number of seconds, not \"%s\"\n", text);
+        return 2;
+      }
+      fixed_host_time = true;
     }
     else if (!std::strcmp(arg, "--vram"))
       value(&vram_path);
@@ -148,6 +168,8 @@ int main(int argc, char** argv)
       value(&load_state_path);
     else if (!std::strcmp(arg, "--save-state"))
       value(&save_state_path);
+    else if (!std::strcmp(arg, "--save-sram"))
+      value(&save_sram_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -200,6 +222,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "velmor-run: cannot allocate the emulated machine's memory\n");
     return 1;
   }
+  if (fixed_host_time)
+    HeadlessSetHostTime(host_time);
   // The cartridge set-up takes the idle-loop skip from this setting.
   if (!idle_skip)
     g_Settings.IdleLoopSkipSetting = 0;
@@ -270,6 +294,13 @@ int main(int argc, char** argv)
   if (save_state_path && !SaveFreezeFile(save_state_path))
   {
     std::fprintf(stderr, "velmor-run: cannot write the state to \"%s\"\n", save_state_path);
+    ok = false;
+  }
+
+  if (save_sram_path && !g_Memory.WriteSaveRamFile(save_sram_path))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the save RAM file \"%s\" (does the cartridge keep one?)\n",
+                 save_sram_path);
     ok = false;
   }
 
