@@ -5,6 +5,8 @@
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/chips/chips.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/srtc/srtc.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -75,16 +77,22 @@ constexpr uint32_t SOUND_BLOCK_COUNT = sizeof(SOUND_BLOCKS) / sizeof(SOUND_BLOCK
 // The chips whose blocks follow, in file order.  The tags, lengths, records
 // and field tables are the chips' own (CHIP_HOOKS); the checks of the packed
 // data are the format's.  A chip's group is present as a whole or not at
-// all, and a cartridge with the chip needs it.
+// all, and a cartridge with the chip needs it, unless the group is optional:
+// the groups after the standard blocks, which files without them (from
+// before them) lack; the chip then keeps the state its reset gave it.
 struct ChipBlockGroup
 {
   ChipKind Kind;
   bool (*Accepts[2])(const uint8_t* packed);
+  bool Optional = false;
 };
 constexpr ChipBlockGroup CHIP_BLOCK_GROUPS[] = {
     {CHIP_SA1, {AcceptSa1Block, nullptr}},
     {CHIP_SPC7110, {AcceptSp7Block, nullptr}},
     {CHIP_SPC7110_RTC, {AcceptRtcBlock, nullptr}},
+    // Beyond the standard blocks.
+    {CHIP_OBC1, {AcceptObc1FreezeBlock, nullptr}, true},
+    {CHIP_SRTC, {AcceptSrtcFreezeBlock, nullptr}, true},
 };
 constexpr uint32_t CHIP_GROUP_COUNT = sizeof(CHIP_BLOCK_GROUPS) / sizeof(CHIP_BLOCK_GROUPS[0]);
 constexpr uint32_t CHIP_GROUP_ROOM = 2;
@@ -214,7 +222,7 @@ int ReadFreezeFile(FreezeReader* reader, LoadedFreezeFile* loaded)
     const uint32_t count = ChipBlockCount(group);
     loaded->HasChip[g] =
         count > 0 && ReadFreezeStructBlock(reader, ChipBlockLayout(group, 0), &loaded->Chip[g][0]) == 1;
-    if (!loaded->HasChip[g] && count > 0 && ChipPresent(group.Kind))
+    if (!loaded->HasChip[g] && count > 0 && ChipPresent(group.Kind) && !group.Optional)
       return -1;
     for (uint32_t n = 1; loaded->HasChip[g] && n < count; n++)
     {

@@ -4,3 +4,5 @@ target_sources(common-tests PRIVATE
 )
 include(tests/common/chips/sa1/sa1.cmake)
 include(tests/common/chips/superfx/superfx.cmake)
+include(tests/common/chips/srtc/srtc.cmake)
+include(tests/common/chips/obc1/obc1.cmake)
