@@ -6,12 +6,17 @@
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
+#include "common/reset.h"
 #include "common/settings.h"
 #include "common/states/cheats.h"
 #include "extras/extras.h"
 
 namespace
 {
+
+// A reset waiting for the frame boundary, and what follows it.
+bool g_reset_requested = false;
+void (*g_after_reset)() = nullptr;
 
 // The percentage of full speed, worked out whenever the host clock's second
 // changes.
@@ -63,4 +68,22 @@ void RunFrameEnd()
   GameCodeFrame();
   RunSpeedMeter();
   RunAutoSave();
+}
+
+void RequestResetAtFrameBoundary(void (*then)())
+{
+  g_reset_requested = true;
+  g_after_reset = then;
+}
+
+void RunFrameBoundaryReset()
+{
+  if (!g_reset_requested)
+    return;
+  g_reset_requested = false;
+  void (*then)() = g_after_reset;
+  g_after_reset = nullptr;
+  ResetMachine();
+  if (then)
+    then();
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "common/cart/memmap.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
 #include "common/io/ppu.h"
@@ -155,6 +156,16 @@ void StartSoundOutput()
   SetSoundMuted(false);
 }
 
+// A Satellaview title opened as the front end opens it: the BIOS and the
+// memory pack laid out, the machine reset and the counter defaults written.
+void SetUpSatellaviewTitle()
+{
+  if (!g_BsxBroadcast.BsxTitleActive)
+    return;
+  ResetSpecialCartridgeState();
+  BsxSetupAtLoad();
+}
+
 } // namespace
 
 bool HeadlessStart(const HeadlessOptions& options)
@@ -244,6 +255,7 @@ bool HeadlessLoadCartridge(const char* path)
     return false;
   }
   g_Memory.ReadSaveRamFile(BuildPerRomFileName(".srm"));
+  SetUpSatellaviewTitle();
   GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
@@ -262,6 +274,7 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
       host.last_message = "cannot load the cartridge image";
     return false;
   }
+  SetUpSatellaviewTitle();
   GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;

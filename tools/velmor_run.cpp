@@ -29,8 +29,8 @@ void PrintUsage()
                "usage: velmor-run ROM [--frames N] [--vram FILE] [--wram FILE] [--sram FILE]\n"
                "                  [--frame FILE.ppm] [--audio FILE.wav] [--input FILE] [--no-sound]\n"
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
-               "                  [--screenshot FILE] [--hires]\n"
-               "                  [--load-state FILE] [--save-state FILE] [--host-time SECONDS]\n"
+               "                  [--screenshot FILE] [--hires] [--host-time SECONDS]\n"
+               "                  [--load-state FILE] [--save-state FILE] [--save-sram FILE]\n"
                "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
                "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
                "is played.\n"
@@ -46,6 +46,8 @@ void PrintUsage()
                "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
                "--load-state loads a freeze file (saved state) before the first frame; a state that\n"
                "cannot be loaded is an error.  --save-state writes one after the last frame.\n"
+               "--save-sram writes the save RAM file (.srm, with the state a clock chip keeps behind\n"
+               "the save RAM) after the last frame, as the window does when it closes.\n"
                "--host-time: the host clock the cartridges' clock chips follow stands at SECONDS\n"
                "(since 1970-01-01 UTC) for the whole run, instead of the real time.\n");
 }
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
   const char* screenshot_path = nullptr;
   const char* load_state_path = nullptr;
   const char* save_state_path = nullptr;
+  const char* save_sram_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
   bool fixed_host_time = false;
@@ -165,6 +168,8 @@ int main(int argc, char** argv)
       value(&load_state_path);
     else if (!std::strcmp(arg, "--save-state"))
       value(&save_state_path);
+    else if (!std::strcmp(arg, "--save-sram"))
+      value(&save_sram_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -289,6 +294,13 @@ int main(int argc, char** argv)
   if (save_state_path && !SaveFreezeFile(save_state_path))
   {
     std::fprintf(stderr, "velmor-run: cannot write the state to \"%s\"\n", save_state_path);
+    ok = false;
+  }
+
+  if (save_sram_path && !g_Memory.WriteSaveRamFile(save_sram_path))
+  {
+    std::fprintf(stderr, "velmor-run: cannot write the save RAM file \"%s\" (does the cartridge keep one?)\n",
+                 save_sram_path);
     ok = false;
   }
 

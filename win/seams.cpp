@@ -28,25 +28,6 @@ void TransferMovieResumeState(int)
 {
 }
 
-void ResetSpecialCartridgeState()
-{
-}
-void BsxResetDefaults()
-{
-}
-void BsxCycleWeekMode()
-{
-}
-void BsxBroadcastDayUp()
-{
-}
-void BsxBroadcastDayDown()
-{
-}
-void BsxTimeJump()
-{
-}
-
 bool CpuHasMmx()
 {
   return false;

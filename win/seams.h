@@ -25,14 +25,6 @@ bool WriteMovieFile(const char* path);
 // back, 2 clears that block.
 void TransferMovieResumeState(int mode);
 
-// The per-title extras and the Satellaview title support.
-void ResetSpecialCartridgeState();
-void BsxResetDefaults();
-void BsxCycleWeekMode();
-void BsxBroadcastDayUp();
-void BsxBroadcastDayDown();
-void BsxTimeJump();
-
 bool CpuHasMmx();
 // The input-method switch: 1 when the system offers none.
 int EnableImeForWindow(plat::HWND window, int enable);

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -20,6 +23,7 @@
 #include "common/cart/loadzip.h"
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/chips/bsx/sufami.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
@@ -518,8 +522,15 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
     SetLoRom(m);
     choice.interleaved = false;
   }
-  if (TitleBegins(rom, "BANDAI SFC-ADX") && !TitleBegins(rom + 16, "SFC-ADX BACKUP"))
-    SufamiLoadBios();
+  if (IsSufamiTurboImage(rom, m.LoadedRomSize))
+  {
+    // The cassette's own bytes decided nothing: the image is now the BIOS's
+    // (read when the load began), a LoROM cartridge stored in order.
+    SufamiLayoutImage(m.RomImage);
+    SetLoRom(m);
+    choice.interleaved = false;
+    choice.special_interleave = false;
+  }
   if (TitleBegins(lo_title, "Star Ocean") || TitleBegins(lo_title, "STREET FIGHTER ALPHA2") ||
       TitleBegins(lo_title, "STREET FIGHTER ZERO2"))
   {
@@ -554,10 +565,13 @@ LayoutChoice ChooseLayout(CMemory& m, int hi, int lo)
 }
 
 // Puts an interleaved image in order.
-void ConvertInterleaved(CMemory& m, const LayoutChoice& choice)
+void ConvertInterleaved(CMemory& m, const LayoutChoice& choice, bool quiet)
 {
-  g_Cpu.InterleaveRetried = 1;
-  ShowCoreMessage(MESSAGE_KIND, MSG_INTERLEAVE, "ROM image is in interleaved format - converting...");
+  if (!quiet)
+  {
+    g_Cpu.InterleaveRetried = 1;
+    ShowCoreMessage(MESSAGE_KIND, MSG_INTERLEAVE, "ROM image is in interleaved format - converting...");
+  }
   uint32_t banks = m.LoadedRomSize / (64 * KB);
   std::vector<uint32_t> table;
   if (choice.special_interleave)
@@ -629,48 +643,121 @@ void PrepareLoad(CMemory& m)
   m.LoadedRomSize = 0;
 }
 
-bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+// The layout rules: the image from the source into m's image, LoROM or HiROM
+// chosen, an interleaved image put in order (and read again unconverted
+// when the result contradicts the headers).  A quiet run (the Satellaview
+// probe) shows no message and changes nothing outside m and its image but
+// the forced options, which its caller keeps.
+bool LayOutImage(CMemory& m, const ImageSource& source, const char* path, bool quiet, LayoutChoice* choice)
 {
   EmulatorSettings& s = g_Settings;
   bool retried = false;
-  LayoutChoice choice;
 
   for (;;)
   {
     int32_t total = 0;
     FillRomImage(m, source, &total);
-    if (!retried)
+    if (!retried && !quiet)
       PrepareLoad(m);
     std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
-    ShowHeaderResult(m.CopierHeaderCount);
+    if (!quiet)
+      ShowHeaderResult(m.CopierHeaderCount);
     std::memset(m.RomImage + total, 0, ROM_IMAGE_ROOM - static_cast<size_t>(total));
     m.LoadedRomSize = static_cast<uint32_t>(total) & ~(ROM_SIZE_UNIT - 1);
     if (m.LoadedRomSize == 0)
     {
-      ReportLoadFailure("ROM file %s is too small to be a cartridge image", path);
+      if (!quiet)
+        ReportLoadFailure("ROM file %s is too small to be a cartridge image", path);
       return false;
     }
 
     FixSplitExtendedImage(m);
     int hi = m.ScoreHiRomHeader(false);
     int lo = m.ScoreLoRomHeader(false);
-    if (m.CopierHeaderCount == 0 &&
+    if (!quiet && m.CopierHeaderCount == 0 &&
         ((hi > lo && m.ScoreHiRomHeader(true) > hi) || (hi <= lo && m.ScoreLoRomHeader(true) > lo)))
       ShowCoreMessage(MESSAGE_KIND, MSG_HEADER_HINT,
                       "Try specifying the -hd command line option if the game doesn't work\n");
 
-    choice = ChooseLayout(m, hi, lo);
-    if (s.ForceNotInterleaved || !choice.interleaved)
-      break;
-    ConvertInterleaved(m, choice);
+    *choice = ChooseLayout(m, hi, lo);
+    if (s.ForceNotInterleaved || !choice->interleaved)
+      return true;
+    ConvertInterleaved(m, *choice, quiet);
     if (LayoutHolds(m) || retried)
-      break;
-    ShowCoreMessage(MESSAGE_KIND, MSG_LAYOUT_RETRY, "ROM lied about its type! Trying again.");
+      return true;
+    if (!quiet)
+      ShowCoreMessage(MESSAGE_KIND, MSG_LAYOUT_RETRY, "ROM lied about its type! Trying again.");
     s.ForceNotInterleaved = 1;
     s.ForceInterleaved = 0;
     retried = true;
   }
+}
 
+// Whether the image will be set up as a Satellaview title: the layout rules
+// run on a copy of the memory record over an image room of its own, so that
+// the decision is made before anything of the running cartridge changes.
+bool LaysOutAsSatellaviewTitle(const CMemory& m, const ImageSource& source, const char* path)
+{
+  std::unique_ptr<uint8_t, void (*)(void*)> room(static_cast<uint8_t*>(std::calloc(ROM_IMAGE_ROOM, 1)),
+                                                 std::free);
+  std::unique_ptr<CMemory> probe(new (std::nothrow) CMemory(m));
+  if (!room || !probe)
+    return false;
+  probe->RomImage = room.get();
+  const EmulatorSettings settings = g_Settings;
+  LayoutChoice choice;
+  const bool laid_out = LayOutImage(*probe, source, path, true, &choice);
+  g_Settings = settings;
+  if (!laid_out || !probe->IsSatellaviewTitle())
+    return false;
+  // A header of zeros (an image without one, or shorter than its place) is
+  // no Satellaview title's: such an image loads without the BIOS.
+  const uint8_t* title = probe->RomImage + (probe->IsHiRom ? 0xFFC0 : 0x7FC0);
+  return std::any_of(title, title + 20, [](uint8_t byte) { return byte != 0; });
+}
+
+// The BIOS an add-on cartridge runs from, looked for before anything of the
+// running cartridge changes: a Sufami Turbo cassette (whose BIOS is read
+// now, for the layout) and a Satellaview title (whose BIOS is read when it
+// is opened) are refused without theirs.
+bool FindAddOnBios(CMemory& m, const ImageSource& source, const char* path)
+{
+  // The BIOS lies in the new game's save folder.
+  char loaded_name[sizeof(m.RomFileName)];
+  std::memcpy(loaded_name, m.RomFileName, sizeof(loaded_name));
+  std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
+  const std::vector<uint8_t>& bytes = source.staged->bytes;
+  const char* missing = nullptr;
+  std::string bios;
+  if (IsSufamiTurboImage(bytes.data(), bytes.size()))
+  {
+    if (!SufamiReadBios())
+    {
+      missing = "Sufami Turbo";
+      bios = BuildBiosPath("SFMTBIOS.BIN");
+    }
+  }
+  else if (!BsxBiosAvailable() && LaysOutAsSatellaviewTitle(m, source, path))
+  {
+    missing = "Satellaview";
+    bios = BuildBiosPath("BSXBIOS.BIN");
+  }
+  std::memcpy(m.RomFileName, loaded_name, sizeof(loaded_name));
+  if (!missing)
+    return true;
+  std::snprintf(failure_text, sizeof(failure_text),
+                "The %s BIOS %s cannot be read: %s does not start without it", missing, bios.c_str(), path);
+  ShowCoreMessage(MESSAGE_KIND, MSG_LOAD_FAILED, failure_text);
+  return false;
+}
+
+bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
+{
+  if (!FindAddOnBios(m, source, path))
+    return false;
+  LayoutChoice choice;
+  if (!LayOutImage(m, source, path, false, &choice))
+    return false;
   m.FreeSdd1Pack();
   m.SetUpRom(choice.special_interleave);
   ReadCheatFile(BuildPerRomFileName(".cht"));

@@ -191,6 +191,9 @@ public:
   uint32_t SaveRamBytes() const;
   // The header of the layout in use marks a Satellaview cartridge ($xFD4 = 0).
   bool HasSatellaviewHeader() const;
+  // The laid-out image is set up as a Satellaview title (BsxTitleActive):
+  // HiROM with $FFD4 = 0, or LoROM with $7FD4 = 0 and no Seta chip.
+  bool IsSatellaviewTitle() const;
 
   // The layouts (one builder per cartridge map; each ends with BuildWriteMap).
   void MapLoRomWithCoprocessors();

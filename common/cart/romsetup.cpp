@@ -440,6 +440,17 @@ bool CMemory::HasSatellaviewHeader() const
   return (IsHiRom ? RomImage[0xFFD4] : RomImage[0x7FD4]) == 0;
 }
 
+bool CMemory::IsSatellaviewTitle() const
+{
+  if (IsHiRom)
+    return RomImage[0xFFD4] == 0;
+  // A LoROM header naming a Seta chip is a Seta cartridge, unless its title
+  // is one of the Satellaview titles that carry such a type byte.
+  const bool seta = (RomImage[0x7FD6] & 0xF0) == 0xF0 && (RomImage[0x7FD5] & 0x0F) != 5 &&
+                    !IsSatellaviewSetaLookalike(RomImage + 0x7FC0);
+  return IsLoRom && RomImage[0x7FD4] == 0 && !seta;
+}
+
 void CMemory::SetUpRom(bool special_interleave)
 {
   EmulatorSettings& s = g_Settings;

@@ -86,14 +86,17 @@ bool CMemory::ReadSaveRamFile(const char* path_given)
   if (size == 0)
   {
     ReadChipPartsWithoutSram();
-    return true;
+    // A clock kept behind the save RAM is written also when there is no save
+    // RAM before it, so its file is read back all the same.
+    if (!ChipKeepsStateBehindSram())
+      return true;
   }
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file)
   {
     ReadChipSaveRamParts(size, false, 0);
     SaveRamChangedSinceLastLook(); // the fill pattern is nothing to save
-    return false;
+    return size == 0;
   }
   size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
   std::fclose(file);

@@ -78,9 +78,13 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .Window = {CHIP_PORT_PPU, 0x2800, 0x2801, SrtcReadWindow, SrtcWriteWindow},
     .SaveRam = {.StateBytes = SRTC_STATE_SIZE,
                 .StoreStateBehind = SaveSrtcBehindSram,
-                .LoadStateBehind = LoadSrtcBehindSram,
+                .LoadStateBehind = LoadSrtcFromSaveRamFile,
                 .ResetStateBehind = HardResetSrtc},
-    .Freeze = {.SaveBeforeWrite = SaveSrtcBehindSram, .RestoreAfterLoad = LoadSrtcBehindSram},
+    // The clock travels behind the save RAM; "SRT" holds the register
+    // interface (beyond the standard blocks, after them).
+    .Freeze = {.Blocks = {{"SRT", SRTC_FREEZE_LENGTH, &g_SrtcFreeze, SRTC_FREEZE_FIELDS, SRTC_FREEZE_FIELD_COUNT}},
+               .SaveBeforeWrite = SaveSrtcForFreeze,
+               .RestoreAfterLoad = RestoreSrtcAfterLoad},
   },
   {
     .Kind = CHIP_SDD1,
@@ -137,6 +141,9 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .ResetPoint = CHIP_RESET_AFTER_CHEATS,
     .Reset = ResetObc1,
     .Kinds = {{BLOCK_OBC1, Obc1ReadByte, Obc1WriteByte}},
+    // The RAM travels in the register image; "OBC" holds the registers
+    // (beyond the standard blocks, after them).
+    .Freeze = {.Blocks = {{"OBC", OBC1_FREEZE_LENGTH, &g_Obc1, OBC1_FREEZE_FIELDS, OBC1_FREEZE_FIELD_COUNT}}},
   },
   {
     .Kind = CHIP_SETA_DSP,
@@ -291,6 +298,13 @@ void ReadChipPartsWithoutSram()
         if (row.SaveRam.LoadWithoutSram)
           row.SaveRam.LoadWithoutSram();
       });
+}
+
+bool ChipKeepsStateBehindSram()
+{
+  bool keeps = false;
+  ForEachPresentChip([&](const ChipHooks& row) { keeps = keeps || row.SaveRam.StateBytes != 0; });
+  return keeps;
 }
 
 uint32_t PrepareChipSaveRamWrite(uint32_t room)

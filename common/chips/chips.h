@@ -245,6 +245,9 @@ inline int16_t TruncateChipResult(double value)
 void ReadChipSaveRamParts(uint32_t size, bool opened, size_t bytes_read);
 // In place of reading, on a cartridge without save RAM.
 void ReadChipPartsWithoutSram();
+// A chip of the cartridge keeps state behind the save RAM (whose file is
+// read then also when the cartridge has no save RAM).
+bool ChipKeepsStateBehindSram();
 // The chips' part of CMemory::WriteSaveRamFile before the file is written:
 // returns the bytes of chip state put behind the save RAM, by which the file
 // grows.  `room` is what the save-RAM buffer has left behind the save RAM.

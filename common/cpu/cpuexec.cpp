@@ -2,6 +2,7 @@
 #include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/frame.h"
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/dma.h"
@@ -260,6 +261,7 @@ void RunCpuFrame()
   g_Reg.PC = static_cast<uint16_t>(g_Cpu.PcPointer - g_Cpu.PcBase);
   PackSoundCpuRegisters();
   g_Cpu.Flags &= ~CPU_FLAG_FRAME_END;
+  RunFrameBoundaryReset();
   PaceFrame();
 
   // A Super FX image whose interleaving no header shows typically crashes into

@@ -5,6 +5,8 @@
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/chips/chips.h"
+#include "common/chips/obc1/obc1.h"
+#include "common/chips/srtc/srtc.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -75,7 +77,9 @@ constexpr uint32_t SOUND_BLOCK_COUNT = sizeof(SOUND_BLOCKS) / sizeof(SOUND_BLOCK
 // The chips whose blocks follow, in file order.  The tags, lengths, records
 // and field tables are the chips' own (CHIP_HOOKS); the checks of the packed
 // data are the format's.  A chip's group is present as a whole or not at
-// all, and a cartridge with the chip needs it unless the group is optional.
+// all, and a cartridge with the chip needs it, unless the group is optional:
+// the groups after the standard blocks, which files without them (from
+// before them) lack; the chip then keeps the state its reset gave it.
 struct ChipBlockGroup
 {
   ChipKind Kind;
@@ -87,8 +91,11 @@ constexpr ChipBlockGroup CHIP_BLOCK_GROUPS[] = {
     {CHIP_SA1, {AcceptSa1Block, nullptr}, false},
     {CHIP_SPC7110, {AcceptSp7Block, nullptr}, false},
     {CHIP_SPC7110_RTC, {AcceptRtcBlock, nullptr}, false},
-    // The C4's RAM, after the blocks of the standard layout.
+    // After the blocks of the standard layout: the C4's RAM, the OBC1's and
+    // the S-RTC's registers.
     {CHIP_C4, {nullptr, nullptr}, true},
+    {CHIP_OBC1, {AcceptObc1FreezeBlock, nullptr}, true},
+    {CHIP_SRTC, {AcceptSrtcFreezeBlock, nullptr}, true},
 };
 constexpr uint32_t CHIP_GROUP_COUNT = sizeof(CHIP_BLOCK_GROUPS) / sizeof(CHIP_BLOCK_GROUPS[0]);
 constexpr uint32_t CHIP_GROUP_ROOM = 2;

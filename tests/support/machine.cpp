@@ -8,10 +8,32 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/headless_host.h"
+
+uint8_t SatellaviewBiosByte(uint32_t offset)
+{
+  return static_cast<uint8_t>(offset ^ (offset >> 8) * 3 ^ (offset >> 15) * 17);
+}
+
+std::vector<uint8_t> MakeSatellaviewBios()
+{
+  std::vector<uint8_t> bios(0x100000);
+  for (uint32_t n = 0; n < bios.size(); n++)
+    bios[n] = SatellaviewBiosByte(n);
+  return bios;
+}
+
+std::string MakeFolderWithSatellaviewBios()
+{
+  const std::string folder = MakeTempFolder();
+  mkdir((folder + "/BIOS").c_str(), 0755);
+  EXPECT_TRUE(WriteFileBytes(folder + "/BIOS/BSXBIOS.BIN", MakeSatellaviewBios()));
+  return folder;
+}
 
 std::vector<uint8_t> MakeLoRomImage(size_t size, uint8_t fill, const char* title)
 {

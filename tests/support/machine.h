@@ -18,6 +18,14 @@ void PutLoRomCode(std::vector<uint8_t>& image, uint32_t offset, const std::vecto
 // Recomputes the header checksum and complement of a LoROM or HiROM image.
 void FixHeaderChecksum(std::vector<uint8_t>& image, uint32_t header_offset);
 
+// A synthetic Satellaview BIOS: 1 MB whose every byte is a function of its
+// offset, so that a test can tell where a piece of it landed.
+uint8_t SatellaviewBiosByte(uint32_t offset);
+std::vector<uint8_t> MakeSatellaviewBios();
+// A fresh folder whose "BIOS" sub-folder holds that BIOS as BSXBIOS.BIN:
+// Satellaview titles loaded from the folder find it.
+std::string MakeFolderWithSatellaviewBios();
+
 // Starts the machine once per process (sound off unless asked) and loads an
 // image; fails the calling test on error.
 void StartTestMachine(bool sound = false);

@@ -1,10 +1,13 @@
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/chips/bsx/bsx.h"
 #include "common/io/controls.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
@@ -399,6 +402,75 @@ TEST_F(KeyTest, TheGameCodeKeysSelectAndApplyTheTitlesCodes)
     EXPECT_EQ(selected[i], cases[i].selected) << i;
   }
   EXPECT_EQ(written, 99);
+}
+
+// The Satellaview keys reach a title opened from the command line, whose
+// BIOS lies in the save folder: the day keys step its counter, the
+// time-jump key flips a Zelda broadcast's clock mode, the week key steps a
+// Zelda episode's week.
+TEST_F(KeyTest, TheSatellaviewKeysReachTheTitle)
+{
+  mkdir((folder + "/snesnaps").c_str(), 0755);
+  mkdir((folder + "/snesnaps/BIOS").c_str(), 0755);
+  WriteBytes(folder + "/snesnaps/BIOS/BSXBIOS.BIN", std::vector<uint8_t>(0x100000, 0x11));
+  // A LoROM Satellaview title: "BS ｾﾞﾙﾀﾞ" and the 21st title byte 0.
+  std::vector<uint8_t> lorom = MakeLoopRom();
+  std::memset(lorom.data() + 0x7FC0, ' ', 21);
+  std::memcpy(lorom.data() + 0x7FC0, "BS \xBE\xDE\xD9\xC0\xDE", 8);
+  lorom[0x7FD4] = 0;
+  WriteBytes(game, lorom);
+  std::vector<uint8_t> counters;
+  uint8_t clock_mode = 0, toggle = 0;
+  RunGame(
+      [&]
+      {
+        counters.push_back(g_Memory.WorkRam[0x1FFFF]);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_2);
+        counters.push_back(g_Memory.WorkRam[0x1FFFF]);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_3);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_3);
+        counters.push_back(g_Memory.WorkRam[0x1FFFF]);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_DISC_CHANGE);
+        clock_mode = g_Memory.SaveRam[28];
+        toggle = g_BsxBroadcast.BsClockToggle;
+      });
+  EXPECT_EQ(counters, (std::vector<uint8_t>{0, 1, 255}));
+  EXPECT_EQ(clock_mode, 1);
+  EXPECT_EQ(toggle, 1);
+
+  // A HiROM Zelda episode: 64 KB, the loop at $8000 and the header at $FFC0.
+  std::vector<uint8_t> hirom(0x10000, 0xEA);
+  hirom[0x8000] = 0x80;
+  hirom[0x8001] = 0xFE;
+  std::memset(hirom.data() + 0xFFC0, ' ', 21);
+  std::memcpy(hirom.data() + 0xFFC0, "BS ZELDA PART1", 14);
+  hirom[0xFFD4] = 0;
+  hirom[0xFFD5] = 0x21;
+  hirom[0xFFD7] = 0x06;
+  hirom[0xFFFC] = 0x00;
+  hirom[0xFFFD] = 0x80;
+  hirom[0xFFDC] = hirom[0xFFDD] = 0xFF; // checksum pair, filled in below
+  hirom[0xFFDE] = hirom[0xFFDF] = 0x00;
+  uint32_t sum = 0;
+  for (uint8_t b : hirom)
+    sum += b;
+  hirom[0xFFDE] = static_cast<uint8_t>(sum);
+  hirom[0xFFDF] = static_cast<uint8_t>(sum >> 8);
+  hirom[0xFFDC] = static_cast<uint8_t>(~sum);
+  hirom[0xFFDD] = static_cast<uint8_t>(~sum >> 8);
+  WriteBytes(game, hirom);
+  std::string message;
+  uint8_t week = 0;
+  RunGame(
+      [&]
+      {
+        ShowInfoMessage(nullptr);
+        SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_EXTRA_KEY_1);
+        message = g_Gfx.infoMessage ? g_Gfx.infoMessage : "";
+        week = g_Memory.RomImage[0x5BC9B];
+      });
+  EXPECT_EQ(message, "Bs Zelda 2Weeks Mode");
+  EXPECT_EQ(week, 1);
 }
 
 TEST_F(KeyTest, TheEmulatedMouseRecentresAndLightGunsFollowTheCursor)

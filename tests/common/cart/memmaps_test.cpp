@@ -1,11 +1,13 @@
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
 #include "tests/common/cart/cart_images.h"
+#include "tests/support/machine.h"
 
 namespace
 {
@@ -457,7 +459,8 @@ TEST_F(MemoryLayoutTest, SatellaviewLayouts)
   HeaderSpec lo;
   auto image = MakeCartImage(1 * MB, lo);
   image[0x7FD4] = 0;
-  ASSERT_TRUE(Load(image));
+  const std::string bios_folder = MakeFolderWithSatellaviewBios();
+  ASSERT_TRUE(Load(image, (bios_folder + "/bsx.sfc").c_str()));
   const MapCase lo_cases[] = {
       {0x105000, Area::SRAM, 0x0000},         {0x175FFF, Area::SRAM, 0x7FFF},
       {0x185000, Area::KIND, BLOCK_CPU_REGS}, {0x700000, Area::SRAM, 0x10000},
@@ -476,7 +479,7 @@ TEST_F(MemoryLayoutTest, SatellaviewLayouts)
   hi.map_mode = 0x21;
   image = MakeCartImage(2 * MB, hi);
   image[0xFFD4] = 0;
-  ASSERT_TRUE(Load(image));
+  ASSERT_TRUE(Load(image, (bios_folder + "/bsx.sfc").c_str()));
   ASSERT_TRUE(g_Memory.IsHiRom);
   const MapCase hi_cases[] = {
       {0x770000, Area::ROM, 0x370000}, {0x008000, Area::ROM, 0x8000}, {0x3F6000, Area::KIND, BLOCK_UNMAPPED},

@@ -203,7 +203,7 @@ TEST_F(RomSetupTest, SatellaviewHeaderGetsItsLayoutAndNtscTiming)
   auto image = MakeCartImage(1 * MB, spec);
   image[0x7FD4] = 0;
   SetCartChecksum(image, 0x7FC0);
-  ASSERT_TRUE(Load(image));
+  ASSERT_TRUE(Load(image, (MakeFolderWithSatellaviewBios() + "/bsx.sfc").c_str()));
   EXPECT_EQ(g_Memory.SaveRamSizeCode, 5);
   EXPECT_EQ(g_Memory.SaveRamMask, 0x7FFF);
   EXPECT_EQ(g_BsxBroadcast.BsxTitleActive, 1);

@@ -156,6 +156,8 @@ TEST_F(SaveRamFileTest, ReadingWithoutAFile)
   HeaderSpec spec;
   auto image = MakeCartImage(1 * MB, spec);
   image[0x7FD4] = 0;
+  mkdir(Path("BIOS").c_str(), 0755); // the title needs its BIOS
+  ASSERT_TRUE(WriteFileBytes(Path("BIOS/BSXBIOS.BIN"), MakeSatellaviewBios()));
   ASSERT_TRUE(Load(image, Path("bsx.sfc").c_str()));
   EXPECT_FALSE(g_Memory.ReadSaveRamFile(Path("bsx.srm").c_str()));
   EXPECT_EQ(g_Memory.SaveRam[0], 0);

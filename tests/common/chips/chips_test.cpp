@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -14,6 +15,7 @@
 #include "common/io/cpuio.h"
 #include "common/io/ppu.h"
 #include "tests/common/cart/cart_images.h"
+#include "tests/support/machine.h"
 
 namespace
 {
@@ -130,7 +132,14 @@ protected:
     port_log = {};
     CartTest::TearDown();
   }
-  void LoadCart(const CartCase& c) { ASSERT_TRUE(Load(MakeImage(c))) << c.what; }
+  // From a folder with the Satellaview BIOS, which its titles need.
+  void LoadCart(const CartCase& c)
+  {
+    if (bios_folder.empty())
+      bios_folder = MakeFolderWithSatellaviewBios();
+    ASSERT_TRUE(Load(MakeImage(c), (bios_folder + "/cart.sfc").c_str())) << c.what;
+  }
+  std::string bios_folder;
 };
 
 TEST_F(ChipTableTest, SetUpInstallsTheChipsOfEachCartridge)
