@@ -218,6 +218,16 @@ void ClearWeekGroup(const WeekGroup& group)
     g_Memory.SaveRam[group.bytes[n]] = 0;
 }
 
+// The end of a week change the frame hook started: the group cleared, the
+// machine reset (the caller has reset it once already) and the defaults
+// written.
+void FinishWeekChange()
+{
+  if (const WeekGroup* group = FindWeekGroup())
+    ClearWeekGroup(*group);
+  BsxResetDefaults();
+}
+
 void FlipClockMode()
 {
   g_BsxBroadcast.BsClockToggle ^= 1;
@@ -499,10 +509,10 @@ void BsxFrame()
       if (week < 3)
         week++;
     }
-    ClearWeekGroup(*group);
     // This runs inside the scan-line event: the reset waits for the end of
-    // the frame.
-    RequestResetAtFrameBoundary(BsxResetDefaults);
+    // the frame, and the group is cleared with it, so that nothing the game
+    // writes there in the rest of the frame outlives the week change.
+    RequestResetAtFrameBoundary(FinishWeekChange);
   }
   BsxCopyBroadcastCounter();
 }

@@ -478,9 +478,14 @@ TEST_F(BsxTitleTest, TheFrameHookWritesTheDateAndKeepsTheClockMode)
 TEST_F(BsxTitleTest, TheWeekEndsAtTheFrameBoundary)
 {
   // The title counts its own starts in work RAM $0000 (INC $0000 at its
-  // reset vector, then a loop).
+  // reset vector), then keeps writing $99 into the first byte of its
+  // week's save-RAM group (save RAM $25A4, at $12:55A4) until the machine
+  // is reset.
   std::vector<uint8_t> image = MakeTitle(true, ZELDA_PART_1, 0x80 /* BRA */);
-  const uint8_t program[] = {0xEE, 0x00, 0x00, 0x80, 0xFE}; // INC $0000; BRA -2
+  const uint8_t program[] = {0xEE, 0x00, 0x00,       // INC $0000
+                             0xA9, 0x99,             // LDA #$99
+                             0x8F, 0xA4, 0x55, 0x12, // STA $12:55A4
+                             0x80, 0xF8};            // BRA to the LDA
   std::memcpy(image.data() + 0x8000, program, sizeof(program));
   image[0xFFFC] = 0x00;
   image[0xFFFD] = 0x80;
@@ -494,11 +499,13 @@ TEST_F(BsxTitleTest, TheWeekEndsAtTheFrameBoundary)
   for (int week = 0; week < 5; week++)
   {
     SCOPED_TRACE(week);
-    g_Memory.SaveRam[0x25A4] = 0x99;
+    ASSERT_EQ(g_Memory.SaveRam[0x25A4], 0x99);
     Wram()[0x1FFFF] = 57;
     HeadlessRunFrames(1);
     EXPECT_EQ(Rom()[0x5BC9B], std::min(week + 1, 3));
     EXPECT_EQ(Message(), messages[week]);
+    // The group is cleared with the reset: what the game wrote there in the
+    // rest of the frame is gone as well.
     EXPECT_EQ(g_Memory.SaveRam[0x25A4], 0);
     // Reset as the frame ended: no instruction ran since, the counter has
     // its default again and the CPU waits at the reset vector.
