@@ -324,11 +324,6 @@ bool BsxHeaderBegins(bool hirom, const char* key)
   return std::memcmp(Rom() + (hirom ? 0xFFC0 : 0x7FC0), key, std::strlen(key)) == 0;
 }
 
-bool BsxReadBios()
-{
-  return ReadAddOnImage(BuildBiosPath("BSXBIOS.BIN").c_str(), g_Memory.BsxBiosBuffer, BSX_BIOS_SIZE, 0) > 0;
-}
-
 bool BsxBiosAvailable()
 {
   std::FILE* file = std::fopen(BuildBiosPath("BSXBIOS.BIN").c_str(), "rb");
@@ -339,6 +334,18 @@ bool BsxBiosAvailable()
   return holds;
 }
 
+namespace
+{
+
+// The BIOS file into its buffer (cleared first); false when it does not
+// open or holds nothing.
+bool BsxReadBios()
+{
+  return ReadAddOnImage(BuildBiosPath("BSXBIOS.BIN").c_str(), g_Memory.BsxBiosBuffer, BSX_BIOS_SIZE, 0) > 0;
+}
+
+// The three steps of the layout: the BIOS (read again when the file is
+// there) and the first megabyte's copy, the memory pack, the BIOS pieces.
 bool BsxLoadBios()
 {
   // Without the file the buffer keeps the BIOS the load found.
@@ -377,6 +384,8 @@ void BsxLayoutBios()
     std::memcpy(Rom() + first + step * k, g_Memory.BsxBiosBuffer + BIOS_PIECES_FROM + BIOS_PIECE_SIZE * k,
                 BIOS_PIECE_SIZE);
 }
+
+} // namespace
 
 void BsxSetupAtLoad()
 {
@@ -423,12 +432,17 @@ void BsxBroadcastDayDown()
   StepCounter(-1);
 }
 
+namespace
+{
+
 void BsxCopyBroadcastCounter()
 {
   const CounterRow* row = FindCounterRow();
   if (row)
     g_BsxBroadcast.BroadcastCounterCopy = WorkRam()[row->counter];
 }
+
+} // namespace
 
 void BsxCycleWeekMode()
 {

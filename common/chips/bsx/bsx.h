@@ -49,16 +49,8 @@ std::string BuildBiosPath(const char* file);
 // buffer then stays as it was).
 long ReadAddOnImage(const char* path, uint8_t* buffer, size_t size, uint8_t blank);
 
-// Reads the BIOS file into its buffer (cleared first); false when it does
-// not open or holds nothing.
-bool BsxReadBios();
 // The BIOS file opens and holds something (the loader's look before a load).
 bool BsxBiosAvailable();
-// The three steps of the layout above: the BIOS (read again when the file
-// is there) and the first megabyte's copy, the memory pack, the BIOS pieces.
-bool BsxLoadBios();
-bool BsxLoadPsram();
-void BsxLayoutBios();
 
 // OpenGameFile, after the save RAM was read: the images laid out (once per
 // opening), the machine reset and the counter defaults written.
@@ -77,7 +69,6 @@ void BsxTimeJump();
 // The per-frame step (a chip frame step): the date, the week advance, the
 // counter copy.
 void BsxFrame();
-void BsxCopyBroadcastCounter();
 
 // The title tests the Satellaview code shares.
 bool IsBsxLoRomTitle();

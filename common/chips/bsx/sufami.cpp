@@ -37,11 +37,3 @@ void SufamiLayoutImage(uint8_t* image)
   std::memmove(image + 1 * MB, image, MB);
   std::memcpy(image, g_Memory.SufamiBiosBuffer, SUFAMI_BIOS_SIZE);
 }
-
-bool SufamiLoadBios()
-{
-  if (!SufamiReadBios())
-    return false;
-  SufamiLayoutImage(g_Memory.RomImage);
-  return true;
-}

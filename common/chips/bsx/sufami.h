@@ -22,5 +22,3 @@ bool IsSufamiTurboImage(const uint8_t* image, size_t size);
 bool SufamiReadBios();
 // The layout above, in the image (which has room for 3 MB).
 void SufamiLayoutImage(uint8_t* image);
-// Both, on the loaded image.
-bool SufamiLoadBios();
