@@ -112,6 +112,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .ResetPoint = CHIP_RESET_AFTER_SOUND,
     .ResetOnEveryCartridge = true,
     .Reset = ResetSa1Registers,
+    .FrameStartStep = CountSa1TimerFrame,
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
@@ -240,6 +241,8 @@ void InstallCartridgeChips()
     }
     if (row.LineStep && !chips.LineStep)
       chips.LineStep = row.LineStep;
+    if (row.FrameStartStep && !chips.FrameStartStep)
+      chips.FrameStartStep = row.FrameStartStep;
     if (row.FrameStep)
       chips.FrameSteps[chips.FrameStepCount++] = row.FrameStep;
     if (row.InstructionStep && !chips.InstructionStep)

@@ -148,6 +148,9 @@ struct ChipHooks
   // At the end of every scan line, before its sound is mixed; at most one chip
   // of a cartridge has one.
   void (*LineStep)() = {};
+  // When the line counter wraps to the top of a new frame; at most one chip
+  // of a cartridge has one.
+  void (*FrameStartStep)() = {};
   // After every main-CPU instruction while *InstructionStepWhile is set; at
   // most one chip of a cartridge has one.
   void (*InstructionStep)() = {};
@@ -175,7 +178,8 @@ struct CartridgeChips
   // between frames.
   const uint8_t* InstructionStepWhile = {};
   void (*InstructionStep)() = {};
-  void (*LineStep)() = {}; // null when no chip steps per line
+  void (*LineStep)() = {};       // null when no chip steps per line
+  void (*FrameStartStep)() = {}; // null when no chip counts frames
   uint8_t FrameStepCount = {};
   uint8_t WindowCount[CHIP_PORT_COUNT] = {};
   void (*FrameSteps[CHIP_KIND_COUNT])() = {};
@@ -211,6 +215,12 @@ inline void RunChipLineStep()
 {
   if (g_CartridgeChips.LineStep)
     g_CartridgeChips.LineStep();
+}
+
+inline void RunChipFrameStartStep()
+{
+  if (g_CartridgeChips.FrameStartStep)
+    g_CartridgeChips.FrameStartStep();
 }
 
 inline void RunChipFrameSteps()

@@ -163,6 +163,7 @@ void EndLine()
     g_Cpu.NmiActive = 0;
     g_Cpu.Flags |= CPU_FLAG_FRAME_END;
     g_Cpu.Line = 0;
+    RunChipFrameStartStep();
     g_Ppu.CountersLatched = 0;
     g_Ppu.SpriteOverflowFlags = 0;
     IoRegisterImage()[0x213F] ^= 0x80;

@@ -235,11 +235,26 @@ void Sa1WriteRegister(uint8_t value, uint16_t address)
     case SA1_SCNT: InterruptCpu(value); break;
     case SA1_CIE: EnableSa1Interrupts(value); break;
     case SA1_CIC: ClearSa1Interrupts(value); break;
-    case SA1_CTR: LogSa1("Timer reset\n"); break;
+    case SA1_TMC:
+      io[address] = value;
+      ArmSa1TimerAfterWrite();
+      break;
+    case SA1_CTR:
+      LogSa1("Timer reset\n");
+      RestartSa1Timer();
+      break;
     case SA1_HCNT:
-    case SA1_HCNT + 1: LogSa1("H-Timer %04x\n", PairWithNewByte(io, SA1_HCNT, address, value)); break;
+    case SA1_HCNT + 1:
+      LogSa1("H-Timer %04x\n", PairWithNewByte(io, SA1_HCNT, address, value));
+      io[address] = value;
+      ArmSa1TimerAfterWrite();
+      break;
     case SA1_VCNT:
-    case SA1_VCNT + 1: LogSa1("V-Timer %04x\n", PairWithNewByte(io, SA1_VCNT, address, value)); break;
+    case SA1_VCNT + 1:
+      LogSa1("V-Timer %04x\n", PairWithNewByte(io, SA1_VCNT, address, value));
+      io[address] = value;
+      ArmSa1TimerAfterWrite();
+      break;
     case SA1_CXB:
     case SA1_CXB + 1:
     case SA1_CXB + 2:
@@ -305,7 +320,13 @@ uint8_t Sa1ReadRegister(uint16_t address)
       // Bits 7 and 5 as raised at the main CPU; 6 and 3-0 from $2209.
       return static_cast<uint8_t>((g_Cpu.IrqSources & (IRQ_SOURCE_SA1 | IRQ_SOURCE_SA1_DMA)) |
                                   (io[SA1_SCNT] & 0x5F));
-    case SA1_CFR: return static_cast<uint8_t>((io[SA1_CCNT] & 0x0F) | (io[SA1_CFR] & 0xF0));
+    case SA1_CFR:
+      CatchUpSa1Timer();
+      return static_cast<uint8_t>((io[SA1_CCNT] & 0x0F) | (io[SA1_CFR] & 0xF0));
+    case SA1_HCR: return LatchSa1TimerCounters();
+    case SA1_HCR + 1:
+    case SA1_VCR:
+    case SA1_VCR + 1: return io[address];
     case SA1_MR:
     case SA1_MR + 1:
     case SA1_MR + 2:
@@ -361,6 +382,7 @@ void ResetSa1Registers()
   // program moves its window; the SA-1 likewise.
   g_Memory.BwRamWindow = g_Memory.SaveRam;
   g_Sa1.BwRamWindow = g_Memory.SaveRam;
+  AlignSa1TimerWithFrame();
   if (ChipPresent(CHIP_SA1))
   {
     MapSa1BwRam(0);
@@ -461,6 +483,8 @@ void RestoreSa1AfterLoad()
   }
   s.Halted = (io[SA1_CCNT] & 0x60) != 0;
   s.Sa1Running = s.Halted ? 0 : 1;
+  // The file holds the timer's registers but not its count.
+  AlignSa1TimerWithFrame();
   // A type 1 conversion request waits for the main CPU's DMA from the bit map
   // until $2231 ends the conversion or $2230 leaves type 1: the image says
   // whether one is open (a frame often lies between the request and the DMA).

@@ -9,7 +9,8 @@
 // for three instructions after every main-CPU instruction while it runs.  Its
 // registers are $2200-$23FF of the I/O page; on an SA-1 cartridge it answers
 // every read of $2184-$3FFF that reaches the PPU register port.  It counts no
-// cycles and never changes the main CPU's timing.
+// cycles and never changes the main CPU's timing; its timer follows the
+// machine's line and cycle.
 
 // The SA-1's registers, laid out as the main CPU's ("SAR" freeze block).
 // PC and the low byte of P are current between steps only after
@@ -23,13 +24,14 @@ enum Sa1EventFlag : uint32_t
   SA1_FLAG_STOPPED = CPU_FLAG_STOPPED, // STP executed
   SA1_FLAG_NMI = 0x80,                 // an NMI is due at the next step
   SA1_FLAG_IRQ = 0x800,                // IRQ pending: taken while a source is set and I is clear
+  SA1_FLAG_TIMER = 0x1000,             // a timer match is enabled: every step looks whether it is due
 };
 
 // The interrupt sources of the SA-1, as the bits of $220A, $220B and $2301.
 enum Sa1IrqSource : uint8_t
 {
   SA1_IRQ_FROM_CPU = 0x80, // the main CPU's $2200 bit 7
-  SA1_IRQ_TIMER = 0x40,    // never raised: the timer does not count
+  SA1_IRQ_TIMER = 0x40,    // the timer reached its enabled H and V match
   SA1_IRQ_DMA = 0x20,      // end of an SA-1 DMA
   SA1_NMI_FROM_CPU = 0x10, // the main CPU's $2200 bit 4 ($220A bit 4 enables it)
 };
@@ -93,6 +95,9 @@ constexpr int SA1_INSTRUCTIONS_PER_STEP = 3;
 
 // The SA-1's four opcode tables, by register width as the main CPU's.
 extern const CpuOpcodeHandler* const Sa1OpcodeTables[4];
+
+// At the top of every frame: the timer counts the frame's cycles.
+void CountSa1TimerFrame();
 
 // Takes a pending SA-1 interrupt, then runs up to SA1_INSTRUCTIONS_PER_STEP
 // instructions while the SA-1 stays running.

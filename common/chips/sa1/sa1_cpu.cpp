@@ -5,6 +5,7 @@
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/chips/sa1/sa1_regs.h"
+#include "common/chips/sa1/sa1_units.h"
 #include "common/cpu/cpu.h"
 #include "common/cpu/cpu_ops.h"
 #include "common/cpu/cpu_tables.h"
@@ -64,12 +65,14 @@ inline void LeaveSa1Wait()
   }
 }
 
-// An NMI is taken whatever I says; an IRQ stays pending while I is set, and
+// A timer match that has come due raises its interrupt first.  An NMI is
+// taken whatever I says; an IRQ stays pending while I is set, and
 // goes away when its sources have been cleared.  A pending IRQ ends WAI even
 // while I is set, as on the main CPU: the program goes on after the WAI.
 void TakeSa1Interrupts()
 {
   Sa1State& s = g_Sa1;
+  CatchUpSa1Timer();
   if (s.Flags & SA1_FLAG_NMI)
   {
     s.Flags &= ~SA1_FLAG_NMI;
@@ -229,7 +232,7 @@ void EnterSa1Nmi()
 
 void RunSa1Step()
 {
-  if (g_Sa1.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ)) [[unlikely]]
+  if (g_Sa1.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ | SA1_FLAG_TIMER)) [[unlikely]]
     TakeSa1Interrupts();
   // Tested before each instruction: one that stops the SA-1 ends the step.
   for (int n = 0; n < SA1_INSTRUCTIONS_PER_STEP && g_Sa1.Sa1Running; n++)

@@ -17,10 +17,11 @@ constexpr uint16_t SA1_CIE = 0x220A;  // SA-1 interrupt enables: 7 main CPU, 6 t
 constexpr uint16_t SA1_CIC = 0x220B;  // SA-1 interrupt clears, bits as CIE
 constexpr uint16_t SA1_SIV = 0x220E;  // the main CPU's IRQ vector while SCNT bit 6 is set
 
-// Timer (counts nothing here; the writes are logged).
-constexpr uint16_t SA1_CTR = 0x2211;
-constexpr uint16_t SA1_HCNT = 0x2212;
-constexpr uint16_t SA1_VCNT = 0x2214;
+// Timer.
+constexpr uint16_t SA1_TMC = 0x2210;  // 7 linear (else HV), 1 V match enable, 0 H match enable
+constexpr uint16_t SA1_CTR = 0x2211;  // any write restarts the count at 0
+constexpr uint16_t SA1_HCNT = 0x2212; // H match, 9 bits
+constexpr uint16_t SA1_VCNT = 0x2214; // V match, 9 bits
 
 // ROM and BW-RAM mapping.
 constexpr uint16_t SA1_CXB = 0x2220; // ROM windows $2220-$2223: the 1 MB block of each bank group
@@ -56,6 +57,8 @@ constexpr uint16_t SA1_VDA_HIGH = 0x225B;
 // Status reads.
 constexpr uint16_t SA1_SFR = 0x2300; // main-CPU flags: 7 IRQ, 5 DMA / conversion, 6 and 3-0 from SCNT
 constexpr uint16_t SA1_CFR = 0x2301; // SA-1 flags: 7 IRQ, 6 timer, 5 DMA, 4 NMI, 3-0 message
+constexpr uint16_t SA1_HCR = 0x2302; // timer H, 9 bits; reading the low byte latches H and V
+constexpr uint16_t SA1_VCR = 0x2304; // timer V as latched, 9 bits
 constexpr uint16_t SA1_MR = 0x2306;  // arithmetic result, five bytes $2306-$230A
 constexpr uint16_t SA1_MR_TOP = 0x230A;
 constexpr uint16_t SA1_VDPL = 0x230C; // variable-length data, 16 bits

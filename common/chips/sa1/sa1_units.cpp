@@ -9,6 +9,7 @@
 #include "common/chips/sa1/sa1_regs.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/settings.h"
 
 namespace
 {
@@ -297,4 +298,163 @@ void RunSa1Dma()
   io[SA1_CFR] |= SA1_IRQ_DMA;
   if (io[SA1_CIE] & SA1_IRQ_DMA)
     RaiseSa1Irq(SA1_IRQ_DMA);
+}
+
+// ---- The timer.  Its time is the machine's: the cycles of the frames that
+// ended since the machine reset (or the freeze load), plus the main CPU's
+// line and cycle within the frame in progress.  Nothing is counted per
+// instruction; while a match is enabled, SA1_FLAG_TIMER makes every SA-1
+// step compare the time with the next match.
+
+namespace
+{
+
+constexpr uint64_t TIMER_DOTS_PER_LINE = 341;
+constexpr uint64_t LINEAR_DOTS_PER_H = 512; // H is the count's low 9 bits
+constexpr uint64_t LINEAR_DOTS = 1u << 18;  // the count's 18 bits
+
+struct Sa1Timer
+{
+  uint64_t EndedFrameCycles; // master cycles of the frames ended since the reset or load
+  uint64_t RestartTime;      // machine time of the last restart
+  uint64_t NextMatch;        // machine time at which the next match is due
+};
+Sa1Timer sa1_timer;
+
+uint64_t LineLength()
+{
+  return static_cast<uint64_t>(g_Settings.CyclesPerLine > 0 ? g_Settings.CyclesPerLine : LINE_LENGTH_DEFAULT);
+}
+
+// Master cycles since the reset or load.  An instruction that straddles the
+// end of a line runs before the line-end event, with cycles past the line's
+// length: the time goes on through the line end all the same.
+uint64_t MachineTime()
+{
+  int64_t in_frame = static_cast<int64_t>(g_Cpu.Line) * static_cast<int64_t>(LineLength()) + g_Cpu.Cycles;
+  return sa1_timer.EndedFrameCycles + static_cast<uint64_t>(std::max<int64_t>(in_frame, 0));
+}
+
+uint64_t DotsSinceRestart(uint64_t now)
+{
+  uint64_t elapsed = now > sa1_timer.RestartTime ? now - sa1_timer.RestartTime : 0;
+  return elapsed * TIMER_DOTS_PER_LINE / LineLength();
+}
+
+uint32_t Read9Bits(const uint8_t* io, uint16_t address)
+{
+  return (io[address] | (io[address + 1] << 8)) & 0x1FF;
+}
+
+bool LinearTimer(const uint8_t* io)
+{
+  return (io[SA1_TMC] & 0x80) != 0;
+}
+
+// The dots that match the enabled compares are Phase + k x Period; false
+// when no dot can match (an H or V beyond the HV count's range, or nothing
+// enabled).
+bool FindTimerMatches(uint64_t* phase, uint64_t* period)
+{
+  const uint8_t* io = IoRegisterImage();
+  bool h = (io[SA1_TMC] & 0x01) != 0;
+  bool v = (io[SA1_TMC] & 0x02) != 0;
+  if (!h && !v)
+    return false;
+  bool linear = LinearTimer(io);
+  uint64_t line = linear ? LINEAR_DOTS_PER_H : TIMER_DOTS_PER_LINE;
+  uint64_t frame = linear ? LINEAR_DOTS : TIMER_DOTS_PER_LINE * LinesPerFrame();
+  uint64_t hcnt = Read9Bits(io, SA1_HCNT);
+  uint64_t vcnt = Read9Bits(io, SA1_VCNT);
+  if ((h && hcnt >= line) || (v && vcnt * line >= frame))
+    return false;
+  // V alone matches at H = 0 of its line.
+  *phase = (v ? vcnt * line : 0) + (h ? hcnt : 0);
+  *period = v ? frame : line;
+  return true;
+}
+
+// The next match is the first matching dot at or after `from`.
+void ArmSa1Timer(uint64_t from)
+{
+  uint64_t phase = 0;
+  uint64_t period = 1;
+  if (!FindTimerMatches(&phase, &period))
+  {
+    g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+    return;
+  }
+  uint64_t dot = from + (phase + period - from % period) % period;
+  // The first cycle of that dot.
+  sa1_timer.NextMatch =
+      sa1_timer.RestartTime + (dot * LineLength() + TIMER_DOTS_PER_LINE - 1) / TIMER_DOTS_PER_LINE;
+  g_Sa1.Flags |= SA1_FLAG_TIMER;
+}
+
+} // namespace
+
+void CountSa1TimerFrame()
+{
+  // At the top of the frame, line 0: what the frame held moves into the
+  // ended frames, and the time stays where it was.
+  sa1_timer.EndedFrameCycles += static_cast<uint64_t>(LinesPerFrame()) * LineLength();
+  CatchUpSa1Timer();
+}
+
+void ArmSa1TimerAfterWrite()
+{
+  ArmSa1Timer(DotsSinceRestart(MachineTime()));
+}
+
+void RestartSa1Timer()
+{
+  sa1_timer.RestartTime = MachineTime();
+  ArmSa1Timer(0);
+}
+
+void CatchUpSa1Timer()
+{
+  if (!(g_Sa1.Flags & SA1_FLAG_TIMER))
+    return;
+  uint64_t now = MachineTime();
+  if (now < sa1_timer.NextMatch)
+    return;
+  uint8_t* io = IoRegisterImage();
+  io[SA1_CFR] |= SA1_IRQ_TIMER;
+  if (io[SA1_CIE] & SA1_IRQ_TIMER)
+    RaiseSa1Irq(SA1_IRQ_TIMER);
+  // Matches passed while nobody looked (an SA-1 stopped at its idle loop)
+  // raise the interrupt once.
+  ArmSa1Timer(DotsSinceRestart(now) + 1);
+}
+
+uint8_t LatchSa1TimerCounters()
+{
+  uint8_t* io = IoRegisterImage();
+  uint64_t dots = DotsSinceRestart(MachineTime());
+  uint32_t h = 0;
+  uint32_t v = 0;
+  if (LinearTimer(io))
+  {
+    uint32_t count = static_cast<uint32_t>(dots % LINEAR_DOTS);
+    h = count & 0x1FF;
+    v = count >> 9;
+  }
+  else
+  {
+    h = static_cast<uint32_t>(dots % TIMER_DOTS_PER_LINE);
+    v = static_cast<uint32_t>((dots / TIMER_DOTS_PER_LINE) % LinesPerFrame());
+  }
+  io[SA1_HCR] = static_cast<uint8_t>(h);
+  io[SA1_HCR + 1] = static_cast<uint8_t>(h >> 8);
+  io[SA1_VCR] = static_cast<uint8_t>(v);
+  io[SA1_VCR + 1] = static_cast<uint8_t>(v >> 8);
+  return io[SA1_HCR];
+}
+
+void AlignSa1TimerWithFrame()
+{
+  sa1_timer = {};
+  g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+  ArmSa1TimerAfterWrite();
 }

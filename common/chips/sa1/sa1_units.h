@@ -28,3 +28,23 @@ void RequestSa1CharacterDma();
 
 // One DMA transfer of $2230-$2239.
 void RunSa1Dma();
+
+// The timer ($2210-$2215, read at $2302-$2305).  It counts dots, 341 to a
+// line of the machine, from its last restart: in HV mode as H 0-340 and V
+// over the lines of a frame, in linear mode as one 18-bit count (H its low
+// 9 bits, V its high 9) that wraps after 2^18 dots.  A match of the enabled
+// compares sets $2301 bit 6, and IRQ source $40 when $220A enables it.
+
+// $2210 and $2212-$2215, stored before: the next match follows the new
+// settings.  $2211: the count starts again at 0.
+void ArmSa1TimerAfterWrite();
+void RestartSa1Timer();
+// Raises the timer's interrupt when its match is due; nothing while no
+// match is enabled.
+void CatchUpSa1Timer();
+// Reading $2302: H and V are latched into $2302-$2305; returns $2302.
+uint8_t LatchSa1TimerCounters();
+// After a machine reset or a freeze load: the count is that of a timer
+// restarted at the top of the frame in progress, so that in HV mode it
+// shows the machine's line and dot.
+void AlignSa1TimerWithFrame();

@@ -170,6 +170,7 @@ TEST_F(ChipTableTest, SetUpInstallsTheChipsOfEachCartridge)
     EXPECT_EQ(g_CartridgeChips.FrameStepCount, frame_steps);
     const bool sa1 = (c.chips >> CHIP_SA1) & 1;
     EXPECT_EQ(g_CartridgeChips.InstructionStep, sa1 ? RunSa1Step : nullptr);
+    EXPECT_EQ(g_CartridgeChips.FrameStartStep, sa1 ? CountSa1TimerFrame : nullptr);
     EXPECT_EQ(g_CartridgeChips.InstructionStepWhile == &g_Sa1.Sa1Running, sa1);
     ASSERT_NE(g_CartridgeChips.InstructionStepWhile, nullptr);
     if (!sa1)
@@ -289,7 +290,7 @@ TEST_F(ChipTableTest, RegisterWindowsGoToTheirChip)
 
 TEST_F(ChipTableTest, RowsFitTheMachine)
 {
-  uint32_t instruction_steps = 0, line_steps = 0;
+  uint32_t instruction_steps = 0, line_steps = 0, frame_start_steps = 0;
   bool kind_served[BLOCK_KIND_COUNT] = {};
   for (const ChipHooks& row : CHIP_HOOKS)
   {
@@ -299,6 +300,7 @@ TEST_F(ChipTableTest, RowsFitTheMachine)
     EXPECT_EQ(row.InstructionStep == nullptr, row.InstructionStepWhile == nullptr);
     instruction_steps += row.InstructionStep != nullptr;
     line_steps += row.LineStep != nullptr;
+    frame_start_steps += row.FrameStartStep != nullptr;
     // Windows lie in their port's page.
     if (row.Window.Port == CHIP_PORT_PPU)
     {
@@ -321,10 +323,11 @@ TEST_F(ChipTableTest, RowsFitTheMachine)
         EXPECT_NE(kind.Kind, own);
     }
   }
-  // The scheduler has one slot for a per-instruction and one for a per-line
-  // step.
+  // The scheduler has one slot for a per-instruction, one for a per-line and
+  // one for a frame-start step.
   EXPECT_LE(instruction_steps, 1u);
   EXPECT_LE(line_steps, 1u);
+  EXPECT_LE(frame_start_steps, 1u);
 }
 
 } // namespace

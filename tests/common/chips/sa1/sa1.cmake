@@ -8,3 +8,5 @@ target_sources(common-tests PRIVATE
 target_sources(common-tests PRIVATE tests/common/chips/sa1/sa1_fixture_test.cpp)
 velmor_add_fixture_rom(sa1_compute)
 velmor_add_fixture_rom(sa1_irq)
+velmor_add_fixture_rom(sa1_timer_hv)
+velmor_add_fixture_rom(sa1_timer_linear)

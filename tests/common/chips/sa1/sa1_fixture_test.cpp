@@ -14,11 +14,11 @@
 namespace
 {
 
-std::vector<uint8_t> RunFixture(const std::string& rom)
+std::vector<uint8_t> RunFixture(const std::string& rom, int frames = 3)
 {
   std::string folder = MakeTempFolder();
-  ProcessResult run = RunVelmorRun(
-      {FixturePath(rom), "--frames", "3", "--wram", folder + "/wram", "--no-render", "--no-sound"});
+  ProcessResult run = RunVelmorRun({FixturePath(rom), "--frames", std::to_string(frames), "--wram",
+                                    folder + "/wram", "--no-render", "--no-sound"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
   EXPECT_EQ(wram.size(), WORK_RAM_SIZE);
@@ -101,6 +101,100 @@ TEST(Sa1Fixture, TheTwoProcessorsInterruptEachOther)
   std::vector<uint8_t> log_copy(16, 0);
   log_copy[0] = 0x83;
   EXPECT_EQ(Bytes(wram, IRAM + 0x300, 16), log_copy);
+}
+
+// The timer fixtures (tests/roms/sa1_timer.inc): records one NMI apart from
+// the timer's restart, and the first timer interrupt's latch.
+struct TimerRecord
+{
+  uint32_t count; // timer interrupts taken
+  uint32_t h;
+  uint32_t v;
+};
+
+constexpr uint32_t TIMER_FRAMES = 24;
+constexpr uint32_t TIMER_RECORDS_CHECKED = 20; // records 0-20, surely copied before the last frame ends
+// The console's NTSC frame: 262 lines of 341 dots.
+constexpr uint64_t DOTS_PER_FRAME = 262 * 341;
+// From the machine event to the latch in the SA-1's handler: a few dozen
+// instructions of either processor.
+constexpr uint32_t LATENCY_DOTS = 64;
+
+uint32_t Word(const std::vector<uint8_t>& wram, size_t at)
+{
+  return wram[at] | (wram[at + 1] << 8);
+}
+
+std::vector<TimerRecord> TimerRecords(const std::vector<uint8_t>& wram)
+{
+  std::vector<TimerRecord> records;
+  for (size_t k = 0; k < wram[IRAM + 2]; k++)
+  {
+    size_t at = IRAM + 0x100 + 8 * k;
+    records.push_back({Word(wram, at), Word(wram, at + 2), Word(wram, at + 4)});
+  }
+  return records;
+}
+
+TEST(Sa1Fixture, TheHvTimerInterruptsOnceAFrameAtItsLineAndDot)
+{
+  std::vector<uint8_t> wram = RunFixture("sa1_timer_hv.sfc", TIMER_FRAMES);
+  std::vector<TimerRecord> records = TimerRecords(wram);
+  ASSERT_GT(records.size(), TIMER_RECORDS_CHECKED);
+  ASSERT_NE(wram[IRAM + 3], 0) << "a timer interrupt was taken";
+  // Matched at V = 100 and H = 200, latched a little later.
+  uint32_t h = Word(wram, IRAM + 4);
+  EXPECT_EQ(Word(wram, IRAM + 6), 100u);
+  EXPECT_GE(h, 200u);
+  EXPECT_LT(h, 200 + LATENCY_DOTS);
+  // Every NMI lies a whole frame of 262 lines after the one before: the HV
+  // count is back at line 0, a few dots after the restart, and one more
+  // interrupt has been taken.
+  for (uint32_t k = 0; k <= TIMER_RECORDS_CHECKED; k++)
+  {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(records[k].count, k);
+    EXPECT_EQ(records[k].v, 0u);
+    EXPECT_LT(records[k].h, LATENCY_DOTS);
+  }
+}
+
+TEST(Sa1Fixture, TheLinearTimerCountsEighteenBitsAndInterruptsEvery512Dots)
+{
+  constexpr uint64_t LINEAR_DOTS = 1 << 18;
+  constexpr uint64_t MATCH_H = 300;
+  std::vector<uint8_t> wram = RunFixture("sa1_timer_linear.sfc", TIMER_FRAMES);
+  std::vector<TimerRecord> records = TimerRecords(wram);
+  ASSERT_GT(records.size(), TIMER_RECORDS_CHECKED);
+  ASSERT_NE(wram[IRAM + 3], 0) << "a timer interrupt was taken";
+  uint32_t h = Word(wram, IRAM + 4);
+  EXPECT_EQ(Word(wram, IRAM + 6), 0u);
+  EXPECT_GE(h, MATCH_H);
+  EXPECT_LT(h, MATCH_H + LATENCY_DOTS);
+  for (uint32_t k = 0; k <= TIMER_RECORDS_CHECKED; k++)
+  {
+    SCOPED_TRACE(k);
+    const TimerRecord& r = records[k];
+    ASSERT_LT(r.h, 512u);
+    ASSERT_LT(r.v, 512u);
+    // The count, H its low 9 bits and V its high 9, is k frames and a few
+    // dots past the restart, modulo 2^18.
+    uint64_t count = r.v * 512 + r.h;
+    uint64_t past = (count + LINEAR_DOTS - k * DOTS_PER_FRAME % LINEAR_DOTS) % LINEAR_DOTS;
+    EXPECT_LT(past, LATENCY_DOTS) << "count " << count;
+    // Matches at 300, 812, 1324, ... up to the dot of the record; one due
+    // in the last few dots may not have been taken yet.
+    uint64_t dots = k * DOTS_PER_FRAME + past;
+    uint64_t matches = dots >= MATCH_H ? (dots - MATCH_H) / 512 + 1 : 0;
+    if (dots >= MATCH_H && (dots - MATCH_H) % 512 < LATENCY_DOTS)
+    {
+      EXPECT_TRUE(r.count == matches || r.count + 1 == matches) << r.count << " of " << matches;
+    }
+    else
+    {
+      EXPECT_EQ(r.count, matches);
+    }
+  }
 }
 
 } // namespace

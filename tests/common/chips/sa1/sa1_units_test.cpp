@@ -5,14 +5,16 @@
 
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
+#include "common/chips/sa1/sa1_cpu.h"
 #include "common/chips/sa1/sa1_units.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/settings.h"
 #include "tests/common/chips/sa1/sa1_cart.h"
 
 // The SA-1's arithmetic unit, variable-length bit port, character
-// conversion and DMA, driven through its registers as either CPU drives
-// them.
+// conversion, DMA and timer, driven through its registers as either CPU
+// drives them.
 namespace
 {
 
@@ -386,6 +388,196 @@ TEST_F(Sa1UnitTest, DmaStartsOnTheDestinationsLastByteAndEndsWithItsInterrupt)
     EXPECT_EQ((Read(0x2301) & 0x20) != 0, row.runs);
     EXPECT_EQ(g_Sa1.IrqSources == SA1_IRQ_DMA && (g_Sa1.Flags & SA1_FLAG_IRQ), row.runs);
   }
+}
+
+// The timer runs on the machine's time: the tests set the main CPU's line
+// and cycle, and end frames by hand.  A line of the machine holds 341 dots.
+class Sa1TimerTest : public Sa1Test
+{
+protected:
+  // The machine at the middle of dot `dot` of line `line` of the frame.
+  static void At(uint32_t line, double dot)
+  {
+    g_Cpu.Line = line;
+    g_Cpu.Cycles = static_cast<int32_t>((dot + 0.5) * g_Settings.CyclesPerLine / 341);
+  }
+  // $2302 latches; H and V as the four bytes show them.
+  static uint32_t LatchedH()
+  {
+    uint8_t low = Read(0x2302);
+    return low | (Read(0x2303) << 8);
+  }
+  static uint32_t LatchedV() { return Read(0x2304) | (Read(0x2305) << 8); }
+  static bool TimerFlag() { return (Read(0x2301) & 0x40) != 0; }
+  static bool TimerIrqPending() { return (g_Sa1.Flags & SA1_FLAG_IRQ) && (g_Sa1.IrqSources & SA1_IRQ_TIMER); }
+  // $2211 at the start of the line.
+  static void RestartAt(uint32_t line)
+  {
+    g_Cpu.Line = line;
+    g_Cpu.Cycles = 0;
+    Write(0x2211, 0x00);
+  }
+  static void Match(uint8_t control, uint16_t h, uint16_t v)
+  {
+    WriteWord(0x2212, h);
+    WriteWord(0x2214, v);
+    Write(0x2210, control);
+  }
+};
+
+TEST_F(Sa1TimerTest, ReadingHLowLatchesBothCountersAndTheRestartZeroesThem)
+{
+  RestartAt(10);
+  EXPECT_EQ(LatchedH(), 0u);
+  EXPECT_EQ(LatchedV(), 0u);
+  At(13, 170);
+  EXPECT_EQ(LatchedH(), 170u) << "the HV count: three lines and 170 dots";
+  EXPECT_EQ(LatchedV(), 3u);
+  // The other three bytes keep the latch while the count goes on.
+  At(20, 300);
+  EXPECT_EQ(Read(0x2303), 0);
+  EXPECT_EQ(Read(0x2304), 3);
+  EXPECT_EQ(LatchedH(), 300u);
+  EXPECT_EQ(LatchedV(), 10u);
+  EXPECT_EQ(Read(0x2303), 1) << "H's bit 8";
+
+  // The HV count wraps with the frame: 262 lines after the restart it is
+  // back at line 0.
+  RestartAt(10);
+  CountSa1TimerFrame();
+  At(10, 2);
+  EXPECT_EQ(LatchedH(), 2u);
+  EXPECT_EQ(LatchedV(), 0u);
+
+  // Linear: one count of 18 bits, H its low 9 bits and V its high 9.
+  Write(0x2210, 0x80);
+  RestartAt(10);
+  At(12, 0);
+  EXPECT_EQ(LatchedH(), 170u) << "682 dots";
+  EXPECT_EQ(LatchedV(), 1u);
+  // Three frames are 268026 dots: past 2^18 the count starts again.
+  RestartAt(10);
+  for (int frame = 0; frame < 3; frame++)
+    CountSa1TimerFrame();
+  EXPECT_EQ(LatchedH(), 268026u % 262144 % 512);
+  EXPECT_EQ(LatchedV(), 268026u % 262144 / 512);
+
+  // Writes keep nothing: the status registers hold the latch alone.
+  Write(0x2302, 0xFF);
+  EXPECT_EQ(Read(0x2303), (268026 % 262144 % 512) >> 8);
+}
+
+TEST_F(Sa1TimerTest, EnabledMatchesSetTheFlagAndTheEnabledInterruptUntilCleared)
+{
+  Write(0x220A, 0x40);
+  RestartAt(0);
+  // Matches without an enable in $2210 raise nothing.
+  WriteWord(0x2212, 100);
+  At(3, 150);
+  EXPECT_FALSE(TimerFlag());
+  EXPECT_EQ(g_Sa1.Flags & SA1_FLAG_TIMER, 0u) << "nothing for the SA-1's steps to look at";
+
+  struct Case
+  {
+    const char* what;
+    uint8_t control;
+    uint16_t h, v;
+    uint32_t before_line;
+    double before_dot;
+    uint32_t at_line;
+    double at_dot;
+  } cases[] = {
+      {"HV, H alone", 0x01, 100, 7, 0, 99, 0, 100},
+      {"HV, V alone: at H = 0 of the line", 0x02, 100, 7, 6, 340, 7, 0},
+      {"HV, both", 0x03, 100, 7, 7, 99, 7, 100},
+      // The linear count: dot 400 lies in the second line, 1536 = 3 x 512
+      // and 1546 in the fifth (from 1364).
+      {"linear, H alone", 0x81, 400, 1, 1, 58, 1, 59},
+      {"linear, V alone: at H = 0", 0x82, 0, 3, 4, 171, 4, 172},
+      {"linear, both", 0x83, 10, 3, 4, 181, 4, 182},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Write(0x220B, 0x40);
+    RestartAt(0);
+    Match(c.control, c.h, c.v);
+    At(c.before_line, c.before_dot);
+    EXPECT_FALSE(TimerFlag());
+    EXPECT_FALSE(TimerIrqPending());
+    At(c.at_line, c.at_dot);
+    EXPECT_TRUE(TimerFlag());
+    EXPECT_TRUE(TimerIrqPending());
+    Write(0x220B, 0x40);
+    EXPECT_FALSE(TimerFlag());
+    EXPECT_FALSE(TimerIrqPending()) << "$220B bit 6 clears the source";
+  }
+
+  // The next line's match after a clear: the H match comes once a line.
+  RestartAt(0);
+  Match(0x01, 100, 0);
+  At(0, 101);
+  EXPECT_TRUE(TimerFlag());
+  Write(0x220B, 0x40);
+  At(0, 300);
+  EXPECT_FALSE(TimerFlag()) << "one match a line";
+  At(1, 101);
+  EXPECT_TRUE(TimerFlag());
+
+  // With $220A bit 6 clear a match sets the flag alone; enabling it then
+  // raises the interrupt at once.
+  Write(0x220B, 0x40);
+  Write(0x220A, 0x00);
+  At(2, 101);
+  EXPECT_TRUE(TimerFlag());
+  EXPECT_FALSE(TimerIrqPending());
+  Write(0x220A, 0x40);
+  EXPECT_TRUE(TimerIrqPending());
+
+  // An H beyond dot 340 never matches in HV mode.
+  Write(0x220B, 0x40);
+  Match(0x01, 341, 0);
+  At(5, 340);
+  EXPECT_FALSE(TimerFlag());
+  Write(0x2210, 0x00);
+}
+
+TEST_F(Sa1TimerTest, TheSa1TakesTheTimerInterruptInItsStep)
+{
+  // CLI, WAI, then NOPs; the IRQ vector points at NOPs at $0300.
+  std::vector<uint8_t> code(0x200, 0xEA);
+  code[0] = 0x58;
+  code[1] = 0xCB;
+  WriteWord(0x2207, 0x0300);
+  Write(0x220A, 0x40);
+  StartSa1(0x0200, code);
+  RestartAt(0);
+  Match(0x01, 200, 0);
+  RunSa1Step();
+  At(0, 150);
+  RunSa1Step();
+  EXPECT_EQ(Sa1Pc(), 0x0201) << "waiting";
+  At(0, 201);
+  RunSa1Step();
+  EXPECT_EQ(Sa1Pc(), 0x0303) << "in the handler: three instructions past its start";
+}
+
+TEST_F(Sa1TimerTest, AFreezeLoadKeepsTheSettingsAndAlignsTheCountWithTheFrame)
+{
+  Write(0x220A, 0x40);
+  At(0, 0);
+  Match(0x01, 100, 0);
+  RestartAt(50);
+  // What a load finds: the registers in the image, the machine at line 100.
+  At(100, 170);
+  RestoreSa1AfterLoad();
+  EXPECT_NE(g_Sa1.Flags & SA1_FLAG_TIMER, 0u);
+  EXPECT_EQ(LatchedH(), 170u) << "the machine's dot";
+  EXPECT_EQ(LatchedV(), 100u) << "the machine's line";
+  At(101, 99);
+  EXPECT_FALSE(TimerFlag());
+  At(101, 100);
+  EXPECT_TRUE(TimerFlag());
 }
 
 } // namespace
