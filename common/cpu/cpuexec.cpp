@@ -9,6 +9,7 @@
 #include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/movie.h"
 
 CpuRegisters g_Reg;
 CpuState g_Cpu;
@@ -260,6 +261,10 @@ void RunCpuFrame()
   g_Reg.PC = static_cast<uint16_t>(g_Cpu.PcPointer - g_Cpu.PcBase);
   PackSoundCpuRegisters();
   g_Cpu.Flags &= ~CPU_FLAG_FRAME_END;
+  // A movie replays its game-code commands between frames, where the keys
+  // issued them while it was recorded.
+  if (MovieActive())
+    HandleMovieCodeEvent(0);
   PaceFrame();
 
   // A Super FX image whose interleaving no header shows typically crashes into

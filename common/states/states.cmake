@@ -4,5 +4,6 @@ target_sources(velmor_core PRIVATE
   common/states/freeze.cpp
   common/states/freeze_blocks.cpp
   common/states/freezefile.cpp
+  common/states/movie.cpp
   common/states/states_stubs.cpp
 )

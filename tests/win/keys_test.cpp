@@ -5,6 +5,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/host.h"
 #include "common/io/controls.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
@@ -293,13 +294,16 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
          g_Movie.Slot = 9;
          SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD);
        },
-       [] { return g_Movie.Slot == 0 && std::string(MovieFileSuffix(MovieFile::RESUME_DATA)) == ".r0t"; },
+       [] { return g_Movie.Slot == 0 && std::string(MovieFileSuffix(MOVIE_RESUME_DATA)) == ".r0t"; },
        "Change Movie Slot #0 "},
       {"movie slot", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD); },
-       [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MovieFile::START_SNAPSHOT)) == ".m1s"; },
+       [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MOVIE_START_STATE)) == ".m1s"; },
        "Change Movie Slot #1 "},
       {"recording a movie", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RECORD); },
-       [] { return !MovieActive(); }, "Movies not available yet"},
+       [] {
+         return g_Movie.Recording == 1 && g_Movie.StepCount == 1 && FileSize(BuildPerRomFileName(".m0s")) > 0;
+       },
+       "Movie Rec Start"},
       {"stopping a played movie",
        []
        {

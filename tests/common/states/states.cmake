@@ -5,6 +5,8 @@ target_sources(common-tests PRIVATE
   tests/common/states/freeze_files.cpp
   tests/common/states/freeze_test.cpp
   tests/common/states/freezefile_test.cpp
+  tests/common/states/movie_test.cpp
   tests/common/states/roundtrip_test.cpp
 )
 velmor_add_fixture_rom(cheat_targets)
+velmor_add_fixture_rom(movie_pads)
