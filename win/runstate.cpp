@@ -119,13 +119,6 @@ const char* PendingStatusText()
   return g_run.status.text.c_str();
 }
 
-void ShowUnitMissing(const char* unit)
-{
-  char text[128];
-  std::snprintf(text, sizeof(text), "%s not available yet", unit);
-  ShowStatusText(text);
-}
-
 void FreezeEmulation(bool freeze)
 {
   if (freeze)

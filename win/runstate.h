@@ -42,8 +42,6 @@ void RepaintAfterDialog();
 void ShowStatusText(const char* english, const char* japanese = nullptr, uint32_t ms = 2000);
 // The status text waiting in its slot ("" when none).
 const char* PendingStatusText();
-// "<unit> not available yet", for commands whose unit is not built.
-void ShowUnitMissing(const char* unit);
 
 // Freeze slots 1-9 (".000" for slot 1, the last digit being n - 1).  The
 // movies' state files go through the same guards (MovieStatesAllowed,

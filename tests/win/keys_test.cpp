@@ -364,6 +364,42 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
   }
 }
 
+// The movie keys in the window: record from the slot's start state, stop,
+// play to the end, with their texts in the title bar.
+TEST_F(KeyTest, TheMovieKeysRecordStopAndPlayTheSlotsMovie)
+{
+  WriteText(Ini(), "[option]\nRevID=69\n");
+  std::vector<std::string> statuses;
+  auto press = [&](uint16_t function)
+  {
+    return Do(
+        [&statuses, function]
+        {
+          SendCommand(CMD_MAPPED_FUNCTION, function);
+          statuses.push_back(PendingStatusText());
+        });
+  };
+  size_t start_state = 0, movie = 0;
+  uint8_t recording = 0, playing = 0;
+  std::string finished;
+  Run({game}, {Do([] { SetPumpCost(1); }), WaitMs(50), press(MAPPED_FN_MOVIE_RECORD),
+               Do([&] { recording = g_Movie.Recording; }), WaitFrames(60), press(MAPPED_FN_MOVIE_RECORD),
+               Do(
+                   [&]
+                   {
+                     start_state = FileSize(BuildPerRomFileName(".m0s"));
+                     movie = FileSize(BuildPerRomFileName(".m0t"));
+                   }),
+               press(MAPPED_FN_MOVIE_PLAY), Do([&] { playing = g_Movie.Playing; }), WaitFrames(75),
+               Do([&] { finished = g_Gfx.infoMessage && !MovieActive() ? g_Gfx.infoMessage : ""; })});
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Movie Rec Start", "Movie Rec Stop", "Movie Play Start"}));
+  EXPECT_EQ(recording, 1);
+  EXPECT_EQ(playing, 1);
+  EXPECT_GT(start_state, 0u);
+  EXPECT_GT(movie, 0u);
+  EXPECT_EQ(finished, "Movie Play Finished");
+}
+
 // The three game-code keys reach the catalogue of a title that has codes:
 // next, apply, previous, and the next key again, with what each shows on
 // the emulated screen.

@@ -10,6 +10,7 @@
 #include "common/cart/memmap.h"
 #include "common/io/controls.h"
 #include "common/render/gfx.h"
+#include "common/render/screentext.h"
 #include "common/settings.h"
 #include "common/states/freezefile.h"
 #include "common/states/movie.h"
@@ -147,6 +148,13 @@ protected:
     return wram;
   }
   std::string Path(const char* suffix) const { return folder + "/pads" + suffix; }
+  // The movie's status line after its first field (the emulation speed).
+  static std::string StatusLineAfterSpeed()
+  {
+    char text[256];
+    const std::string line(text, static_cast<size_t>(FormatStatusLine(text, sizeof(text))));
+    return line.substr(line.find("%]") + 2);
+  }
 
   std::string folder;
   std::string movie;
@@ -181,6 +189,7 @@ TEST_F(MovieTest, PlaybackGivesTheGameTheInputItWasRecordedWith)
     HeadlessRunFrames(FRAMES);
     const std::vector<uint8_t> recorded = WorkRam();
     const uint32_t steps = g_Movie.StepCount;
+    EXPECT_EQ(StatusLineAfterSpeed(), " (  0:00:02) [EMPTY-SIZE 100%]  ");
     EXPECT_EQ(Press(MOVIE_KEY_RECORD), std::vector<std::string>{"Movie Rec Stop"});
 
     // The file is the whole buffer, its trailer and records as the game
@@ -216,6 +225,7 @@ TEST_F(MovieTest, PlaybackGivesTheGameTheInputItWasRecordedWith)
     HeadlessRunFrames(FRAMES);
     EXPECT_TRUE(WorkRam() == recorded);
     EXPECT_EQ(g_Movie.Playing, 1);
+    EXPECT_EQ(StatusLineAfterSpeed(), " [100%] (  0:00:02/  0:00:02)  ");
     // The frame after the last one recorded ends the movie.
     HeadlessRunFrames(1);
     EXPECT_FALSE(MovieActive());
