@@ -120,15 +120,23 @@ TEST_F(FreezeFileTest, FilesCutShortAreRefused)
   EXPECT_TRUE(LoadStream(stream));
   EXPECT_EQ(g_Settings.APUEnabled, 1);
 
-  // The gzip file cut short: its data or its checksum missing.
+  // The gzip file cut short: its data or its checksum missing.  Saved with
+  // sound off, the file ends with the 32 KB register image, which zlib
+  // inflates straight into the reader's buffer.
   std::vector<uint8_t> packed = ReadFileBytes(folder + "/whole.000");
-  for (size_t keep : {packed.size() / 2, packed.size() - 8, packed.size() - 1})
+  g_Settings.APUEnabled = 0;
+  std::vector<uint8_t> without_sound = ReadFileBytes(Save("without-sound.000"));
+  g_Settings.APUEnabled = 1;
+  for (const std::vector<uint8_t>* file : {&packed, &without_sound})
   {
-    std::string path = folder + "/cut.000";
-    WriteFileBytes(path, Cut(packed, keep));
-    MachineSnapshot before = TakeMachineSnapshot();
-    EXPECT_FALSE(LoadFreezeFile(path.c_str())) << keep;
-    ExpectSameMachine(before, TakeMachineSnapshot(), "gzip cut to " + std::to_string(keep));
+    for (size_t keep : {file->size() / 2, file->size() - 8, file->size() - 4, file->size() - 1})
+    {
+      std::string path = folder + "/cut.000";
+      WriteFileBytes(path, Cut(*file, keep));
+      MachineSnapshot before = TakeMachineSnapshot();
+      EXPECT_FALSE(LoadFreezeFile(path.c_str())) << keep;
+      ExpectSameMachine(before, TakeMachineSnapshot(), "gzip cut to " + std::to_string(keep));
+    }
   }
 }
 
