@@ -211,6 +211,11 @@ void RunScanlineEvent()
     default: break;
   }
 
+  ScheduleScanlineEventAfter(kind);
+}
+
+void ScheduleScanlineEventAfter(uint8_t kind)
+{
   uint8_t next_kind;
   int32_t next_time;
   if (kind == EVENT_HBLANK_START || kind == EVENT_HTIMER_AFTER_HBLANK)

@@ -280,7 +280,7 @@ bool FinishFreezeReader(FreezeReader* reader)
   return ReadFreezeBytes(reader, &probe, 1) == 0 && !reader->Failed;
 }
 
-int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room)
+int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room, uint32_t* taken)
 {
   uint8_t header[FREEZE_BLOCK_HEADER_SIZE];
   const uint32_t got = ReadFreezeBytes(reader, header, FREEZE_BLOCK_HEADER_SIZE);
@@ -298,6 +298,8 @@ int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint
     PutBack(reader, header, FREEZE_BLOCK_HEADER_SIZE);
     return -1;
   }
+  if (taken)
+    *taken = wanted;
   return 1;
 }
 

@@ -1,11 +1,6 @@
-// The older freeze format and the foreign save-state import are not built
-// yet: each reader answers that the file is not of its format.
-#include "common/states/freezefile.h"
-
-bool LoadOlderFreezeFile(const char*)
-{
-  return false;
-}
+// The foreign save-state import is not built yet: it answers that the file
+// is not of its format.
+#include "common/states/freeze_foreign.h"
 
 bool ImportForeignSaveState(const char*)
 {

@@ -48,6 +48,15 @@ std::vector<uint8_t> DecompressWithGzip(const std::string& path)
   return ReadFileBytes(out);
 }
 
+bool MakeStateFile(const std::string& path, const std::vector<std::string>& args)
+{
+  std::string command = std::string("'") + VELMOR_PYTHON + "' '" + VELMOR_STATE_FILE_MAKER + "' " +
+                        args.at(0) + " '" + path + "'";
+  for (size_t n = 1; n < args.size(); n++)
+    command += " '" + args[n] + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 std::vector<StoredBlock> ListStoredBlocks(const std::vector<uint8_t>& stream)
 {
   std::vector<StoredBlock> blocks;

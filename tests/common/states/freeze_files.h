@@ -15,6 +15,11 @@ std::vector<uint8_t> MakeChipCartridge(bool spc7110);
 // The stream `gzip -dc` gives for the file (empty when gzip fails).
 std::vector<uint8_t> DecompressWithGzip(const std::string& path);
 
+// Writes a saved state of the older or the foreign format to `path` through
+// the test tree's generator (tests/common/states/make_state_files.py:
+// "older" or "foreign" first, then its arguments); false when it fails.
+bool MakeStateFile(const std::string& path, const std::vector<std::string>& args);
+
 struct StoredBlock
 {
   std::string tag;
