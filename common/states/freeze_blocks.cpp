@@ -65,11 +65,6 @@ uint32_t GetBigEndian32(const uint8_t* at)
   return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
 }
 
-bool WithinCycleLimit(int32_t cycles)
-{
-  return cycles >= -CYCLE_LIMIT && cycles <= CYCLE_LIMIT;
-}
-
 constexpr auto FILL_CPU = [](auto& list)
 {
   Add(list, FREEZE_FIELD(CpuState, Flags, 0));
@@ -320,7 +315,7 @@ bool AcceptCpuBlock(const uint8_t* packed)
   UnpackFreezeStructBlock(&cpu, FREEZE_FIELDS_CPU.Fields, FREEZE_FIELDS_CPU.Count, packed);
   // The fetch cycles are rebuilt from the map at the loaded PC.
   return cpu.EventKind <= EVENT_HTIMER_AFTER_HBLANK && cpu.Line < LinesPerFrame() &&
-         WithinCycleLimit(cpu.Cycles) && cpu.NextEvent >= -1 && cpu.NextEvent <= INT16_MAX &&
+         WithinFreezeCycleLimit(cpu.Cycles) && cpu.NextEvent >= -1 && cpu.NextEvent <= INT16_MAX &&
          (cpu.FastRomSpeed == 0 || cpu.FastRomSpeed == 6 || cpu.FastRomSpeed == 8);
 }
 
@@ -355,7 +350,7 @@ bool AcceptApuBlock(const uint8_t* packed)
 {
   SoundCpuState apu{};
   UnpackFreezeStructBlock(&apu, FREEZE_FIELDS_APU.Fields, FREEZE_FIELDS_APU.Count, packed);
-  return WithinCycleLimit(apu.Cycles);
+  return WithinFreezeCycleLimit(apu.Cycles);
 }
 
 bool AcceptSouBlock(const uint8_t* packed)
@@ -397,6 +392,11 @@ constexpr FreezeBlockLayout FREEZE_BLOCK_ARE = {"ARE", FREEZE_FIELDS_ARE.Fields,
                                                 nullptr};
 constexpr FreezeBlockLayout FREEZE_BLOCK_SOU = {"SOU", FREEZE_FIELDS_SOU.Fields, FREEZE_FIELDS_SOU.Count,
                                                 1592, AcceptSouBlock};
+
+bool WithinFreezeCycleLimit(int32_t cycles)
+{
+  return cycles >= -CYCLE_LIMIT && cycles <= CYCLE_LIMIT;
+}
 
 bool AcceptSa1Block(const uint8_t* packed)
 {

@@ -62,3 +62,7 @@ extern const FreezeBlockLayout FREEZE_BLOCK_SOU;
 bool AcceptSa1Block(const uint8_t* packed);
 bool AcceptSp7Block(const uint8_t* packed);
 bool AcceptRtcBlock(const uint8_t* packed);
+
+// A line-relative cycle count (of the main or the sound CPU) the scheduler
+// can work through.
+bool WithinFreezeCycleLimit(int32_t cycles);

@@ -12,9 +12,11 @@
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/files.h"
 
-std::vector<uint8_t> MakeChipCartridge(bool spc7110)
+std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind)
 {
+  const bool spc7110 = kind == CHIP_CARTRIDGE_SPC7110;
   HeaderSpec spec;
+  spec.sram_code = 3;
   if (spc7110)
   {
     spec.header = 0xFFC0;
@@ -23,17 +25,22 @@ std::vector<uint8_t> MakeChipCartridge(bool spc7110)
     spec.rom_size = 0x0B;
     spec.title = "VELMOR 7110";
   }
-  else
+  else if (kind == CHIP_CARTRIDGE_SA1)
   {
     spec.map_mode = 0x23;
     spec.type = 0x35;
     spec.title = "VELMOR SA1";
   }
-  spec.sram_code = 3;
+  else
+  {
+    spec.type = 0x13; // Super FX with its RAM
+    spec.sram_code = 5;
+    spec.title = "VELMOR FX";
+  }
   std::vector<uint8_t> image = MakeCartImage(spc7110 ? 2 * 1024 * 1024 : 1024 * 1024, spec);
   // The reset vector's $00:8000 is the image's first byte for the SA-1's
-  // LoROM layout, byte $8000 for the SPC7110's HiROM one.
-  const size_t reset = spc7110 ? 0x8000 : 0;
+  // layout, byte $8000 for the SPC7110's HiROM one and the Super FX's LoROM.
+  const size_t reset = kind == CHIP_CARTRIDGE_SA1 ? 0 : 0x8000;
   image[reset] = 0x80; // BRA $
   image[reset + 1] = 0xFE;
   SetCartChecksum(image, spec.header);

@@ -8,9 +8,16 @@
 // gzip tool, taken apart into their blocks, and the machine state a load
 // must keep when it fails.
 
-// A cartridge with the SPC7110 and its clock (HiROM, 2 MB) or the SA-1
-// (1 MB), 8 KB of save RAM, whose program is one branch to itself.
-std::vector<uint8_t> MakeChipCartridge(bool spc7110);
+// A cartridge with the SPC7110 and its clock (HiROM, 2 MB), the SA-1
+// (1 MB) or the Super FX (1 MB, LoROM), 8 KB of save RAM (32 KB for the
+// Super FX), whose program is one branch to itself.
+enum ChipCartridgeKind
+{
+  CHIP_CARTRIDGE_SA1,
+  CHIP_CARTRIDGE_SPC7110,
+  CHIP_CARTRIDGE_SUPERFX,
+};
+std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind);
 
 // The stream `gzip -dc` gives for the file (empty when gzip fails).
 std::vector<uint8_t> DecompressWithGzip(const std::string& path);

@@ -162,6 +162,8 @@ TEST_F(OlderFreezeTest, EveryVersionPutsEachImageMemberInItsRecord)
       // The previous decoded samples reach the decoder, sign and all.
       {"SOU@50102/2=0xFFF0", [](int) { return g_SoundDsp.Voices[5].FilterHistory[0] == -16; }},
   };
+  auto in_version = [](const Member& m, int version)
+  { return m.only_version == -1 || m.only_version == version || (m.only_version == -2 && version != 3); };
   for (int version = 0; version <= 4; version++)
   {
     SCOPED_TRACE("version " + std::to_string(version));
@@ -170,7 +172,7 @@ TEST_F(OlderFreezeTest, EveryVersionPutsEachImageMemberInItsRecord)
       args.insert(args.end(), {"--pattern", seed});
     for (const Member& m : members)
     {
-      if (m.only_version == -1 || m.only_version == version || (m.only_version == -2 && version != 3))
+      if (in_version(m, version))
         args.push_back(m.field);
     }
     g_Settings.APUEnabled = 0;
@@ -178,8 +180,10 @@ TEST_F(OlderFreezeTest, EveryVersionPutsEachImageMemberInItsRecord)
     EXPECT_FALSE(Shown("Current loaded ROM image doesn't match that required by freeze-game file."));
     for (const Member& m : members)
     {
-      if (m.only_version == -1 || m.only_version == version || (m.only_version == -2 && version != 3))
+      if (in_version(m, version))
+      {
         EXPECT_TRUE(m.check(version)) << m.field;
+      }
     }
     EXPECT_TRUE(HoldsPattern(g_Memory.VideoRam, VIDEO_RAM_SIZE, 1));
     EXPECT_TRUE(HoldsPattern(g_Memory.WorkRam, WORK_RAM_SIZE, 2));

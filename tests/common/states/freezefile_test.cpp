@@ -268,8 +268,8 @@ TEST_F(FreezeFileTest, TheSignatureAndVersionDecideTheFormat)
 
 TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
 {
-  const std::vector<uint8_t> spc7110 = MakeChipCartridge(true);
-  const std::vector<uint8_t> sa1 = MakeChipCartridge(false);
+  const std::vector<uint8_t> spc7110 = MakeChipCartridge(CHIP_CARTRIDGE_SPC7110);
+  const std::vector<uint8_t> sa1 = MakeChipCartridge(CHIP_CARTRIDGE_SA1);
   std::vector<uint8_t> plain_state = DecompressWithGzip(Save("plain.000"));
 
   // A state without the chip's blocks does not load into a cartridge that

@@ -3,6 +3,7 @@ target_sources(common-tests PRIVATE
   tests/common/states/cheats_test.cpp
   tests/common/states/freeze_blocks_test.cpp
   tests/common/states/freeze_files.cpp
+  tests/common/states/freeze_foreign_test.cpp
   tests/common/states/freeze_test.cpp
   tests/common/states/freeze_older_test.cpp
   tests/common/states/freezefile_test.cpp
