@@ -7,6 +7,7 @@
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/sound/apu.h"
+#include "common/states/byteorder.h"
 
 namespace
 {
@@ -59,11 +60,6 @@ constexpr FreezeFieldDescriptor ByteAt(size_t offset)
 // of 64 KB adds about half a million cycles.  Far larger values would keep
 // the sound catch-up or the event loop running for minutes.
 constexpr int32_t CYCLE_LIMIT = 1 << 24;
-
-uint32_t GetBigEndian32(const uint8_t* at)
-{
-  return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
 
 constexpr auto FILL_CPU = [](auto& list)
 {
@@ -401,14 +397,14 @@ bool WithinFreezeCycleLimit(int32_t cycles)
 bool AcceptSa1Block(const uint8_t* packed)
 {
   // $2250 bits 0-1: multiply, divide, cumulative sum (bit 1 wins).
-  return GetBigEndian32(packed + 11) <= 3;
+  return GetBigEndian(packed + 11, 4) <= 3;
 }
 
 bool AcceptSp7Block(const uint8_t* packed)
 {
-  const uint32_t offset = GetBigEndian32(packed + 48);
-  const uint32_t size = GetBigEndian32(packed + 52);
-  const uint32_t position = GetBigEndian32(packed + 56);
+  const uint32_t offset = GetBigEndian(packed + 48, 4);
+  const uint32_t size = GetBigEndian(packed + 52, 4);
+  const uint32_t position = GetBigEndian(packed + 56, 4);
   return offset <= MAX_ROM_SIZE && size <= MAX_ROM_SIZE - offset && position <= 0xFFFF;
 }
 

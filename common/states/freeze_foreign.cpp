@@ -15,6 +15,7 @@
 #include "common/io/ppu.h"
 #include "common/reset.h"
 #include "common/sound/apu.h"
+#include "common/states/byteorder.h"
 #include "common/states/freeze_blocks.h"
 #include "common/states/freezefile.h"
 
@@ -102,14 +103,6 @@ ForeignLayout LayOutForeignFile(const uint8_t* header)
   }
   layout.End = at;
   return layout;
-}
-
-uint32_t GetLittleEndian(const uint8_t* at, int width)
-{
-  uint32_t value = 0;
-  for (int i = width - 1; i >= 0; i--)
-    value = (value << 8) | at[i];
-  return value;
 }
 
 uint16_t Get16(const uint8_t* file, uint32_t at)

@@ -10,6 +10,7 @@
 #include "common/io/ppu.h"
 #include "common/reset.h"
 #include "common/sound/apu.h"
+#include "common/states/byteorder.h"
 #include "common/states/freeze.h"
 #include "common/states/freeze_blocks.h"
 #include "common/states/freezefile.h"
@@ -264,20 +265,6 @@ bool IsSoundBlock(uint32_t index)
   return index >= OLDER_APU;
 }
 
-uint64_t GetLittleEndian(const uint8_t* at, int width)
-{
-  uint64_t value = 0;
-  for (int i = width - 1; i >= 0; i--)
-    value = (value << 8) | at[i];
-  return value;
-}
-
-void PutBigEndian(uint8_t* at, uint64_t value, int width)
-{
-  for (int i = 0; i < width; i++)
-    at[i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
 // Moves the image's members over the packed data of the current block; a
 // member the file did not reach keeps what `packed` held.
 void ConvertOlderImage(const OlderStructBlock& block, const OlderBuffer& image, int version, uint8_t* packed)
@@ -297,9 +284,9 @@ void ConvertOlderImage(const OlderStructBlock& block, const OlderBuffer& image, 
           const uint32_t from = group.FromBase + r * group.FromStride + field.From + e * field.Width;
           if (from + field.Width > image.Taken)
             continue;
-          uint64_t value = GetLittleEndian(image.Data.Bytes.get() + from, field.Width);
-          const uint64_t sign = uint64_t{1} << (8 * field.Width - 1);
-          if (field.Signed && (value & sign))
+          uint32_t value = GetLittleEndian(image.Data.Bytes.get() + from, field.Width);
+          const uint32_t sign = 1u << (8 * field.Width - 1);
+          if (field.Signed && field.Width < 4 && (value & sign))
             value |= ~((sign << 1) - 1);
           PutBigEndian(packed + group.ToBase + r * group.ToStride + field.To + e * field.ToWidth, value,
                        field.ToWidth);

@@ -15,6 +15,7 @@
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/states/byteorder.h"
 #include "extras/gamecodes.h"
 
 MovieState g_Movie;
@@ -58,34 +59,6 @@ constexpr uint32_t RESUME_CLEAR_FIRST = 0x7FFF92;
 constexpr uint32_t RESUME_CLEAR_BYTES = 79;
 
 constexpr int PAD_COUNT = 5;
-
-uint32_t GetLittleEndian(const uint8_t* at, int bytes)
-{
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; i--)
-    value = (value << 8) | at[i];
-  return value;
-}
-
-void PutLittleEndian(uint8_t* at, uint32_t value, int bytes)
-{
-  for (int i = 0; i < bytes; i++)
-    at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetBigEndian(const uint8_t* at, int bytes)
-{
-  uint32_t value = 0;
-  for (int i = 0; i < bytes; i++)
-    value = (value << 8) | at[i];
-  return value;
-}
-
-void PutBigEndian(uint8_t* at, uint32_t value, int bytes)
-{
-  for (int i = 0; i < bytes; i++)
-    at[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-}
 
 const char* FileNamePart(const char* path)
 {

@@ -7,10 +7,14 @@
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
+#include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freeze_blocks.h"
+#include "common/states/movie.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/files.h"
+#include "tests/support/machine.h"
+#include "tools/headless_host.h"
 
 std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind)
 {
@@ -53,6 +57,36 @@ std::vector<uint8_t> DecompressWithGzip(const std::string& path)
   if (std::system(("gzip -dc < '" + path + "' > '" + out + "' 2>/dev/null").c_str()) != 0)
     return {};
   return ReadFileBytes(out);
+}
+
+void StateFileTest::SetUp()
+{
+  StartTestMachine(true);
+  folder = MakeTempFolder();
+  ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
+  HeadlessRunFrames(3);
+}
+
+void StateFileTest::TearDown()
+{
+  g_Settings.APUEnabled = 1;
+  g_Settings.NormalSnapInEffect = 0;
+  g_Movie.Recording = g_Movie.Playing = 0;
+}
+
+uint8_t StatePattern(size_t n, int seed)
+{
+  return static_cast<uint8_t>((n + static_cast<size_t>(seed)) % 251);
+}
+
+bool HoldsStatePattern(const uint8_t* area, size_t size, int seed, size_t from)
+{
+  for (size_t n = from; n < size; n++)
+  {
+    if (area[n] != StatePattern(n, seed))
+      return false;
+  }
+  return true;
 }
 
 bool MakeStateFile(const std::string& path, const std::vector<std::string>& args)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,22 @@ std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind);
 
 // The stream `gzip -dc` gives for the file (empty when gzip fails).
 std::vector<uint8_t> DecompressWithGzip(const std::string& path);
+
+// Where the state-file tests start: sound on, a small LoROM game
+// ("game.sfc") run for three frames, and a folder of the test's own.  The
+// settings and movie flags a load or a test may change are put back after.
+class StateFileTest : public ::testing::Test
+{
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string folder;
+};
+
+// Byte n of an area the generator filled with --pattern AREA=SEED, and
+// whether bytes `from` to `size` - 1 of `area` hold that pattern.
+uint8_t StatePattern(size_t n, int seed);
+bool HoldsStatePattern(const uint8_t* area, size_t size, int seed, size_t from = 0);
 
 // Writes a saved state of the older or the foreign format to `path` through
 // the test tree's generator (tests/common/states/make_state_files.py:

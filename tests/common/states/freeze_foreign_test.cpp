@@ -27,32 +27,9 @@
 namespace
 {
 
-uint8_t Pattern(size_t n, int seed)
-{
-  return static_cast<uint8_t>((n + static_cast<size_t>(seed)) % 251);
-}
-
-bool HoldsPattern(const uint8_t* area, size_t size, int seed, size_t from = 0)
-{
-  for (size_t n = from; n < size; n++)
-  {
-    if (area[n] != Pattern(n, seed))
-      return false;
-  }
-  return true;
-}
-
-class ForeignStateTest : public ::testing::Test
+class ForeignStateTest : public StateFileTest
 {
 protected:
-  void SetUp() override
-  {
-    StartTestMachine(true);
-    folder = MakeTempFolder();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
-    HeadlessRunFrames(3);
-  }
-  void TearDown() override { g_Settings.APUEnabled = 1; }
   std::string Make(std::vector<std::string> args, const std::string& name = "game.zst")
   {
     const std::string path = folder + "/" + name;
@@ -69,7 +46,6 @@ protected:
     EXPECT_FALSE(LoadFreezeFile(path.c_str())) << what;
     ExpectSameMachine(before, TakeMachineSnapshot(), what);
   }
-  std::string folder;
 };
 
 TEST_F(ForeignStateTest, TheHeaderAndTheRegisterAreaLandInTheMachine)
@@ -143,8 +119,8 @@ TEST_F(ForeignStateTest, TheHeaderAndTheRegisterAreaLandInTheMachine)
   EXPECT_EQ(g_Ppu.OamData[543], 0xA5);
   EXPECT_EQ(g_Ppu.Palette[0], 0x7C1F);
   EXPECT_EQ(g_Ppu.Palette[255], 0x03E0);
-  EXPECT_TRUE(HoldsPattern(g_Memory.WorkRam, WORK_RAM_SIZE, 1));
-  EXPECT_TRUE(HoldsPattern(g_Memory.VideoRam, VIDEO_RAM_SIZE, 2));
+  EXPECT_TRUE(HoldsStatePattern(g_Memory.WorkRam, WORK_RAM_SIZE, 1));
+  EXPECT_TRUE(HoldsStatePattern(g_Memory.VideoRam, VIDEO_RAM_SIZE, 2));
   // A file without the sound sections turns sound off.
   EXPECT_EQ(g_Settings.APUEnabled, 0);
   EXPECT_EQ(g_SoundCtx.Running, 0);
@@ -207,10 +183,10 @@ TEST_F(ForeignStateTest, TheSoundSectionsTurnSoundOn)
   EXPECT_EQ(g_SoundCpu.RamUnderBootRom[63], 0x66);
   // The sound RAM, with the register select byte put back after the DSP
   // writes; the boot program shows over the top when $F1 bit 7 says so.
-  EXPECT_TRUE(HoldsPattern(g_SoundCtx.Ram, 0xF0, 3));
-  EXPECT_EQ(g_SoundCtx.Ram[0xF2], Pattern(0xF2, 3));
-  EXPECT_TRUE(HoldsPattern(g_SoundCtx.Ram, 0xFFC0, 3, 0x100));
-  EXPECT_EQ(g_SoundCpu.BootRomMapped, Pattern(0xF1, 3) >> 7);
+  EXPECT_TRUE(HoldsStatePattern(g_SoundCtx.Ram, 0xF0, 3));
+  EXPECT_EQ(g_SoundCtx.Ram[0xF2], StatePattern(0xF2, 3));
+  EXPECT_TRUE(HoldsStatePattern(g_SoundCtx.Ram, 0xFFC0, 3, 0x100));
+  EXPECT_EQ(g_SoundCpu.BootRomMapped, StatePattern(0xF1, 3) >> 7);
   // The DSP registers: key on last and taking effect, key off never, FLG
   // without its soft reset.
   const uint8_t* dsp = g_SoundCpu.DspRegisters;
@@ -239,7 +215,7 @@ TEST_F(ForeignStateTest, ChipSectionsFollowTheCartridge)
     if (sound)
       args.push_back("--sound");
     ASSERT_TRUE(Load(args));
-    EXPECT_TRUE(HoldsPattern(g_Memory.SaveRam, 0x10000, 4));
+    EXPECT_TRUE(HoldsStatePattern(g_Memory.SaveRam, 0x10000, 4));
     EXPECT_EQ(g_SuperFx.R[0], 0x1234u);
     EXPECT_EQ(g_SuperFx.PBR, 0x7Fu);
     HeadlessRunFrames(1);
@@ -255,7 +231,7 @@ TEST_F(ForeignStateTest, ChipSectionsFollowTheCartridge)
   EXPECT_EQ(g_Sa1Reg.PC, 0x8123);
   EXPECT_EQ(g_Sa1Reg.P, 0x30);
   EXPECT_EQ(IoRegisterImage()[0x3008], 0x77);
-  EXPECT_TRUE(HoldsPattern(g_Memory.SaveRam, 0x10000, 5));
+  EXPECT_TRUE(HoldsStatePattern(g_Memory.SaveRam, 0x10000, 5));
   HeadlessRunFrames(1);
 
   ASSERT_TRUE(LoadTestImage(MakeChipCartridge(CHIP_CARTRIDGE_SPC7110), "spc7110.sfc"));

@@ -26,36 +26,9 @@ namespace
 
 const char* NOT_FREEZE_FORMAT = "File not in Velmor freeze format";
 
-uint8_t Pattern(size_t n, int seed)
-{
-  return static_cast<uint8_t>((n + static_cast<size_t>(seed)) % 251);
-}
-
-bool HoldsPattern(const uint8_t* area, size_t size, int seed)
-{
-  for (size_t n = 0; n < size; n++)
-  {
-    if (area[n] != Pattern(n, seed))
-      return false;
-  }
-  return true;
-}
-
-class OlderFreezeTest : public ::testing::Test
+class OlderFreezeTest : public StateFileTest
 {
 protected:
-  void SetUp() override
-  {
-    StartTestMachine(true);
-    folder = MakeTempFolder();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
-    HeadlessRunFrames(3);
-  }
-  void TearDown() override
-  {
-    g_Settings.APUEnabled = 1;
-    g_Movie.Recording = 0;
-  }
   // Makes the file with the generator and loads it.
   bool Load(std::vector<std::string> args, const std::string& name = "older.000")
   {
@@ -91,7 +64,6 @@ protected:
     EXPECT_FALSE(LoadFreezeFile(path.c_str())) << what;
     ExpectSameMachine(before, TakeMachineSnapshot(), what);
   }
-  std::string folder;
   size_t messages = 0;
 };
 
@@ -185,11 +157,11 @@ TEST_F(OlderFreezeTest, EveryVersionPutsEachImageMemberInItsRecord)
         EXPECT_TRUE(m.check(version)) << m.field;
       }
     }
-    EXPECT_TRUE(HoldsPattern(g_Memory.VideoRam, VIDEO_RAM_SIZE, 1));
-    EXPECT_TRUE(HoldsPattern(g_Memory.WorkRam, WORK_RAM_SIZE, 2));
-    EXPECT_TRUE(HoldsPattern(g_Memory.SaveRam, 0x10000, 3));
-    EXPECT_TRUE(HoldsPattern(g_Memory.IoRegisterImagePointer, IO_REGISTER_IMAGE_SIZE, 4));
-    EXPECT_TRUE(HoldsPattern(g_SoundCtx.Ram, SOUND_RAM_SIZE, 5));
+    EXPECT_TRUE(HoldsStatePattern(g_Memory.VideoRam, VIDEO_RAM_SIZE, 1));
+    EXPECT_TRUE(HoldsStatePattern(g_Memory.WorkRam, WORK_RAM_SIZE, 2));
+    EXPECT_TRUE(HoldsStatePattern(g_Memory.SaveRam, 0x10000, 3));
+    EXPECT_TRUE(HoldsStatePattern(g_Memory.IoRegisterImagePointer, IO_REGISTER_IMAGE_SIZE, 4));
+    EXPECT_TRUE(HoldsStatePattern(g_SoundCtx.Ram, SOUND_RAM_SIZE, 5));
     // A file with sound turns it on; the members the image lacks keep their
     // reset values.
     EXPECT_EQ(g_Settings.APUEnabled, 1);
@@ -235,7 +207,7 @@ TEST_F(OlderFreezeTest, AShortBlockFillsOnlyItsLength)
     g_Memory.SaveRam[n] = 0xC3;
   ASSERT_TRUE(Load({"--name", "game.sfc", "--pattern", "SRA=3", "--short", "SRA=1000", "--short", "PPU=2466",
                     "PPU@2464/2=239", "PPU@2468/4=0x1ABCD"}));
-  EXPECT_TRUE(HoldsPattern(g_Memory.SaveRam, 1000, 3));
+  EXPECT_TRUE(HoldsStatePattern(g_Memory.SaveRam, 1000, 3));
   EXPECT_EQ(g_Memory.SaveRam[1000], 0xC3);
   EXPECT_EQ(g_Memory.SaveRam[0xFFFF], 0xC3);
   EXPECT_EQ(g_Ppu.ScreenHeight, 239);

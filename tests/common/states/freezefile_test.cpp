@@ -27,22 +27,9 @@ namespace
 
 const char* NOT_FREEZE_FORMAT = "File not in Velmor freeze format";
 
-class FreezeFileTest : public ::testing::Test
+class FreezeFileTest : public StateFileTest
 {
 protected:
-  void SetUp() override
-  {
-    StartTestMachine(true);
-    folder = MakeTempFolder();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
-    HeadlessRunFrames(3);
-  }
-  void TearDown() override
-  {
-    g_Settings.APUEnabled = 1;
-    g_Settings.NormalSnapInEffect = 0;
-    g_Movie.Recording = g_Movie.Playing = 0;
-  }
   // Saves the machine into `name` in the test's folder and gives the path.
   std::string Save(const std::string& name)
   {
@@ -77,7 +64,6 @@ protected:
     EXPECT_TRUE(Shown(message)) << what;
     ExpectSameMachine(before, TakeMachineSnapshot(), what);
   }
-  std::string folder;
   size_t messages = 0;
 };
 
