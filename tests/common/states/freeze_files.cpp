@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freeze_blocks.h"
+#include "common/states/freezefile.h"
 #include "common/states/movie.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/files.h"
@@ -72,6 +73,33 @@ void StateFileTest::TearDown()
   g_Settings.APUEnabled = 1;
   g_Settings.NormalSnapInEffect = 0;
   g_Movie.Recording = g_Movie.Playing = 0;
+}
+
+bool StateFileTest::LoadStream(const std::vector<uint8_t>& stream)
+{
+  const std::string path = folder + "/crafted.000";
+  WriteFileBytes(path, stream);
+  messages = HeadlessMessages().size();
+  return LoadFreezeFile(path.c_str());
+}
+
+bool StateFileTest::Shown(const std::string& text) const
+{
+  for (size_t n = messages; n < HeadlessMessages().size(); n++)
+  {
+    if (HeadlessMessages()[n] == text)
+      return true;
+  }
+  return false;
+}
+
+void StateFileTest::ExpectStreamRefused(const std::vector<uint8_t>& stream, const std::string& what,
+                                        const char* message)
+{
+  const MachineSnapshot before = TakeMachineSnapshot();
+  EXPECT_FALSE(LoadStream(stream)) << what;
+  EXPECT_TRUE(Shown(message)) << what;
+  ExpectSameMachine(before, TakeMachineSnapshot(), what);
 }
 
 uint8_t StatePattern(size_t n, int seed)

@@ -24,6 +24,9 @@ std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind);
 // The stream `gzip -dc` gives for the file (empty when gzip fails).
 std::vector<uint8_t> DecompressWithGzip(const std::string& path);
 
+// What a load says of a file it cannot use.
+constexpr char FREEZE_FORMAT_MESSAGE[] = "File not in Velmor freeze format";
+
 // Where the state-file tests start: sound on, a small LoROM game
 // ("game.sfc") run for three frames, and a folder of the test's own.  The
 // settings and movie flags a load or a test may change are put back after.
@@ -32,7 +35,17 @@ class StateFileTest : public ::testing::Test
 protected:
   void SetUp() override;
   void TearDown() override;
+  // Writes the stream as plain bytes and loads it.
+  bool LoadStream(const std::vector<uint8_t>& stream);
+  // The text was shown since the last load of LoadStream (or since
+  // `messages` was set).
+  bool Shown(const std::string& text) const;
+  // A stream that must be refused with `message` and leave the machine as
+  // it was.
+  void ExpectStreamRefused(const std::vector<uint8_t>& stream, const std::string& what,
+                           const char* message = FREEZE_FORMAT_MESSAGE);
   std::string folder;
+  size_t messages = 0;
 };
 
 // Byte n of an area the generator filled with --pattern AREA=SEED, and

@@ -24,8 +24,6 @@
 namespace
 {
 
-const char* NOT_FREEZE_FORMAT = "File not in Velmor freeze format";
-
 class OlderFreezeTest : public StateFileTest
 {
 protected:
@@ -38,33 +36,14 @@ protected:
     messages = HeadlessMessages().size();
     return LoadFreezeFile(path.c_str());
   }
-  bool Shown(const std::string& text) const
-  {
-    for (size_t n = messages; n < HeadlessMessages().size(); n++)
-    {
-      if (HeadlessMessages()[n] == text)
-        return true;
-    }
-    return false;
-  }
   // A file that must be refused and leave the machine as it was.
   void ExpectRefused(const std::vector<std::string>& args, const std::string& what)
   {
     const MachineSnapshot before = TakeMachineSnapshot();
     EXPECT_FALSE(Load(args)) << what;
-    EXPECT_TRUE(Shown(NOT_FREEZE_FORMAT)) << what;
+    EXPECT_TRUE(Shown(FREEZE_FORMAT_MESSAGE)) << what;
     ExpectSameMachine(before, TakeMachineSnapshot(), what);
   }
-  void ExpectStreamRefused(const std::vector<uint8_t>& stream, const std::string& what)
-  {
-    const std::string path = folder + "/crafted.000";
-    WriteFileBytes(path, stream);
-    const MachineSnapshot before = TakeMachineSnapshot();
-    messages = HeadlessMessages().size();
-    EXPECT_FALSE(LoadFreezeFile(path.c_str())) << what;
-    ExpectSameMachine(before, TakeMachineSnapshot(), what);
-  }
-  size_t messages = 0;
 };
 
 TEST_F(OlderFreezeTest, EveryVersionPutsEachImageMemberInItsRecord)

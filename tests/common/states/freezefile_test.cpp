@@ -25,8 +25,6 @@
 namespace
 {
 
-const char* NOT_FREEZE_FORMAT = "File not in Velmor freeze format";
-
 class FreezeFileTest : public StateFileTest
 {
 protected:
@@ -37,34 +35,6 @@ protected:
     EXPECT_TRUE(SaveFreezeFile(path.c_str()));
     return path;
   }
-  // Writes the stream as plain bytes and loads it.
-  bool LoadStream(const std::vector<uint8_t>& stream)
-  {
-    std::string path = folder + "/crafted.000";
-    WriteFileBytes(path, stream);
-    messages = HeadlessMessages().size();
-    return LoadFreezeFile(path.c_str());
-  }
-  bool Shown(const std::string& text) const
-  {
-    for (size_t n = messages; n < HeadlessMessages().size(); n++)
-    {
-      if (HeadlessMessages()[n] == text)
-        return true;
-    }
-    return false;
-  }
-  // A stream that must be refused with `message` and leave the machine as it
-  // was.
-  void ExpectRefused(const std::vector<uint8_t>& stream, const std::string& what,
-                     const char* message = NOT_FREEZE_FORMAT)
-  {
-    MachineSnapshot before = TakeMachineSnapshot();
-    EXPECT_FALSE(LoadStream(stream)) << what;
-    EXPECT_TRUE(Shown(message)) << what;
-    ExpectSameMachine(before, TakeMachineSnapshot(), what);
-  }
-  size_t messages = 0;
 };
 
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& stream, size_t size)
@@ -95,7 +65,7 @@ TEST_F(FreezeFileTest, FilesCutShortAreRefused)
     cuts.push_back(block.data + block.length / 2);
   }
   for (size_t cut : cuts)
-    ExpectRefused(Cut(stream, cut), "cut at byte " + std::to_string(cut));
+    ExpectStreamRefused(Cut(stream, cut), "cut at byte " + std::to_string(cut));
 
   // A file that ends after the register image is one saved with sound off:
   // it loads and turns the sound off.
@@ -194,7 +164,7 @@ TEST_F(FreezeFileTest, ImpossibleValuesAreRefused)
     const StoredBlock* block = FindStoredBlock(blocks, c.tag);
     ASSERT_NE(block, nullptr) << c.tag;
     PutBigEndian(crafted, block->data + c.at, c.value, c.width);
-    ExpectRefused(crafted, c.what);
+    ExpectStreamRefused(crafted, c.what);
   }
   // Values the machine makes itself load: a channel not written since the
   // reset, a finished sample, the other screen height.
@@ -241,11 +211,11 @@ TEST_F(FreezeFileTest, TheSignatureAndVersionDecideTheFormat)
     return crafted;
   };
   const char* newer = "Incompatable Velmor freeze file format version";
-  ExpectRefused(with(9, "0002"), "version 0002", newer);
-  ExpectRefused(with(9, "9999"), "version 9999", newer);
-  ExpectRefused(with(0, "#!velmos"), "another signature");
-  ExpectRefused(with(14, "NAX"), "no name record");
-  ExpectRefused(Cut(stream, 10), "a short first line");
+  ExpectStreamRefused(with(9, "0002"), "version 0002", newer);
+  ExpectStreamRefused(with(9, "9999"), "version 9999", newer);
+  ExpectStreamRefused(with(0, "#!velmos"), "another signature");
+  ExpectStreamRefused(with(14, "NAX"), "no name record");
+  ExpectStreamRefused(Cut(stream, 10), "a short first line");
   // Version 0, and a digit in place of the line feed: the version is the
   // four digits of bytes 9-12 only.
   EXPECT_TRUE(LoadStream(with(9, "0000")));
@@ -261,11 +231,11 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
   // A state without the chip's blocks does not load into a cartridge that
   // has the chip.
   ASSERT_TRUE(LoadTestImage(spc7110, "spc7110.sfc"));
-  ExpectRefused(plain_state, "plain state into the SPC7110 cartridge");
+  ExpectStreamRefused(plain_state, "plain state into the SPC7110 cartridge");
   std::vector<uint8_t> spc7110_state = DecompressWithGzip(Save("spc7110.000"));
   ASSERT_TRUE(LoadTestImage(sa1, "sa1.sfc"));
-  ExpectRefused(plain_state, "plain state into the SA-1 cartridge");
-  ExpectRefused(spc7110_state, "SPC7110 state into the SA-1 cartridge");
+  ExpectStreamRefused(plain_state, "plain state into the SA-1 cartridge");
+  ExpectStreamRefused(spc7110_state, "SPC7110 state into the SA-1 cartridge");
   std::vector<uint8_t> sa1_state = DecompressWithGzip(Save("sa1.000"));
 
   // Impossible values of the chips' blocks, on their own cartridges.
@@ -300,7 +270,7 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
     if (c.loads)
       EXPECT_TRUE(LoadStream(crafted)) << what;
     else
-      ExpectRefused(crafted, what);
+      ExpectStreamRefused(crafted, what);
   }
 
   // A chip block for a chip the cartridge lacks is skipped, impossible
