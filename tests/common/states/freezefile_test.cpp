@@ -1,8 +1,6 @@
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -358,15 +356,7 @@ TEST_F(FreezeFileTest, AWriteThatFailsKeepsTheOldSlot)
   // stands in for it: writes past it fail).
   HeadlessRunFrames(2);
   g_Memory.WorkRam[0x100] ^= 0xFF;
-  rlimit saved_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 1024;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = SaveFreezeFile(slot.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, old_handler);
+  const bool written = WriteWithFileSizeLimit(1024, [&] { return SaveFreezeFile(slot.c_str()); });
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadFileBytes(slot), old);
   EXPECT_EQ(access((slot + ".tmp").c_str(), F_OK), -1);

@@ -1,9 +1,7 @@
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -466,16 +464,8 @@ TEST_F(MovieTest, AFailedMovieWriteKeepsTheOldFile)
   Press(MOVIE_KEY_RECORD);
   HeadlessRunFrames(30);
   // The compressed buffer is several kilobytes.
-  rlimit saved_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 1024;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   messages = HeadlessMessages().size();
-  const bool written = StopMovie();
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, old_handler);
+  const bool written = WriteWithFileSizeLimit(1024, [] { return StopMovie(); });
   EXPECT_FALSE(written);
   EXPECT_FALSE(MovieActive());
   EXPECT_TRUE(Said("Cannot write movie file \"pads.m0t\"; the old file is kept"));
@@ -492,15 +482,12 @@ TEST_F(MovieTest, StateFilesThatFailLeaveTheGameAsItWas)
   HeadlessRunFrames(15);
   auto with_tiny_files = [](const std::function<void()>& body)
   {
-    rlimit saved_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-    rlimit small = saved_limit;
-    small.rlim_cur = 512;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    std::signal(SIGXFSZ, old_handler);
+    WriteWithFileSizeLimit(512,
+                           [&]
+                           {
+                             body();
+                             return true;
+                           });
   };
   MachineSnapshot before = TakeMachineSnapshot();
   std::vector<std::string> shown;
