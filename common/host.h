@@ -37,6 +37,19 @@ void SaveSramFile();
 bool OpenFreezeFile(const char* path, bool reading, gzFile* file);
 bool CloseFreezeFile(gzFile file, bool keep);
 
+// Movies.  MovieFilePath names the current movie slot's file of a kind
+// (MovieFileKind, common/states/movie.h), in a static buffer that the next
+// call overwrites.  A movie's start and resume states are freeze files that
+// the host saves and loads with the emulation held around them (false: not
+// written, or not loaded); while MovieStatesAllowed is false (no game runs
+// whose state can be taken) the movie keys do nothing.
+const char* MovieFilePath(int kind);
+bool MovieStatesAllowed();
+bool SaveMovieStateFile(const char* path);
+bool LoadMovieStateFile(const char* path);
+// A short status text shown for `ms` milliseconds (the window's title bar).
+void StartTimedEvent(const char* text, uint32_t ms);
+
 // Input.
 uint32_t ReadPadWord(int pad);
 bool ReadHostMousePosition(int mouse, int32_t* x, int32_t* y, uint32_t* buttons);

@@ -19,6 +19,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freeze.h"
+#include "common/states/freezefile.h"
 #include "common/states/movie.h"
 #include "common/units.h"
 #include "extras/gamecodes.h"
@@ -53,7 +54,11 @@ struct HeadlessHost
   uint64_t frames_run = 0;
   std::string last_message;
   std::vector<std::string> messages;
+  std::vector<std::string> status_texts;
+  bool cartridge_loaded = false; // a cartridge runs (not an SPC file)
+  std::string movie_file;        // empty: the movie files are the game's per-game files
   char name_buffer[260];
+  char movie_name_buffer[4096];
   char spc_name_buffer[260];
   bool fixed_host_time = false;
   int64_t host_time = 0;
@@ -207,6 +212,7 @@ bool HeadlessStart(const HeadlessOptions& options)
   g_SoundOut.SixteenBit = 1;
   g_SoundOut.BlockSize = 0;
   SetSoundPlaybackRate(options.sound_rate);
+  BuildMovieFileSuffixes();
   host.started = true;
   return true;
 }
@@ -241,6 +247,7 @@ bool HeadlessLoadCartridge(const char* path)
       return false;
     }
     host.spc_playing = true;
+    host.cartridge_loaded = false;
     host.spc_frame_remainder = 0;
     g_PpuInt.renderThisFrame = host.options.render;
     StartSoundOutput();
@@ -259,6 +266,7 @@ bool HeadlessLoadCartridge(const char* path)
   GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
+  host.cartridge_loaded = true;
   StartSoundOutput();
   return true;
 }
@@ -278,6 +286,7 @@ bool HeadlessLoadCartridgeImage(const uint8_t* data, size_t size, const char* na
   GameCodeCommand(GAME_CODE_CMD_RESET);
   g_PpuInt.renderThisFrame = host.options.render;
   host.spc_playing = false;
+  host.cartridge_loaded = true;
   StartSoundOutput();
   return true;
 }
@@ -543,8 +552,10 @@ void PaceFrame()
     // Without per-line mixing the frame's sound is mixed at its end.
     CaptureSoundLines(LinesPerFrame());
   }
-  // Virtual time: never wait, draw every frame unless rendering is off.
-  g_PpuInt.renderThisFrame = host.options.render;
+  // Virtual time: never wait, draw every frame unless rendering is off.  A
+  // movie draws every frame, as the window's pacing does, so its frames are
+  // counted.
+  g_PpuInt.renderThisFrame = host.options.render || MovieActive();
 }
 
 void MixSamplesForScanline()
@@ -639,6 +650,56 @@ void ShowCoreMessage(int, int, const char* text)
   host.last_message = text;
   host.messages.push_back(text);
   ShowInfoMessage(text);
+}
+
+const char* MovieFilePath(int kind)
+{
+  const char* suffix = MovieFileSuffix(static_cast<MovieFileKind>(kind));
+  if (host.movie_file.empty())
+    return BuildPerRomFileName(suffix);
+  // The movie itself is the file given; the other files lie beside it, its
+  // name without extension followed by their suffix.
+  std::string name = host.movie_file;
+  if (kind != MOVIE_DATA)
+  {
+    const char* base = SplitBaseName(name.c_str(), nullptr);
+    const char* dot = std::strrchr(base, '.');
+    if (dot && dot != base)
+      name.erase(static_cast<size_t>(dot - name.c_str()));
+    name += suffix;
+  }
+  std::snprintf(host.movie_name_buffer, sizeof(host.movie_name_buffer), "%s", name.c_str());
+  return host.movie_name_buffer;
+}
+
+bool MovieStatesAllowed()
+{
+  return host.cartridge_loaded && !host.spc_playing;
+}
+
+bool SaveMovieStateFile(const char* path)
+{
+  return SaveFreezeFile(path);
+}
+
+bool LoadMovieStateFile(const char* path)
+{
+  return LoadFreezeFile(path);
+}
+
+void StartTimedEvent(const char* text, uint32_t)
+{
+  host.status_texts.push_back(text);
+}
+
+void HeadlessSetMovieFile(const std::string& path)
+{
+  host.movie_file = path;
+}
+
+const std::vector<std::string>& HeadlessStatusTexts()
+{
+  return host.status_texts;
 }
 
 void SaveSramFile()

@@ -76,6 +76,14 @@ std::vector<int16_t>& HeadlessAudio(); // interleaved stereo at sound_rate
 int HeadlessAudioRate();
 const std::string& HeadlessLastMessage();
 const std::vector<std::string>& HeadlessMessages();
+// The status texts the window would show in its title bar (the movie keys').
+const std::vector<std::string>& HeadlessStatusTexts();
+
+// The movie keys act on these files: the movie is `path`, its start and
+// resume states and resume movie lie beside it, named by its name without
+// extension and their suffix (".m0s", ".r0s", ".r0t" in slot 0).  Empty (the
+// default): the game's per-game files of the movie slot.
+void HeadlessSetMovieFile(const std::string& path);
 
 // The wall clock the core reads (status line, speed meter): fixed at the
 // given time until HeadlessUseRealClock; the real local time by default.

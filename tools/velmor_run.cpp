@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freezefile.h"
+#include "common/states/movie.h"
 #include "common/units.h"
 #include "imagefile/screenshot.h"
 #include "tools/frame_filter.h"
@@ -31,6 +33,7 @@ void PrintUsage()
                "                  [--no-render] [--no-idle-skip] [--spc FILE.spc] [--filter NAME]\n"
                "                  [--screenshot FILE] [--hires] [--host-time SECONDS]\n"
                "                  [--load-state FILE] [--save-state FILE] [--save-sram FILE]\n"
+               "                  [--record-movie FILE.m0t | --play-movie FILE.m0t]\n"
                "ROM may be a plain or gzip image, a zip, LHA (.lzh) or RAR archive (or RAR volume\n"
                "set) or a Cabinet file holding one, or an SPC sound file (.spc, .sp1-.sp9), which\n"
                "is played.\n"
@@ -44,8 +47,13 @@ void PrintUsage()
                "--hires draws BG modes 5 and 6, pseudo-hi-res and interlace at their size (512 wide,\n"
                "448 or 478 lines interlaced), as the window does with hi-res on.\n"
                "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
-               "--load-state loads a freeze file (saved state) before the first frame; a state that\n"
-               "cannot be loaded is an error.  --save-state writes one after the last frame.\n"
+               "--load-state loads a freeze file (saved state; also of the older format, or a\n"
+               "foreign save state) before the first frame; a state that cannot be loaded is an\n"
+               "error.  --save-state writes one after the last frame.\n"
+               "--record-movie records the frames run as an input movie: the state before the\n"
+               "first frame goes to FILE's name with the extension .m0s, the movie to FILE when\n"
+               "the run ends.  --play-movie loads that start state and plays FILE back; the run\n"
+               "prints \"Movie Play Finished\" when the movie ends before the last frame.\n"
                "--save-sram writes the save RAM file (.srm, with the state a clock chip keeps behind\n"
                "the save RAM) after the last frame, as the window does when it closes.\n"
                "--host-time: the host clock the cartridges' clock chips follow stands at SECONDS\n"
@@ -78,6 +86,15 @@ bool ReadInputScript(const char* path, std::vector<uint16_t>* words, std::vector
   return true;
 }
 
+// The movie keys' status texts, as the window shows them in its title.
+void PrintNewStatusTexts()
+{
+  static size_t printed = 0;
+  const std::vector<std::string>& texts = HeadlessStatusTexts();
+  for (; printed < texts.size(); printed++)
+    std::printf("velmor-run: %s\n", texts[printed].c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,6 +113,8 @@ int main(int argc, char** argv)
   const char* load_state_path = nullptr;
   const char* save_state_path = nullptr;
   const char* save_sram_path = nullptr;
+  const char* record_movie_path = nullptr;
+  const char* play_movie_path = nullptr;
   HeadlessOptions options;
   bool idle_skip = true;
   bool fixed_host_time = false;
@@ -170,6 +189,10 @@ int main(int argc, char** argv)
       value(&save_state_path);
     else if (!std::strcmp(arg, "--save-sram"))
       value(&save_sram_path);
+    else if (!std::strcmp(arg, "--record-movie"))
+      value(&record_movie_path);
+    else if (!std::strcmp(arg, "--play-movie"))
+      value(&play_movie_path);
     else if (!std::strcmp(arg, "--no-sound"))
       options.sound = false;
     else if (!std::strcmp(arg, "--no-render"))
@@ -200,6 +223,11 @@ int main(int argc, char** argv)
   if (!rom)
   {
     PrintUsage();
+    return 2;
+  }
+  if (record_movie_path && play_movie_path)
+  {
+    std::fprintf(stderr, "velmor-run: --record-movie and --play-movie exclude each other\n");
     return 2;
   }
   if (frame_path && !RENDERER_BUILT)
@@ -252,11 +280,50 @@ int main(int argc, char** argv)
     }
   }
 
+  const char* movie_path = record_movie_path ? record_movie_path : play_movie_path;
+  if (movie_path)
+  {
+    HeadlessSetMovieFile(movie_path);
+    PressMovieKey(record_movie_path ? MOVIE_KEY_RECORD : MOVIE_KEY_PLAY);
+    PrintNewStatusTexts();
+    if (!MovieActive())
+    {
+      const std::string& why = HeadlessLastMessage();
+      std::fprintf(stderr, "velmor-run: cannot %s the movie \"%s\"%s%s\n",
+                   record_movie_path ? "record" : "play", movie_path, why.empty() ? "" : ": ", why.c_str());
+      HeadlessShutdown();
+      return 1;
+    }
+  }
+
   auto start = std::chrono::steady_clock::now();
-  HeadlessRunFrames(static_cast<int>(frames));
+  if (play_movie_path)
+  {
+    // Frame by frame, to tell when the movie ends.
+    for (long n = 0; n < frames; n++)
+    {
+      const bool playing = g_Movie.Playing != 0;
+      HeadlessRunFrames(1);
+      if (playing && !g_Movie.Playing && g_Gfx.infoMessage)
+        std::printf("velmor-run: %s\n", g_Gfx.infoMessage);
+    }
+  }
+  else
+    HeadlessRunFrames(static_cast<int>(frames));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   bool ok = true;
+  if (record_movie_path)
+  {
+    const size_t shown = HeadlessMessages().size();
+    if (MovieActive() && !StopMovie())
+    {
+      std::fprintf(stderr, "velmor-run: cannot write the movie \"%s\"%s%s\n", record_movie_path,
+                   HeadlessMessages().size() > shown ? ": " : "",
+                   HeadlessMessages().size() > shown ? HeadlessMessages().back().c_str() : "");
+      ok = false;
+    }
+  }
   auto dump = [&](const char* path, const void* data, size_t size, const char* what)
   {
     if (path && !WriteBinaryFile(path, data, size))

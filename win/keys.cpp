@@ -28,6 +28,11 @@ using namespace plat;
 
 GameSpeedState g_GameSpeed;
 
+// The movie keys are the mapped functions 22-25 in the order of MovieKey.
+static_assert(MAPPED_FN_MOVIE_PLAY - MAPPED_FN_MOVIE_RECORD == MOVIE_KEY_PLAY &&
+              MAPPED_FN_MOVIE_RESUME_SAVE - MAPPED_FN_MOVIE_RECORD == MOVIE_KEY_RESUME_SAVE &&
+              MAPPED_FN_MOVIE_RESUME_LOAD - MAPPED_FN_MOVIE_RECORD == MOVIE_KEY_RESUME_LOAD);
+
 namespace
 {
 
@@ -184,117 +189,6 @@ void OnShiftKey(HWND window, int vk)
   }
 }
 
-void RenderNextFrame()
-{
-  g_PpuInt.renderThisFrame = true;
-  g_PpuInt.skippedFrames = 0;
-}
-
-void StopRunningMovie()
-{
-  ShowStatusText(g_Movie.Recording ? "Movie Rec Stop" : "Movie Play Stop");
-  StopMovie();
-}
-
-// Loads a movie snapshot with the normal snapshot mode forced on.
-void LoadMovieSnapshotNormally(MovieFile file)
-{
-  uint8_t kept = g_Settings.NormalSnapInEffect;
-  g_Settings.NormalSnapInEffect = 1;
-  LoadMovieState(MovieFileSuffix(file));
-  g_Settings.NormalSnapInEffect = kept;
-}
-
-void StartMovieRecording()
-{
-  RenderNextFrame();
-  g_Movie.Recording = 1;
-  g_Movie.Playing = 0;
-  g_Movie.FrameCount = 0;
-  g_Movie.DataLength = 0;
-  SaveMovieState(MovieFileSuffix(MovieFile::START_SNAPSHOT));
-  LoadMovieSnapshotNormally(MovieFile::START_SNAPSHOT);
-  StepMovieFrame();
-}
-
-void StartMoviePlayback()
-{
-  g_Movie.Playing = 1;
-  g_Movie.Recording = 0;
-  uint8_t kept = g_Settings.NormalSnapInEffect;
-  g_Settings.NormalSnapInEffect = 1;
-  RenderNextFrame();
-  LoadMovieState(MovieFileSuffix(MovieFile::START_SNAPSHOT));
-  if (g_Movie.Playing)
-    ReadMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::DATA)));
-  g_Settings.NormalSnapInEffect = kept;
-  StepMovieFrame();
-}
-
-void LoadMovieResumePoint()
-{
-  uint8_t kept = g_Settings.NormalSnapInEffect;
-  g_Settings.NormalSnapInEffect = 1;
-  RenderNextFrame();
-  LoadMovieState(MovieFileSuffix(MovieFile::RESUME_SNAPSHOT));
-  g_Settings.NormalSnapInEffect = kept;
-  ReadMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::RESUME_DATA)));
-  TransferMovieResumeState(1);
-  TransferMovieResumeState(2);
-  ShowStatusText(g_Movie.Recording ? "Movie Rec Resume Load" : "Movie Play Resume Load");
-}
-
-void SaveMovieResumePoint()
-{
-  bool recording = g_Movie.Recording != 0;
-  RenderNextFrame();
-  SaveMovieState(MovieFileSuffix(MovieFile::RESUME_SNAPSHOT));
-  TransferMovieResumeState(0);
-  WriteMovieFile(BuildPerRomFileName(MovieFileSuffix(MovieFile::RESUME_DATA)));
-  TransferMovieResumeState(2);
-  LoadMovieSnapshotNormally(MovieFile::RESUME_SNAPSHOT);
-  ShowStatusText(recording ? "Movie Rec Resume Save" : "Movie Play Resume Save");
-}
-
-void OnMovieFunction(uint16_t function)
-{
-  bool running = MovieActive();
-  if ((function == MAPPED_FN_MOVIE_RECORD || function == MAPPED_FN_MOVIE_PLAY) && running)
-  {
-    StopRunningMovie();
-    return;
-  }
-  if (function == MAPPED_FN_MOVIE_RESUME_LOAD && !running)
-  {
-    g_Movie.Slot = g_Movie.Slot >= 9 ? 0 : static_cast<uint8_t>(g_Movie.Slot + 1);
-    char text[40];
-    std::snprintf(text, sizeof(text), "Change Movie Slot #%d ", g_Movie.Slot);
-    ShowStatusText(text);
-    return;
-  }
-  if (!MOVIES_BUILT)
-  {
-    ShowUnitMissing("Movies");
-    return;
-  }
-  switch (function)
-  {
-    case MAPPED_FN_MOVIE_RECORD: StartMovieRecording(); break;
-    case MAPPED_FN_MOVIE_PLAY: StartMoviePlayback(); break;
-    case MAPPED_FN_MOVIE_RESUME_SAVE:
-      if (running)
-        SaveMovieResumePoint();
-      else
-        LoadMovieResumePoint();
-      break;
-    case MAPPED_FN_MOVIE_RESUME_LOAD:
-      StopMovie();
-      LoadMovieResumePoint();
-      break;
-    default: break;
-  }
-}
-
 bool DefaultFrameTimes()
 {
   return g_Settings.NTSCtiming == 16 && g_Settings.PALtiming == 20;
@@ -422,7 +316,9 @@ void OnMappedFunction(HWND, LPARAM parameter)
     case MAPPED_FN_MOVIE_RECORD:
     case MAPPED_FN_MOVIE_PLAY:
     case MAPPED_FN_MOVIE_RESUME_SAVE:
-    case MAPPED_FN_MOVIE_RESUME_LOAD: OnMovieFunction(function); break;
+    case MAPPED_FN_MOVIE_RESUME_LOAD:
+      PressMovieKey(static_cast<MovieKey>(function - MAPPED_FN_MOVIE_RECORD));
+      break;
     case MAPPED_FN_SCOPE_TURBO: g_ScopeTurboBit ^= 1; break;
     case MAPPED_FN_SCOPE_PAUSE: g_ScopePauseRequest = 1; break;
     default: break;

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/cheats.h"
+#include "common/states/movie.h"
 #include "extras/gamecodes.h"
 #include "platform/window.h"
 #include "win/callbacks.h"

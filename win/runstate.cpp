@@ -119,13 +119,6 @@ const char* PendingStatusText()
   return g_run.status.text.c_str();
 }
 
-void ShowUnitMissing(const char* unit)
-{
-  char text[128];
-  std::snprintf(text, sizeof(text), "%s not available yet", unit);
-  ShowStatusText(text);
-}
-
 void FreezeEmulation(bool freeze)
 {
   if (freeze)
@@ -386,10 +379,9 @@ bool SnapshotAllowed()
 
 // Steps 2 and 3 of a snapshot: freeze, save or load, then resume (a paused
 // game only stays muted).
-bool RunSnapshot(const char* extension, bool save)
+bool RunSnapshot(const char* path, bool save)
 {
   FreezeEmulation(true);
-  const char* path = BuildPerRomFileName(extension);
   bool ok = save ? SaveFreezeFile(path) : LoadFreezeFile(path);
   if (g_FrontEnd.RunState.Paused)
     SetSoundMuted(true);
@@ -402,31 +394,10 @@ void RunSlot(int slot, bool save)
 {
   if (slot < 1 || slot > 9 || !SnapshotAllowed())
     return;
-  bool ok = RunSnapshot(SlotFileExtension(slot), save);
+  bool ok = RunSnapshot(BuildPerRomFileName(SlotFileExtension(slot)), save);
   char text[32];
   std::snprintf(text, sizeof(text), save ? "Slot #%d saved" : "Slot #%d loaded", slot);
   ShowStatusText(ok ? text : "Error!");
-}
-
-bool RunMovieSnapshot(const char* suffix, bool save)
-{
-  if (!suffix || !SnapshotAllowed())
-    return false;
-  bool ok = RunSnapshot(suffix, save);
-  if (ok && std::strcmp(suffix, MovieFileSuffix(MovieFile::START_SNAPSHOT)) == 0)
-  {
-    if (g_Movie.Recording)
-      ShowStatusText("Movie Rec Start");
-    else if (g_Movie.Playing)
-      ShowStatusText("Movie Play Start");
-    return true;
-  }
-  if (ok && std::strcmp(suffix, MovieFileSuffix(MovieFile::RESUME_SNAPSHOT)) == 0)
-    return true;
-  ShowStatusText("Error!");
-  g_Movie.Recording = 0;
-  g_Movie.Playing = 0;
-  return false;
 }
 
 } // namespace
@@ -441,24 +412,24 @@ void LoadStateFromSlot(int slot)
   RunSlot(slot, false);
 }
 
-bool SaveMovieState(const char* suffix)
+// A movie's state files: the slot's guards, the emulation held around the
+// file (the movie commands show the texts).
+bool MovieStatesAllowed()
 {
-  return RunMovieSnapshot(suffix, true);
+  return SnapshotAllowed();
 }
 
-bool LoadMovieState(const char* suffix)
+bool SaveMovieStateFile(const char* path)
 {
-  return RunMovieSnapshot(suffix, false);
+  return path && SnapshotAllowed() && RunSnapshot(path, true);
 }
 
-const char* MovieFileSuffix(MovieFile file)
+bool LoadMovieStateFile(const char* path)
 {
-  // Slot n: ".mNs" start snapshot, ".mNt" movie data, ".rNs" resume
-  // snapshot, ".rNt" resume data.
-  static char suffixes[4][8];
-  int slot = g_Movie.Slot % 10;
-  int index = static_cast<int>(file);
-  std::snprintf(suffixes[index], sizeof(suffixes[index]), ".%c%d%c", index < 2 ? 'm' : 'r', slot,
-                (index & 1) ? 't' : 's');
-  return suffixes[index];
+  return path && SnapshotAllowed() && RunSnapshot(path, false);
+}
+
+const char* MovieFilePath(int kind)
+{
+  return BuildPerRomFileName(MovieFileSuffix(static_cast<MovieFileKind>(kind)));
 }

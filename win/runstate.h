@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/host.h"
+
 // Run-state control: freezing the emulation around interactions, the timed
 // events of window timer 101 (status text, resume after a menu, hiding the
 // mouse cursor), the switch between window and full screen, the helpers
@@ -22,7 +24,7 @@ void ResetRunState();
 void FreezeEmulation(bool freeze);
 bool BeginModalAction();
 void EndModalAction();
-void StartTimedEvent(const char* text, uint32_t ms);
+// StartTimedEvent is a front-end callback of the core (common/host.h).
 // WM_TIMER of timer 101: in full screen a pending status text is shown once
 // on screen; otherwise the timed events are served.
 void OnTimedEventTimerMessage();
@@ -40,26 +42,13 @@ void RepaintAfterDialog();
 void ShowStatusText(const char* english, const char* japanese = nullptr, uint32_t ms = 2000);
 // The status text waiting in its slot ("" when none).
 const char* PendingStatusText();
-// "<unit> not available yet", for commands whose unit is not built.
-void ShowUnitMissing(const char* unit);
 
-// Freeze slots 1-9 (".000" for slot 1, the last digit being n - 1) and the
-// snapshots of movies (the suffix of a movie file, ".m0s" and so on).
+// Freeze slots 1-9 (".000" for slot 1, the last digit being n - 1).  The
+// movies' state files go through the same guards (MovieStatesAllowed,
+// SaveMovieStateFile and LoadMovieStateFile of common/host.h).
 const char* SlotFileExtension(int slot);
 void SaveStateToSlot(int slot);
 void LoadStateFromSlot(int slot);
-bool SaveMovieState(const char* suffix);
-bool LoadMovieState(const char* suffix);
-// The suffixes of the current movie slot: start snapshot, movie data,
-// resume snapshot, resume data.
-enum class MovieFile
-{
-  START_SNAPSHOT,
-  DATA,
-  RESUME_SNAPSHOT,
-  RESUME_DATA,
-};
-const char* MovieFileSuffix(MovieFile file);
 
 // The titles: the one shown now (restored after a status text) and the one
 // a pause returns to.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/render/gfx.h"
+#include "common/states/movie.h"
 #include "platform/locale.h"
 #include "win/directx.h"
 #include "win/frontend.h"

@@ -187,6 +187,10 @@ void SelectOpcodeTable();
 void RunCpuFrame();
 // The per-line scheduler: performs the event due at NextEvent.
 void RunScanlineEvent();
+// Schedules the event that follows one of `kind` at NextEvent: the line's
+// H-blank start or its end, or the H timer when it falls between (a state
+// load sets the schedule up the same way from the loaded kind and cycle).
+void ScheduleScanlineEventAfter(uint8_t kind);
 // Executes exactly one instruction with its interrupt delivery and event
 // handling, as one turn of RunCpuFrame's loop does (for tests and tools).
 void StepCpuInstruction();

@@ -10,6 +10,7 @@
 #include "common/render/gfx.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/movie.h"
 
 CpuRegisters g_Reg;
 CpuState g_Cpu;
@@ -212,6 +213,11 @@ void RunScanlineEvent()
     default: break;
   }
 
+  ScheduleScanlineEventAfter(kind);
+}
+
+void ScheduleScanlineEventAfter(uint8_t kind)
+{
   uint8_t next_kind;
   int32_t next_time;
   if (kind == EVENT_HBLANK_START || kind == EVENT_HTIMER_AFTER_HBLANK)
@@ -263,6 +269,10 @@ void RunCpuFrame()
   PackSoundCpuRegisters();
   g_Cpu.Flags &= ~CPU_FLAG_FRAME_END;
   RunFrameBoundaryReset();
+  // A movie replays its game-code commands between frames, where the keys
+  // issued them while it was recorded.
+  if (MovieActive())
+    HandleMovieCodeEvent(0);
   PaceFrame();
 
   // A Super FX image whose interleaving no header shows typically crashes into

@@ -150,7 +150,7 @@ void ReadControllers()
   int pads = option == SnesMultiPlayer5 ? 5 : 2;
   for (int i = 0; i < pads; i++)
     g_Controls.PadWords[i] = ReadPadWord(i);
-  if (g_Movie.JoypadWordMode)
+  if (g_Movie.PadWordMode)
     StepMovieFrame();
   // A pad cannot press both directions of an axis.
   for (int i = 0; i < pads; i++)

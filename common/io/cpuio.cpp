@@ -416,7 +416,7 @@ uint8_t ReadCpuRegister(uint16_t address)
     case REG_JOY3H:
     case REG_JOY4L:
     case REG_JOY4H:
-      if (!g_Movie.JoypadWordMode)
+      if (!g_Movie.PadWordMode)
         StepMovieFrame();
       return io[address];
     default: return g_Cpu.OpenBusByte;

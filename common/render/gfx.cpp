@@ -262,6 +262,15 @@ void LatchScanlineRegisters(uint8_t line)
 
 void FinishFrameRender()
 {
+  // A movie counts every frame, drawn or not: the frame after a state load
+  // is never drawn, and a recording loads its resume points where its
+  // playback loads nothing.
+  if (MovieActive())
+  {
+    g_Movie.FrameCount++;
+    g_PpuInt.skippedFrames = 0;
+    SyncMovieFrame();
+  }
   if (g_PpuInt.renderThisFrame)
   {
     if (g_PpuInt.currentLine != g_PpuInt.previousLine)
@@ -269,12 +278,6 @@ void FinishFrameRender()
     UploadPaletteIfChanged();
     g_Gfx.rowPitchCopy = g_Gfx.linePitch = g_Gfx.rowPitch;
     g_Gfx.linePixels = g_Gfx.twoRowPixels / 2;
-    if (MovieActive())
-    {
-      g_Movie.FrameCount++;
-      g_PpuInt.skippedFrames = 0;
-      SyncMovieFrame();
-    }
     if (g_Settings.ShowFPS)
       DrawStatusLine();
     if (g_Gfx.infoMessage)

@@ -16,9 +16,6 @@ namespace
 
 constexpr int FONT_TEXT_LINES = 54;
 constexpr int FONT_GLYPHS_PER_ROW = 16;
-// Most movie data a recording holds (bytes); the status line shows how much
-// of it is still free.
-constexpr uint32_t MOVIE_DATA_CAPACITY = 7798784;
 
 // The 96 glyphs of codes 0x20-0x7F as text art: glyph g is in glyph row
 // g / 16 (nine text lines) and glyph column g % 16 (eight characters).  '#'
@@ -147,8 +144,9 @@ int FormatStatusLine(char* buffer, int size)
   if (g_Movie.Recording == 1)
   {
     SplitMovieTime(g_Movie.FrameCount / fps);
+    // The room left in the input area, in whole per cent.
     const unsigned used =
-        static_cast<unsigned>(static_cast<uint64_t>(g_Movie.DataLength) * 100 / MOVIE_DATA_CAPACITY);
+        static_cast<unsigned>(static_cast<uint64_t>(g_Movie.InputPosition) * 100 / MOVIE_INPUT_AREA_FULL);
     return std::snprintf(buffer, static_cast<size_t>(size),
                          "[MOVIE-REC/%5d%%] (%3d:%02d:%02d) [EMPTY-SIZE %3d%%]  ", percent, g_Movie.Hours,
                          g_Movie.Minutes, g_Movie.Seconds, 100 - static_cast<int>(used));
@@ -168,7 +166,7 @@ int FormatStatusLine(char* buffer, int size)
     return std::snprintf(buffer, static_cast<size_t>(size), format, percent, shown, fps, mode, middle, last,
                          hours, minutes, seconds);
   }
-  if (g_Movie.EndFrameKnown)
+  if (g_Movie.SyncMode)
   {
     const int progress =
         g_Movie.EndFrame

@@ -14,6 +14,9 @@ namespace
 constexpr int MESSAGE_KIND = 4;
 constexpr int MSG_FREEZE_FILE_OPEN = 16;
 
+// Bytes asked of zlib per read, well below its buffer of 8 KB.
+constexpr uint32_t FREEZE_READ_PIECE = 4096;
+
 // A value of `width` bytes (1, 2, 4 or 8) as the host keeps it.
 uint64_t ReadHostValue(const uint8_t* at, int32_t width)
 {
@@ -246,7 +249,13 @@ uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n)
   }
   while (done < n && !reader->Failed)
   {
-    int got = gzread(reader->File, to + done, n - done);
+    // Small requests keep zlib inflating into its own buffer: a request of
+    // its buffer's size or more is inflated straight into ours, and when
+    // that ends with the last data byte zlib answers the next read with a
+    // plain end without looking at the stream's checksum and length (so a
+    // file with the trailer cut off or its last data damaged would pass).
+    const uint32_t piece = n - done < FREEZE_READ_PIECE ? n - done : FREEZE_READ_PIECE;
+    int got = gzread(reader->File, to + done, piece);
     if (got <= 0)
     {
       // An error, or a gzip stream that ends before its end (its data or
@@ -271,7 +280,7 @@ bool FinishFreezeReader(FreezeReader* reader)
   return ReadFreezeBytes(reader, &probe, 1) == 0 && !reader->Failed;
 }
 
-int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room)
+int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room, uint32_t* taken)
 {
   uint8_t header[FREEZE_BLOCK_HEADER_SIZE];
   const uint32_t got = ReadFreezeBytes(reader, header, FREEZE_BLOCK_HEADER_SIZE);
@@ -289,6 +298,8 @@ int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint
     PutBack(reader, header, FREEZE_BLOCK_HEADER_SIZE);
     return -1;
   }
+  if (taken)
+    *taken = wanted;
   return 1;
 }
 

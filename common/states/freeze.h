@@ -179,8 +179,9 @@ bool FinishFreezeReader(FreezeReader* reader);
 // read; -1 when it is absent (another tag, a bad header, a zero length) or
 // cut short, with the stream back at the block's header.  A longer block is
 // cut to `room` and the rest skipped; a shorter one leaves the rest of the
-// buffer as it was.
-int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room);
+// buffer as it was.  `taken`, when given, gets the bytes put in the buffer.
+int ReadFreezeBlock(FreezeReader* reader, const char* tag, uint8_t* buffer, uint32_t room,
+                    uint32_t* taken = nullptr);
 
 // A block read into its own zero-filled heap buffer.
 struct FreezeBuffer

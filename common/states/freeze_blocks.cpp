@@ -9,6 +9,7 @@
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/sound/apu.h"
+#include "common/states/byteorder.h"
 
 namespace
 {
@@ -55,16 +56,6 @@ constexpr FreezeFieldDescriptor ByteAt(size_t offset)
 // of 64 KB adds about half a million cycles.  Far larger values would keep
 // the sound catch-up or the event loop running for minutes.
 constexpr int32_t CYCLE_LIMIT = 1 << 24;
-
-uint32_t GetBigEndian32(const uint8_t* at)
-{
-  return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
-
-bool WithinCycleLimit(int32_t cycles)
-{
-  return cycles >= -CYCLE_LIMIT && cycles <= CYCLE_LIMIT;
-}
 
 constexpr auto FILL_CPU = [](auto& list)
 {
@@ -331,7 +322,7 @@ bool AcceptCpuBlock(const uint8_t* packed)
   UnpackFreezeStructBlock(&cpu, FREEZE_FIELDS_CPU.Fields, FREEZE_FIELDS_CPU.Count, packed);
   // The fetch cycles are rebuilt from the map at the loaded PC.
   return cpu.EventKind <= EVENT_HTIMER_AFTER_HBLANK && cpu.Line < LinesPerFrame() &&
-         WithinCycleLimit(cpu.Cycles) && cpu.NextEvent >= -1 && cpu.NextEvent <= INT16_MAX &&
+         WithinFreezeCycleLimit(cpu.Cycles) && cpu.NextEvent >= -1 && cpu.NextEvent <= INT16_MAX &&
          (cpu.FastRomSpeed == 0 || cpu.FastRomSpeed == 6 || cpu.FastRomSpeed == 8);
 }
 
@@ -366,7 +357,7 @@ bool AcceptApuBlock(const uint8_t* packed)
 {
   SoundCpuState apu{};
   UnpackFreezeStructBlock(&apu, FREEZE_FIELDS_APU.Fields, FREEZE_FIELDS_APU.Count, packed);
-  return WithinCycleLimit(apu.Cycles);
+  return WithinFreezeCycleLimit(apu.Cycles);
 }
 
 bool AcceptSouBlock(const uint8_t* packed)
@@ -409,6 +400,11 @@ constexpr FreezeBlockLayout FREEZE_BLOCK_ARE = {"ARE", FREEZE_FIELDS_ARE.Fields,
 constexpr FreezeBlockLayout FREEZE_BLOCK_SOU = {"SOU", FREEZE_FIELDS_SOU.Fields, FREEZE_FIELDS_SOU.Count,
                                                 1592, AcceptSouBlock};
 
+bool WithinFreezeCycleLimit(int32_t cycles)
+{
+  return cycles >= -CYCLE_LIMIT && cycles <= CYCLE_LIMIT;
+}
+
 constexpr FreezeFieldTable<9> FREEZE_FIELDS_SA1 = CollectFields<CountFields(FILL_SA1)>(FILL_SA1);
 // The SA-1's registers are a CpuRegisters record and pack as "REG" does.
 static_assert(std::is_same_v<Sa1CpuRegisters, CpuRegisters>);
@@ -429,9 +425,9 @@ bool AcceptSa1Block(const uint8_t* packed)
 
 bool AcceptSp7Block(const uint8_t* packed)
 {
-  const uint32_t offset = GetBigEndian32(packed + 48);
-  const uint32_t size = GetBigEndian32(packed + 52);
-  const uint32_t position = GetBigEndian32(packed + 56);
+  const uint32_t offset = GetBigEndian(packed + 48, 4);
+  const uint32_t size = GetBigEndian(packed + 52, 4);
+  const uint32_t position = GetBigEndian(packed + 56, 4);
   return offset <= MAX_ROM_SIZE && size <= MAX_ROM_SIZE - offset && position <= 0xFFFF;
 }
 

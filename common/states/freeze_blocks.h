@@ -70,3 +70,7 @@ bool AcceptSa1Block(const uint8_t* packed);
 //     block of a C4 cartridge's file, and one a file may lack (common/chips/c4/c4.h).
 bool AcceptSp7Block(const uint8_t* packed);
 bool AcceptRtcBlock(const uint8_t* packed);
+
+// A line-relative cycle count (of the main or the sound CPU) the scheduler
+// can work through.
+bool WithinFreezeCycleLimit(int32_t cycles);

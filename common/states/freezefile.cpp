@@ -19,6 +19,8 @@
 #include "common/sound/apu.h"
 #include "common/states/freeze.h"
 #include "common/states/freeze_blocks.h"
+#include "common/states/freeze_foreign.h"
+#include "common/states/freeze_older.h"
 #include "common/states/movie.h"
 
 namespace
@@ -152,16 +154,6 @@ int ParseFormatVersion(const uint8_t* line)
   return version;
 }
 
-void WarnOfOtherRom(const char* name)
-{
-  const char* loaded = g_Memory.RomFileName;
-  if (SameTextIgnoringCase(name, loaded) || SameTextIgnoringCase(BaseName(name), BaseName(loaded)) ||
-      MovieActive())
-    return;
-  ShowCoreMessage(MESSAGE_KIND, MSG_FREEZE_OTHER_ROM,
-                  "Current loaded ROM image doesn't match that required by freeze-game file.");
-}
-
 bool WriteMachineBlock(gzFile file, const MachineBlock& block)
 {
   if (IsRaw(block))
@@ -206,7 +198,7 @@ int ReadFreezeFile(FreezeReader* reader, LoadedFreezeFile* loaded)
   if (ReadFreezeBlock(reader, "NAM", reinterpret_cast<uint8_t*>(name), FREEZE_NAME_ROOM) != 1)
     return -1;
   name[FREEZE_NAME_ROOM - 1] = 0;
-  WarnOfOtherRom(name);
+  WarnOfOtherRomState(name, false);
 
   for (uint32_t n = 0; n < MAIN_BLOCK_COUNT; n++)
   {
@@ -260,37 +252,6 @@ int ReadFreezeFile(FreezeReader* reader, LoadedFreezeFile* loaded)
   return 1;
 }
 
-// The sound unit after its blocks: running with the loaded registers, or off
-// when the file had no sound group.
-void RestartSoundUnit(bool has_sound)
-{
-  if (!has_sound)
-  {
-    g_Settings.APUEnabled = 0;
-    g_Settings.SoundEnabled = 0;
-    g_SoundCtx.Running = 0;
-    return;
-  }
-  UnpackSoundCpuRegisters();
-  g_Settings.APUEnabled = 1;
-  g_Settings.SoundEnabled = g_TitleFlags.TitleSoundOff ? 0 : 1;
-  g_SoundCtx.Running = g_Settings.SoundEnabled;
-}
-
-// The main CPU's derived state from its registers, as a jump to PB:PC
-// builds it: the shifted banks, the PC's host pointer and base, the fetch
-// cycles of its block, the split flags and the opcode table.
-void RebuildMainCpu()
-{
-  g_CpuInt.ShiftedPb = uint32_t{g_Reg.PB} << 16;
-  g_CpuInt.ShiftedDb = uint32_t{g_Reg.DB} << 16;
-  g_Cpu.PcPointer = SetPcBase(g_CpuInt.ShiftedPb | g_Reg.PC);
-  UnpackStatus();
-  SelectOpcodeTable();
-  // How far a pending NMI's delay had run is not stored: it runs again.
-  g_Cpu.NmiCountdown = (g_Cpu.Flags & CPU_FLAG_NMI) ? (g_Cpu.NmiDelay > 0 ? g_Cpu.NmiDelay : 1) : 0;
-}
-
 // Phase two: the machine is reset and takes the loaded state.
 void ApplyFreezeFile(const LoadedFreezeFile& loaded)
 {
@@ -332,7 +293,7 @@ void ApplyFreezeFile(const LoadedFreezeFile& loaded)
   // The frame in progress is not drawn.
   g_PpuInt.renderThisFrame = false;
 
-  RestartSoundUnit(loaded.HasSound);
+  RestartSoundUnitAfterLoad(loaded.HasSound);
   RestoreSoundDspState();
   if (loaded.HasSound)
     SetSoundMuted(false);
@@ -349,10 +310,46 @@ void ApplyFreezeFile(const LoadedFreezeFile& loaded)
   if (io[REG_RDIO] == 0)
     io[REG_WRIO] = io[REG_RDIO] = 0xFF;
 
-  RebuildMainCpu();
+  RebuildMainCpuAfterLoad();
 }
 
 } // namespace
+
+void WarnOfOtherRomState(const char* name, bool during_movies)
+{
+  const char* loaded = g_Memory.RomFileName;
+  if (SameTextIgnoringCase(name, loaded) || SameTextIgnoringCase(BaseName(name), BaseName(loaded)) ||
+      (MovieActive() && !during_movies))
+    return;
+  ShowCoreMessage(MESSAGE_KIND, MSG_FREEZE_OTHER_ROM,
+                  "Current loaded ROM image doesn't match that required by freeze-game file.");
+}
+
+void RestartSoundUnitAfterLoad(bool has_sound)
+{
+  if (!has_sound)
+  {
+    g_Settings.APUEnabled = 0;
+    g_Settings.SoundEnabled = 0;
+    g_SoundCtx.Running = 0;
+    return;
+  }
+  UnpackSoundCpuRegisters();
+  g_Settings.APUEnabled = 1;
+  g_Settings.SoundEnabled = g_TitleFlags.TitleSoundOff ? 0 : 1;
+  g_SoundCtx.Running = g_Settings.SoundEnabled;
+}
+
+void RebuildMainCpuAfterLoad()
+{
+  g_CpuInt.ShiftedPb = uint32_t{g_Reg.PB} << 16;
+  g_CpuInt.ShiftedDb = uint32_t{g_Reg.DB} << 16;
+  g_Cpu.PcPointer = SetPcBase(g_CpuInt.ShiftedPb | g_Reg.PC);
+  UnpackStatus();
+  SelectOpcodeTable();
+  // How far a pending NMI's delay had run is not stored: it runs again.
+  g_Cpu.NmiCountdown = (g_Cpu.Flags & CPU_FLAG_NMI) ? (g_Cpu.NmiDelay > 0 ? g_Cpu.NmiDelay : 1) : 0;
+}
 
 bool WriteFreezeStream(gzFile file)
 {

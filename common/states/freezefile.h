@@ -44,7 +44,14 @@ bool WriteFreezeStream(gzFile file);
 // format version.  On -1 and -2 nothing in the machine has changed.
 int ReadFreezeStream(gzFile file);
 
-// The older freeze format and the foreign save-state import.  Each answers
-// true only when the file was of its format and has been applied.
-bool LoadOlderFreezeFile(const char* path);
-bool ImportForeignSaveState(const char* path);
+// What every reader of a saved state does (the older format and the foreign
+// import too).  The message of a state taken from another ROM file, not
+// shown while a movie runs unless `during_movies`:
+void WarnOfOtherRomState(const char* name, bool during_movies);
+// After the sound unit's records were loaded: the sound CPU running from its
+// registers; without them (`has_sound` false) sound off.
+void RestartSoundUnitAfterLoad(bool has_sound);
+// After CpuRegisters was loaded: the main CPU's derived state as a jump to
+// PB:PC builds it (shifted banks, PC host pointer and base, fetch cycles of
+// its block), the split flags and the opcode table.
+void RebuildMainCpuAfterLoad();

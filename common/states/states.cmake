@@ -3,6 +3,8 @@ target_sources(velmor_core PRIVATE
   common/states/cheats.cpp
   common/states/freeze.cpp
   common/states/freeze_blocks.cpp
+  common/states/freeze_foreign.cpp
+  common/states/freeze_older.cpp
   common/states/freezefile.cpp
-  common/states/states_stubs.cpp
+  common/states/movie.cpp
 )

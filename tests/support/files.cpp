@@ -1,10 +1,12 @@
 #include "tests/support/files.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/resource.h>
 #include <unistd.h>
 
 std::string MakeTempFolder()
@@ -35,4 +37,24 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data)
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   return static_cast<bool>(out);
+}
+
+bool WriteWithFileSizeLimit(size_t bytes, const std::function<bool()>& write)
+{
+  rlimit saved_limit;
+  if (getrlimit(RLIMIT_FSIZE, &saved_limit) != 0)
+  {
+    ADD_FAILURE() << "the file-size limit cannot be read";
+    return write();
+  }
+  rlimit small = saved_limit;
+  small.rlim_cur = bytes;
+  // A write past the limit fails instead of ending the process.
+  auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+    ADD_FAILURE() << "the file-size limit cannot be set";
+  const bool result = write();
+  setrlimit(RLIMIT_FSIZE, &saved_limit);
+  std::signal(SIGXFSZ, saved_handler);
+  return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,3 +12,7 @@
 std::string MakeTempFolder();
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
+// Runs `write` while no file can grow past `bytes`, as on a full disk (the
+// limit stops root too, which a read-only folder does not), and gives its
+// result; fails the calling test when the limit cannot be set.
+bool WriteWithFileSizeLimit(size_t bytes, const std::function<bool()>& write);

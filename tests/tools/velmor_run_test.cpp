@@ -59,6 +59,13 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
        "File not in Velmor freeze format"},
       {{FixturePath("smoke.sfc"), "--save-state", folder + "/none/slot.000"}, 1, "cannot write the state"},
       {{FixturePath("smoke.sfc"), "--save-state"}, 2, "needs a value"},
+      {{FixturePath("smoke.sfc"), "--play-movie", folder + "/none.m0t"},
+       1,
+       "cannot play the movie \"" + folder + "/none.m0t\": Movie file \"none.m0t\" cannot be opened"},
+      {{FixturePath("smoke.sfc"), "--record-movie", folder + "/none/run.m0t"}, 1, "cannot record the movie"},
+      {{FixturePath("smoke.sfc"), "--record-movie", folder + "/a.m0t", "--play-movie", folder + "/a.m0t"},
+       2,
+       "exclude each other"},
       {{FixturePath("smoke.sfc"), "--bogus"}, 2, "unknown option"},
       {{}, 2, "usage"},
   };

@@ -8,6 +8,7 @@
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/chips/bsx/bsx.h"
+#include "common/host.h"
 #include "common/io/controls.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
@@ -296,13 +297,16 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
          g_Movie.Slot = 9;
          SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD);
        },
-       [] { return g_Movie.Slot == 0 && std::string(MovieFileSuffix(MovieFile::RESUME_DATA)) == ".r0t"; },
+       [] { return g_Movie.Slot == 0 && std::string(MovieFileSuffix(MOVIE_RESUME_DATA)) == ".r0t"; },
        "Change Movie Slot #0 "},
       {"movie slot", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RESUME_LOAD); },
-       [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MovieFile::START_SNAPSHOT)) == ".m1s"; },
+       [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MOVIE_START_STATE)) == ".m1s"; },
        "Change Movie Slot #1 "},
       {"recording a movie", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RECORD); },
-       [] { return !MovieActive(); }, "Movies not available yet"},
+       [] {
+         return g_Movie.Recording == 1 && g_Movie.StepCount == 1 && FileSize(BuildPerRomFileName(".m0s")) > 0;
+       },
+       "Movie Rec Start"},
       {"stopping a played movie",
        []
        {
@@ -361,6 +365,42 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
     EXPECT_TRUE(ok) << c.name;
     EXPECT_EQ(status, c.status) << c.name;
   }
+}
+
+// The movie keys in the window: record from the slot's start state, stop,
+// play to the end, with their texts in the title bar.
+TEST_F(KeyTest, TheMovieKeysRecordStopAndPlayTheSlotsMovie)
+{
+  WriteText(Ini(), "[option]\nRevID=69\n");
+  std::vector<std::string> statuses;
+  auto press = [&](uint16_t function)
+  {
+    return Do(
+        [&statuses, function]
+        {
+          SendCommand(CMD_MAPPED_FUNCTION, function);
+          statuses.push_back(PendingStatusText());
+        });
+  };
+  size_t start_state = 0, movie = 0;
+  uint8_t recording = 0, playing = 0;
+  std::string finished;
+  Run({game}, {Do([] { SetPumpCost(1); }), WaitMs(50), press(MAPPED_FN_MOVIE_RECORD),
+               Do([&] { recording = g_Movie.Recording; }), WaitFrames(60), press(MAPPED_FN_MOVIE_RECORD),
+               Do(
+                   [&]
+                   {
+                     start_state = FileSize(BuildPerRomFileName(".m0s"));
+                     movie = FileSize(BuildPerRomFileName(".m0t"));
+                   }),
+               press(MAPPED_FN_MOVIE_PLAY), Do([&] { playing = g_Movie.Playing; }), WaitFrames(75),
+               Do([&] { finished = g_Gfx.infoMessage && !MovieActive() ? g_Gfx.infoMessage : ""; })});
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Movie Rec Start", "Movie Rec Stop", "Movie Play Start"}));
+  EXPECT_EQ(recording, 1);
+  EXPECT_EQ(playing, 1);
+  EXPECT_GT(start_state, 0u);
+  EXPECT_GT(movie, 0u);
+  EXPECT_EQ(finished, "Movie Play Finished");
 }
 
 // The three game-code keys reach the catalogue of a title that has codes:

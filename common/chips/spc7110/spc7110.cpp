@@ -333,6 +333,16 @@ void RestoreSpc7110AfterLoad()
   g_Memory.SwitchSpc7110SaveRamWindow(s.Banks[0]);
 }
 
+void StoreSpc7110Register(uint16_t address, uint8_t value)
+{
+  if (!IsStoredRegister(address))
+    return;
+  Register(address) = value;
+  // The unit follows the table entry and the mode, as their writes make it.
+  if ((address >= 0x4801 && address <= 0x4804) || address == 0x480B)
+    UpdateUnitSize();
+}
+
 uint8_t Spc7110ReadRegister(uint32_t address)
 {
   const uint16_t a = static_cast<uint16_t>(address);

@@ -89,6 +89,10 @@ void ResetSpc7110();
 // window as $4830 says.
 void RestoreSpc7110AfterLoad();
 
+// A register byte stored as the chip keeps it, without what a write would
+// set off (no decompression or arithmetic starts): a foreign save state's
+// register values.  Addresses the chip keeps no byte for are ignored.
+void StoreSpc7110Register(uint16_t address, uint8_t value);
 uint8_t Spc7110ReadRegister(uint32_t address);
 void Spc7110WriteRegister(uint8_t value, uint32_t address);
 // Kind BLOCK_SPC7110_ROM: a byte of the data ROM through the bank registers.

@@ -1,9 +1,7 @@
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -172,17 +170,8 @@ TEST_F(SaveRamFileTest, FailedWriteKeepsTheOldSave)
   auto old_save = ReadFileBytes(srm);
   FillSaveRam(5);
 
-  // The file-size limit makes every write past 4 KB fail, as a full disk
-  // would (and works for root, which a read-only folder does not stop).
-  struct rlimit saved_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved_limit;
-  small.rlim_cur = 4 * KB;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = g_Memory.WriteSaveRamFile(srm.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, saved_handler);
+  // Every write past 4 KB fails, as on a full disk.
+  bool written = WriteWithFileSizeLimit(4 * KB, [&] { return g_Memory.WriteSaveRamFile(srm.c_str()); });
 
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadFileBytes(srm), old_save);

@@ -93,19 +93,19 @@ TEST_F(ScreenTextTest, MovieStatusLines)
   g_Movie.Recording = 1;
   g_Movie.FrameCount = 60 * 3723;
   EXPECT_EQ(Status(), "[MOVIE-REC/  100%] (  1:02:03) [EMPTY-SIZE 100%]  ");
-  g_Movie.DataLength = 7798784;
+  g_Movie.InputPosition = 0x770000;
   EXPECT_EQ(Status(), "[MOVIE-REC/  100%] (  1:02:03) [EMPTY-SIZE   0%]  ");
 
   ClearMovieState();
   g_Movie.Playing = 1;
-  g_Movie.EndFrameKnown = 1;
+  g_Movie.SyncMode = 1;
   g_Movie.FrameCount = 150;
   g_Movie.EndFrame = 300;
   EXPECT_EQ(Status(), "[MOVIE-PLAY/  100%] [ 50%] (  0:00:02/  0:00:05)  ");
   g_Movie.EndFrame = 0;
   EXPECT_EQ(Status().substr(20, 6), "[  0%]");
 
-  g_Movie.EndFrameKnown = 0;
+  g_Movie.SyncMode = 0;
   EXPECT_EQ(Status(), "(60/60fps) [M-1/16ms/CD-00] [MOV-PLAY]            ");
 }
 

@@ -38,10 +38,10 @@ TEST(FreezeBlocksTest, EveryBlockHasTheFormatsLengthAndZeroTail)
 {
   StartTestMachine(true);
   std::string folder = MakeTempFolder();
-  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(false), "sa1.sfc"));
+  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(CHIP_CARTRIDGE_SA1), "sa1.sfc"));
   ASSERT_EQ(g_Settings.SA1, 1);
   std::vector<uint8_t> sa1 = SaveAndDecompress(folder + "/sa1.000");
-  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(true), "spc7110.sfc"));
+  ASSERT_TRUE(LoadTestImage(MakeChipCartridge(CHIP_CARTRIDGE_SPC7110), "spc7110.sfc"));
   ASSERT_EQ(g_Settings.SPC7110RTC, 1);
   std::vector<uint8_t> spc7110 = SaveAndDecompress(folder + "/spc7110.000");
   std::vector<StoredBlock> sa1_blocks = ListStoredBlocks(sa1);

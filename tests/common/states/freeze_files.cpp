@@ -10,14 +10,21 @@
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
+#include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freeze_blocks.h"
+#include "common/states/freezefile.h"
+#include "common/states/movie.h"
 #include "tests/common/cart/cart_images.h"
 #include "tests/support/files.h"
+#include "tests/support/machine.h"
+#include "tools/headless_host.h"
 
-std::vector<uint8_t> MakeChipCartridge(bool spc7110)
+std::vector<uint8_t> MakeChipCartridge(ChipCartridgeKind kind)
 {
+  const bool spc7110 = kind == CHIP_CARTRIDGE_SPC7110;
   HeaderSpec spec;
+  spec.sram_code = 3;
   if (spc7110)
   {
     spec.header = 0xFFC0;
@@ -26,17 +33,22 @@ std::vector<uint8_t> MakeChipCartridge(bool spc7110)
     spec.rom_size = 0x0B;
     spec.title = "VELMOR 7110";
   }
-  else
+  else if (kind == CHIP_CARTRIDGE_SA1)
   {
     spec.map_mode = 0x23;
     spec.type = 0x35;
     spec.title = "VELMOR SA1";
   }
-  spec.sram_code = 3;
+  else
+  {
+    spec.type = 0x13; // Super FX with its RAM
+    spec.sram_code = 5;
+    spec.title = "VELMOR FX";
+  }
   std::vector<uint8_t> image = MakeCartImage(spc7110 ? 2 * 1024 * 1024 : 1024 * 1024, spec);
   // The reset vector's $00:8000 is the image's first byte for the SA-1's
-  // LoROM layout, byte $8000 for the SPC7110's HiROM one.
-  const size_t reset = spc7110 ? 0x8000 : 0;
+  // layout, byte $8000 for the SPC7110's HiROM one and the Super FX's LoROM.
+  const size_t reset = kind == CHIP_CARTRIDGE_SA1 ? 0 : 0x8000;
   image[reset] = 0x80; // BRA $
   image[reset + 1] = 0xFE;
   SetCartChecksum(image, spec.header);
@@ -49,6 +61,72 @@ std::vector<uint8_t> DecompressWithGzip(const std::string& path)
   if (std::system(("gzip -dc < '" + path + "' > '" + out + "' 2>/dev/null").c_str()) != 0)
     return {};
   return ReadFileBytes(out);
+}
+
+void StateFileTest::SetUp()
+{
+  StartTestMachine(true);
+  folder = MakeTempFolder();
+  ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
+  HeadlessRunFrames(3);
+}
+
+void StateFileTest::TearDown()
+{
+  g_Settings.APUEnabled = 1;
+  g_Settings.NormalSnapInEffect = 0;
+  g_Movie.Recording = g_Movie.Playing = 0;
+}
+
+bool StateFileTest::LoadStream(const std::vector<uint8_t>& stream)
+{
+  const std::string path = folder + "/crafted.000";
+  WriteFileBytes(path, stream);
+  messages = HeadlessMessages().size();
+  return LoadFreezeFile(path.c_str());
+}
+
+bool StateFileTest::Shown(const std::string& text) const
+{
+  for (size_t n = messages; n < HeadlessMessages().size(); n++)
+  {
+    if (HeadlessMessages()[n] == text)
+      return true;
+  }
+  return false;
+}
+
+void StateFileTest::ExpectStreamRefused(const std::vector<uint8_t>& stream, const std::string& what,
+                                        const char* message)
+{
+  const MachineSnapshot before = TakeMachineSnapshot();
+  EXPECT_FALSE(LoadStream(stream)) << what;
+  EXPECT_TRUE(Shown(message)) << what;
+  ExpectSameMachine(before, TakeMachineSnapshot(), what);
+}
+
+uint8_t StatePattern(size_t n, int seed)
+{
+  return static_cast<uint8_t>((n + static_cast<size_t>(seed)) % 251);
+}
+
+bool HoldsStatePattern(const uint8_t* area, size_t size, int seed, size_t from)
+{
+  for (size_t n = from; n < size; n++)
+  {
+    if (area[n] != StatePattern(n, seed))
+      return false;
+  }
+  return true;
+}
+
+bool MakeStateFile(const std::string& path, const std::vector<std::string>& args)
+{
+  std::string command = std::string("'") + VELMOR_PYTHON + "' '" + VELMOR_STATE_FILE_MAKER + "' " +
+                        args.at(0) + " '" + path + "'";
+  for (size_t n = 1; n < args.size(); n++)
+    command += " '" + args[n] + "'";
+  return std::system(command.c_str()) == 0;
 }
 
 std::vector<StoredBlock> ListStoredBlocks(const std::vector<uint8_t>& stream)

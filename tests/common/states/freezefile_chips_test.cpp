@@ -62,7 +62,7 @@ protected:
   void SetUp() override
   {
     ChipFreezeTest::SetUp();
-    ASSERT_TRUE(LoadTestImage(MakeChipCartridge(false), "sa1.sfc"));
+    ASSERT_TRUE(LoadTestImage(MakeChipCartridge(CHIP_CARTRIDGE_SA1), "sa1.sfc"));
     ASSERT_EQ(g_Settings.SA1, 1);
   }
 };

@@ -1,8 +1,6 @@
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,24 +23,9 @@
 namespace
 {
 
-const char* NOT_FREEZE_FORMAT = "File not in Velmor freeze format";
-
-class FreezeFileTest : public ::testing::Test
+class FreezeFileTest : public StateFileTest
 {
 protected:
-  void SetUp() override
-  {
-    StartTestMachine(true);
-    folder = MakeTempFolder();
-    ASSERT_TRUE(LoadTestImage(MakeLoRomImage(), "game.sfc"));
-    HeadlessRunFrames(3);
-  }
-  void TearDown() override
-  {
-    g_Settings.APUEnabled = 1;
-    g_Settings.NormalSnapInEffect = 0;
-    g_Movie.Recording = g_Movie.Playing = 0;
-  }
   // Saves the machine into `name` in the test's folder and gives the path.
   std::string Save(const std::string& name)
   {
@@ -50,35 +33,6 @@ protected:
     EXPECT_TRUE(SaveFreezeFile(path.c_str()));
     return path;
   }
-  // Writes the stream as plain bytes and loads it.
-  bool LoadStream(const std::vector<uint8_t>& stream)
-  {
-    std::string path = folder + "/crafted.000";
-    WriteFileBytes(path, stream);
-    messages = HeadlessMessages().size();
-    return LoadFreezeFile(path.c_str());
-  }
-  bool Shown(const std::string& text) const
-  {
-    for (size_t n = messages; n < HeadlessMessages().size(); n++)
-    {
-      if (HeadlessMessages()[n] == text)
-        return true;
-    }
-    return false;
-  }
-  // A stream that must be refused with `message` and leave the machine as it
-  // was.
-  void ExpectRefused(const std::vector<uint8_t>& stream, const std::string& what,
-                     const char* message = NOT_FREEZE_FORMAT)
-  {
-    MachineSnapshot before = TakeMachineSnapshot();
-    EXPECT_FALSE(LoadStream(stream)) << what;
-    EXPECT_TRUE(Shown(message)) << what;
-    ExpectSameMachine(before, TakeMachineSnapshot(), what);
-  }
-  std::string folder;
-  size_t messages = 0;
 };
 
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& stream, size_t size)
@@ -109,7 +63,7 @@ TEST_F(FreezeFileTest, FilesCutShortAreRefused)
     cuts.push_back(block.data + block.length / 2);
   }
   for (size_t cut : cuts)
-    ExpectRefused(Cut(stream, cut), "cut at byte " + std::to_string(cut));
+    ExpectStreamRefused(Cut(stream, cut), "cut at byte " + std::to_string(cut));
 
   // A file that ends after the register image is one saved with sound off:
   // it loads and turns the sound off.
@@ -120,15 +74,23 @@ TEST_F(FreezeFileTest, FilesCutShortAreRefused)
   EXPECT_TRUE(LoadStream(stream));
   EXPECT_EQ(g_Settings.APUEnabled, 1);
 
-  // The gzip file cut short: its data or its checksum missing.
+  // The gzip file cut short: its data or its checksum missing.  Saved with
+  // sound off, the file ends with the 32 KB register image, which zlib
+  // inflates straight into the reader's buffer.
   std::vector<uint8_t> packed = ReadFileBytes(folder + "/whole.000");
-  for (size_t keep : {packed.size() / 2, packed.size() - 8, packed.size() - 1})
+  g_Settings.APUEnabled = 0;
+  std::vector<uint8_t> without_sound = ReadFileBytes(Save("without-sound.000"));
+  g_Settings.APUEnabled = 1;
+  for (const std::vector<uint8_t>* file : {&packed, &without_sound})
   {
-    std::string path = folder + "/cut.000";
-    WriteFileBytes(path, Cut(packed, keep));
-    MachineSnapshot before = TakeMachineSnapshot();
-    EXPECT_FALSE(LoadFreezeFile(path.c_str())) << keep;
-    ExpectSameMachine(before, TakeMachineSnapshot(), "gzip cut to " + std::to_string(keep));
+    for (size_t keep : {file->size() / 2, file->size() - 8, file->size() - 4, file->size() - 1})
+    {
+      std::string path = folder + "/cut.000";
+      WriteFileBytes(path, Cut(*file, keep));
+      MachineSnapshot before = TakeMachineSnapshot();
+      EXPECT_FALSE(LoadFreezeFile(path.c_str())) << keep;
+      ExpectSameMachine(before, TakeMachineSnapshot(), "gzip cut to " + std::to_string(keep));
+    }
   }
 }
 
@@ -200,7 +162,7 @@ TEST_F(FreezeFileTest, ImpossibleValuesAreRefused)
     const StoredBlock* block = FindStoredBlock(blocks, c.tag);
     ASSERT_NE(block, nullptr) << c.tag;
     PutBigEndian(crafted, block->data + c.at, c.value, c.width);
-    ExpectRefused(crafted, c.what);
+    ExpectStreamRefused(crafted, c.what);
   }
   // Values the machine makes itself load: a channel not written since the
   // reset, a finished sample, the other screen height.
@@ -247,11 +209,11 @@ TEST_F(FreezeFileTest, TheSignatureAndVersionDecideTheFormat)
     return crafted;
   };
   const char* newer = "Incompatable Velmor freeze file format version";
-  ExpectRefused(with(9, "0002"), "version 0002", newer);
-  ExpectRefused(with(9, "9999"), "version 9999", newer);
-  ExpectRefused(with(0, "#!velmos"), "another signature");
-  ExpectRefused(with(14, "NAX"), "no name record");
-  ExpectRefused(Cut(stream, 10), "a short first line");
+  ExpectStreamRefused(with(9, "0002"), "version 0002", newer);
+  ExpectStreamRefused(with(9, "9999"), "version 9999", newer);
+  ExpectStreamRefused(with(0, "#!velmos"), "another signature");
+  ExpectStreamRefused(with(14, "NAX"), "no name record");
+  ExpectStreamRefused(Cut(stream, 10), "a short first line");
   // Version 0, and a digit in place of the line feed: the version is the
   // four digits of bytes 9-12 only.
   EXPECT_TRUE(LoadStream(with(9, "0000")));
@@ -260,18 +222,18 @@ TEST_F(FreezeFileTest, TheSignatureAndVersionDecideTheFormat)
 
 TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
 {
-  const std::vector<uint8_t> spc7110 = MakeChipCartridge(true);
-  const std::vector<uint8_t> sa1 = MakeChipCartridge(false);
+  const std::vector<uint8_t> spc7110 = MakeChipCartridge(CHIP_CARTRIDGE_SPC7110);
+  const std::vector<uint8_t> sa1 = MakeChipCartridge(CHIP_CARTRIDGE_SA1);
   std::vector<uint8_t> plain_state = DecompressWithGzip(Save("plain.000"));
 
   // A state without the chip's blocks does not load into a cartridge that
   // has the chip.
   ASSERT_TRUE(LoadTestImage(spc7110, "spc7110.sfc"));
-  ExpectRefused(plain_state, "plain state into the SPC7110 cartridge");
+  ExpectStreamRefused(plain_state, "plain state into the SPC7110 cartridge");
   std::vector<uint8_t> spc7110_state = DecompressWithGzip(Save("spc7110.000"));
   ASSERT_TRUE(LoadTestImage(sa1, "sa1.sfc"));
-  ExpectRefused(plain_state, "plain state into the SA-1 cartridge");
-  ExpectRefused(spc7110_state, "SPC7110 state into the SA-1 cartridge");
+  ExpectStreamRefused(plain_state, "plain state into the SA-1 cartridge");
+  ExpectStreamRefused(spc7110_state, "SPC7110 state into the SA-1 cartridge");
   std::vector<uint8_t> sa1_state = DecompressWithGzip(Save("sa1.000"));
 
   // Impossible values of the chips' blocks, on their own cartridges.
@@ -310,7 +272,7 @@ TEST_F(FreezeFileTest, ChipStatesFollowTheCartridge)
     if (c.loads)
       EXPECT_TRUE(LoadStream(crafted)) << what;
     else
-      ExpectRefused(crafted, what);
+      ExpectStreamRefused(crafted, what);
   }
 
   // A chip block for a chip the cartridge lacks is skipped, impossible
@@ -398,15 +360,7 @@ TEST_F(FreezeFileTest, AWriteThatFailsKeepsTheOldSlot)
   // stands in for it: writes past it fail).
   HeadlessRunFrames(2);
   g_Memory.WorkRam[0x100] ^= 0xFF;
-  rlimit saved_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 1024;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = SaveFreezeFile(slot.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, old_handler);
+  const bool written = WriteWithFileSizeLimit(1024, [&] { return SaveFreezeFile(slot.c_str()); });
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadFileBytes(slot), old);
   EXPECT_EQ(access((slot + ".tmp").c_str(), F_OK), -1);

@@ -12,6 +12,8 @@
 // sound is that run's sound but for the first few samples after the load;
 // an SA-1 or a Super FX saved in the middle of its work goes on with it, to
 // the same save RAM; and a loaded state saved again gives the same stream.
+// The older freeze format and foreign save states load the same way and
+// save as the current format.
 //
 // What the blocks leave out of the sound: the output stage's smoothing of
 // 16-bit samples (a one-pole filter whose state restarts at 0, so the first
@@ -259,6 +261,45 @@ TEST(RoundTripTest, ALoadedStateSavesAsTheSameStream)
               std::string(fixture) + '\0');
     EXPECT_TRUE(DecompressWithGzip(states[1]) == first);
     EXPECT_TRUE(DecompressWithGzip(states[2]) == first);
+  }
+}
+
+// The runner loads both formats nothing here writes, runs on from them and
+// saves the state in the current format.
+TEST(RoundTripTest, OlderAndForeignStatesLoadThroughTheRunner)
+{
+  const std::string folder = MakeTempFolder();
+  const std::string rom = FixturePath("demo.sfc");
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string file;
+  } cases[] = {
+      {{"older", "--name", "demo.sfc", "--pattern", "RAM=7", "--pattern", "VRA=8"}, "older.000"},
+      {{"foreign", "--sound", "--pattern", "WRAM=7", "--pattern", "VRAM=8"}, "foreign.zst"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const std::string state = folder + "/" + c.file;
+    ASSERT_TRUE(MakeStateFile(state, c.args));
+    const std::string saved = folder + "/" + c.file + ".saved.000";
+    ProcessResult run = RunVelmorRun({rom, "--load-state", state, "--frames", "0", "--save-state", saved,
+                                      "--wram", folder + "/loaded.wram"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> wram = ReadFileBytes(folder + "/loaded.wram");
+    ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+    EXPECT_TRUE(HoldsStatePattern(wram.data(), wram.size(), 7));
+    const std::vector<uint8_t> stream = DecompressWithGzip(saved);
+    const std::vector<StoredBlock> blocks = ListStoredBlocks(stream);
+    const StoredBlock* video = FindStoredBlock(blocks, "VRA");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(HoldsStatePattern(stream.data() + video->data, video->length, 8));
+    // The sound group follows the file.
+    EXPECT_NE(FindStoredBlock(blocks, "APU"), nullptr);
+
+    run = RunVelmorRun({rom, "--load-state", state, "--frames", "30"});
+    EXPECT_EQ(run.status, 0) << run.err;
   }
 }
 
