@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -275,14 +276,21 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   }
   // A new copy beside the file replaces it in one step, so an interrupted
   // write never leaves a truncated file behind; a folder that takes no new
-  // file (while the file itself is writable) gets the direct write.
+  // file (while the file itself is writable) gets the direct write.  A copy
+  // that was created but could not be written whole (a full disk) keeps the
+  // old file: rewriting it in place would cut it short on the same disk.
   if (access(file, F_OK) == 0 && access(file, W_OK) != 0)
     return FALSE;
   std::string temporary = std::string(file) + ".new";
-  if (WriteWhole(temporary.c_str(), data) && std::rename(temporary.c_str(), file) == 0)
+  std::FILE* copy = std::fopen(temporary.c_str(), "wb");
+  if (!copy)
+    return (errno == EACCES || errno == EPERM) && WriteWhole(file, data) ? TRUE : FALSE;
+  bool ok = std::fwrite(data.data(), 1, data.size(), copy) == data.size();
+  ok = std::fclose(copy) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), file) == 0)
     return TRUE;
   std::remove(temporary.c_str());
-  return WriteWhole(file, data) ? TRUE : FALSE;
+  return FALSE;
 }
 
 } // namespace plat

@@ -1,6 +1,10 @@
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/profile.h"
 #include "tests/platform/support.h"
@@ -93,6 +97,36 @@ TEST(ProfileTest, KeepsWindowsLineEndingsAndCreatesMissingFiles)
   EXPECT_EQ(ReadText(fresh), "[s]\nk=v\n");
   // The folder is never created.
   EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", (folder + "/no/such/folder.ini").c_str()));
+}
+
+// A disk that fills up while the file is written: the new copy cannot be
+// written whole, and the old file must stay as it was rather than be
+// rewritten in place, where the same full disk would cut it short.  The
+// child process runs with a file-size limit of the old file's size, which
+// fails every write past it as a full disk does.
+TEST(ProfileTest, AFullDiskKeepsTheOldFileWhole)
+{
+  std::string folder = TempFolder();
+  std::string file = folder + "/full.ini";
+  const std::string old_text = "[gui]\nLastROMFileName=a.smc\n[mine]\nKeep=this line\n";
+  WriteText(file, old_text);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{old_text.size(), old_text.size()};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    BOOL written =
+        WritePrivateProfileStringA("gui", "LastROMFileName", "/a/much/longer/path/game.sfc", file.c_str());
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was reported as done";
+  EXPECT_EQ(ReadText(file), old_text);
+  EXPECT_EQ(std::fopen((file + ".new").c_str(), "rb"), nullptr) << "the new copy was left behind";
 }
 
 } // namespace
