@@ -1,6 +1,8 @@
 #include "common/filekind.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const char* DescribeSpecialFile(const char* path)
 {
@@ -16,4 +18,13 @@ const char* DescribeSpecialFile(const char* path)
   if (S_ISSOCK(info.st_mode))
     return "a socket";
   return "not a regular file";
+}
+
+bool SyncFileToDisk(const char* path)
+{
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
 }

@@ -8,3 +8,8 @@
 // regular file" for such a name; null for a regular file and for a name that
 // does not exist (opening it then reports that).
 const char* DescribeSpecialFile(const char* path);
+
+// Puts a written and closed file's data on the disk before it is renamed
+// over an old one, so that a crash or power cut right after the rename
+// leaves the new file whole rather than empty.  False when it cannot.
+bool SyncFileToDisk(const char* path);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/filekind.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
@@ -305,7 +306,7 @@ uint8_t SaveScreenshot(const char* path)
     written = WriteScreenshotPng(file);
   else
     written = WriteScreenshotBmp(file);
-  if (written && std::rename(temp.c_str(), path) == 0)
+  if (written && SyncFileToDisk(temp.c_str()) && std::rename(temp.c_str(), path) == 0)
     return 1;
   std::remove(temp.c_str());
   return 0;

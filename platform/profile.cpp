@@ -286,6 +286,9 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   if (!copy)
     return (errno == EACCES || errno == EPERM) && WriteWhole(file, data) ? TRUE : FALSE;
   bool ok = std::fwrite(data.data(), 1, data.size(), copy) == data.size();
+  // On the disk before the rename, so a crash never leaves an empty file.
+  ok = std::fflush(copy) == 0 && ok;
+  ok = ::fsync(fileno(copy)) == 0 && ok;
   ok = std::fclose(copy) == 0 && ok;
   if (ok && std::rename(temporary.c_str(), file) == 0)
     return TRUE;

@@ -258,13 +258,8 @@ bool WriteSpcDumpFile(const char* path, bool stay_muted)
 {
   SetSoundMuted(true);
   std::vector<uint8_t> image = BuildSpcDumpImage();
-  std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
-  bool ok = file != nullptr;
-  if (file)
-  {
-    ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = (std::fclose(file) == 0) && ok;
-  }
+  // Through a temporary file: a failed write keeps the old dump whole.
+  const bool ok = path && ReplaceFileWith(path, image.data(), image.size());
   if (!stay_muted)
     SetSoundMuted(false);
   return ok;

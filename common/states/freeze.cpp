@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/filekind.h"
 #include "common/host.h"
 
 namespace
@@ -368,7 +369,8 @@ bool CloseFreezeFileStream(gzFile file, bool keep)
     return closed;
   PendingFreezeWrite write = pending_write;
   pending_write = {};
-  if (keep && closed && std::rename(write.temporary.c_str(), write.name.c_str()) == 0)
+  if (keep && closed && SyncFileToDisk(write.temporary.c_str()) &&
+      std::rename(write.temporary.c_str(), write.name.c_str()) == 0)
     return true;
   std::remove(write.temporary.c_str());
   return false;

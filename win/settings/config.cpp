@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/filekind.h"
 #include "common/settings.h"
 #include "extras/cdaudio.h"
 #include "platform/app.h"
@@ -317,7 +318,7 @@ bool WriteTemplate()
   std::string text = ConfigTemplate();
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temporary.c_str(), g_path.c_str()) == 0)
+  if (ok && SyncFileToDisk(temporary.c_str()) && std::rename(temporary.c_str(), g_path.c_str()) == 0)
     return true;
   std::remove(temporary.c_str());
   return false;

@@ -8,6 +8,7 @@
 
 #include "common/sound/spcfile.h"
 #include "tests/common/sound/sound_test_helpers.h"
+#include "tests/support/files.h"
 #include "tests/support/machine.h"
 #include "tools/headless_host.h"
 
@@ -115,6 +116,12 @@ TEST_F(SpcFileTest, TheDumpFollowsTheLayout)
   EXPECT_EQ(g_SoundOut.Muted.load(), 1);
   EXPECT_FALSE(WriteSpcDumpFile((folder + "/no/such/folder/dump.spc").c_str(), false));
   EXPECT_EQ(g_SoundOut.Muted.load(), 0);
+
+  // A write cut short (a full disk) keeps the old dump whole.
+  const std::vector<uint8_t> old_dump = ReadFileBytes(path);
+  g_SoundCtx.Ram[0x1234] ^= 0xFF;
+  EXPECT_FALSE(WriteWithFileSizeLimit(4096, [&] { return WriteSpcDumpFile(path.c_str(), false); }));
+  EXPECT_EQ(ReadFileBytes(path), old_dump);
 }
 
 TEST_F(SpcFileTest, LoadingInstallsTheSnapshot)
