@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_cartridge.h"
 #include "common/chips/c4/c4.h"
 #include "common/chips/chips.h"
-#include "tools/headless_host.h"
 
 namespace
 {
@@ -57,23 +57,7 @@ void PutCube(std::vector<uint8_t>& image)
 // cube and a sprite list of four 8 x 8 sprites in ROM.
 bool LoadC4BenchCartridge()
 {
-  HeadlessOptions options;
-  options.sound = false;
-  options.render = false;
-  HeadlessStart(options);
-  std::vector<uint8_t> image(0x40000, 0x00);
-  uint8_t* header = image.data() + 0x7FC0;
-  std::memcpy(header, "MEGAMAN X C4 BENCH   ", 21);
-  header[0x15] = 0x20;
-  header[0x16] = 0xF3; // C4
-  header[0x17] = 0x08;
-  header[0x19] = 0x01;
-  header[0x1C] = 0xFF;
-  header[0x1D] = 0xFF;
-  image[0x7FFC] = 0x00;
-  image[0x7FFD] = 0x80;
-  image[0x0000] = 0x80;
-  image[0x0001] = 0xFE;
+  std::vector<uint8_t> image = MakeBenchImage(0x40000, 0x00, {"MEGAMAN X C4 BENCH", 0x20, 0xF3, 0x08, 0x00});
   for (uint32_t k = 0; k < 64 * 64 / 2; k++)
   {
     const uint32_t x = (2 * k) & 63, y = k / 32;
@@ -83,7 +67,7 @@ bool LoadC4BenchCartridge()
   PutCube(image);
   static constexpr uint8_t SPRITE_LIST[] = {4, 0, 0, 0, 0, 0, 8, 0, 1, 0, 0, 8, 8, 0, 8, 8, 9};
   std::memcpy(image.data() + RomOffset(SPRITES), SPRITE_LIST, sizeof SPRITE_LIST);
-  return HeadlessLoadCartridgeImage(image.data(), image.size(), "c4bench.sfc") && ChipPresent(CHIP_C4);
+  return LoadBenchImage(image, "c4bench.sfc") && ChipPresent(CHIP_C4);
 }
 
 uint8_t& At(uint32_t address)

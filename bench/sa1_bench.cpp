@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_cartridge.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/sa1/sa1.h"
-#include "tools/headless_host.h"
 
 namespace
 {
@@ -26,26 +26,10 @@ uint8_t* IRam()
 // with I-RAM byte k holding k AND $FF.
 bool StartSa1Program(const std::vector<uint8_t>& program)
 {
-  HeadlessOptions options;
-  options.sound = false;
-  options.render = false;
-  HeadlessStart(options);
-  std::vector<uint8_t> image(0x8000, 0xEA);
-  uint8_t* header = image.data() + 0x7FC0;
-  std::memcpy(header, "VELMOR SA-1 BENCH    ", 21);
-  header[0x15] = 0x23; // SA-1 map
-  header[0x16] = 0x35; // SA-1, RAM, battery
-  header[0x17] = 0x05;
-  header[0x18] = 0x03; // 8 KB of BW-RAM
-  header[0x19] = 0x01;
-  header[0x1C] = 0xFF;
-  header[0x1D] = 0xFF;
-  image[0x7FFC] = 0x00;
-  image[0x7FFD] = 0x80;
-  image[0x0000] = 0x80;
-  image[0x0001] = 0xFE;
+  // The SA-1 map, the SA-1 with battery-backed RAM, 8 KB of BW-RAM.
+  std::vector<uint8_t> image = MakeBenchImage(0x8000, 0xEA, {"VELMOR SA-1 BENCH", 0x23, 0x35, 0x05, 0x03});
   std::memcpy(image.data() + (SA1_PROGRAM - 0x8000), program.data(), program.size());
-  if (!HeadlessLoadCartridgeImage(image.data(), image.size(), "sa1bench.sfc") || !ChipPresent(CHIP_SA1))
+  if (!LoadBenchImage(image, "sa1bench.sfc") || !ChipPresent(CHIP_SA1))
     return false;
   for (uint32_t k = 0; k < 0x800; k++)
     IRam()[k] = static_cast<uint8_t>(k);

@@ -41,16 +41,7 @@ CUBE_LINES = (CubeEnd - Cube) / 5
 .macro COPY_C4_TO_WORK_RAM from, bytes
     stx $2181
     stz $2183
-    ldx #from
-    stx $4302
-    stz $4304
-    ldx #bytes
-    stx $4305
-    stz $4300
-    lda #$80
-    sta $4301
-    lda #$01
-    sta $420B
+    DMA_TO_PORT 0, $00, $2180, from, bytes
 .endmacro
 
 ; The frame in `marker` + X (16-bit A); X is 2 (f AND 1) when `parity` is
@@ -325,31 +316,12 @@ Nmi:
     .a8
     stz $2102           ; the OAM image to OAM (DMA channel 1)
     stz $2103
-    ldx #$5000
-    stx $4312
-    lda #$7E
-    sta $4314
-    ldx #$0220
-    stx $4315
-    stz $4310
-    lda #$04
-    sta $4311
-    lda #$02
-    sta $420B
+    DMA_TO_PORT 1, $00, $2104, $7E5000, $0220
     lda #$80            ; the bitmap's tiles to VRAM word 0
     sta $2115
     ldx #$0000
     stx $2116
-    ldx #$4000
-    stx $4312
-    ldx #$0800
-    stx $4315
-    lda #$01            ; two registers, $2118 and $2119
-    sta $4310
-    lda #$18
-    sta $4311
-    lda #$02
-    sta $420B
+    DMA_TO_PORT 1, $01, $2118, $7E4000, $0800
     lda $4210
     rep #$30
     .a16

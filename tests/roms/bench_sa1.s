@@ -51,30 +51,7 @@ Reset:
     SA1_SET_VECTOR SA1_CIV, Sa1Irq
 
     LOAD_COLOURS Colours, 8
-    lda #$80
-    sta $2115           ; VRAM: words, increment after the high byte
-    ldx #$7C00
-    stx $2116
-    rep #$20
-    .a16
-    ldx #$0000
-Map:
-    txa
-    and #$007F          ; characters 0-127: the picture
-    sta $2118
-    inx
-    cpx #$0400
-    bne Map
-    sep #$20
-    .a8
-    stz $2105           ; BG mode 0
-    lda #$7C
-    sta $2107           ; BG1 map at word $7C00
-    stz $210B           ; BG1 characters at word 0
-    lda #$01
-    sta $212C
-    lda #$0F
-    sta $2100
+    SHOW_BWRAM_CHARACTERS $007F  ; characters 0-127: the picture
 
     stz SA1_CCNT        ; out of reset: the SA-1 starts at its vector
     lda #$80
@@ -105,18 +82,7 @@ Nmi:
     sta SA1_CCNT        ; an interrupt for the SA-1
     ldx #$0000
     stx $2116
-    ldx #PICTURE        ; the picture, BW-RAM through bank $40
-    stx $4302
-    lda #$40
-    sta $4304
-    ldx #$0800
-    stx $4305
-    lda #$01            ; two registers, $2118 and $2119
-    sta $4300
-    lda #$18
-    sta $4301
-    lda #$01
-    sta $420B
+    DMA_TO_PORT 0, $01, $2118, $400000 + PICTURE, $0800 ; the picture, BW-RAM through bank $40
     lda $4210
     rep #$30
     .a16
