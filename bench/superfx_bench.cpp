@@ -5,35 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_cartridge.h"
 #include "common/cart/memmap.h"
 #include "common/chips/superfx/superfx_core.h"
-#include "tools/headless_host.h"
 
 namespace
 {
 
-// A 1 MB Super FX cartridge whose main CPU waits (BRA *).
+// A 1 MB Super FX cartridge with 32 KB of RAM whose main CPU waits (BRA *).
 void LoadSuperFxBenchCartridge()
 {
-  HeadlessOptions options;
-  options.sound = false;
-  options.render = false;
-  HeadlessStart(options);
-  std::vector<uint8_t> image(0x100000, 0x00);
-  uint8_t* header = image.data() + 0x7FC0;
-  std::memcpy(header, "VELMOR FX BENCH      ", 21);
-  header[0x15] = 0x20;
-  header[0x16] = 0x13;
-  header[0x17] = 0x0A;
-  header[0x18] = 0x05;
-  header[0x19] = 0x01;
-  header[0x1C] = 0xFF;
-  header[0x1D] = 0xFF;
-  image[0x7FFC] = 0x00;
-  image[0x7FFD] = 0x80;
-  image[0x0000] = 0x80;
-  image[0x0001] = 0xFE;
-  HeadlessLoadCartridgeImage(image.data(), image.size(), "fxbench.sfc");
+  LoadBenchImage(MakeBenchImage(0x100000, 0x00, {"VELMOR FX BENCH", 0x20, 0x13, 0x0A, 0x05}), "fxbench.sfc");
 }
 
 // Runs the program at $71:0000 once per iteration, with the screen mode

@@ -50,30 +50,7 @@ Reset:
     sta SA1_BMAPS       ; the main CPU's $6000-$7FFF: BW-RAM $2000-$3FFF
 
     LOAD_COLOURS Colours, 8
-    lda #$80
-    sta $2115           ; VRAM: words, increment after the high byte
-    ldx #$7C00
-    stx $2116
-    rep #$20
-    .a16
-    ldx #$0000
-Map:
-    txa
-    and #$00FF          ; characters 0-255: the two 2 KB pieces of BW-RAM
-    sta $2118
-    inx
-    cpx #$0400
-    bne Map
-    sep #$20
-    .a8
-    stz $2105           ; BG mode 0
-    lda #$7C
-    sta $2107           ; BG1 map at word $7C00
-    stz $210B           ; BG1 characters at word 0
-    lda #$01
-    sta $212C
-    lda #$0F
-    sta $2100
+    SHOW_BWRAM_CHARACTERS $00FF  ; characters 0-255: the two 2 KB pieces of BW-RAM
 
     stz SA1_CCNT        ; out of reset: the SA-1 starts at its vector
     lda #$80

@@ -178,7 +178,11 @@ void ConvertC4BitmapToTiles(uint8_t* ram, uint32_t source, uint32_t tiles_wide, 
 }
 
 // Rotates and scales a wp x hp bitmap (pixels from `source`) about its centre
-// into the linear bitmap at 0x2000.  Positions are 20.12 fixed point.
+// into the linear bitmap at 0x2000.  Positions are 20.12 fixed point.  wp is
+// a multiple of 8 (whole tiles), so every line and the limit of the output
+// fill whole bytes, two pixels each.  Each pixel's nibble is written before
+// the next pixel is read: a source that overlaps the output reads what the
+// pixels before it left.
 template <typename Source> void ScaleRotateC4Bitmap(uint8_t* ram, uint32_t wp, uint32_t hp, Source source)
 {
   const uint16_t angle_word = ReadC4Word(ram, 0x7F80);
@@ -202,19 +206,23 @@ template <typename Source> void ScaleRotateC4Bitmap(uint8_t* ram, uint32_t wp, u
   int32_t x0 = static_cast<int32_t>(wp) * 2048 - half_w * step_x - half_h * line_x;
   int32_t y0 = static_cast<int32_t>(hp) * 2048 - half_w * step_y - half_h * line_y;
 
-  uint8_t* out = ram + WORK_LINEAR;
-  const uint32_t pixels = std::min(wp * hp, 2 * (C4_RAM_SIZE - WORK_LINEAR));
-  uint32_t d = 0;
-  for (uint32_t line = 0; line < hp && d < pixels; line++)
+  const auto sample = [wp, hp, &source](int32_t x, int32_t y) -> uint8_t
   {
+    const uint32_t px = static_cast<uint32_t>(x >> 12), py = static_cast<uint32_t>(y >> 12);
+    return px < wp && py < hp ? source(py * wp + px) : 0;
+  };
+  const uint32_t pixels = std::min(wp * hp, 2 * (C4_RAM_SIZE - WORK_LINEAR));
+  for (uint32_t line = 0, d = 0; line < hp && d < pixels; line++, d += wp)
+  {
+    const uint32_t columns = std::min(wp, pixels - d);
+    uint8_t* byte = ram + WORK_LINEAR + d / 2;
     int32_t x = x0, y = y0;
-    for (uint32_t col = 0; col < wp && d < pixels; col++, d++)
+    for (uint32_t col = 0; col < columns; col += 2, byte++)
     {
-      const uint32_t px = static_cast<uint32_t>(x >> 12), py = static_cast<uint32_t>(y >> 12);
-      const uint8_t value = px < wp && py < hp ? source(py * wp + px) : 0;
-      uint8_t& byte = out[d >> 1];
-      byte = d & 1 ? static_cast<uint8_t>((byte & 0x0F) | (value << 4))
-                   : static_cast<uint8_t>((byte & 0xF0) | value);
+      *byte = static_cast<uint8_t>((*byte & 0xF0) | sample(x, y));
+      x += step_x;
+      y += step_y;
+      *byte = static_cast<uint8_t>((*byte & 0x0F) | (sample(x, y) << 4));
       x += step_x;
       y += step_y;
     }

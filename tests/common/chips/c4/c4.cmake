@@ -6,3 +6,4 @@ target_sources(common-tests PRIVATE
   tests/common/chips/c4/c4_test.cpp
 )
 velmor_add_fixture_rom(c4_wireframe)
+velmor_add_fixture_rom(bench_c4)

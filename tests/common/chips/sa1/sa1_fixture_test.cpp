@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -197,4 +199,108 @@ TEST(Sa1Fixture, TheLinearTimerCountsEighteenBitsAndInterruptsEvery512Dots)
   }
 }
 
+// The benchmark fixture (tests/roms/bench_sa1.s): the SA-1's rounds by the
+// formulas of its program, each area of BW-RAM as a round leaves it.
+struct BenchRound
+{
+  std::vector<uint8_t> products;  // BW-RAM $0000: T[k] x T[127 - k], 32 bits
+  std::vector<uint8_t> quotients; // $0200: quotient and remainder, k < 32
+  std::vector<uint8_t> picture;   // $0800, 2 KB, summed over the rounds
+  std::vector<uint8_t> record;    // $1000 + 512 (r AND 3): T, r, the 40-bit sum
+};
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes)
+{
+  for (int n = 0; n < bytes; n++)
+    out.push_back(static_cast<uint8_t>(value >> (8 * n)));
+}
+
+std::vector<BenchRound> BenchRounds(uint32_t count)
+{
+  std::array<uint16_t, 128> table;
+  for (uint32_t k = 0; k < 128; k++)
+    table[k] = static_cast<uint16_t>(k * 0x0123);
+  std::vector<uint8_t> picture(0x800, 0);
+  std::vector<BenchRound> rounds;
+  for (uint32_t r = 0; r < count; r++)
+  {
+    BenchRound round;
+    for (uint16_t& t : table)
+      t = static_cast<uint16_t>(5 * t + r);
+    int64_t sum = 0;
+    for (uint32_t k = 0; k < 128; k++)
+    {
+      const int32_t product = int32_t{static_cast<int16_t>(table[k])} * static_cast<int16_t>(table[127 - k]);
+      PutLittleEndian(round.products, static_cast<uint32_t>(product), 4);
+      sum += int64_t{static_cast<int16_t>(table[k])} * k;
+    }
+    for (uint32_t k = 0; k < 32; k++)
+    {
+      const uint32_t dividend = table[k] & 0x7FFF, divisor = ((k + r) & 0xFF) | 1;
+      PutLittleEndian(round.quotients, dividend / divisor, 2);
+      PutLittleEndian(round.quotients, dividend % divisor, 2);
+    }
+    for (uint32_t i = 0; i < 0x800; i++)
+      picture[i] = static_cast<uint8_t>(picture[i] + table[i & 127]);
+    round.picture = picture;
+    for (uint16_t t : table)
+      PutLittleEndian(round.record, t, 2);
+    PutLittleEndian(round.record, r, 2);
+    PutLittleEndian(round.record, static_cast<uint64_t>(sum), 5);
+    rounds.push_back(round);
+  }
+  return rounds;
+}
+
+// Whether `area` is `newer` up to some byte and `older` from there: the
+// round in progress writes each area from its first byte up.
+bool NewerUpToSomeByte(const std::vector<uint8_t>& area, const std::vector<uint8_t>& newer,
+                       const std::vector<uint8_t>& older)
+{
+  size_t first = 0;
+  while (first < area.size() && area[first] == newer[first])
+    first++;
+  return std::equal(area.begin() + first, area.end(), older.begin() + first);
+}
+
+TEST(Sa1Fixture, TheBenchmarkFinishesRoundsEveryFrame)
+{
+  constexpr uint32_t FRAMES = 30;
+  const std::string folder = MakeTempFolder();
+  const ProcessResult run =
+      RunVelmorRun({FixturePath("bench_sa1.sfc"), "--frames", std::to_string(FRAMES), "--wram",
+                    folder + "/wram", "--sram", folder + "/sram", "--no-render", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
+  const std::vector<uint8_t> bwram = ReadFileBytes(folder + "/sram");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  ASSERT_EQ(bwram.size(), BWRAM_BYTES);
+
+  // The steady state: past the first frames, every NMI finds more rounds
+  // done and one more of its interrupts taken by the SA-1.
+  const uint32_t frames = Word(wram, 0);
+  ASSERT_GE(frames, FRAMES - 2);
+  for (uint32_t f = 3; f <= frames; f++)
+  {
+    SCOPED_TRACE(f);
+    EXPECT_GT(Word(wram, 0x100 + 2 * f), Word(wram, 0x100 + 2 * (f - 1))) << "rounds done";
+    EXPECT_EQ(Word(wram, 0x200 + 2 * f), Word(wram, 0x200 + 2 * (f - 1)) + 1) << "interrupts taken";
+  }
+
+  // Round `done` is under way: its areas are written up to some byte, the
+  // records of the three rounds before it are whole.
+  const uint32_t done = Word(bwram, 0x1F00);
+  ASSERT_GE(done, 8u);
+  ASSERT_GE(done, Word(wram, 0x100 + 2 * frames));
+  const std::vector<BenchRound> rounds = BenchRounds(done + 1);
+  const BenchRound &now = rounds[done], &before = rounds[done - 1];
+  EXPECT_TRUE(NewerUpToSomeByte(Bytes(bwram, 0x0000, 0x200), now.products, before.products));
+  EXPECT_TRUE(NewerUpToSomeByte(Bytes(bwram, 0x0200, 0x80), now.quotients, before.quotients));
+  EXPECT_TRUE(NewerUpToSomeByte(Bytes(bwram, 0x0800, 0x800), now.picture, before.picture));
+  const size_t record_size = now.record.size();
+  for (uint32_t r = done - 3; r < done; r++)
+    EXPECT_EQ(Bytes(bwram, 0x1000 + 0x200 * (r & 3), record_size), rounds[r].record) << "round " << r;
+  EXPECT_TRUE(NewerUpToSomeByte(Bytes(bwram, 0x1000 + 0x200 * (done & 3), record_size), now.record,
+                                rounds[done - 4].record));
+}
 } // namespace
