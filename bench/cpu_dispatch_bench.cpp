@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_cartridge.h"
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
 #include "tools/headless_host.h"
@@ -11,19 +12,11 @@
 namespace
 {
 
+// The program at $8000 of a plain LoROM image, NOPs after it.
 std::vector<uint8_t> MakeLoopImage(const std::vector<uint8_t>& loop)
 {
-  std::vector<uint8_t> image(0x8000, 0xEA);
+  std::vector<uint8_t> image = MakeBenchImage(0x8000, 0xEA, {"VELMOR BENCH", 0x20, 0x00, 0x05, 0x00});
   std::memcpy(image.data(), loop.data(), loop.size());
-  uint8_t* header = image.data() + 0x7FC0;
-  std::memcpy(header, "VELMOR BENCH         ", 21);
-  header[0x15] = 0x20;
-  header[0x17] = 0x05;
-  header[0x19] = 0x01;
-  header[0x1C] = 0xFF;
-  header[0x1D] = 0xFF;
-  image[0x7FFC] = 0x00;
-  image[0x7FFD] = 0x80;
   return image;
 }
 
