@@ -106,6 +106,7 @@ struct SuperFxCoreContext
   int32_t InstructionBudget;          // instructions left in the running slice
   int32_t SliceBudget;                // the budget every slice starts with
   uint8_t LimitedSliceTitle;          // the title runs 350-instruction slices
+  uint8_t RunawayProgram;             // the program outran the unlimited slice: short slices until it stops
   uint8_t IrqClearTitle;              // the title's $3031 reads always clear IRQ
   uint8_t* Ram;                       // Super FX RAM (the save RAM), SUPERFX_RAM_SIZE bytes
   uint8_t* Rom;                       // the cartridge image

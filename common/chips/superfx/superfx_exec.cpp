@@ -1,4 +1,6 @@
 // Super FX execution: the slice loop and its entry.
+#include <algorithm>
+
 #include "common/chips/superfx/superfx_ops.h"
 
 SuperFxOpcodeTables g_SuperFxOpcodes;
@@ -17,6 +19,16 @@ constexpr int32_t RUNAWAY_MARGIN = 0x10000;
 // prefixes are undone), and counts its length against the budget, so such a
 // program reaches the end of its slice like any other runaway loop.
 constexpr int32_t LONGEST_CHAIN = 0x10000;
+
+// A program that runs this many instructions of an unlimited slice without
+// stopping is taken for one that never stops: the console's Super FX runs
+// well under a million instructions a frame, so no program that ends comes
+// near it.  Such a program goes on in slices of RUNAWAY_SLICE_BUDGET
+// instructions, one a line, until it stops, as the console's CPU keeps its
+// pace while its Super FX loops; the unlimited budget's 2^28 instructions a
+// line would hold the emulation thread for seconds at every line.
+constexpr int32_t RUNAWAY_LIMIT = 1 << 24;
+constexpr int32_t RUNAWAY_SLICE_BUDGET = 700;
 
 inline bool IsBranch(uint32_t opcode)
 {
@@ -68,7 +80,7 @@ bool CompleteInstruction(SuperFxSlice& s)
   return stop;
 }
 
-void RunSuperFxSlice()
+void RunSuperFxSlice(int32_t held_budget)
 {
   SuperFxState& fx = g_SuperFx;
   SuperFxSlice s;
@@ -82,6 +94,7 @@ void RunSuperFxSlice()
   s.Undo = 0;
   s.R15Shadow = R15_NOT_WRITTEN;
   s.Budget = g_SuperFxCore.InstructionBudget;
+  s.HeldBudget = held_budget;
   g_SuperFxCore.RamBankPointer = g_SuperFxCore.Ram + (fx.RAMBR & (SUPERFX_RAM_BANKS - 1)) * 0x10000;
 
   const SuperFxRows* groups = g_SuperFxOpcodes.Groups;
@@ -107,7 +120,7 @@ void RunSuperFxSlice()
   fx.SFR = (fx.SFR & ~SFR_ALT_MASK) | (s.Alt << SFR_ALT_SHIFT);
   fx.SourceIndex = static_cast<uint32_t>(s.Sreg - fx.R) & 15;
   fx.DestinationIndex = static_cast<uint32_t>(s.Dreg - fx.R) & 15;
-  g_SuperFxCore.InstructionBudget = s.Budget;
+  g_SuperFxCore.InstructionBudget = s.Budget + held_budget;
 }
 
 } // namespace
@@ -122,6 +135,21 @@ void RunSuperFx()
   uint32_t grant = bank < 0x70 ? SCMR_RON : SCMR_RAN;
   if (!(fx.SCMR & grant))
     return;
-  g_SuperFxCore.InstructionBudget = g_SuperFxCore.SliceBudget;
-  RunSuperFxSlice();
+  // The slice runs at most RUNAWAY_LIMIT instructions; the rest of a larger
+  // budget is held back, and counted in again where the budget is read
+  // (STOP, the slice's end), so the accounting is that of the whole budget.
+  SuperFxCoreContext& core = g_SuperFxCore;
+  int32_t budget = core.SliceBudget;
+  int32_t held = 0;
+  if (core.RunawayProgram)
+    budget = std::min(budget, RUNAWAY_SLICE_BUDGET);
+  else if (budget > RUNAWAY_LIMIT)
+  {
+    held = budget - RUNAWAY_LIMIT;
+    budget = RUNAWAY_LIMIT;
+  }
+  core.InstructionBudget = budget;
+  RunSuperFxSlice(held);
+  // Only STOP ends a slice before its budget: still going, it is a runaway.
+  core.RunawayProgram = (fx.SFR & SFR_GO) && (held || core.RunawayProgram) ? 1 : 0;
 }

@@ -36,6 +36,7 @@ struct SuperFxSlice
   uint32_t Undo;      // UNDO_* steps owed by the prefixes of this instruction
   uint32_t R15Shadow; // Dreg while TO R15 or WITH R15 is in force; R15_NOT_WRITTEN until written
   int32_t Budget;     // InstructionBudget
+  int32_t HeldBudget; // the part of the slice's budget held back from Budget (see RunSuperFx)
   bool Stop;          // STOP ran: the slice ends after this instruction
 };
 

@@ -67,7 +67,7 @@ void Stop(SuperFxSlice& s)
   // The counter falls by the instructions this slice ran (wrapping).
   SuperFxCoreContext& core = g_SuperFxCore;
   core.IrqTimingCounter = static_cast<int32_t>(static_cast<uint32_t>(core.IrqTimingCounter) +
-                                               static_cast<uint32_t>(s.Budget) - 0x10000000u);
+                                               static_cast<uint32_t>(s.Budget + s.HeldBudget) - 0x10000000u);
   s.Budget = 1;
   s.NextGroup = GROUP_STOP;
 }

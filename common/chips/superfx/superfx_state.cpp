@@ -88,6 +88,7 @@ void StartAtR15()
   fx.PipeByte = BankView(fx.PBR)[fx.R[15] & 0xFFFF];
   fx.R[15] = (fx.R[15] + 1) & 0xFFFF;
   fx.SFR |= SFR_GO | SFR_IRQ;
+  g_SuperFxCore.RunawayProgram = 0;
 }
 
 // a - b for pointers that may lie in different buffers (the ROM buffer can
@@ -165,6 +166,7 @@ void ResetSuperFxCore()
   BuildSuperFxTables();
   fx.SFR = 0;
   fx.SCMR = 0;
+  core.RunawayProgram = 0;
   core.LimitedSliceTitle =
       std::memcmp(core.Rom + 0x7FC0, "FX S", 4) == 0 || std::memcmp(core.Rom + 0x7FC0, "Stun", 4) == 0;
   uint32_t word;
@@ -205,6 +207,8 @@ void SuperFxWriteRegister(uint8_t value, uint16_t address)
       fx.SFR = (fx.SFR & 0xFF00) | value;
       if (value & SFR_GO)
         RunSuperFx();
+      else
+        core.RunawayProgram = 0; // stopped by the CPU
       break;
     case 0x3031: fx.SFR = (fx.SFR & 0x00FF) | (uint32_t{value} << 8); break;
     case 0x3033: fx.BRAMR = value & 0xFE; break;
@@ -277,6 +281,7 @@ void RestoreSuperFxState()
 {
   SuperFxState& fx = g_SuperFx;
   std::memcpy(&fx, g_CoprocessorPointers.IoRegisters + SUPERFX_STATE_IMAGE_OFFSET, SUPERFX_STATE_SIZE);
+  g_SuperFxCore.RunawayProgram = 0;
   // A file, above all an imported one, may hold values the chip never
   // makes: every field is bounded to what the core can address.
   for (uint32_t& r : fx.R)

@@ -89,6 +89,31 @@ TEST_F(SuperFxExecTest, ALimitedBudgetEndsTheSliceAtABranch)
   EXPECT_EQ(g_SuperFx.R[1], 352u) << "the next slice resumes at the loop";
 }
 
+TEST_F(SuperFxExecTest, AProgramThatNeverStopsGoesOnInShortSlices)
+{
+  // The unlimited budget: INC R1; BRA back (two budget units a loop).
+  ASSERT_EQ(g_SuperFxCore.SliceBudget, SUPERFX_UNLIMITED_BUDGET);
+  RunFxProgram({Inc(1), BRA, 0xFD, NOP});
+  // The first slice gives up after 2^24 instructions, not 2^28 ...
+  EXPECT_TRUE(g_SuperFx.SFR & SFR_GO);
+  EXPECT_EQ(g_SuperFx.R[1], 1u) << "2^23 + 1 loops, modulo 2^16";
+  // ... and the program goes on 700 instructions a slice, the loop intact.
+  for (uint32_t slice = 1; slice <= 3; slice++)
+  {
+    RunSuperFx();
+    EXPECT_EQ(g_SuperFx.R[1], 1u + 351u * slice) << slice;
+    EXPECT_EQ(g_SuperFx.PipeByte, Inc(1));
+  }
+
+  // A new program that stops runs to its STOP in one slice again, and counts
+  // its instructions against the whole unlimited budget.
+  int32_t before = g_SuperFxCore.IrqTimingCounter;
+  RunFxProgram({Ibt(3), 0x05, Dec(3), BNE, 0xFD, NOP, STOP, NOP});
+  EXPECT_FALSE(g_SuperFx.SFR & SFR_GO);
+  EXPECT_EQ(g_SuperFx.R[3], 0u);
+  EXPECT_EQ(InstructionsCounted(before), 11) << "IBT and five loops of DEC and BNE";
+}
+
 TEST_F(SuperFxExecTest, AJumpLoopWithoutBranchesIsStillBounded)
 {
   g_SuperFxCore.LimitedSliceTitle = 1;
