@@ -257,6 +257,10 @@ protected:
   void SetUp() override
   {
     ChipFreezeTest::SetUp();
+    // The chip's record carries over from one cartridge to the next: start
+    // from the record of a fresh program, whatever ran before in this
+    // process.
+    ClearSuperFxState();
     ASSERT_TRUE(LoadTestImage(ReadFileBytes(FixturePath("superfx_sweep.sfc")), "superfx_sweep.sfc"));
     ASSERT_EQ(g_Settings.SuperFX, 1);
     // On to a frame's end partway through a pass of the fixture's Super FX
