@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 #include <zlib.h>
@@ -311,12 +312,26 @@ void SaveResumePoint()
 {
   MovieState& m = g_Movie;
   RenderNextFrame();
-  // A resume state that was not written leaves the movie running on.
-  if (!RunMovieState(MOVIE_RESUME_STATE, true))
+  // The state and the movie of a resume point are one: the new state waits
+  // beside the old one until the movie is written, so a failure of either
+  // keeps the earlier resume point whole and leaves the movie running on.
+  const std::string state_path = MovieFilePath(MOVIE_RESUME_STATE);
+  const std::string new_state_path = state_path + ".new";
+  if (!SaveMovieStateFile(new_state_path.c_str()))
+  {
+    std::remove(new_state_path.c_str());
+    ShowMovieStatus("Error!");
     return;
+  }
   TransferMovieResumeState(0);
-  WriteMovieFile(MovieFilePath(MOVIE_RESUME_DATA));
+  const bool movie_written = WriteMovieFile(MovieFilePath(MOVIE_RESUME_DATA));
   TransferMovieResumeState(2);
+  if (!movie_written || std::rename(new_state_path.c_str(), state_path.c_str()) != 0)
+  {
+    std::remove(new_state_path.c_str());
+    ShowMovieStatus("Error!");
+    return;
+  }
   if (!LoadMovieStateWithSaveRam(MOVIE_RESUME_STATE))
   {
     // The movie cannot go on from its resume point: a recording keeps what

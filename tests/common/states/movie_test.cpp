@@ -517,6 +517,37 @@ TEST_F(MovieTest, StateFilesThatFailLeaveTheGameAsItWas)
   EXPECT_FALSE(MovieActive());
 }
 
+// A resume point is its state and its movie together: a resume save whose
+// movie cannot be written keeps the resume point saved before it whole.
+TEST_F(MovieTest, AResumeSaveThatFailsKeepsTheEarlierResumePointWhole)
+{
+  SetPadInput(PadPattern(60, 1));
+  Press(MOVIE_KEY_RECORD);
+  HeadlessRunFrames(20);
+  Press(MOVIE_KEY_RESUME_SAVE);
+  const std::vector<uint8_t> at_resume_point = WorkRam();
+  HeadlessRunFrames(20);
+  // The packed state (under 2 KB) fits under the limit, the movie (over 8 KB)
+  // does not.
+  std::vector<std::string> shown;
+  WriteWithFileSizeLimit(4096,
+                         [&]
+                         {
+                           shown = Press(MOVIE_KEY_RESUME_SAVE);
+                           return true;
+                         });
+  EXPECT_EQ(shown, std::vector<std::string>{"Error!"});
+  EXPECT_TRUE(Said("Cannot write movie file \"pads.r0t\"; the old file is kept"));
+  EXPECT_EQ(g_Movie.Recording, 1);
+  struct stat info;
+  EXPECT_NE(stat((Path(".r0s") + ".new").c_str(), &info), 0);
+  StopMovie();
+
+  EXPECT_EQ(Press(MOVIE_KEY_RESUME_SAVE), std::vector<std::string>{"Movie Rec Resume Load"});
+  EXPECT_EQ(g_Movie.FrameCount, 20u);
+  EXPECT_TRUE(WorkRam() == at_resume_point);
+}
+
 // What an "Error!" left in the counters never reaches the next movie.
 TEST_F(MovieTest, AMovieAfterAnErrorStartsFromItsBeginning)
 {
