@@ -724,6 +724,15 @@ TEST(MovieRunnerTest, AMovieRecordedInOneProcessPlaysInAnother)
   ASSERT_EQ(recorded_wram.size(), WORK_RAM_SIZE);
   EXPECT_TRUE(ReadFileBytes(folder + "/played.wram") == recorded_wram);
 
+  // Without its start state the movie does not play, and the runner says why.
+  std::rename((folder + "/run.m0s").c_str(), (folder + "/kept.m0s").c_str());
+  ProcessResult no_start = RunVelmorRun({rom, "--frames", "1", "--play-movie", movie});
+  EXPECT_EQ(no_start.status, 1);
+  EXPECT_NE(no_start.err.find("its start state \"" + folder + "/run.m0s\" cannot be loaded"),
+            std::string::npos)
+      << no_start.err;
+  std::rename((folder + "/kept.m0s").c_str(), (folder + "/run.m0s").c_str());
+
   ProcessResult past_the_end =
       RunVelmorRun({rom, "--frames", std::to_string(FRAMES + 10), "--play-movie", movie});
   ASSERT_EQ(past_the_end.status, 0) << past_the_end.err;
