@@ -429,13 +429,18 @@ bool LoadResumeBlock()
   const uint32_t input = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
   const uint32_t sync = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
   const uint32_t event = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
-  if (!ResumePositionsFit(recording, input, sync, event))
+  // A running movie has made its starting step: from a step count of 0 the
+  // next step would start it again at the resume point's game (a recording
+  // clearing the buffer), and its stop would replace the slot's movie with
+  // one that no start state plays.
+  const uint32_t steps = GetBigEndian(b + RESUME_STEP_COUNT, 4);
+  if (!ResumePositionsFit(recording, input, sync, event) || steps == 0)
     return false;
   m.Recording = recording;
   m.Playing = playing;
   m.PadWordMode = pad_word_mode;
   m.InputPosition = input;
-  m.StepCount = GetBigEndian(b + RESUME_STEP_COUNT, 4);
+  m.StepCount = steps;
   m.RepeatCount = static_cast<int32_t>(GetBigEndian(b + RESUME_REPEAT_COUNT, 4));
   for (uint32_t n = 0; n < MOVIE_INPUT_BYTES; n++)
   {

@@ -602,6 +602,8 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
       {"recording and playing", 0x7FFFDF, 1, 1, false},
       {"a recording flag of 2", 0x7FFFE0, 1, 2, false},
       {"pad-word mode 2", 0x7FFFDE, 1, 2, false},
+      // The next step would start the movie again from the resume point's game.
+      {"a step count of 0 (before the starting step)", 0x7FFFD7, 4, 0, false},
       {"the last record a recording reaches", 0x7FFFDB, 3, 0x770000, true},
       {"the sync area full", 0x7FFFA5, 4, 0x7FF000, true},
       {"the event area full", 0x7FFFA1, 4, 0x780000, true},
