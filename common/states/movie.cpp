@@ -342,24 +342,45 @@ void SaveResumePoint()
   ShowMovieStatus(m.Recording ? "Movie Rec Resume Save" : "Movie Play Resume Save");
 }
 
+// How a movie file was read.
+enum MovieFileRead
+{
+  MOVIE_FILE_READ,
+  MOVIE_FILE_MISSING,
+  MOVIE_FILE_DAMAGED,
+};
+MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out);
+bool ResumeBlockFits(const uint8_t* b);
+
 void LoadResumePoint()
 {
   MovieState& m = g_Movie;
   RenderNextFrame();
+  // The resume movie is read and checked before the state: one that cannot
+  // be used leaves the game as it was, and only a missing one lets the
+  // resume state load alone.
+  const std::string path = MovieFilePath(MOVIE_RESUME_DATA);
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[MOVIE_BUFFER_SIZE]);
+  if (!data)
+    return;
+  const MovieFileRead read = ReadCheckedMovieFile(path.c_str(), data.get());
+  if (read == MOVIE_FILE_DAMAGED)
+    return;
+  if (read == MOVIE_FILE_READ && !ResumeBlockFits(data.get()))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" holds a damaged resume point", path.c_str());
+    return;
+  }
   // A movie never continues from a state that is not its resume point.
   if (!LoadMovieStateWithSaveRam(MOVIE_RESUME_STATE))
   {
     m.Recording = m.Playing = 0;
     return;
   }
-  const char* path = MovieFilePath(MOVIE_RESUME_DATA);
-  if (!ReadMovieFile(path))
+  if (read != MOVIE_FILE_READ)
     return;
-  if (!TransferMovieResumeState(1))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" holds a damaged resume point", path);
-    return;
-  }
+  std::memcpy(m.Buffer, data.get(), MOVIE_BUFFER_SIZE);
+  TransferMovieResumeState(1);
   TransferMovieResumeState(2);
   if (m.Recording)
     ShowMovieStatus("Movie Rec Resume Load");
@@ -411,21 +432,16 @@ void StoreResumeBlock()
     b[RESUME_GAME_CODE - n] = codes[n];
 }
 
-bool LoadResumeBlock()
+// A resume block the recorder and player can go on from: known flags, and
+// the positions of a movie that runs inside their areas.
+bool ResumeBlockFits(const uint8_t* b)
 {
-  MovieState& m = g_Movie;
-  const uint8_t* b = m.Buffer;
   const uint8_t recording = b[RESUME_RECORDING];
   const uint8_t playing = b[RESUME_PLAYING];
-  const uint8_t pad_word_mode = b[RESUME_PAD_WORD_MODE];
-  if (recording > 1 || playing > 1 || (recording && playing) || pad_word_mode > 1)
+  if (recording > 1 || playing > 1 || (recording && playing) || b[RESUME_PAD_WORD_MODE] > 1)
     return false;
   if (!recording && !playing)
-  {
-    // A block of no movie: nothing runs.
-    m.Recording = m.Playing = 0;
     return true;
-  }
   const uint32_t input = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
   const uint32_t sync = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
   const uint32_t event = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
@@ -433,14 +449,22 @@ bool LoadResumeBlock()
   // next step would start it again at the resume point's game (a recording
   // clearing the buffer), and its stop would replace the slot's movie with
   // one that no start state plays.
-  const uint32_t steps = GetBigEndian(b + RESUME_STEP_COUNT, 4);
-  if (!ResumePositionsFit(recording, input, sync, event) || steps == 0)
+  return ResumePositionsFit(recording, input, sync, event) && GetBigEndian(b + RESUME_STEP_COUNT, 4) != 0;
+}
+
+bool LoadResumeBlock()
+{
+  MovieState& m = g_Movie;
+  const uint8_t* b = m.Buffer;
+  if (!ResumeBlockFits(b))
     return false;
-  m.Recording = recording;
-  m.Playing = playing;
-  m.PadWordMode = pad_word_mode;
-  m.InputPosition = input;
-  m.StepCount = steps;
+  m.Recording = b[RESUME_RECORDING];
+  m.Playing = b[RESUME_PLAYING];
+  if (!MovieActive())
+    return true; // a block of no movie: nothing runs
+  m.PadWordMode = b[RESUME_PAD_WORD_MODE];
+  m.InputPosition = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
+  m.StepCount = GetBigEndian(b + RESUME_STEP_COUNT, 4);
   m.RepeatCount = static_cast<int32_t>(GetBigEndian(b + RESUME_REPEAT_COUNT, 4));
   for (uint32_t n = 0; n < MOVIE_INPUT_BYTES; n++)
   {
@@ -449,8 +473,8 @@ bool LoadResumeBlock()
   }
   m.FrameCount = GetBigEndian(b + RESUME_FRAME_COUNT, 4);
   m.FramesSinceSync = GetBigEndian(b + RESUME_FRAMES_SINCE_SYNC, 4);
-  m.SyncPosition = sync;
-  m.EventPosition = event;
+  m.SyncPosition = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
+  m.EventPosition = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
   g_GameCode = {b[RESUME_GAME_CODE], b[RESUME_GAME_CODE - 1], b[RESUME_GAME_CODE - 2],
                 b[RESUME_GAME_CODE - 3], b[RESUME_GAME_CODE - 4]};
   m.DataLength = GetLittleEndian(b + TRAILER_DATA_LENGTH, 3);
@@ -540,6 +564,24 @@ bool UnpackMovieFile(const std::vector<uint8_t>& bytes, uint8_t* out)
     return false;
   std::memcpy(out, bytes.data(), MOVIE_BUFFER_SIZE);
   return true;
+}
+
+// The whole buffer of a movie file into `out`, its trailer checked; a file
+// that cannot be used says why.
+MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out)
+{
+  std::vector<uint8_t> bytes;
+  if (!ReadMovieFileBytes(path, &bytes))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
+    return MOVIE_FILE_MISSING;
+  }
+  if (bytes.size() > MOVIE_FILE_LIMIT || !UnpackMovieFile(bytes, out) || !TrailerFits(out))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
+    return MOVIE_FILE_DAMAGED;
+  }
+  return MOVIE_FILE_READ;
 }
 
 // The buffer as one gzip stream at zlib's default level.
@@ -745,19 +787,9 @@ bool ReadMovieFile(const char* path)
 {
   if (!g_Movie.Buffer || !path)
     return false;
-  std::vector<uint8_t> bytes;
-  if (!ReadMovieFileBytes(path, &bytes))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
-    return false;
-  }
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[MOVIE_BUFFER_SIZE]);
-  if (!data || bytes.size() > MOVIE_FILE_LIMIT || !UnpackMovieFile(bytes, data.get()) ||
-      !TrailerFits(data.get()))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
+  if (!data || ReadCheckedMovieFile(path, data.get()) != MOVIE_FILE_READ)
     return false;
-  }
   std::memcpy(g_Movie.Buffer, data.get(), MOVIE_BUFFER_SIZE);
   return true;
 }

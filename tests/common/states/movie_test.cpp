@@ -614,6 +614,10 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
     std::vector<uint8_t> crafted = block;
     PutBigEndian(crafted, c.at, c.value, c.width);
     WriteFileBytes(Path(".r0t"), crafted);
+    // The game has run on from the resume point: a refused resume point
+    // leaves it where it is.
+    HeadlessRunFrames(3);
+    const MachineSnapshot machine = TakeMachineSnapshot();
     const MovieState before = g_Movie;
     const std::vector<std::string> shown = Press(MOVIE_KEY_RESUME_SAVE);
     if (c.resumes)
@@ -630,7 +634,24 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
     EXPECT_EQ(g_Movie.SyncPosition, before.SyncPosition);
     EXPECT_EQ(g_Movie.EventPosition, before.EventPosition);
     EXPECT_EQ(g_Movie.StepCount, before.StepCount);
+    ExpectSameMachine(machine, TakeMachineSnapshot(), c.what);
   }
+
+  // So does a resume movie cut short; one that is missing lets the resume
+  // state load alone.
+  const std::vector<uint8_t> packed = ReadFileBytes(movie);
+  WriteFileBytes(Path(".r0t"), std::vector<uint8_t>(packed.begin(), packed.begin() + packed.size() / 2));
+  HeadlessRunFrames(3);
+  const MachineSnapshot machine = TakeMachineSnapshot();
+  EXPECT_TRUE(Press(MOVIE_KEY_RESUME_SAVE).empty());
+  EXPECT_TRUE(Said("damaged or incomplete"));
+  EXPECT_FALSE(MovieActive());
+  ExpectSameMachine(machine, TakeMachineSnapshot(), "a resume movie cut short");
+  std::remove(Path(".r0t").c_str());
+  EXPECT_TRUE(Press(MOVIE_KEY_RESUME_SAVE).empty());
+  EXPECT_TRUE(Said("cannot be opened"));
+  EXPECT_FALSE(MovieActive());
+  EXPECT_EQ(g_Movie.FrameCount, 0u);
 }
 
 // A recording that fills the input area ends at once, its last record at
