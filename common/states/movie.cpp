@@ -231,12 +231,20 @@ void RenderNextFrame()
   g_PpuInt.skippedFrames = 0;
 }
 
+// The start state of the recording that runs, beside the slot's own until
+// the recording's movie is written; empty while none waits.  A movie that
+// cannot be written thus keeps the old movie with the start state it plays
+// from.
+std::string g_pending_start_state;
+
 // A movie's state file of the current slot, saved or loaded by the host.
 // The start state says so when it succeeds; any failure shows "Error!".
 bool RunMovieState(MovieFileKind kind, bool save)
 {
-  const char* path = MovieFilePath(kind);
-  const bool ok = save ? SaveMovieStateFile(path) : LoadMovieStateFile(path);
+  const std::string path = kind == MOVIE_START_STATE && !g_pending_start_state.empty()
+                               ? g_pending_start_state
+                               : std::string(MovieFilePath(kind));
+  const bool ok = save ? SaveMovieStateFile(path.c_str()) : LoadMovieStateFile(path.c_str());
   if (!ok)
   {
     ShowMovieStatus("Error!");
@@ -275,8 +283,11 @@ void StartRecording()
   m.StepCount = 0;
   // The recording starts from exactly the state a playback loads; a start
   // state that was not written is never replaced by an older one.
+  g_pending_start_state = std::string(MovieFilePath(MOVIE_START_STATE)) + ".new";
   if (!RunMovieState(MOVIE_START_STATE, true) || !LoadMovieStateWithSaveRam(MOVIE_START_STATE))
   {
+    std::remove(g_pending_start_state.c_str());
+    g_pending_start_state.clear();
     m.Recording = 0;
     return;
   }
@@ -670,6 +681,13 @@ bool StopMovie()
     PutLittleEndian(m.Buffer + TRAILER_STEP_COUNT, m.StepCount, 4);
     PutLittleEndian(m.Buffer + TRAILER_DATA_LENGTH, m.InputPosition, 3);
     written = WriteMovieFile(MovieFilePath(MOVIE_DATA));
+  }
+  // The start state goes with its movie, or not at all.
+  if (!g_pending_start_state.empty())
+  {
+    if (!written || std::rename(g_pending_start_state.c_str(), MovieFilePath(MOVIE_START_STATE)) != 0)
+      std::remove(g_pending_start_state.c_str());
+    g_pending_start_state.clear();
   }
   m.Recording = 0;
   m.Playing = 0;

@@ -474,6 +474,26 @@ TEST_F(MovieTest, AFailedMovieWriteKeepsTheOldFile)
   EXPECT_NE(stat((movie + ".tmp").c_str(), &info), 0);
 }
 
+// The old movie kept after a failed write still plays from its own start
+// state: the new recording's start state replaces it only with the movie.
+TEST_F(MovieTest, AFailedMovieWriteKeepsTheOldMovieWithItsStartState)
+{
+  const std::vector<uint8_t> recorded = Record(30, 1);
+  HeadlessRunFrames(17);
+  SetPadInput(PadPattern(30, 2));
+  Press(MOVIE_KEY_RECORD);
+  HeadlessRunFrames(30);
+  EXPECT_FALSE(WriteWithFileSizeLimit(1024, [] { return StopMovie(); }));
+  struct stat info;
+  EXPECT_NE(stat((Path(".m0s") + ".new").c_str(), &info), 0);
+
+  SetPadInput({});
+  EXPECT_EQ(Press(MOVIE_KEY_PLAY), std::vector<std::string>{"Movie Play Start"});
+  HeadlessRunFrames(30);
+  EXPECT_EQ(g_Movie.Playing, 1);
+  EXPECT_TRUE(WorkRam() == recorded);
+}
+
 // A state file that cannot be written never lets an older one stand in for
 // it: the record key starts nothing, a resume save leaves the movie running.
 TEST_F(MovieTest, StateFilesThatFailLeaveTheGameAsItWas)
