@@ -681,13 +681,13 @@ bool StopMovie()
     PutLittleEndian(m.Buffer + TRAILER_STEP_COUNT, m.StepCount, 4);
     PutLittleEndian(m.Buffer + TRAILER_DATA_LENGTH, m.InputPosition, 3);
     written = WriteMovieFile(MovieFilePath(MOVIE_DATA));
-  }
-  // The start state goes with its movie, or not at all.
-  if (!g_pending_start_state.empty())
-  {
-    if (!written || std::rename(g_pending_start_state.c_str(), MovieFilePath(MOVIE_START_STATE)) != 0)
-      std::remove(g_pending_start_state.c_str());
-    g_pending_start_state.clear();
+    // The start state goes with its movie, or not at all.
+    if (!g_pending_start_state.empty())
+    {
+      if (!written || std::rename(g_pending_start_state.c_str(), MovieFilePath(MOVIE_START_STATE)) != 0)
+        std::remove(g_pending_start_state.c_str());
+      g_pending_start_state.clear();
+    }
   }
   m.Recording = 0;
   m.Playing = 0;
