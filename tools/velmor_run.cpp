@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/host.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/settings.h"
@@ -284,11 +285,18 @@ int main(int argc, char** argv)
   if (movie_path)
   {
     HeadlessSetMovieFile(movie_path);
+    const size_t shown = HeadlessMessages().size();
     PressMovieKey(record_movie_path ? MOVIE_KEY_RECORD : MOVIE_KEY_PLAY);
     PrintNewStatusTexts();
     if (!MovieActive())
     {
-      const std::string& why = HeadlessLastMessage();
+      // The last message the keys showed says why; a start state that does
+      // not open shows none.
+      const std::string why =
+          HeadlessMessages().size() > shown
+              ? HeadlessMessages().back()
+              : std::string("its start state \"") + MovieFilePath(MOVIE_START_STATE) +
+                    (record_movie_path ? "\" cannot be written or loaded" : "\" cannot be loaded");
       std::fprintf(stderr, "velmor-run: cannot %s the movie \"%s\"%s%s\n",
                    record_movie_path ? "record" : "play", movie_path, why.empty() ? "" : ": ", why.c_str());
       HeadlessShutdown();

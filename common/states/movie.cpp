@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 #include <zlib.h>
@@ -230,12 +231,20 @@ void RenderNextFrame()
   g_PpuInt.skippedFrames = 0;
 }
 
+// The start state of the recording that runs, beside the slot's own until
+// the recording's movie is written; empty while none waits.  A movie that
+// cannot be written thus keeps the old movie with the start state it plays
+// from.
+std::string g_pending_start_state;
+
 // A movie's state file of the current slot, saved or loaded by the host.
 // The start state says so when it succeeds; any failure shows "Error!".
 bool RunMovieState(MovieFileKind kind, bool save)
 {
-  const char* path = MovieFilePath(kind);
-  const bool ok = save ? SaveMovieStateFile(path) : LoadMovieStateFile(path);
+  const std::string path = kind == MOVIE_START_STATE && !g_pending_start_state.empty()
+                               ? g_pending_start_state
+                               : std::string(MovieFilePath(kind));
+  const bool ok = save ? SaveMovieStateFile(path.c_str()) : LoadMovieStateFile(path.c_str());
   if (!ok)
   {
     ShowMovieStatus("Error!");
@@ -274,8 +283,11 @@ void StartRecording()
   m.StepCount = 0;
   // The recording starts from exactly the state a playback loads; a start
   // state that was not written is never replaced by an older one.
+  g_pending_start_state = std::string(MovieFilePath(MOVIE_START_STATE)) + ".new";
   if (!RunMovieState(MOVIE_START_STATE, true) || !LoadMovieStateWithSaveRam(MOVIE_START_STATE))
   {
+    std::remove(g_pending_start_state.c_str());
+    g_pending_start_state.clear();
     m.Recording = 0;
     return;
   }
@@ -311,12 +323,26 @@ void SaveResumePoint()
 {
   MovieState& m = g_Movie;
   RenderNextFrame();
-  // A resume state that was not written leaves the movie running on.
-  if (!RunMovieState(MOVIE_RESUME_STATE, true))
+  // The state and the movie of a resume point are one: the new state waits
+  // beside the old one until the movie is written, so a failure of either
+  // keeps the earlier resume point whole and leaves the movie running on.
+  const std::string state_path = MovieFilePath(MOVIE_RESUME_STATE);
+  const std::string new_state_path = state_path + ".new";
+  if (!SaveMovieStateFile(new_state_path.c_str()))
+  {
+    std::remove(new_state_path.c_str());
+    ShowMovieStatus("Error!");
     return;
+  }
   TransferMovieResumeState(0);
-  WriteMovieFile(MovieFilePath(MOVIE_RESUME_DATA));
+  const bool movie_written = WriteMovieFile(MovieFilePath(MOVIE_RESUME_DATA));
   TransferMovieResumeState(2);
+  if (!movie_written || std::rename(new_state_path.c_str(), state_path.c_str()) != 0)
+  {
+    std::remove(new_state_path.c_str());
+    ShowMovieStatus("Error!");
+    return;
+  }
   if (!LoadMovieStateWithSaveRam(MOVIE_RESUME_STATE))
   {
     // The movie cannot go on from its resume point: a recording keeps what
@@ -327,24 +353,45 @@ void SaveResumePoint()
   ShowMovieStatus(m.Recording ? "Movie Rec Resume Save" : "Movie Play Resume Save");
 }
 
+// How a movie file was read.
+enum MovieFileRead
+{
+  MOVIE_FILE_READ,
+  MOVIE_FILE_MISSING,
+  MOVIE_FILE_DAMAGED,
+};
+MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out);
+bool ResumeBlockFits(const uint8_t* b);
+
 void LoadResumePoint()
 {
   MovieState& m = g_Movie;
   RenderNextFrame();
+  // The resume movie is read and checked before the state: one that cannot
+  // be used leaves the game as it was, and only a missing one lets the
+  // resume state load alone.
+  const std::string path = MovieFilePath(MOVIE_RESUME_DATA);
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[MOVIE_BUFFER_SIZE]);
+  if (!data)
+    return;
+  const MovieFileRead read = ReadCheckedMovieFile(path.c_str(), data.get());
+  if (read == MOVIE_FILE_DAMAGED)
+    return;
+  if (read == MOVIE_FILE_READ && !ResumeBlockFits(data.get()))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" holds a damaged resume point", path.c_str());
+    return;
+  }
   // A movie never continues from a state that is not its resume point.
   if (!LoadMovieStateWithSaveRam(MOVIE_RESUME_STATE))
   {
     m.Recording = m.Playing = 0;
     return;
   }
-  const char* path = MovieFilePath(MOVIE_RESUME_DATA);
-  if (!ReadMovieFile(path))
+  if (read != MOVIE_FILE_READ)
     return;
-  if (!TransferMovieResumeState(1))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" holds a damaged resume point", path);
-    return;
-  }
+  std::memcpy(m.Buffer, data.get(), MOVIE_BUFFER_SIZE);
+  TransferMovieResumeState(1);
   TransferMovieResumeState(2);
   if (m.Recording)
     ShowMovieStatus("Movie Rec Resume Load");
@@ -396,30 +443,38 @@ void StoreResumeBlock()
     b[RESUME_GAME_CODE - n] = codes[n];
 }
 
+// A resume block the recorder and player can go on from: known flags, and
+// the positions of a movie that runs inside their areas.
+bool ResumeBlockFits(const uint8_t* b)
+{
+  const uint8_t recording = b[RESUME_RECORDING];
+  const uint8_t playing = b[RESUME_PLAYING];
+  if (recording > 1 || playing > 1 || (recording && playing) || b[RESUME_PAD_WORD_MODE] > 1)
+    return false;
+  if (!recording && !playing)
+    return true;
+  const uint32_t input = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
+  const uint32_t sync = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
+  const uint32_t event = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
+  // A running movie has made its starting step: from a step count of 0 the
+  // next step would start it again at the resume point's game (a recording
+  // clearing the buffer), and its stop would replace the slot's movie with
+  // one that no start state plays.
+  return ResumePositionsFit(recording, input, sync, event) && GetBigEndian(b + RESUME_STEP_COUNT, 4) != 0;
+}
+
 bool LoadResumeBlock()
 {
   MovieState& m = g_Movie;
   const uint8_t* b = m.Buffer;
-  const uint8_t recording = b[RESUME_RECORDING];
-  const uint8_t playing = b[RESUME_PLAYING];
-  const uint8_t pad_word_mode = b[RESUME_PAD_WORD_MODE];
-  if (recording > 1 || playing > 1 || (recording && playing) || pad_word_mode > 1)
+  if (!ResumeBlockFits(b))
     return false;
-  if (!recording && !playing)
-  {
-    // A block of no movie: nothing runs.
-    m.Recording = m.Playing = 0;
-    return true;
-  }
-  const uint32_t input = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
-  const uint32_t sync = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
-  const uint32_t event = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
-  if (!ResumePositionsFit(recording, input, sync, event))
-    return false;
-  m.Recording = recording;
-  m.Playing = playing;
-  m.PadWordMode = pad_word_mode;
-  m.InputPosition = input;
+  m.Recording = b[RESUME_RECORDING];
+  m.Playing = b[RESUME_PLAYING];
+  if (!MovieActive())
+    return true; // a block of no movie: nothing runs
+  m.PadWordMode = b[RESUME_PAD_WORD_MODE];
+  m.InputPosition = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
   m.StepCount = GetBigEndian(b + RESUME_STEP_COUNT, 4);
   m.RepeatCount = static_cast<int32_t>(GetBigEndian(b + RESUME_REPEAT_COUNT, 4));
   for (uint32_t n = 0; n < MOVIE_INPUT_BYTES; n++)
@@ -429,8 +484,8 @@ bool LoadResumeBlock()
   }
   m.FrameCount = GetBigEndian(b + RESUME_FRAME_COUNT, 4);
   m.FramesSinceSync = GetBigEndian(b + RESUME_FRAMES_SINCE_SYNC, 4);
-  m.SyncPosition = sync;
-  m.EventPosition = event;
+  m.SyncPosition = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
+  m.EventPosition = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
   g_GameCode = {b[RESUME_GAME_CODE], b[RESUME_GAME_CODE - 1], b[RESUME_GAME_CODE - 2],
                 b[RESUME_GAME_CODE - 3], b[RESUME_GAME_CODE - 4]};
   m.DataLength = GetLittleEndian(b + TRAILER_DATA_LENGTH, 3);
@@ -522,6 +577,24 @@ bool UnpackMovieFile(const std::vector<uint8_t>& bytes, uint8_t* out)
   return true;
 }
 
+// The whole buffer of a movie file into `out`, its trailer checked; a file
+// that cannot be used says why.
+MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out)
+{
+  std::vector<uint8_t> bytes;
+  if (!ReadMovieFileBytes(path, &bytes))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
+    return MOVIE_FILE_MISSING;
+  }
+  if (bytes.size() > MOVIE_FILE_LIMIT || !UnpackMovieFile(bytes, out) || !TrailerFits(out))
+  {
+    ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
+    return MOVIE_FILE_DAMAGED;
+  }
+  return MOVIE_FILE_READ;
+}
+
 // The buffer as one gzip stream at zlib's default level.
 bool CompressMovieBuffer(const uint8_t* buffer, std::vector<uint8_t>* out)
 {
@@ -608,6 +681,13 @@ bool StopMovie()
     PutLittleEndian(m.Buffer + TRAILER_STEP_COUNT, m.StepCount, 4);
     PutLittleEndian(m.Buffer + TRAILER_DATA_LENGTH, m.InputPosition, 3);
     written = WriteMovieFile(MovieFilePath(MOVIE_DATA));
+    // The start state goes with its movie, or not at all.
+    if (!g_pending_start_state.empty())
+    {
+      if (!written || std::rename(g_pending_start_state.c_str(), MovieFilePath(MOVIE_START_STATE)) != 0)
+        std::remove(g_pending_start_state.c_str());
+      g_pending_start_state.clear();
+    }
   }
   m.Recording = 0;
   m.Playing = 0;
@@ -725,19 +805,9 @@ bool ReadMovieFile(const char* path)
 {
   if (!g_Movie.Buffer || !path)
     return false;
-  std::vector<uint8_t> bytes;
-  if (!ReadMovieFileBytes(path, &bytes))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
-    return false;
-  }
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[MOVIE_BUFFER_SIZE]);
-  if (!data || bytes.size() > MOVIE_FILE_LIMIT || !UnpackMovieFile(bytes, data.get()) ||
-      !TrailerFits(data.get()))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
+  if (!data || ReadCheckedMovieFile(path, data.get()) != MOVIE_FILE_READ)
     return false;
-  }
   std::memcpy(g_Movie.Buffer, data.get(), MOVIE_BUFFER_SIZE);
   return true;
 }

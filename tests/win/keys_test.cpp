@@ -303,8 +303,11 @@ TEST_F(KeyTest, MappedFunctionsOfTurboTheScopeMoviesAndExtras)
        [] { return g_Movie.Slot == 1 && std::string(MovieFileSuffix(MOVIE_START_STATE)) == ".m1s"; },
        "Change Movie Slot #1 "},
       {"recording a movie", [] { SendCommand(CMD_MAPPED_FUNCTION, MAPPED_FN_MOVIE_RECORD); },
-       [] {
-         return g_Movie.Recording == 1 && g_Movie.StepCount == 1 && FileSize(BuildPerRomFileName(".m0s")) > 0;
+       []
+       {
+         // The start state waits beside the slot's one until the movie is written.
+         return g_Movie.Recording == 1 && g_Movie.StepCount == 1 &&
+                FileSize(std::string(BuildPerRomFileName(".m0s")) + ".new") > 0;
        },
        "Movie Rec Start"},
       {"stopping a played movie",

@@ -474,6 +474,26 @@ TEST_F(MovieTest, AFailedMovieWriteKeepsTheOldFile)
   EXPECT_NE(stat((movie + ".tmp").c_str(), &info), 0);
 }
 
+// The old movie kept after a failed write still plays from its own start
+// state: the new recording's start state replaces it only with the movie.
+TEST_F(MovieTest, AFailedMovieWriteKeepsTheOldMovieWithItsStartState)
+{
+  const std::vector<uint8_t> recorded = Record(30, 1);
+  HeadlessRunFrames(17);
+  SetPadInput(PadPattern(30, 2));
+  Press(MOVIE_KEY_RECORD);
+  HeadlessRunFrames(30);
+  EXPECT_FALSE(WriteWithFileSizeLimit(1024, [] { return StopMovie(); }));
+  struct stat info;
+  EXPECT_NE(stat((Path(".m0s") + ".new").c_str(), &info), 0);
+
+  SetPadInput({});
+  EXPECT_EQ(Press(MOVIE_KEY_PLAY), std::vector<std::string>{"Movie Play Start"});
+  HeadlessRunFrames(30);
+  EXPECT_EQ(g_Movie.Playing, 1);
+  EXPECT_TRUE(WorkRam() == recorded);
+}
+
 // A state file that cannot be written never lets an older one stand in for
 // it: the record key starts nothing, a resume save leaves the movie running.
 TEST_F(MovieTest, StateFilesThatFailLeaveTheGameAsItWas)
@@ -515,6 +535,37 @@ TEST_F(MovieTest, StateFilesThatFailLeaveTheGameAsItWas)
   StopMovie();
   EXPECT_EQ(Press(MOVIE_KEY_RESUME_SAVE), std::vector<std::string>{"Error!"});
   EXPECT_FALSE(MovieActive());
+}
+
+// A resume point is its state and its movie together: a resume save whose
+// movie cannot be written keeps the resume point saved before it whole.
+TEST_F(MovieTest, AResumeSaveThatFailsKeepsTheEarlierResumePointWhole)
+{
+  SetPadInput(PadPattern(60, 1));
+  Press(MOVIE_KEY_RECORD);
+  HeadlessRunFrames(20);
+  Press(MOVIE_KEY_RESUME_SAVE);
+  const std::vector<uint8_t> at_resume_point = WorkRam();
+  HeadlessRunFrames(20);
+  // The packed state (under 2 KB) fits under the limit, the movie (over 8 KB)
+  // does not.
+  std::vector<std::string> shown;
+  WriteWithFileSizeLimit(4096,
+                         [&]
+                         {
+                           shown = Press(MOVIE_KEY_RESUME_SAVE);
+                           return true;
+                         });
+  EXPECT_EQ(shown, std::vector<std::string>{"Error!"});
+  EXPECT_TRUE(Said("Cannot write movie file \"pads.r0t\"; the old file is kept"));
+  EXPECT_EQ(g_Movie.Recording, 1);
+  struct stat info;
+  EXPECT_NE(stat((Path(".r0s") + ".new").c_str(), &info), 0);
+  StopMovie();
+
+  EXPECT_EQ(Press(MOVIE_KEY_RESUME_SAVE), std::vector<std::string>{"Movie Rec Resume Load"});
+  EXPECT_EQ(g_Movie.FrameCount, 20u);
+  EXPECT_TRUE(WorkRam() == at_resume_point);
 }
 
 // What an "Error!" left in the counters never reaches the next movie.
@@ -571,6 +622,8 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
       {"recording and playing", 0x7FFFDF, 1, 1, false},
       {"a recording flag of 2", 0x7FFFE0, 1, 2, false},
       {"pad-word mode 2", 0x7FFFDE, 1, 2, false},
+      // The next step would start the movie again from the resume point's game.
+      {"a step count of 0 (before the starting step)", 0x7FFFD7, 4, 0, false},
       {"the last record a recording reaches", 0x7FFFDB, 3, 0x770000, true},
       {"the sync area full", 0x7FFFA5, 4, 0x7FF000, true},
       {"the event area full", 0x7FFFA1, 4, 0x780000, true},
@@ -581,6 +634,10 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
     std::vector<uint8_t> crafted = block;
     PutBigEndian(crafted, c.at, c.value, c.width);
     WriteFileBytes(Path(".r0t"), crafted);
+    // The game has run on from the resume point: a refused resume point
+    // leaves it where it is.
+    HeadlessRunFrames(3);
+    const MachineSnapshot machine = TakeMachineSnapshot();
     const MovieState before = g_Movie;
     const std::vector<std::string> shown = Press(MOVIE_KEY_RESUME_SAVE);
     if (c.resumes)
@@ -597,7 +654,24 @@ TEST_F(MovieTest, ResumeBlocksWithImpossibleValuesAreRefused)
     EXPECT_EQ(g_Movie.SyncPosition, before.SyncPosition);
     EXPECT_EQ(g_Movie.EventPosition, before.EventPosition);
     EXPECT_EQ(g_Movie.StepCount, before.StepCount);
+    ExpectSameMachine(machine, TakeMachineSnapshot(), c.what);
   }
+
+  // So does a resume movie cut short; one that is missing lets the resume
+  // state load alone.
+  const std::vector<uint8_t> packed = ReadFileBytes(movie);
+  WriteFileBytes(Path(".r0t"), std::vector<uint8_t>(packed.begin(), packed.begin() + packed.size() / 2));
+  HeadlessRunFrames(3);
+  const MachineSnapshot machine = TakeMachineSnapshot();
+  EXPECT_TRUE(Press(MOVIE_KEY_RESUME_SAVE).empty());
+  EXPECT_TRUE(Said("damaged or incomplete"));
+  EXPECT_FALSE(MovieActive());
+  ExpectSameMachine(machine, TakeMachineSnapshot(), "a resume movie cut short");
+  std::remove(Path(".r0t").c_str());
+  EXPECT_TRUE(Press(MOVIE_KEY_RESUME_SAVE).empty());
+  EXPECT_TRUE(Said("cannot be opened"));
+  EXPECT_FALSE(MovieActive());
+  EXPECT_EQ(g_Movie.FrameCount, 0u);
 }
 
 // A recording that fills the input area ends at once, its last record at
@@ -692,6 +766,15 @@ TEST(MovieRunnerTest, AMovieRecordedInOneProcessPlaysInAnother)
   const std::vector<uint8_t> recorded_wram = ReadFileBytes(folder + "/recorded.wram");
   ASSERT_EQ(recorded_wram.size(), WORK_RAM_SIZE);
   EXPECT_TRUE(ReadFileBytes(folder + "/played.wram") == recorded_wram);
+
+  // Without its start state the movie does not play, and the runner says why.
+  std::rename((folder + "/run.m0s").c_str(), (folder + "/kept.m0s").c_str());
+  ProcessResult no_start = RunVelmorRun({rom, "--frames", "1", "--play-movie", movie});
+  EXPECT_EQ(no_start.status, 1);
+  EXPECT_NE(no_start.err.find("its start state \"" + folder + "/run.m0s\" cannot be loaded"),
+            std::string::npos)
+      << no_start.err;
+  std::rename((folder + "/kept.m0s").c_str(), (folder + "/run.m0s").c_str());
 
   ProcessResult past_the_end =
       RunVelmorRun({rom, "--frames", std::to_string(FRAMES + 10), "--play-movie", movie});
