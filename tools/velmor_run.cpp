@@ -285,6 +285,14 @@ int main(int argc, char** argv)
   if (movie_path)
   {
     HeadlessSetMovieFile(movie_path);
+    // A movie named with the start state's suffix would be written over
+    // the state it plays from.
+    if (record_movie_path && std::strcmp(MovieFilePath(MOVIE_START_STATE), movie_path) == 0)
+    {
+      std::fprintf(stderr, "velmor-run: the movie \"%s\" would be its own start state: name it .m0t\n",
+                   movie_path);
+      return 2;
+    }
     const size_t shown = HeadlessMessages().size();
     PressMovieKey(record_movie_path ? MOVIE_KEY_RECORD : MOVIE_KEY_PLAY);
     PrintNewStatusTexts();

@@ -63,6 +63,7 @@ TEST(VelmorRunTest, FilesItCannotUseFailCleanly)
        1,
        "cannot play the movie \"" + folder + "/none.m0t\": Movie file \"none.m0t\" cannot be opened"},
       {{FixturePath("smoke.sfc"), "--record-movie", folder + "/none/run.m0t"}, 1, "cannot record the movie"},
+      {{FixturePath("smoke.sfc"), "--record-movie", folder + "/a.m0s"}, 2, "would be its own start state"},
       {{FixturePath("smoke.sfc"), "--record-movie", folder + "/a.m0t", "--play-movie", folder + "/a.m0t"},
        2,
        "exclude each other"},
