@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
-#include "common/filekind.h"
 #include "common/settings.h"
 #include "extras/cdaudio.h"
 #include "platform/app.h"
@@ -311,17 +310,8 @@ void ReadOtherSections()
 // over it, so the old file stays whole until the new one is complete.
 bool WriteTemplate()
 {
-  std::string temporary = g_path + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
-  if (!f)
-    return false;
-  std::string text = ConfigTemplate();
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && SyncFileToDisk(temporary.c_str()) && std::rename(temporary.c_str(), g_path.c_str()) == 0)
-    return true;
-  std::remove(temporary.c_str());
-  return false;
+  const std::string text = ConfigTemplate();
+  return ReplaceFileWith(g_path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // Whether the existing file can be rewritten later, without touching it.
