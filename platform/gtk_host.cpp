@@ -413,8 +413,9 @@ public:
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);
     gtk_container_add(GTK_CONTAINER(dialog), box);
+    // Every page's tab shows: the sheet is as wide as its tab captions,
+    // which in Japanese are wider than the pages' controls.
     GtkWidget* notebook = gtk_notebook_new();
-    gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
     for (const std::string& caption : sheet->captions)
     {
       GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);

@@ -15,8 +15,9 @@
 // by real key presses and clicks (xdotool): Ctrl+C opens the settings sheet,
 // the pages switch, a click changes a setting, OK applies it and the exit
 // writes it; a key pressed into a capture box maps a pad button; every page
-// shows the controls of its resource table, in English and in Japanese; and
-// the recent games of earlier runs are listed.
+// shows the controls of its resource table, in English and in Japanese;
+// Ctrl+U switches the menus and the sheet between the two; and the recent
+// games of earlier runs are listed.
 
 namespace
 {
@@ -196,6 +197,109 @@ TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
       EXPECT_EQ(dump.rfind("page " + std::to_string(page) + "\n", 0), 0u) << c.lang << " " << page;
       EXPECT_EQ(ShownControls(dump), TableControls(c.pages[page])) << c.lang << " page " << page;
     }
+  }
+}
+
+// On a Japanese system with the English interface chosen, Ctrl+U switches
+// the menus and the dialogs to Japanese and Ctrl+U again back to English:
+// after each switch Ctrl+C shows the sheet under its caption in the new
+// language with the SNES Emulation page's labels in it, and the menu bar
+// the program shows when it closes (its pop-ups with it) is in the language
+// of the last switch.
+TEST_F(DesktopDialogsTest, CtrlUSwitchesTheMenusAndTheSheetToJapaneseAndBack)
+{
+  if (!HaveDesktopTools())
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
+  plat::SetModuleResources(&ProgramResources());
+  struct Shown
+  {
+    const char* caption;
+    int page;                       // the SNES Emulation page's resource
+    std::vector<std::string> lines; // lines of its dump
+  };
+  const Shown japanese = {"環境設定",
+                          126,
+                          {"1122 check \"サウンドエミュレーション (APUEnabled)\"",
+                           "1017 check \"16ビット描画\"", "9 button \"初期設定ロード\""}};
+  const Shown english = {"Configuration Settings",
+                         111,
+                         {"1122 check \"Sound emulation (APUEnabled)\"", "1017 check \"SixteenBit\"",
+                          "9 button \"Load default\""}};
+  struct Case
+  {
+    int switches;
+    // Shown lines in this order, without the marks: the menu-state code
+    // sets those when a menu is entered, which no switch here does.
+    std::vector<std::string> menus;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {1,
+       {"ファイル(_F)\n", "  ROMを開く(_O)...\tCtrl+O\n", "  ステートセーブ(_S)\n", "  終了(_X)\n",
+        "オプション(_O)\n", "  環境設定(_C)...\tCtrl+C\n", "  日本語 UI(_U)\tCtrl+U",
+        "  Velmor 設定切り替えキー(_K)\n", "    HDMA エミュレーション(_H)\t0",
+        "      SNES ジョイパッド(_J) (", "    一時停止(_P)\tPause", "  ボリュームレベル(_V)\n",
+        "    レベル 1(_1) ("},
+       {"_File\n", "_Option\n", "_HDMA emulation", "English _UI"}},
+      {2,
+       {"_File\n", "  _Open ROM\tCtrl+O\n", "  _Save Game Position\n", "  E_xit\n", "_Option\n",
+        "  _Configuration Settings\tCtrl+C\n", "  English _UI\tCtrl+U", "  Velmor _Keys of change settings\n",
+        "    _HDMA emulation\t0", "      Snes _Joypad (", "    _Pause\tPause", "  _Volume Level\n",
+        "    Level _1 ("},
+       {"ファイル", "オプション", "日本語 UI"}},
+  };
+  // Each switch: Ctrl+U, then the sheet on its SNES Emulation page (where
+  // the second sheet opens, the page shown last), its caption and dump kept.
+  std::string body = R"SH(
+switch_and_show() {
+  xdotool key ctrl+u
+  sleep 0.5
+  rm -f dump.txt
+  xdotool key ctrl+c
+  new_window
+  wait_dump
+  [ "$(head -n 1 dump.txt)" = "page 1" ] || next_page 1
+  cp dump.txt "page-$1.txt"
+  xdotool getwindowname "$w" >"caption-$1.txt"
+  xdotool key Escape
+  sleep 0.5
+  xdotool windowfocus "$main"
+  sleep 0.3
+}
+)SH";
+  for (const Case& c : cases)
+  {
+    WriteText(Ini(), "[gui]\nLanguage=0\n[option]\nRevID=69\n");
+    std::string script = body;
+    for (int i = 1; i <= c.switches; i++)
+      script += "switch_and_show " + std::to_string(i) + "\n";
+    std::string menus = folder + "/menus.txt";
+    std::remove(menus.c_str());
+    ASSERT_EQ(RunScript(folder, script, "", "--dump-menus " + menus, "ja_JP.UTF-8"), 0)
+        << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
+    for (int i = 1; i <= c.switches; i++)
+    {
+      const Shown& shown = i % 2 ? japanese : english;
+      std::string at = std::to_string(c.switches) + " switches, sheet " + std::to_string(i);
+      std::string dump = ReadText(folder + "/page-" + std::to_string(i) + ".txt");
+      EXPECT_EQ(ReadText(folder + "/caption-" + std::to_string(i) + ".txt"),
+                std::string(shown.caption) + "\n")
+          << at;
+      EXPECT_EQ(dump.rfind("page 1\n", 0), 0u) << at << "\n" << dump;
+      EXPECT_EQ(ShownControls(dump), TableControls(shown.page)) << at;
+      for (const std::string& line : shown.lines)
+        EXPECT_NE(dump.find("\n" + line), std::string::npos) << at << ": " << line << "\n" << dump;
+    }
+    std::string text = ReadText(menus);
+    size_t at = 0;
+    for (const std::string& line : c.menus)
+    {
+      size_t found = text.find(line, at);
+      EXPECT_NE(found, std::string::npos) << c.switches << " switches: " << line << "\n" << text;
+      if (found != std::string::npos)
+        at = found + line.size();
+    }
+    for (const std::string& part : c.absent)
+      EXPECT_EQ(text.find(part), std::string::npos) << c.switches << " switches: " << part;
   }
 }
 

@@ -45,10 +45,11 @@ TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
        {"UI(_U)", "English _UI"}},
       {"ja_JP.UTF-8",
        1041,
-       {"_File\n", "  _Open ROM\tCtrl+O\n", "  最近読み込んだロム(_G)\n", "    Slot #_3  空き\tShift+F3\n",
-        "_Option\n", "  _Configuration Settings\tCtrl+C\n", "  日本語 UI(_U)\tCtrl+U [x]\n",
-        "  Velmor _Keys of change settings\n", "  ボリュームレベル(_V)\n", "    Level _1 (o)\n"},
-       {"English _UI", "  _Volume Level\n"}},
+       {"ファイル(_F)\n", "  ROMを開く(_O)...\tCtrl+O\n", "  最近読み込んだロム(_G)\n",
+        "    Slot #_3  空き\tShift+F3\n", "オプション(_O)\n", "  環境設定(_C)...\tCtrl+C\n",
+        "  日本語 UI(_U)\tCtrl+U [x]\n", "  Velmor 設定切り替えキー(_K)\n",
+        "    HDMA エミュレーション(_H)\t0 [x]\n", "  ボリュームレベル(_V)\n", "    レベル 1(_1) (o)\n"},
+       {"English _UI", "_File\n", "_Option\n", "  _Volume Level\n"}},
   };
   std::string rom = FixturePath("smoke.sfc");
   for (const Case& c : cases)

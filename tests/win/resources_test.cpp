@@ -1,4 +1,8 @@
+#include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,7 +13,8 @@
 #include "resources/resources.h"
 
 // The program's resource tables: the ids and order of the menus 105, 107
-// and 116, the accelerator table 106 and the icons.
+// and 116, the accelerator table 106 and the icons, and the Japanese twin of
+// every English menu item, dialog caption, control label and group box.
 
 using namespace plat;
 
@@ -84,26 +89,190 @@ TEST_F(ResourceTest, TheMainMenusHoldTheCommandsInTheirOrder)
                                         {40037, 40038, 40039, 40076, 40079, 40080, 40040, 40083, 0, -2, -1},
                                         Range(40017, 40013),
                                         {-2, 40085, 40008}});
-  for (int id : {105, 107})
+  struct Case
   {
-    HMENU menu = LoadMenuA(nullptr, id);
-    ASSERT_NE(menu, nullptr) << id;
-    EXPECT_EQ(Ids(GetSubMenu(menu, 0)), file) << id;
-    EXPECT_EQ(Ids(GetSubMenu(menu, 1)), option) << id;
+    int id;
+    const char* open_rom;
+    const char* superscope;
+    const char* volume;
+  } cases[] = {
+      {105, "&Open ROM\tCtrl+O", "Snes &Superscope #1", "&Volume Level"},
+      {107, "ROMを開く(&O)...\tCtrl+O", "SNES スーパースコープ #1(&S)", "ボリュームレベル(&V)"},
+  };
+  for (const Case& c : cases)
+  {
+    HMENU menu = LoadMenuA(nullptr, c.id);
+    ASSERT_NE(menu, nullptr) << c.id;
+    EXPECT_EQ(Ids(GetSubMenu(menu, 0)), file) << c.id;
+    EXPECT_EQ(Ids(GetSubMenu(menu, 1)), option) << c.id;
     EXPECT_EQ(MenuObjectOf(menu)->items.size(), 2u);
-    // The labels carry the keys the window implements.
-    EXPECT_EQ(FindMenuItem(menu, 57601)->label, "&Open ROM\tCtrl+O");
+    // The labels carry the keys the window implements; the slot items read
+    // as the menu-state code relabels them, in both languages.
+    EXPECT_EQ(FindMenuItem(menu, 57601)->label, c.open_rom);
     EXPECT_EQ(FindMenuItem(menu, 40057)->label, "Slot #&3\tShift+F3");
     EXPECT_EQ(FindMenuItem(menu, 40066)->label, "Slot #&3\tF3");
-    EXPECT_EQ(FindMenuItem(menu, 40034)->label, "Snes &Superscope #1");
+    EXPECT_EQ(FindMenuItem(menu, 40034)->label, c.superscope);
     EXPECT_TRUE(FindMenuItem(menu, 40034)->radio);
     EXPECT_TRUE(FindMenuItem(menu, 40023)->checkable);
+    EXPECT_EQ(MenuObjectOf(GetSubMenu(menu, 1))->items[6].label, c.volume);
     DestroyMenu(menu);
   }
-  HMENU english = LoadMenuA(nullptr, 105), japanese = LoadMenuA(nullptr, 107);
-  EXPECT_EQ(MenuObjectOf(GetSubMenu(english, 1))->items[6].label, "&Volume Level");
-  EXPECT_EQ(MenuObjectOf(GetSubMenu(japanese, 1))->items[6].label, "ボリュームレベル(&V)");
   EXPECT_EQ(LoadMenuA(nullptr, 106), nullptr);
+}
+
+// A label split into what a twin in the other language must share (the
+// mnemonic's letter, upper case, and the shortcut column) and the words it
+// translates.  "&&" is a literal "&"; a Japanese mnemonic stands in brackets
+// after the words, "(&F)", and is not part of them.
+struct LabelParts
+{
+  char mnemonic = 0;
+  std::string shortcut;
+  std::string words;
+};
+
+LabelParts SplitLabel(const std::string& label)
+{
+  LabelParts parts;
+  std::string text = label;
+  size_t tab = text.find('\t');
+  if (tab != std::string::npos)
+  {
+    parts.shortcut = text.substr(tab + 1);
+    text.resize(tab);
+  }
+  for (size_t i = 0; i < text.size(); i++)
+  {
+    if (text[i] != '&')
+    {
+      parts.words += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '&')
+    {
+      parts.words += '&';
+      i++;
+      continue;
+    }
+    if (i + 1 < text.size())
+      parts.mnemonic = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    if (!parts.words.empty() && parts.words.back() == '(' && i + 2 < text.size() && text[i + 2] == ')')
+    {
+      parts.words.pop_back();
+      i += 2;
+    }
+  }
+  return parts;
+}
+
+// The texts the Japanese resources show as the English ones do: names of
+// filters, image formats, a device and a group of options that a Japanese
+// user reads as they are, the pad's letter buttons, the window sizes, the
+// layer items and the slot items (whose words the menu-state code writes in
+// both languages alike).
+bool ReadsTheSameInBothLanguages(const std::string& words)
+{
+  static const std::set<std::string> NAMES = {
+      "SuperEagle", "2xSaI", "Super2xSaI",     "Scale2xSaI", "hq2x", "lq2x", "bmp", "pcx", "gif", "png",
+      "DirectDraw", "CPU",   "Velmorix CD-DA", "Justifier",  "A",    "B",    "X",   "Y",   "L",   "R",
+  };
+  if (NAMES.count(words))
+    return true;
+  bool size = words.find('x') != std::string::npos;
+  for (char c : words)
+    size = size && (std::isdigit(static_cast<unsigned char>(c)) || c == 'x');
+  if (size)
+    return true;
+  for (const char* prefix : {"Slot #", "BG#"})
+  {
+    if (words.rfind(prefix, 0) == 0 && words.size() == std::strlen(prefix) + 1 &&
+        std::isdigit(static_cast<unsigned char>(words.back())))
+      return true;
+  }
+  return false;
+}
+
+// A Japanese text beside its English twin: present, translated unless it is
+// a name, and keeping what the keys need.
+void ExpectTwinLabel(const std::string& where, const char* english, const char* japanese)
+{
+  ASSERT_NE(japanese, nullptr) << where;
+  LabelParts e = SplitLabel(english), j = SplitLabel(japanese);
+  EXPECT_EQ(j.mnemonic, e.mnemonic) << where << ": " << japanese;
+  EXPECT_EQ(j.shortcut, e.shortcut) << where << ": " << japanese;
+  EXPECT_EQ(j.words.empty(), e.words.empty()) << where << ": " << japanese;
+  if (!e.words.empty() && j.words == e.words)
+  {
+    EXPECT_TRUE(ReadsTheSameInBothLanguages(e.words)) << where << " is left in English: " << japanese;
+  }
+}
+
+void ExpectTwinMenus(const std::string& where, const MenuTemplate* english, const MenuTemplate* japanese)
+{
+  ASSERT_NE(english, nullptr) << where;
+  ASSERT_NE(japanese, nullptr) << where;
+  ASSERT_EQ(japanese->items.size(), english->items.size()) << where;
+  for (size_t i = 0; i < english->items.size(); i++)
+  {
+    const MenuTemplateItem& e = english->items[i];
+    const MenuTemplateItem& j = japanese->items[i];
+    std::string at = where + " > " + (e.label ? e.label : "---");
+    EXPECT_EQ(j.id, e.id) << at;
+    EXPECT_EQ(j.separator, e.separator) << at;
+    EXPECT_EQ(j.checkable, e.checkable) << at;
+    EXPECT_EQ(j.radio, e.radio) << at;
+    ASSERT_EQ(j.popup != nullptr, e.popup != nullptr) << at;
+    if (!e.separator)
+      ExpectTwinLabel(at, e.label, j.label);
+    if (e.popup)
+      ExpectTwinMenus(at, e.popup, j.popup);
+  }
+}
+
+// Every entry of an English menu or dialog has its Japanese twin under the
+// same id, in the same place, with a Japanese label that keeps the
+// mnemonic letter and the shortcut column.  A dialog's group boxes pair up
+// one to one: two groups sharing a caption in one language would be laid
+// out as one.
+TEST_F(ResourceTest, EveryEnglishEntryHasItsJapaneseTwin)
+{
+  ExpectTwinMenus("menu 105", FindMenuTemplate(105), FindMenuTemplate(107));
+
+  const std::pair<int, int> DIALOGS[] = {{113, 109}, {111, 126}, {112, 108},
+                                         {105, 110}, {124, 102}, {121, 120}};
+  for (auto [english_id, japanese_id] : DIALOGS)
+  {
+    std::string where = "dialog " + std::to_string(english_id);
+    const DialogTemplate* e = FindDialogTemplate(english_id);
+    const DialogTemplate* j = FindDialogTemplate(japanese_id);
+    ASSERT_NE(e, nullptr) << where;
+    ASSERT_NE(j, nullptr) << where;
+    ExpectTwinLabel(where + " caption", e->caption, j->caption);
+    ASSERT_EQ(j->controls.size(), e->controls.size()) << where;
+    std::map<std::string, std::string> group_of, english_group_of;
+    for (size_t i = 0; i < e->controls.size(); i++)
+    {
+      const DialogControlTemplate& ec = e->controls[i];
+      const DialogControlTemplate& jc = j->controls[i];
+      std::string at =
+          where + " control " + std::to_string(i) + " (" + std::to_string(ec.id) + " " + ec.text + ")";
+      EXPECT_EQ(jc.id, ec.id) << at;
+      EXPECT_EQ(jc.kind, ec.kind) << at;
+      EXPECT_EQ(jc.row, ec.row) << at;
+      EXPECT_EQ(jc.column, ec.column) << at;
+      EXPECT_EQ(jc.span, ec.span) << at;
+      EXPECT_EQ(jc.picture, ec.picture) << at;
+      ExpectTwinLabel(at, ec.text, jc.text);
+      ASSERT_EQ(jc.group != nullptr, ec.group != nullptr) << at;
+      if (!ec.group)
+        continue;
+      ExpectTwinLabel(at + " group", ec.group, jc.group);
+      auto [to, fresh] = group_of.insert({ec.group, jc.group});
+      EXPECT_EQ(to->second, jc.group) << at << ": one English group, two Japanese ones";
+      auto [from, new_japanese] = english_group_of.insert({jc.group, ec.group});
+      EXPECT_EQ(from->second, ec.group) << at << ": two English groups, one Japanese one";
+    }
+  }
 }
 
 TEST_F(ResourceTest, TheVolumeMenuAndTheAcceleratorsAndTheIcons)
