@@ -344,53 +344,84 @@ private:
   }
 #endif
 
-  // Filtered texels of a span: the base texel decides the depth and whether
-  // the pixel shows; the colour mixes it with its neighbours.  A transparent
-  // base texel needs no colour.
+  // Filtered texels of a span: only the base texel, which decides the depth
+  // and whether the pixel shows, and the position; the colour, which mixes
+  // it with its neighbours, is worked out for the pixels that show (see
+  // FilteredColour).
   template <Filter FILTER>
   void FetchFiltered(const Mode7Line& line, int32_t left, int32_t right, SpanWalk walk)
   {
-    const int32_t s = hflip_ ? -1 : 1;
-    const int32_t t = vflip_ ? -1 : 1;
-    const int32_t hx = walk.sx >> 1;
-    const int32_t hy = walk.sy >> 1;
-    const int32_t hb = line.b >> 1;
-    const int32_t hd = line.d >> 1;
     for (int32_t x = left; x < right; x++, walk.px += walk.sx, walk.py += walk.sy)
     {
-      const int32_t px = walk.px;
-      const int32_t py = walk.py;
-      const int32_t tx = px >> 8;
-      const int32_t ty = py >> 8;
+      const int32_t tx = walk.px >> 8;
+      const int32_t ty = walk.py >> 8;
+      positions_x_[x] = walk.px;
+      positions_y_[x] = walk.py;
       if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
       {
         if (!InsidePlane(tx, ty))
         {
           // Outside the plane the nearest-texel rules hold, unfiltered.
-          const uint8_t texel =
-              over_ == OVER_CHARACTER_ZERO ? CharacterZeroTexel(line, ColumnOf(left, right, x)) : 0;
-          texels_[x] = texel;
-          colours_[x] = Colour(texel);
+          texels_[x] = over_ == OVER_CHARACTER_ZERO ? CharacterZeroTexel(line, ColumnOf(left, right, x)) : 0;
           continue;
         }
       }
-      const uint8_t base = WrappedTexel(vram_, tx, ty);
-      texels_[x] = base;
-      if (!(base & index_mask_))
-        continue;
-      uint32_t colour;
-      if constexpr (FILTER == FILTER_AVERAGE)
-        colour = AverageFourPixels16(Colour(base), WrappedColour((px + hx) >> 8, (py + hy) >> 8),
-                                     WrappedColour((px + hb) >> 8, (py + hd) >> 8),
-                                     WrappedColour((px + hx + hb) >> 8, (py + hy + hd) >> 8));
-      else if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
-        colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + s),
-                          WrappedColour(tx + s, ty + s), px, py, false, false);
-      else
-        colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + t),
-                          WrappedColour(tx + s, ty + t), px, py, hflip_, vflip_);
-      colours_[x] = static_cast<uint16_t>(colour);
+      texels_[x] = WrappedTexel(vram_, tx, ty);
     }
+  }
+
+  // The filtered colour of column x of a span that FetchFiltered walked;
+  // `walk` holds the span's steps.
+  template <Filter FILTER>
+  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t x) const
+  {
+    const uint8_t base = texels_[x];
+    const int32_t px = positions_x_[x];
+    const int32_t py = positions_y_[x];
+    const int32_t tx = px >> 8;
+    const int32_t ty = py >> 8;
+    const int32_t s = hflip_ ? -1 : 1;
+    uint32_t colour;
+    if constexpr (FILTER == FILTER_AVERAGE)
+    {
+      const int32_t hx = walk.sx >> 1;
+      const int32_t hy = walk.sy >> 1;
+      const int32_t hb = line.b >> 1;
+      const int32_t hd = line.d >> 1;
+      colour = AverageFourPixels16(Colour(base), WrappedColour((px + hx) >> 8, (py + hy) >> 8),
+                                   WrappedColour((px + hb) >> 8, (py + hd) >> 8),
+                                   WrappedColour((px + hx + hb) >> 8, (py + hy + hd) >> 8));
+    }
+    else if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+    {
+      if (!InsidePlane(tx, ty))
+        return Colour(base);
+      colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + s),
+                        WrappedColour(tx + s, ty + s), px, py, false, false);
+    }
+    else
+    {
+      const int32_t t = vflip_ ? -1 : 1;
+      colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + t),
+                        WrappedColour(tx + s, ty + t), px, py, hflip_, vflip_);
+    }
+    return static_cast<uint16_t>(colour);
+  }
+
+  template <Filter FILTER>
+  void DrawFiltered(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                    const SpanWalk& walk)
+  {
+    FetchFiltered<FILTER>(line, left, right, walk);
+    Plot(line_offset, left, right,
+         [&](int32_t x, uint32_t shown)
+         {
+           for (; shown; shown &= shown - 1)
+           {
+             const int32_t column = x + __builtin_ctz(shown);
+             colours_[column] = FilteredColour<FILTER>(line, walk, column);
+           }
+         });
   }
 
   void DrawSpan(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right)
@@ -416,7 +447,7 @@ private:
     else if constexpr (COLOURS)
     {
       if (over_ != OVER_WRAP)
-        FetchFiltered<FILTER_BILINEAR_INSIDE>(line, left, right, walk);
+        DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
       else if (sx < -BILINEAR_STEP_LIMIT || sx > BILINEAR_STEP_LIMIT || sy < -BILINEAR_STEP_LIMIT ||
                sy > BILINEAR_STEP_LIMIT)
       {
@@ -424,12 +455,13 @@ private:
         // centre on the pixel.
         walk.px -= ((line.b >> 1) >> 1) + ((sx >> 1) >> 1);
         walk.py -= ((line.d >> 1) >> 1) + ((sy >> 1) >> 1);
-        FetchFiltered<FILTER_AVERAGE>(line, left, right, walk);
+        DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk);
       }
       else
-        FetchFiltered<FILTER_BILINEAR_WRAPPED>(line, left, right, walk);
+        DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
+      return;
     }
-    Plot(line_offset, left, right);
+    Plot(line_offset, left, right, [](int32_t, uint32_t) {});
   }
 
 #if VELMOR_PIXEL_LANES
@@ -437,7 +469,10 @@ private:
   // group of eight lies inside the line (the last one of a line moves back
   // to end at its edge), and the lanes outside the span are kept as they
   // are.
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right)
+  // `colour(x, shown)` puts the colours of the columns x + k for the bits k
+  // of `shown` that are not yet in the buffer.
+  template <typename ColourFill>
+  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -467,11 +502,13 @@ private:
       const __m128i kept =
           _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
                                                   _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
-      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+      const uint32_t kept_bits = static_cast<uint32_t>(_mm_movemask_epi8(kept)) & 0xFF;
+      if (kept_bits == 0xFF)
         continue;
       _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
       if constexpr (COLOURS)
       {
+        colour(window, ~kept_bits & 0xFF);
         __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
         const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours_ + window));
         _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
@@ -485,7 +522,8 @@ private:
     }
   }
 #else
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right)
+  template <typename ColourFill>
+  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
     for (int32_t x = left; x < right; x++)
     {
@@ -497,7 +535,10 @@ private:
         continue;
       depth_[at] = depth;
       if constexpr (COLOURS)
+      {
+        colour(x, 1);
         screen_[at] = Op::Apply(colours_[x], static_cast<int32_t>(at));
+      }
       else
         screen_[at] = index;
     }
@@ -520,6 +561,9 @@ private:
   bool identity_pass_;
   alignas(16) uint8_t texels_[LINE_COLUMNS];
   alignas(16) uint16_t colours_[LINE_COLUMNS];
+  // Fixed-point positions of the columns of a filtered span.
+  int32_t positions_x_[LINE_COLUMNS];
+  int32_t positions_y_[LINE_COLUMNS];
 };
 
 template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* screen, int layer)
