@@ -1,15 +1,18 @@
-// The renderer's colour-math hot paths, in pixels per second: the 16-bit
-// tile plotters (plain and the colour-math members) over busy depth and
-// sub-screen buffers, and whole colour-math passes of BG1 on the main screen
-// over BG2 on the sub screen, drawn as one pass or as one pass a line (as a
-// game that writes CGRAM by HDMA on every line makes it).
+// The renderer's hot paths, in pixels per second: the 16-bit tile plotters
+// (plain and the colour-math members) over busy depth and sub-screen
+// buffers, whole colour-math passes of BG1 on the main screen over BG2 on
+// the sub screen, drawn as one pass or as one pass a line (as a game that
+// writes CGRAM by HDMA on every line makes it), and the Mode 7 drawers over
+// a turned and zoomed plane.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
+#include "common/render/mode7.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
 #include "common/render/tilerast.h"
@@ -234,5 +237,112 @@ BENCHMARK(BM_ColourMathPass)
     ->Args({0xE1, 1, 1})
     ->Args({0x21, 0, 0})
     ->Unit(benchmark::kMicrosecond);
+
+// The Mode 7 drawers over a whole frame of 224 lines: the plane of noise
+// (one texel in 16 transparent) turned by 30 degrees, each line with a scale
+// of its own from 0.3 to 2.5 texels a pixel (so the smoothed drawers take
+// both the bilinear filter and the four-sample average), over random depth
+// bytes on both sides of the texels' depth and random partners of colour
+// math.  The depth buffer is put back before every frame, so each frame
+// does the same work.  Arguments: screen-over mode (0 wrap, 2 transparent,
+// 3 character 0) and EXTBG (bit 7 the priority, depths 36 and 41).
+void BenchMode7(benchmark::State& state, Mode7Drawer drawer)
+{
+  PrepareScene();
+  const uint8_t over = static_cast<uint8_t>(state.range(0));
+  const bool extbg = state.range(1) != 0;
+  uint32_t seed = 0x0BADCAFE;
+  for (uint32_t i = 0; i < 0x4000; i++)
+  {
+    g_Memory.VideoRam[2 * i] = static_cast<uint8_t>(Next(seed));
+    const uint8_t texel = static_cast<uint8_t>(Next(seed));
+    g_Memory.VideoRam[2 * i + 1] = Next(seed) % 16 ? texel : 0;
+  }
+  g_Ppu.BgMode = 7;
+  g_Ppu.Mode7Repeat = over;
+  g_Ppu.Mode7HFlip = 0;
+  g_Ppu.Mode7VFlip = 0;
+  for (uint32_t y = 0; y < LINES; y++)
+  {
+    // cos and sin of 30 degrees at a scale that grows down the screen.
+    const int32_t scale = 77 + static_cast<int32_t>(y) * 563 / (LINES - 1);
+    ScanlineMode7Params[y] = ScanlineMode7Line{static_cast<int16_t>(scale * 222 / 256),
+                                               static_cast<int16_t>(scale * 128 / 256),
+                                               static_cast<int16_t>(-scale * 128 / 256),
+                                               static_cast<int16_t>(scale * 222 / 256),
+                                               128,
+                                               112};
+    ScanlineBgOffsets[y].bg[0].horizontal = static_cast<uint16_t>(over ? 700 : 40);
+    ScanlineBgOffsets[y].bg[0].vertical = static_cast<uint16_t>(over ? 650 : 30);
+  }
+  g_Gfx.firstLine = 0;
+  g_Gfx.lastLine = LINES - 1;
+  g_Gfx.currentClipSet = nullptr;
+  g_Gfx.colourMathControl = 0x02;
+  g_Gfx.drawDepth = g_Gfx.mainDepth;
+  g_Gfx.fixedColour = packPixel(6, 20, 9);
+  g_Gfx.mode7IndexMask = extbg ? 0x7F : 0xFF;
+  g_Gfx.mode7PriorityBit = extbg ? 0x80 : 0;
+  Mode7Depths[0] = extbg ? 36 : 37;
+  Mode7Depths[1] = extbg ? 41 : 37;
+  std::vector<uint8_t> depths(LINES * g_Gfx.linePixels);
+  for (uint32_t y = 0; y < LINES; y++)
+  {
+    uint8_t* kinds = g_Gfx.subDepth + y * g_Gfx.linePixels;
+    uint16_t* sub =
+        reinterpret_cast<uint16_t*>(g_Gfx.mainScreen) + g_Gfx.subScreenOffset + y * g_Gfx.linePixels;
+    for (uint32_t x = 0; x < 256; x++)
+    {
+      depths[y * g_Gfx.linePixels + x] = static_cast<uint8_t>(34 + Next(seed) % 9);
+      const uint32_t kind = Next(seed) % 8;
+      kinds[x] = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 1 : 2 + kind);
+      sub[x] = g_PpuInt.screenColours[Next(seed) & 255];
+    }
+  }
+  for (auto _ : state)
+  {
+    std::memcpy(g_Gfx.mainDepth, depths.data(), depths.size());
+    drawer(g_Gfx.mainScreen, 0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 256 * LINES, benchmark::Counter::kIsRate);
+}
+
+#define VELMOR_MODE7_BENCH(NAME)                                                                             \
+  void BM_##NAME(benchmark::State& state)                                                                    \
+  {                                                                                                          \
+    BenchMode7(state, NAME);                                                                                 \
+  }
+VELMOR_MODE7_BENCH(RenderMode7Layer8)
+VELMOR_MODE7_BENCH(RenderMode7Layer16)
+VELMOR_MODE7_BENCH(RenderMode7Layer16Add)
+VELMOR_MODE7_BENCH(RenderMode7Layer16AddHalf)
+VELMOR_MODE7_BENCH(RenderMode7Layer16Sub)
+VELMOR_MODE7_BENCH(RenderMode7Layer16SubHalf)
+VELMOR_MODE7_BENCH(RenderMode7LayerSmoothed16)
+VELMOR_MODE7_BENCH(RenderMode7LayerSmoothed16Add)
+VELMOR_MODE7_BENCH(RenderMode7LayerSmoothed16AddHalf)
+VELMOR_MODE7_BENCH(RenderMode7LayerSmoothed16Sub)
+VELMOR_MODE7_BENCH(RenderMode7LayerSmoothed16SubHalf)
+#undef VELMOR_MODE7_BENCH
+// Every member in wrap mode; the plain members also with the plane not
+// repeated (transparent and character 0 outside) and with EXTBG.
+BENCHMARK(BM_RenderMode7Layer8)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7Layer16)
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7Layer16Add)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7Layer16AddHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7Layer16Sub)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7Layer16SubHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7LayerSmoothed16)->Args({0, 0})->Args({2, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7LayerSmoothed16Add)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7LayerSmoothed16AddHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7LayerSmoothed16Sub)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderMode7LayerSmoothed16SubHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -440,6 +440,15 @@ void RenderBackgroundOffsetPerTile(uint8_t bg_mode, uint8_t layer, uint8_t low_d
   const uint32_t enable = layer == 0 ? 0x2000 : 0x4000;
   Span spans[CLIP_MAX_SPANS];
   const int span_count = LayerSpans(layer, spans);
+  // Whole tiles go to the line members a run at a time; part tiles (at the
+  // spans' edges, and where a column's offset cuts a tile) through the span
+  // member, or the part-tile member where there is no line member.
+  const PartTileRasteriser part = TileRasteriserPointers.tilePart;
+  const FullTileRasteriser whole = TileRasteriserPointers.tile;
+  const TileLineMembers line_members = TileLineOf(part);
+  const TileRunDepths pairs{{low_depth, high_depth}, {low_depth, high_depth}};
+  uint32_t words[MAX_RUN_TILES];
+  uint8_t row_offsets[MAX_RUN_TILES];
   for (uint32_t y = g_Gfx.firstLine; y <= g_Gfx.lastLine; y++)
   {
     // The offset table is BG3's map row at BG3's scroll as latched for the
@@ -452,29 +461,59 @@ void RenderBackgroundOffsetPerTile(uint8_t bg_mode, uint8_t layer, uint8_t low_d
     // vertically following map when the row is the last one.
     const uint32_t v_pair = row == 31 ? (pair ^ 2) : pair;
     const uint32_t v_row = (row + 1) & 31;
+    uint8_t spare[4][64];
+    const uint8_t* const h_entries[2] = {MapRow(bg3.map[pair], row, spare[0]),
+                                         MapRow(bg3.map[pair + 1], row, spare[1])};
+    const uint8_t* const v_entries[2] = {MapRow(bg3.map[v_pair], v_row, spare[2]),
+                                         MapRow(bg3.map[v_pair + 1], v_row, spare[3])};
+    auto offset_entry = [](const uint8_t* const(&rows)[2], uint32_t c3)
+    {
+      const uint8_t* entry = rows[(c3 >> 5) & 1] + 2 * (c3 & 31);
+      return uint32_t{entry[0]} | (uint32_t{entry[1]} << 8);
+    };
     const uint32_t h3 = ScanlineBgOffsets[y].bg[2].horizontal;
     const uint32_t own_x = ScanlineBgOffsets[y].bg[layer].horizontal;
     const uint32_t own_v = ScanlineBgOffsets[y].bg[layer].vertical;
+    const int32_t line_offset = static_cast<int32_t>(y * g_Gfx.linePixels);
     for (int s = 0; s < span_count; s++)
     {
       uint32_t p = spans[s].left;
       const uint32_t right = spans[s].right;
-      int32_t offset = static_cast<int32_t>(y * g_Gfx.linePixels + p);
+      int32_t offset = line_offset + static_cast<int32_t>(p);
       uint32_t run_limit = 8 - (p & 7);
+      // Whole tiles waiting to be drawn, side by side from run_offset on.
+      uint32_t waiting = 0;
+      int32_t run_offset = offset;
+      auto draw_waiting = [&]
+      {
+        if (!waiting)
+          return;
+        if (line_members.tiles)
+          line_members.tiles(words, row_offsets, waiting, run_offset, pairs);
+        else
+        {
+          for (uint32_t t = 0; t < waiting; t++)
+          {
+            SetDepth(words[t], low_depth, high_depth);
+            whole(words[t], run_offset + static_cast<int32_t>(8 * t), row_offsets[t], 1);
+          }
+        }
+        waiting = 0;
+      };
       while (p < right)
       {
         const uint32_t run = run_limit < right - p ? run_limit : right - p;
         run_limit = 8;
+        // Each column's scroll is decided once, from BG3's entries for the
+        // column before it.
         uint32_t x_scroll = own_x;
         uint32_t v_scroll = own_v;
         if (p != 0)
         {
           const uint32_t c3 = ((p - 1 + h3) & wrap) >> 3;
-          const uint32_t half = (c3 >= 32) ? 1 : 0;
-          const uint32_t column = c3 & 31;
           if (bg_mode == 4)
           {
-            const uint32_t entry = ReadMapEntry(bg3.map[pair + half], row, column);
+            const uint32_t entry = offset_entry(h_entries, c3);
             if (entry & enable)
             {
               if (entry & 0x8000)
@@ -485,10 +524,10 @@ void RenderBackgroundOffsetPerTile(uint8_t bg_mode, uint8_t layer, uint8_t low_d
           }
           else
           {
-            const uint32_t v_entry = ReadMapEntry(bg3.map[v_pair + half], v_row, column);
+            const uint32_t v_entry = offset_entry(v_entries, c3);
             if (v_entry & enable)
               v_scroll = (v_entry & 0x3FF) + 1;
-            const uint32_t h_entry = ReadMapEntry(bg3.map[pair + half], row, column);
+            const uint32_t h_entry = offset_entry(h_entries, c3);
             if (h_entry & enable)
               x_scroll = (h_entry & 0x3F8) | (own_x & 7);
           }
@@ -498,12 +537,33 @@ void RenderBackgroundOffsetPerTile(uint8_t bg_mode, uint8_t layer, uint8_t low_d
         const VerticalPlace place = PlaceVertically(v, large);
         const uint32_t word = EntryAt(maps, place, x >> 3, large);
         const uint32_t width = run < 8 - (x & 7) ? run : 8 - (x & 7);
-        SetDepth(word, low_depth, high_depth);
-        TileRasteriserPointers.tilePart(word, offset - static_cast<int32_t>(x & 7), x & 7, width,
-                                        place.rowOffset, 1);
+        if (width == 8)
+        {
+          if (!waiting)
+            run_offset = offset;
+          words[waiting] = word;
+          row_offsets[waiting] = static_cast<uint8_t>(place.rowOffset);
+          waiting++;
+        }
+        else
+        {
+          draw_waiting();
+          SetDepth(word, low_depth, high_depth);
+          const int32_t tile_offset = offset - static_cast<int32_t>(x & 7);
+          if (line_members.span)
+          {
+            // Eight pixels from the first drawn one, moved back to end at
+            // the line's right edge.
+            const int32_t window = offset - (p > 256 - 8 ? static_cast<int32_t>(p) - (256 - 8) : 0);
+            line_members.span(word, tile_offset, x & 7, width, place.rowOffset, window);
+          }
+          else
+            part(word, tile_offset, x & 7, width, place.rowOffset, 1);
+        }
         p += width;
         offset += static_cast<int32_t>(width);
       }
+      draw_waiting();
     }
   }
 }

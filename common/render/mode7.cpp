@@ -1,5 +1,6 @@
 #include "common/render/mode7.h"
 
+#include <cstring>
 #include <utility>
 
 #include "common/cart/memmap.h"
@@ -9,6 +10,15 @@
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"
 #include "common/render/tilerast_impl.h"
+
+// A span of a line is drawn in two steps.  The first walks the span's
+// fixed-point plane positions in a tight loop of its own for the screen-over
+// mode and the filter the line uses (chosen once per span, never per pixel)
+// and leaves each column's texel, and on the 16-bit screen its colour, in a
+// line buffer.  The second draws the buffer eight pixels at a time where
+// SSE2 is there: the opacity and depth test, the depth write, the colour
+// rule and the merge into the screen all work on the packed lanes, as the
+// tile plotters do.
 
 namespace
 {
@@ -21,6 +31,29 @@ constexpr uint8_t OVER_CHARACTER_ZERO = 3;
 // are smoothed by averaging four samples instead of the bilinear filter.
 constexpr int32_t BILINEAR_STEP_LIMIT = 459;
 
+// The Mode 7 layer is always 256 pixels wide.
+constexpr int32_t LINE_COLUMNS = 256;
+constexpr int32_t LANES = 8;
+
+// How a span finds the texel of a position outside the plane: repeated
+// plane, nothing, or character 0 aligned to the screen.
+enum Outside
+{
+  OUTSIDE_WRAPS,
+  OUTSIDE_TRANSPARENT,
+  OUTSIDE_CHARACTER_ZERO
+};
+
+// The filter of a smoothed line: bilinear over the wrapped plane (flips
+// exchange the weights), four samples of the wrapped plane, or bilinear
+// inside a plane that does not repeat.
+enum Filter
+{
+  FILTER_BILINEAR_WRAPPED,
+  FILTER_AVERAGE,
+  FILTER_BILINEAR_INSIDE
+};
+
 int32_t SignExtend13(uint32_t value)
 {
   return static_cast<int32_t>((value & 0x1FFF) ^ 0x1000) - 0x1000;
@@ -32,33 +65,28 @@ int32_t ClipOffset(int32_t difference)
   return static_cast<int32_t>(difference & 0x3FF) - ((difference & 0x2000) ? 1024 : 0);
 }
 
-// Plane pixel (x, y), 0 <= x, y < 1024: the map's character (even bytes)
-// and its pixel (odd bytes).
-uint8_t PlaneTexel(uint32_t x, uint32_t y)
+// Plane pixel (x, y), 0 <= x, y < 1024: the map's character (even byte
+// 2 (128 (y / 8) + x / 8)) and its pixel (odd byte 2 (64 c + 8 (y % 8) +
+// x % 8) + 1).
+inline uint8_t PlaneTexel(const uint8_t* vram, uint32_t x, uint32_t y)
 {
-  const uint8_t* vram = g_Memory.VideoRam;
-  const uint32_t character = vram[2 * (128 * (y >> 3) + (x >> 3))];
-  return vram[2 * (64 * character + 8 * (y & 7) + (x & 7)) + 1];
+  const uint32_t character = vram[((y & ~7u) << 5) | ((x >> 3) << 1)];
+  return vram[(character << 7) | ((y & 7) << 4) | ((x & 7) << 1) | 1];
 }
 
-uint8_t CharacterZeroTexel(uint32_t x, uint32_t y)
+inline uint8_t WrappedTexel(const uint8_t* vram, int32_t x, int32_t y)
 {
-  return g_Memory.VideoRam[2 * (8 * (y & 7) + (x & 7)) + 1];
+  return PlaneTexel(vram, static_cast<uint32_t>(x) & 1023, static_cast<uint32_t>(y) & 1023);
+}
+
+inline bool InsidePlane(int32_t x, int32_t y)
+{
+  return ((x | y) & ~1023) == 0;
 }
 
 bool IsIdentity(const ScanlineMode7Line& line)
 {
   return line.a == 256 && line.b == 0 && line.c == 0 && line.d == 256;
-}
-
-uint32_t Spread(uint32_t colour)
-{
-  return (colour & g_PixelMasks.twoFieldMask) | ((colour & g_PixelMasks.middleFieldMask) << 16);
-}
-
-uint32_t Fold(uint32_t sum)
-{
-  return (sum & g_PixelMasks.twoFieldMask) | ((sum >> 16) & g_PixelMasks.middleFieldMask);
 }
 
 struct Mode7Line
@@ -71,8 +99,18 @@ struct Mode7Line
   bool filtered;
 };
 
+// One span's walk over the plane: the fixed-point position of its first
+// pixel and the step from one pixel to the next.
+struct SpanWalk
+{
+  int32_t px, py;
+  int32_t sx, sy;
+};
+
 template <typename Pixel, typename Op, bool SMOOTH> class Mode7Pass
 {
+  static constexpr bool COLOURS = sizeof(Pixel) == 2;
+
 public:
   Mode7Pass(uint8_t* screen, int layer) : screen_(reinterpret_cast<Pixel*>(screen)), layer_(layer)
   {
@@ -88,16 +126,25 @@ public:
       g_Gfx.drawPalette = g_PpuInt.screenColours;
     }
     palette_ = g_Gfx.drawPalette;
+    vram_ = g_Memory.VideoRam;
     depth_ = g_Gfx.drawDepth;
     over_ = g_Ppu.Mode7Repeat;
     hflip_ = g_Ppu.Mode7HFlip != 0;
     vflip_ = g_Ppu.Mode7VFlip != 0;
-    index_mask_ = g_Gfx.mode7IndexMask;
-    priority_bit_ = g_Gfx.mode7PriorityBit;
+    index_mask_ = static_cast<uint8_t>(g_Gfx.mode7IndexMask);
+    priority_bit_ = static_cast<uint8_t>(g_Gfx.mode7PriorityBit);
+    depths_[0] = Mode7Depths[0];
+    depths_[1] = Mode7Depths[1];
+    two_field_mask_ = g_PixelMasks.twoFieldMask;
+    middle_field_mask_ = g_PixelMasks.middleFieldMask;
     const uint32_t first =
         g_Gfx.firstLine < SCANLINE_TABLE_LINES ? g_Gfx.firstLine : SCANLINE_TABLE_LINES - 1;
     const uint32_t last = g_Gfx.lastLine < SCANLINE_TABLE_LINES ? g_Gfx.lastLine : SCANLINE_TABLE_LINES - 1;
     identity_pass_ = IsIdentity(ScanlineMode7Params[first]) && IsIdentity(ScanlineMode7Params[last]);
+    // Columns outside a span are read with it eight at a time and masked
+    // off; they start out as a transparent texel.
+    std::memset(texels_, 0, sizeof(texels_));
+    std::memset(colours_, 0, sizeof(colours_));
   }
 
   void Run()
@@ -106,19 +153,19 @@ public:
     const uint32_t count = set ? set->spanCount[layer_] : 0;
     for (uint32_t y = g_Gfx.firstLine; y <= g_Gfx.lastLine && y < SCANLINE_TABLE_LINES; y++)
     {
-      Mode7Line line = PrepareLine(y);
-      const int32_t line_offset = static_cast<int32_t>(y * g_Gfx.linePixels);
+      const Mode7Line line = PrepareLine(y);
+      const ptrdiff_t line_offset = static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(g_Gfx.linePixels);
       if (count == 0)
       {
-        DrawSpan(line, line_offset, 0, 256);
+        DrawSpan(line, line_offset, 0, LINE_COLUMNS);
         continue;
       }
       for (uint32_t i = 0; i < count && i < CLIP_MAX_SPANS; i++)
       {
         const uint32_t left = set->spanLeft[i][layer_];
         uint32_t right = set->spanRight[i][layer_];
-        if (right > 256)
-          right = 256;
+        if (right > LINE_COLUMNS)
+          right = LINE_COLUMNS;
         if (left < right)
           DrawSpan(line, line_offset, static_cast<int32_t>(left), static_cast<int32_t>(right));
       }
@@ -126,7 +173,7 @@ public:
   }
 
 private:
-  Mode7Line PrepareLine(uint32_t y)
+  Mode7Line PrepareLine(uint32_t y) const
   {
     const ScanlineMode7Line& params = ScanlineMode7Params[y];
     const auto& offsets = ScanlineBgOffsets[y].bg[0];
@@ -148,46 +195,14 @@ private:
     return line;
   }
 
-  // Draws the texel through the depth test; returns false when the pixel is
-  // transparent or hidden.
-  bool Visible(uint8_t texel, int32_t at, uint8_t* depth_out) const
+  uint16_t Colour(uint8_t texel) const { return palette_[texel & index_mask_]; }
+
+  uint32_t Spread(uint32_t colour) const
   {
-    const uint8_t depth = Mode7Depths[(texel & priority_bit_) >> 7];
-    if (depth <= depth_[at] || !(texel & index_mask_))
-      return false;
-    *depth_out = depth;
-    return true;
+    return (colour & two_field_mask_) | ((colour & middle_field_mask_) << 16);
   }
 
-  void Write(int32_t at, uint8_t depth, uint8_t texel, uint32_t colour)
-  {
-    depth_[at] = depth;
-    if constexpr (sizeof(Pixel) == 1)
-      screen_[at] = static_cast<Pixel>(texel & index_mask_);
-    else
-      screen_[at] = static_cast<Pixel>(Op::Apply(static_cast<uint16_t>(colour), at));
-  }
-
-  uint32_t Colour(uint8_t texel) const { return palette_[texel & index_mask_]; }
-
-  void Nearest(const Mode7Line& line, int32_t at, int32_t column, int32_t px, int32_t py)
-  {
-    const int32_t x = px >> 8;
-    const int32_t y = py >> 8;
-    uint8_t texel;
-    if (over_ == OVER_WRAP)
-      texel = PlaneTexel(static_cast<uint32_t>(x) & 1023, static_cast<uint32_t>(y) & 1023);
-    else if (((x | y) & ~1023) == 0)
-      texel = PlaneTexel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    else if (over_ == OVER_CHARACTER_ZERO)
-      texel = CharacterZeroTexel(static_cast<uint32_t>(column + line.h) & 7,
-                                 static_cast<uint32_t>(line.screenLine + line.v) & 7);
-    else
-      return;
-    uint8_t depth;
-    if (Visible(texel, at, &depth))
-      Write(at, depth, texel, Colour(texel));
-  }
+  uint32_t Fold(uint32_t sum) const { return (sum & two_field_mask_) | ((sum >> 16) & middle_field_mask_); }
 
   uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t px, int32_t py,
                     bool swap_x, bool swap_y) const
@@ -213,99 +228,342 @@ private:
     return Fold(sum >> 5);
   }
 
-  uint32_t WrappedColour(int32_t x, int32_t y) const
+  uint16_t WrappedColour(int32_t x, int32_t y) const { return Colour(WrappedTexel(vram_, x, y)); }
+
+  // Character 0's pixel for the screen column: the pattern is aligned to the
+  // screen and scrolled, not transformed.
+  uint8_t CharacterZeroTexel(const Mode7Line& line, int32_t column) const
   {
-    return Colour(PlaneTexel(static_cast<uint32_t>(x) & 1023, static_cast<uint32_t>(y) & 1023));
+    const uint32_t x = static_cast<uint32_t>(column + line.h) & 7;
+    const uint32_t y = static_cast<uint32_t>(line.screenLine + line.v) & 7;
+    return vram_[2 * (8 * y + x) + 1];
   }
 
-  void Filtered(const Mode7Line& line, int32_t at, int32_t column, int32_t px, int32_t py, bool average,
-                int32_t hx, int32_t hy)
+  // The screen column whose texel the i-th pixel of the span shows: the
+  // span's own columns, in reverse under horizontal flip.
+  int32_t ColumnOf(int32_t left, int32_t right, int32_t x) const
   {
-    const int32_t x = px >> 8;
-    const int32_t y = py >> 8;
-    const int32_t s = hflip_ ? -1 : 1;
-    if (over_ != OVER_WRAP)
+    return hflip_ ? right - 1 - (x - left) : x;
+  }
+
+  // Nearest texels of a span, and their palette colours on the 16-bit
+  // screen.
+  template <Outside OUTSIDE>
+  void FetchNearest(const Mode7Line& line, int32_t left, int32_t right, SpanWalk walk)
+  {
+    const uint8_t* const vram = vram_;
+    uint8_t* const texels = texels_;
+    uint16_t* const colours = colours_;
+    const uint16_t* const palette = palette_;
+    const uint8_t index_mask = index_mask_;
+    for (int32_t x = left; x < right; x++, walk.px += walk.sx, walk.py += walk.sy)
     {
-      if (((x | y) & ~1023) != 0)
-      {
-        Nearest(line, at, column, px, py);
-        return;
-      }
-      const uint8_t base = PlaneTexel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-      uint8_t depth;
-      if (!Visible(base, at, &depth))
-        return;
-      Write(at, depth, base,
-            Bilinear(Colour(base), WrappedColour(x + s, y), WrappedColour(x, y + s),
-                     WrappedColour(x + s, y + s), px, py, false, false));
-      return;
+      const int32_t tx = walk.px >> 8;
+      const int32_t ty = walk.py >> 8;
+      uint8_t texel;
+      if constexpr (OUTSIDE == OUTSIDE_WRAPS)
+        texel = WrappedTexel(vram, tx, ty);
+      else if (InsidePlane(tx, ty))
+        texel = PlaneTexel(vram, static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
+      else if constexpr (OUTSIDE == OUTSIDE_CHARACTER_ZERO)
+        texel = CharacterZeroTexel(line, ColumnOf(left, right, x));
+      else
+        texel = 0;
+      texels[x] = texel;
+      if constexpr (COLOURS)
+        colours[x] = palette[texel & index_mask];
     }
-    const uint8_t base = PlaneTexel(static_cast<uint32_t>(x) & 1023, static_cast<uint32_t>(y) & 1023);
-    uint8_t depth;
-    if (!Visible(base, at, &depth))
-      return;
-    if (average)
+  }
+
+#if VELMOR_PIXEL_LANES
+  // The nearest texels of a span over the repeated plane, eight at a time:
+  // the eight positions' map addresses (2 (128 (y / 8) + x / 8)) and
+  // offsets inside the character (2 (8 (y % 8) + x % 8) + 1) are worked out
+  // in the lanes, straight from the fixed-point positions, and only the two
+  // fetches of each texel are left to do one by one.
+  void FetchWrappedInLanes(int32_t left, int32_t right, SpanWalk& walk)
+  {
+    const uint8_t* const vram = vram_;
+    uint8_t* const texels = texels_;
+    uint16_t* const colours = colours_;
+    const uint16_t* const palette = palette_;
+    const uint32_t index_mask = index_mask_;
+    const __m128i lane_steps = _mm_setr_epi32(0, 1, 2, 3);
+    auto positions = [&](int32_t start, int32_t step)
     {
+      const __m128i steps = _mm_set1_epi32(step);
+      // step x (0, 1, 2, 3) without a 32-bit multiply, which SSE2 lacks.
+      const __m128i scaled =
+          _mm_add_epi32(_mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_setzero_si128()), steps),
+                        _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(1)), steps));
+      const __m128i third = _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(2)), steps);
+      return _mm_add_epi32(_mm_set1_epi32(start), _mm_add_epi32(scaled, third));
+    };
+    __m128i px = positions(walk.px, walk.sx);
+    __m128i py = positions(walk.py, walk.sy);
+    const __m128i four_x = _mm_set1_epi32(4 * walk.sx);
+    const __m128i four_y = _mm_set1_epi32(4 * walk.sy);
+    const __m128i map_rows = _mm_set1_epi32(0x7F00);
+    const __m128i map_columns = _mm_set1_epi32(0xFE);
+    const __m128i pixel_rows = _mm_set1_epi32(0x70);
+    const __m128i pixel_columns = _mm_set1_epi32(0x0E);
+    auto map_of = [&](__m128i x, __m128i y)
+    {
+      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 3), map_rows),
+                          _mm_and_si128(_mm_srli_epi32(x, 10), map_columns));
+    };
+    auto pixel_of = [&](__m128i x, __m128i y)
+    {
+      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 4), pixel_rows),
+                          _mm_and_si128(_mm_srli_epi32(x, 7), pixel_columns));
+    };
+    alignas(16) uint16_t maps[LANES];
+    alignas(16) uint16_t pixels[LANES];
+    int32_t x = left;
+    for (; x + LANES <= right; x += LANES)
+    {
+      const __m128i px_high = _mm_add_epi32(px, four_x);
+      const __m128i py_high = _mm_add_epi32(py, four_y);
+      _mm_store_si128(reinterpret_cast<__m128i*>(maps),
+                      _mm_packs_epi32(map_of(px, py), map_of(px_high, py_high)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
+                      _mm_packs_epi32(pixel_of(px, py), pixel_of(px_high, py_high)));
+      px = _mm_add_epi32(px_high, four_x);
+      py = _mm_add_epi32(py_high, four_y);
+      for (int k = 0; k < LANES; k++)
+      {
+        const uint8_t texel = vram[((uint32_t{vram[maps[k]]} << 7) | pixels[k]) + 1];
+        texels[x + k] = texel;
+        if constexpr (COLOURS)
+          colours[x + k] = palette[texel & index_mask];
+      }
+    }
+    walk.px += (x - left) * walk.sx;
+    walk.py += (x - left) * walk.sy;
+    FetchNearest<OUTSIDE_WRAPS>(Mode7Line{}, x, right, walk);
+  }
+#endif
+
+  // Filtered texels of a span: only the base texel, which decides the depth
+  // and whether the pixel shows, and the position; the colour, which mixes
+  // it with its neighbours, is worked out for the pixels that show (see
+  // FilteredColour).
+  template <Filter FILTER>
+  void FetchFiltered(const Mode7Line& line, int32_t left, int32_t right, SpanWalk walk)
+  {
+    for (int32_t x = left; x < right; x++, walk.px += walk.sx, walk.py += walk.sy)
+    {
+      const int32_t tx = walk.px >> 8;
+      const int32_t ty = walk.py >> 8;
+      positions_x_[x] = walk.px;
+      positions_y_[x] = walk.py;
+      if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+      {
+        if (!InsidePlane(tx, ty))
+        {
+          // Outside the plane the nearest-texel rules hold, unfiltered.
+          texels_[x] = over_ == OVER_CHARACTER_ZERO ? CharacterZeroTexel(line, ColumnOf(left, right, x)) : 0;
+          continue;
+        }
+      }
+      texels_[x] = WrappedTexel(vram_, tx, ty);
+    }
+  }
+
+  // The filtered colour of column x of a span that FetchFiltered walked;
+  // `walk` holds the span's steps.
+  template <Filter FILTER>
+  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t x) const
+  {
+    const uint8_t base = texels_[x];
+    const int32_t px = positions_x_[x];
+    const int32_t py = positions_y_[x];
+    const int32_t tx = px >> 8;
+    const int32_t ty = py >> 8;
+    const int32_t s = hflip_ ? -1 : 1;
+    uint32_t colour;
+    if constexpr (FILTER == FILTER_AVERAGE)
+    {
+      const int32_t hx = walk.sx >> 1;
+      const int32_t hy = walk.sy >> 1;
       const int32_t hb = line.b >> 1;
       const int32_t hd = line.d >> 1;
-      const uint32_t colour = AverageFourPixels16(Colour(base), WrappedColour((px + hx) >> 8, (py + hy) >> 8),
-                                                  WrappedColour((px + hb) >> 8, (py + hd) >> 8),
-                                                  WrappedColour((px + hx + hb) >> 8, (py + hy + hd) >> 8));
-      Write(at, depth, base, colour);
-      return;
+      colour = AverageFourPixels16(Colour(base), WrappedColour((px + hx) >> 8, (py + hy) >> 8),
+                                   WrappedColour((px + hb) >> 8, (py + hd) >> 8),
+                                   WrappedColour((px + hx + hb) >> 8, (py + hy + hd) >> 8));
     }
-    const int32_t t = vflip_ ? -1 : 1;
-    Write(at, depth, base,
-          Bilinear(Colour(base), WrappedColour(x + s, y), WrappedColour(x, y + t),
-                   WrappedColour(x + s, y + t), px, py, hflip_, vflip_));
+    else if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+    {
+      if (!InsidePlane(tx, ty))
+        return Colour(base);
+      colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + s),
+                        WrappedColour(tx + s, ty + s), px, py, false, false);
+    }
+    else
+    {
+      const int32_t t = vflip_ ? -1 : 1;
+      colour = Bilinear(Colour(base), WrappedColour(tx + s, ty), WrappedColour(tx, ty + t),
+                        WrappedColour(tx + s, ty + t), px, py, hflip_, vflip_);
+    }
+    return static_cast<uint16_t>(colour);
   }
 
-  void DrawSpan(Mode7Line& line, int32_t line_offset, int32_t left, int32_t right)
+  template <Filter FILTER>
+  void DrawFiltered(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                    const SpanWalk& walk)
   {
-    int32_t column = hflip_ ? right - 1 : left;
-    const int32_t step = hflip_ ? -1 : 1;
+    FetchFiltered<FILTER>(line, left, right, walk);
+    Plot(line_offset, left, right,
+         [&](int32_t x, uint32_t shown)
+         {
+           for (; shown; shown &= shown - 1)
+           {
+             const int32_t column = x + __builtin_ctz(shown);
+             colours_[column] = FilteredColour<FILTER>(line, walk, column);
+           }
+         });
+  }
+
+  void DrawSpan(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right)
+  {
+    const int32_t column = hflip_ ? right - 1 : left;
     const int32_t sx = hflip_ ? -line.a : line.a;
     const int32_t sy = hflip_ ? -line.c : line.c;
     const int32_t xx = column + ClipOffset(line.h - line.centreX);
-    int32_t ax = line.a * xx;
-    int32_t ay = line.c * xx;
-    int32_t start_x = line.startX;
-    int32_t start_y = line.startY;
-    bool average = false;
-    if (line.filtered && over_ == OVER_WRAP &&
-        (sx < -BILINEAR_STEP_LIMIT || sx > BILINEAR_STEP_LIMIT || sy < -BILINEAR_STEP_LIMIT ||
-         sy > BILINEAR_STEP_LIMIT))
+    SpanWalk walk{line.startX + line.a * xx, line.startY + line.c * xx, sx, sy};
+    if (!line.filtered)
     {
-      // Samples are taken a quarter step back so that the four of them
-      // centre on the pixel.
-      average = true;
-      start_x -= (line.b >> 1) >> 1;
-      start_y -= (line.d >> 1) >> 1;
-      ax -= (sx >> 1) >> 1;
-      ay -= (sy >> 1) >> 1;
-    }
-    const int32_t hx = sx >> 1;
-    const int32_t hy = sy >> 1;
-    for (int32_t x = left; x < right; x++, column += step, ax += sx, ay += sy)
-    {
-      const int32_t at = line_offset + x;
-      if (line.filtered)
-        Filtered(line, at, column, start_x + ax, start_y + ay, average, hx, hy);
+      if (over_ == OVER_WRAP)
+#if VELMOR_PIXEL_LANES
+        FetchWrappedInLanes(left, right, walk);
+#else
+        FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
+#endif
+      else if (over_ == OVER_CHARACTER_ZERO)
+        FetchNearest<OUTSIDE_CHARACTER_ZERO>(line, left, right, walk);
       else
-        Nearest(line, at, column, start_x + ax, start_y + ay);
+        FetchNearest<OUTSIDE_TRANSPARENT>(line, left, right, walk);
+    }
+    else if constexpr (COLOURS)
+    {
+      if (over_ != OVER_WRAP)
+        DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
+      else if (sx < -BILINEAR_STEP_LIMIT || sx > BILINEAR_STEP_LIMIT || sy < -BILINEAR_STEP_LIMIT ||
+               sy > BILINEAR_STEP_LIMIT)
+      {
+        // Samples are taken a quarter step back so that the four of them
+        // centre on the pixel.
+        walk.px -= ((line.b >> 1) >> 1) + ((sx >> 1) >> 1);
+        walk.py -= ((line.d >> 1) >> 1) + ((sy >> 1) >> 1);
+        DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk);
+      }
+      else
+        DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
+      return;
+    }
+    Plot(line_offset, left, right, [](int32_t, uint32_t) {});
+  }
+
+#if VELMOR_PIXEL_LANES
+  // Draws the buffered columns left .. right - 1 eight at a time.  Every
+  // group of eight lies inside the line (the last one of a line moves back
+  // to end at its edge), and the lanes outside the span are kept as they
+  // are.
+  // `colour(x, shown)` puts the colours of the columns x + k for the bits k
+  // of `shown` that are not yet in the buffer.
+  template <typename ColourFill>
+  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i index_mask = _mm_set1_epi8(static_cast<char>(index_mask_));
+    const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(priority_bit_));
+    const __m128i low_depth = _mm_set1_epi8(static_cast<char>(depths_[0]));
+    const __m128i high_depth = _mm_set1_epi8(static_cast<char>(depths_[1]));
+    [[maybe_unused]] const auto lanes = Op::MakeLanes();
+    for (int32_t x = left; x < right; x += LANES)
+    {
+      const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
+      const int32_t first = x - window;
+      const int32_t end = first + (right - x < LANES ? right - x : LANES);
+      const __m128i outside_span =
+          _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
+                       _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
+      const ptrdiff_t at = line_offset + window;
+      const __m128i texels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels_ + window));
+      const __m128i indices = _mm_and_si128(texels, index_mask);
+      // Bit 7 of the texel, where it is the priority bit, picks the depth.
+      const __m128i high = _mm_cmplt_epi8(_mm_and_si128(texels, priority_bit), zero);
+      const __m128i depths = SelectLanes(high, high_depth, low_depth);
+      uint8_t* const depth_at = depth_ + at;
+      const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+      // Kept lanes: outside the span, colour 0, or a depth byte not below
+      // the texel's depth (unsigned).
+      const __m128i kept =
+          _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
+                                                  _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
+      const uint32_t kept_bits = static_cast<uint32_t>(_mm_movemask_epi8(kept)) & 0xFF;
+      if (kept_bits == 0xFF)
+        continue;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
+      if constexpr (COLOURS)
+      {
+        colour(window, ~kept_bits & 0xFF);
+        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+        const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours_ + window));
+        _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                                Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
+      }
+      else
+      {
+        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+        _mm_storel_epi64(screen_at, SelectLanes(kept, _mm_loadl_epi64(screen_at), indices));
+      }
     }
   }
+#else
+  template <typename ColourFill>
+  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  {
+    for (int32_t x = left; x < right; x++)
+    {
+      const uint8_t texel = texels_[x];
+      const uint8_t index = texel & index_mask_;
+      const uint8_t depth = depths_[(texel & priority_bit_) >> 7];
+      const ptrdiff_t at = line_offset + x;
+      if (!index || depth <= depth_[at])
+        continue;
+      depth_[at] = depth;
+      if constexpr (COLOURS)
+      {
+        colour(x, 1);
+        screen_[at] = Op::Apply(colours_[x], static_cast<int32_t>(at));
+      }
+      else
+        screen_[at] = index;
+    }
+  }
+#endif
 
   Pixel* screen_;
   int layer_;
   const uint16_t* palette_;
+  const uint8_t* vram_;
   uint8_t* depth_;
   uint8_t over_;
   bool hflip_;
   bool vflip_;
-  uint32_t index_mask_;
-  uint32_t priority_bit_;
+  uint8_t index_mask_;
+  uint8_t priority_bit_;
+  uint8_t depths_[2];
+  uint32_t two_field_mask_;
+  uint32_t middle_field_mask_;
   bool identity_pass_;
+  alignas(16) uint8_t texels_[LINE_COLUMNS];
+  alignas(16) uint16_t colours_[LINE_COLUMNS];
+  // Fixed-point positions of the columns of a filtered span.
+  int32_t positions_x_[LINE_COLUMNS];
+  int32_t positions_y_[LINE_COLUMNS];
 };
 
 template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* screen, int layer)
@@ -315,7 +573,6 @@ template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* scre
 }
 
 } // namespace
-
 void RenderMode7Layer8(uint8_t* screen, int layer)
 {
   DrawMode7<uint8_t, tilerast::PlainColour, false>(screen, layer);

@@ -73,6 +73,20 @@ void RasteriseTilePart16(uint32_t tile, int32_t offset, uint32_t first, uint32_t
   RasterisePart<uint16_t, PlainColour, SHAPE_NORMAL>(tile, offset, first, count, row_offset, lines);
 }
 
+#if VELMOR_PIXEL_LANES
+void RasteriseLineTiles16(const uint32_t* words, const uint8_t* row_offsets, uint32_t count, int32_t offset,
+                          const TileRunDepths& depths)
+{
+  tilerast::RasteriseLineTiles<PlainColour>(words, row_offsets, count, offset, depths);
+}
+
+void RasteriseLineSpan16(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                         int32_t window)
+{
+  tilerast::RasteriseLineSpan<PlainColour>(tile, offset, first, count, row_offset, window);
+}
+#endif
+
 void RasteriseTileWide16(uint32_t tile, int32_t offset, uint32_t row_offset, uint32_t lines)
 {
   RasteriseFull<uint16_t, PlainColour, SHAPE_WIDE>(tile, offset, row_offset, lines);

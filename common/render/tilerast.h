@@ -102,6 +102,29 @@ void RasteriseMosaicBlock16SubHalf(uint32_t tile, int32_t offset, uint32_t colum
 // member has none (the caller then draws tile by tile).
 TileRunRasteriser TileRunOf(FullTileRasteriser tile);
 
+// One line of a layer whose tiles each have a row of their own (the
+// offset-per-tile modes), drawn as one part-tile member draws it:
+// - tiles: (tile words, their row offsets, count, offset of the first
+//   tile's pixel 0, depth pairs): `count` whole tiles side by side, the t-th
+//   from row row_offsets[t] / 8, each with the pair bit 13 of its word picks;
+//   depthTest and depthWrite are left at the last tile's pair;
+// - span: the part-tile arguments for one line, with depthTest and
+//   depthWrite set, and `window`, where eight pixels start that hold the
+//   drawn columns and lie inside the line; they are read and written back
+//   whole, so a part tile at the line's edge costs no column-by-column path.
+using LineTilesRasteriser = void (*)(const uint32_t* words, const uint8_t* row_offsets, uint32_t count,
+                                     int32_t offset, const TileRunDepths& depths);
+using LineSpanRasteriser = void (*)(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,
+                                    uint32_t row_offset, int32_t window);
+struct TileLineMembers
+{
+  LineTilesRasteriser tiles;
+  LineSpanRasteriser span;
+};
+// The line members of a 16-bit part-tile member, both nullptr when it has
+// none (the 8-bit and double-size members, and builds without SSE2).
+TileLineMembers TileLineOf(PartTileRasteriser part);
+
 // Points tile, tilePart and mosaicBlock at the members for a layer's colour
 // math, chosen from $2131 bits 7 (subtract) and 6 (half) and $2130 bit 1
 // (sub screen as partner); `math` false selects the plain 16-bit members.

@@ -175,9 +175,47 @@ inline LaneDepths MakeLaneDepths(uint8_t test, uint8_t write)
   return LaneDepths{_mm_set1_epi8(static_cast<char>(test)), _mm_set1_epi8(static_cast<char>(write))};
 }
 
-// The 16-bit full-tile rows, eight pixels at a time: one depth test for the
-// whole row, one palette look-up per pixel, the colour rule applied to all
-// eight lanes, and the drawn lanes merged into the line.  A full tile lies
+// Eight screen pixels from `offset` on, byte k of `indices` the colour index
+// of the k-th (0: transparent): one depth test for all eight, one palette
+// look-up per pixel, the colour rule applied to all eight lanes, and the
+// drawn lanes merged into the line.  All eight pixels are read and written
+// back, so they must lie inside the line.
+template <typename Op>
+inline void PlotLaneRow(const LaneTileTarget<Op>& target, uint64_t indices, const uint16_t* palette,
+                        int32_t offset, const LaneDepths& depths)
+{
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
+  uint8_t* const depth_at = target.depth + offset;
+  const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+  // Kept lanes: colour 0, or a depth byte not below the test (unsigned).
+  const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(index_bytes, zero),
+                                    _mm_cmpeq_epi8(_mm_subs_epu8(depths.test, old_depth), zero));
+  if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+    return;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths.write));
+  auto colour = [&](int k) { return static_cast<short>(palette[(indices >> (8 * k)) & 0xFF]); };
+  const __m128i colours =
+      _mm_setr_epi16(colour(0), colour(1), colour(2), colour(3), colour(4), colour(5), colour(6), colour(7));
+  __m128i* const screen_at = reinterpret_cast<__m128i*>(target.screen + offset);
+  const __m128i kept_pixels = _mm_unpacklo_epi8(kept, kept);
+  _mm_storeu_si128(screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at),
+                                          Op::Apply8(colours, offset, target.lanes)));
+}
+
+// Row `row_offset` / 8 of a decoded tile in screen order: byte k is the
+// index shown in screen column k (tile pixel 7 - k under horizontal flip,
+// row 7 - r under vertical flip).
+inline uint64_t ScreenRowOf(const uint8_t* pixels, uint32_t tile, uint32_t row_offset)
+{
+  const uint32_t row = row_offset >> 3;
+  uint64_t indices;
+  std::memcpy(&indices, pixels + 8 * ((tile & 0x8000) ? 7 - row : row), 8);
+  const uint64_t reversed = __builtin_bswap64(indices);
+  return (tile & 0x4000) ? reversed : indices;
+}
+
+// The 16-bit full-tile rows, eight pixels at a time.  A full tile lies
 // wholly inside its line, so all eight pixels may be read and written back.
 // The flips cost no branch: a vertical flip walks the rows backwards, a
 // horizontal one reverses the eight bytes of a row.  The caller keeps the
@@ -187,9 +225,6 @@ inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t*
                                 const uint16_t* palette, uint32_t tile, int32_t offset, uint32_t row_offset,
                                 uint32_t lines, const LaneDepths& depths)
 {
-  const __m128i test = depths.test;
-  const __m128i write = depths.write;
-  const __m128i zero = _mm_setzero_si128();
   const bool hflip = (tile & 0x4000) != 0;
   const bool vflip = (tile & 0x8000) != 0;
   const uint32_t first_row = row_offset >> 3;
@@ -201,27 +236,29 @@ inline void DrawTileRowsInLanes(const LaneTileTarget<Op>& target, const uint8_t*
     std::memcpy(&indices, source, 8);
     if (!indices)
       continue;
-    // Byte k of the word is screen column k (tile pixel 7 - k under
-    // horizontal flip).
     const uint64_t reversed = __builtin_bswap64(indices);
-    indices = hflip ? reversed : indices;
-    const __m128i index_bytes = _mm_set_epi64x(0, static_cast<int64_t>(indices));
-    uint8_t* const depth_at = target.depth + offset;
-    const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
-    // Kept lanes: colour 0, or a depth byte not below the test (unsigned).
-    const __m128i kept =
-        _mm_or_si128(_mm_cmpeq_epi8(index_bytes, zero), _mm_cmpeq_epi8(_mm_subs_epu8(test, old_depth), zero));
-    if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
-      continue;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, write));
-    auto colour = [&](int k) { return static_cast<short>(palette[(indices >> (8 * k)) & 0xFF]); };
-    const __m128i colours = _mm_setr_epi16(colour(0), colour(1), colour(2), colour(3), colour(4), colour(5),
-                                           colour(6), colour(7));
-    __m128i* const screen_at = reinterpret_cast<__m128i*>(target.screen + offset);
-    const __m128i kept_pixels = _mm_unpacklo_epi8(kept, kept);
-    _mm_storeu_si128(screen_at, SelectLanes(kept_pixels, _mm_loadu_si128(screen_at),
-                                            Op::Apply8(colours, offset, target.lanes)));
+    PlotLaneRow<Op>(target, hflip ? reversed : indices, palette, offset, depths);
   }
+}
+
+// A part of one row of a 16-bit tile, eight pixels at a time: screen
+// columns first .. first + count - 1 of the tile whose pixel 0 lies at
+// `offset`, through the eight pixels from `window` on, which hold those
+// columns and lie inside the line (a part tile at a line's edge reaches
+// past it with its other columns).
+template <typename Op>
+void DrawTileSpanInLanes(const LaneTileTarget<Op>& target, const uint8_t* pixels, const uint16_t* palette,
+                         uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                         int32_t window, const LaneDepths& depths)
+{
+  uint64_t indices = ScreenRowOf(pixels, tile, row_offset);
+  // Lane k of the window shows screen column shift + k of the tile.
+  const int32_t shift = window - offset;
+  indices = shift >= 0 ? indices >> (8 * shift) : indices << (-8 * shift);
+  const uint64_t columns = count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+  indices &= columns << (8 * (static_cast<int32_t>(first) - shift));
+  if (indices)
+    PlotLaneRow<Op>(target, indices, palette, window, depths);
 }
 
 template <typename Op>
@@ -318,6 +355,52 @@ void RasteriseRun(const uint32_t* words, uint32_t count, int32_t offset, uint32_
   g_Gfx.depthWrite = pairs.write[last];
 }
 
+#if VELMOR_PIXEL_LANES
+
+// One line of `count` whole 16-bit tiles side by side from `offset` on, the
+// t-th from its own row (row_offsets[t], 0-56) with the depth pair bit 13 of
+// its word picks; depthTest and depthWrite are left at the last tile's pair.
+template <typename Op>
+void RasteriseLineTiles(const uint32_t* words, const uint8_t* row_offsets, uint32_t count, int32_t offset,
+                        const TileRunDepths& pairs)
+{
+  if (count == 0)
+    return;
+  const LaneTileTarget<Op> target = MakeLaneTileTarget<Op>();
+  const LaneDepths depths[2] = {MakeLaneDepths(pairs.test[0], pairs.write[0]),
+                                MakeLaneDepths(pairs.test[1], pairs.write[1])};
+  for (uint32_t t = 0; t < count; t++, offset += 8)
+  {
+    const uint32_t word = words[t];
+    const uint8_t* pixels = LookUpTile(word);
+    if (pixels)
+      DrawTileRowsInLanes<Op>(target, pixels, g_Gfx.drawPalette, word, offset, row_offsets[t], 1,
+                              depths[(word >> 13) & 1]);
+  }
+  const uint32_t last = (words[count - 1] >> 13) & 1;
+  g_Gfx.depthTest = pairs.test[last];
+  g_Gfx.depthWrite = pairs.write[last];
+}
+
+// The part-tile member for one line with the depth pair already set, drawn
+// through the eight pixels from `window` on (see DrawTileSpanInLanes).
+template <typename Op>
+void RasteriseLineSpan(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
+                       int32_t window)
+{
+  if (count == 0 || first >= 8 || row_offset > 56)
+    return;
+  const uint8_t* pixels = LookUpTile(tile);
+  if (!pixels)
+    return;
+  if (first + count > 8)
+    count = 8 - first;
+  DrawTileSpanInLanes<Op>(MakeLaneTileTarget<Op>(), pixels, g_Gfx.drawPalette, tile, offset, first, count,
+                          row_offset, window, MakeLaneDepths(g_Gfx.depthTest, g_Gfx.depthWrite));
+}
+
+#endif
+
 template <typename Pixel, typename Op, int SHAPE>
 void RasterisePart(uint32_t tile, int32_t offset, uint32_t first, uint32_t count, uint32_t row_offset,
                    uint32_t lines)
@@ -393,3 +476,20 @@ VELMOR_DECLARE_RUN_MEMBER(SubHalf)
 VELMOR_DECLARE_RUN_MEMBER(FixedAddHalf)
 VELMOR_DECLARE_RUN_MEMBER(FixedSubHalf)
 #undef VELMOR_DECLARE_RUN_MEMBER
+
+#if VELMOR_PIXEL_LANES
+// The line members of the 16-bit part-tile members (see TileLineOf).
+#define VELMOR_DECLARE_LINE_MEMBERS(NAME)                                                                    \
+  void RasteriseLineTiles16##NAME(const uint32_t* words, const uint8_t* row_offsets, uint32_t count,         \
+                                  int32_t offset, const TileRunDepths& depths);                              \
+  void RasteriseLineSpan16##NAME(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,              \
+                                 uint32_t row_offset, int32_t window);
+VELMOR_DECLARE_LINE_MEMBERS()
+VELMOR_DECLARE_LINE_MEMBERS(Add)
+VELMOR_DECLARE_LINE_MEMBERS(AddHalf)
+VELMOR_DECLARE_LINE_MEMBERS(Sub)
+VELMOR_DECLARE_LINE_MEMBERS(SubHalf)
+VELMOR_DECLARE_LINE_MEMBERS(FixedAddHalf)
+VELMOR_DECLARE_LINE_MEMBERS(FixedSubHalf)
+#undef VELMOR_DECLARE_LINE_MEMBERS
+#endif

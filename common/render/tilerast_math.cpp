@@ -33,6 +33,28 @@ VELMOR_DEFINE_MATH_MEMBERS(FixedAddHalf)
 VELMOR_DEFINE_MATH_MEMBERS(FixedSubHalf)
 #undef VELMOR_DEFINE_MATH_MEMBERS
 
+#if VELMOR_PIXEL_LANES
+#define VELMOR_DEFINE_LINE_MEMBERS(NAME)                                                                     \
+  void RasteriseLineTiles16##NAME(const uint32_t* words, const uint8_t* row_offsets, uint32_t count,         \
+                                  int32_t offset, const TileRunDepths& depths)                               \
+  {                                                                                                          \
+    tilerast::RasteriseLineTiles<colourmath::NAME>(words, row_offsets, count, offset, depths);               \
+  }                                                                                                          \
+  void RasteriseLineSpan16##NAME(uint32_t tile, int32_t offset, uint32_t first, uint32_t count,              \
+                                 uint32_t row_offset, int32_t window)                                        \
+  {                                                                                                          \
+    tilerast::RasteriseLineSpan<colourmath::NAME>(tile, offset, first, count, row_offset, window);           \
+  }
+
+VELMOR_DEFINE_LINE_MEMBERS(Add)
+VELMOR_DEFINE_LINE_MEMBERS(AddHalf)
+VELMOR_DEFINE_LINE_MEMBERS(Sub)
+VELMOR_DEFINE_LINE_MEMBERS(SubHalf)
+VELMOR_DEFINE_LINE_MEMBERS(FixedAddHalf)
+VELMOR_DEFINE_LINE_MEMBERS(FixedSubHalf)
+#undef VELMOR_DEFINE_LINE_MEMBERS
+#endif
+
 void RasteriseMosaicBlock16Add(uint32_t tile, int32_t offset, uint32_t column, int32_t width,
                                uint32_t row_offset, int32_t height)
 {
@@ -102,7 +124,39 @@ const RunMember RUN_MEMBERS[] = {
     {RasteriseTile16FixedSubHalf, RasteriseTileRun16FixedSubHalf},
 };
 
+#if VELMOR_PIXEL_LANES
+struct LineMember
+{
+  PartTileRasteriser part;
+  TileLineMembers line;
+};
+
+const LineMember LINE_MEMBERS[] = {
+    {RasteriseTilePart16, {RasteriseLineTiles16, RasteriseLineSpan16}},
+    {RasteriseTilePart16Add, {RasteriseLineTiles16Add, RasteriseLineSpan16Add}},
+    {RasteriseTilePart16AddHalf, {RasteriseLineTiles16AddHalf, RasteriseLineSpan16AddHalf}},
+    {RasteriseTilePart16Sub, {RasteriseLineTiles16Sub, RasteriseLineSpan16Sub}},
+    {RasteriseTilePart16SubHalf, {RasteriseLineTiles16SubHalf, RasteriseLineSpan16SubHalf}},
+    {RasteriseTilePart16FixedAddHalf, {RasteriseLineTiles16FixedAddHalf, RasteriseLineSpan16FixedAddHalf}},
+    {RasteriseTilePart16FixedSubHalf, {RasteriseLineTiles16FixedSubHalf, RasteriseLineSpan16FixedSubHalf}},
+};
+#endif
+
 } // namespace
+
+TileLineMembers TileLineOf(PartTileRasteriser part)
+{
+#if VELMOR_PIXEL_LANES
+  for (const LineMember& member : LINE_MEMBERS)
+  {
+    if (member.part == part)
+      return member.line;
+  }
+#else
+  (void)part;
+#endif
+  return TileLineMembers{nullptr, nullptr};
+}
 
 TileRunRasteriser TileRunOf(FullTileRasteriser tile)
 {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -298,6 +299,92 @@ TEST_F(BackgroundLayerTest, OffsetPerTileAtTheLastOffsetRowAndInModeFour)
         ASSERT_EQ(scene::Pixel(x, y), scene::ModelPixel(x, y)) << c.name << ": " << x << "," << y;
       }
     }
+  }
+}
+
+TEST_F(BackgroundLayerTest, OffsetPerTileCutsTilesAtFineScrollsAndTheLineEdges)
+{
+  // A fine own scroll leaves part tiles at both ends of every line (the last
+  // one within the line's final eight pixels), and mode 4's horizontal
+  // entries with fine bits cut tiles in the middle of the line.  Each run
+  // of pixels must show the layer at the scroll its column was given.
+  struct Case
+  {
+    const char* name;
+    uint8_t mode;
+    uint16_t own_x;
+  };
+  for (const Case& c : {Case{"mode 2", 2, 5}, Case{"mode 2, own fine scroll 0", 2, 16}, Case{"mode 4", 4, 3}})
+  {
+    SetUp();
+    g_Ppu.BgMode = c.mode;
+    scene::FillLayer(0, c.mode == 4 ? 8 : 4, 0x0000, 0x8000, false, 97);
+    const uint32_t bg3 = 0xE000;
+    g_Ppu.Bg[2].TilemapBase = bg3 / 2;
+    uint32_t state = 98;
+    auto next = [&state]
+    {
+      state = state * 1103515245u + 12345u;
+      return state >> 16;
+    };
+    for (int column = 0; column < 32; column++)
+    {
+      for (int row = 0; row < 2; row++)
+      {
+        // Most columns enable BG1's offsets (bit 13); mode 4 entries pick
+        // the vertical offset with bit 15.
+        const uint32_t enable = next() % 4 ? 0x2000 : 0x4000;
+        const uint32_t vertical = c.mode == 4 && next() % 2 ? 0x8000 : 0;
+        scene::PutMapEntry(bg3, column, row, static_cast<uint16_t>(vertical | enable | (next() & 0x3FF)));
+      }
+    }
+    scene::SetScroll(0, c.own_x, 30);
+    scene::SetRegister(0x212C, 0x01);
+    scene::DrawFrame();
+    auto entry = [&](int column, int row)
+    {
+      const uint8_t* at = g_Memory.VideoRam + bg3 + 64 * row + 2 * column;
+      return uint32_t{at[0]} | (uint32_t{at[1]} << 8);
+    };
+    int cut = 0;
+    for (int y : {0, 61, 223})
+    {
+      uint32_t p = 0;
+      uint32_t limit = 8;
+      while (p < 256)
+      {
+        const uint32_t run = std::min(limit, 256 - p);
+        limit = 8;
+        uint32_t h = c.own_x, v = 30;
+        if (p != 0)
+        {
+          const int c3 = static_cast<int>((p - 1) >> 3);
+          if (c.mode == 2)
+          {
+            if (entry(c3, 1) & 0x2000)
+              v = entry(c3, 1) & 0x3FF;
+            if (entry(c3, 0) & 0x2000)
+              h = (entry(c3, 0) & 0x3F8) | (c.own_x & 7);
+          }
+          else if (entry(c3, 0) & 0x2000)
+          {
+            if (entry(c3, 0) & 0x8000)
+              v = entry(c3, 0) & 0x3FF;
+            else
+              h = entry(c3, 0) & 0x3FF;
+          }
+        }
+        const uint32_t fine = (h + p) & 7;
+        const uint32_t width = std::min(run, 8 - fine);
+        cut += width < 8;
+        scene::SetScroll(0, static_cast<uint16_t>(h), static_cast<uint16_t>(v));
+        for (uint32_t x = p; x < p + width; x++)
+          ASSERT_EQ(scene::Pixel(static_cast<int>(x), y), scene::ModelPixel(static_cast<int>(x), y))
+              << c.name << ": " << x << "," << y;
+        p += width;
+      }
+    }
+    EXPECT_GE(cut, c.own_x & 7 ? 6 : 0) << c.name;
   }
 }
 

@@ -25,6 +25,8 @@ velmor_add_fixture_rom(bench_render)
 velmor_add_fixture_rom(render_interlace)
 velmor_add_fixture_rom(render_pseudohires)
 velmor_add_fixture_rom(bench_colourmath)
+velmor_add_fixture_rom(bench_mode7)
+velmor_add_fixture_rom(bench_offset)
 # Targets without SSE2 draw through the one-pixel paths: they must keep
 # building (a syntax check of the units that use the eight-pixel lanes).
 add_test(NAME render.portable-paths-build

@@ -352,6 +352,85 @@ TEST_F(WholeTileMembersTest, RunsDrawAsTileByTileWithEachDepthPair)
   }
 }
 
+TEST_F(WholeTileMembersTest, LineSpansDrawAsTheirPartTilesThroughEveryWindow)
+{
+  ASSERT_EQ(TileLineOf(RasteriseTilePart8).span, nullptr);
+  ASSERT_EQ(TileLineOf(RasteriseTilePartWide16).span, nullptr);
+  // Tile pixel 0 at column 20 of line 6; the window is any eight pixels that
+  // hold the drawn columns.
+  const int32_t origin = 6 * static_cast<int32_t>(g_Gfx.linePixels) + 20;
+  for (const Member& member : MEMBERS)
+  {
+    const LineSpanRasteriser span = TileLineOf(member.part).span;
+    ASSERT_NE(span, nullptr) << member.name;
+    Scramble();
+    int drew = 0;
+    for (uint32_t first = 0; first < 8; first++)
+    {
+      for (uint32_t count = 1; first + count <= 8; count++)
+      {
+        const uint32_t word = static_cast<uint32_t>(random_() % TILES) | (random_() & 0xDC00);
+        const uint32_t row_offset = 8 * (random_() % 8);
+        const int32_t drawn = origin + static_cast<int32_t>(first);
+        for (int32_t window = drawn + static_cast<int32_t>(count) - 8; window <= drawn; window++)
+        {
+          Load();
+          const std::vector<uint8_t> before = Drawn();
+          member.part(word, origin, first, count, row_offset, 1);
+          const std::vector<uint8_t> by_part = Drawn();
+          drew += by_part != before;
+          Load();
+          span(word, origin, first, count, row_offset, window);
+          ASSERT_EQ(by_part, Drawn())
+              << member.name << " word " << std::hex << word << std::dec << " columns " << first << "+"
+              << count << " window " << window - origin;
+        }
+      }
+    }
+    EXPECT_GT(drew, 50) << member.name;
+  }
+}
+
+TEST_F(WholeTileMembersTest, LineTilesDrawAsTileByTileFromTheirOwnRows)
+{
+  ASSERT_EQ(TileLineOf(RasteriseTilePart8).tiles, nullptr);
+  const TileRunDepths pairs = {{38, 42}, {38, 42}};
+  for (const Member& member : MEMBERS)
+  {
+    const LineTilesRasteriser tiles = TileLineOf(member.part).tiles;
+    ASSERT_NE(tiles, nullptr) << member.name;
+    int drew = 0;
+    for (const uint32_t count : {1u, 5u, 32u})
+    {
+      std::vector<uint32_t> words(count);
+      std::vector<uint8_t> rows(count);
+      for (uint32_t t = 0; t < count; t++)
+      {
+        words[t] = static_cast<uint32_t>(random_() % TILES) | (random_() & 0xFC00);
+        rows[t] = static_cast<uint8_t>(8 * (random_() % 8));
+      }
+      Scramble();
+      Load();
+      const std::vector<uint8_t> before = Drawn();
+      const int32_t origin = 2 * static_cast<int32_t>(g_Gfx.linePixels) + 3;
+      for (uint32_t t = 0; t < count; t++)
+      {
+        g_Gfx.depthTest = g_Gfx.depthWrite = pairs.test[(words[t] >> 13) & 1];
+        member.whole(words[t], origin + 8 * static_cast<int32_t>(t), rows[t], 1);
+      }
+      const std::vector<uint8_t> by_tile = Drawn();
+      drew += by_tile != before;
+      const uint8_t last_test = g_Gfx.depthTest;
+      Load();
+      g_Gfx.depthTest = g_Gfx.depthWrite = 0;
+      tiles(words.data(), rows.data(), count, origin, pairs);
+      ASSERT_EQ(by_tile, Drawn()) << member.name << " " << count << " tiles";
+      EXPECT_EQ(g_Gfx.depthTest, last_test);
+    }
+    EXPECT_GE(drew, 2) << member.name;
+  }
+}
+
 // Whole frames: BG1 on the main screen, BG2 on the sub screen.
 class ColourMathFrameTest : public ::testing::Test
 {
