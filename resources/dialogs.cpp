@@ -1,12 +1,13 @@
-// The dialogs: the five pages of the settings sheet (English 113, 111, 112,
-// 105, 124; Japanese 109, 126, 108, 110, 102) and the child template of the
-// Open ROM dialog (English 121, Japanese 120), with the controller picture
-// (bitmap 103).  Each page is built once per language from the same code:
-// the two carry the same controls under the same ids in the same cells, and
-// every text is written as a pair, the English one beside the Japanese one.
-// Names that read the same in both languages (the filter names, the image
-// formats, the pad's letter buttons) are written out twice.  Combo entries
-// are added by the pages themselves.
+// The dialogs: the five pages of the settings sheet and the child template
+// of the Open ROM dialog, with the controller picture; their ids and the ids
+// of their controls are named in resources/control_ids.h.  Each page is built
+// once per language from the same code: the two carry the same controls
+// under the same ids in the same cells, and every text is written as a
+// pair, the English one beside the Japanese one.  Names that read the same
+// in both languages (the filter names, the image formats, the pad's letter
+// buttons) are written out twice.  Combo entries are added by the pages
+// themselves.
+#include "resources/control_ids.h"
 #include "resources/tables.h"
 
 using plat::ControlKind;
@@ -56,27 +57,27 @@ DialogTemplate DisplaySoundPage(bool ja)
   DialogTemplate d{at.In({"Settings", "各種設定"}), {}};
   auto& c = d.controls;
   at.Group({"Sound Mode Index", "サウンドモード"});
-  c.push_back(At(at, 0, 1052, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_SOUND_MODE, ControlKind::COMBO));
   at.Group({"BufferLength", "バッファ長"});
-  c.push_back(At(at, 0, 1055, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_BUFFER_LENGTH, ControlKind::COMBO));
   at.Group({"MixInterval", "ミキシング間隔"});
-  c.push_back(At(at, 0, 1056, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_MIX_INTERVAL, ControlKind::COMBO));
   // clang-format off
   static const struct
   {
     int id;
     Text text;
   } FILTERS[10] = {
-    {1108, {"HardwareX2",  "ハードウェアX2"}},
-    {1107, {"SoftwareX2",  "ソフトウェアX2"}},
-    {1067, {"Scanlines",   "スキャンライン"}},
-    {1022, {"SuperEagle",  "SuperEagle"}},
-    {1023, {"2xSaI",       "2xSaI"}},
-    {1024, {"Super2xSaI",  "Super2xSaI"}},
-    {1031, {"Scale2xSaI",  "Scale2xSaI"}},
-    {1068, {"TV Mode",     "TV モード"}},
-    {1069, {"hq2x",        "hq2x"}},
-    {1070, {"lq2x",        "lq2x"}},
+    {IDC_FILTER_HARDWARE_X2, {"HardwareX2", "ハードウェアX2"}},
+    {IDC_FILTER_SOFTWARE_X2, {"SoftwareX2", "ソフトウェアX2"}},
+    {IDC_FILTER_SCANLINES,   {"Scanlines",  "スキャンライン"}},
+    {IDC_FILTER_SUPER_EAGLE, {"SuperEagle", "SuperEagle"}},
+    {IDC_FILTER_2XSAI,       {"2xSaI",      "2xSaI"}},
+    {IDC_FILTER_SUPER_2XSAI, {"Super2xSaI", "Super2xSaI"}},
+    {IDC_FILTER_SCALE_2XSAI, {"Scale2xSaI", "Scale2xSaI"}},
+    {IDC_FILTER_TV_MODE,     {"TV Mode",    "TV モード"}},
+    {IDC_FILTER_HQ2X,        {"hq2x",       "hq2x"}},
+    {IDC_FILTER_LQ2X,        {"lq2x",       "lq2x"}},
   };
   // clang-format on
   for (int i = 0; i < 10; i++)
@@ -90,12 +91,12 @@ DialogTemplate DisplaySoundPage(bool ja)
     int id;
     Text text;
   } CHECKS[6] = {
-    {1116, {"DirectScreenRendering",            "画面へ直接描画"}},
-    {1152, {"Disable HardwareScale",            "ハードウェア拡大を使わない"}},
-    {1106, {"Force Windowed DirectDrawClipper", "ウィンドウ時にクリッパーを強制"}},
-    {1109, {"Double Buffering",                 "ダブルバッファ"}},
-    {1115, {"Reserve OffScreen in VRAM area",   "オフスクリーンを VRAM に確保"}},
-    {1114, {"Reserve BackBuffer in VRAM area",  "バックバッファを VRAM に確保"}},
+    {IDC_DIRECT_SCREEN,     {"DirectScreenRendering",            "画面へ直接描画"}},
+    {IDC_NO_HARDWARE_SCALE, {"Disable HardwareScale",            "ハードウェア拡大を使わない"}},
+    {IDC_FORCE_CLIPPER,     {"Force Windowed DirectDrawClipper", "ウィンドウ時にクリッパーを強制"}},
+    {IDC_DOUBLE_BUFFERING,  {"Double Buffering",                 "ダブルバッファ"}},
+    {IDC_OFFSCREEN_VRAM,    {"Reserve OffScreen in VRAM area",   "オフスクリーンを VRAM に確保"}},
+    {IDC_BACKBUFFER_VRAM,   {"Reserve BackBuffer in VRAM area",  "バックバッファを VRAM に確保"}},
   };
   // clang-format on
   for (int i = 0; i < 6; i++)
@@ -104,8 +105,8 @@ DialogTemplate DisplaySoundPage(bool ja)
     c.push_back(At(at, i % 2, CHECKS[i].id, ControlKind::CHECK, CHECKS[i].text));
   }
   at.Group({"PriorityClass ThreadPriority", "プロセス優先度 スレッド優先度"});
-  c.push_back(At(at, 0, 1150, ControlKind::COMBO));
-  c.push_back(At(at, 1, 1151, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_PRIORITY_CLASS, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_THREAD_PRIORITY, ControlKind::COMBO));
   return d;
 }
 
@@ -115,50 +116,51 @@ DialogTemplate EmulationPage(bool ja)
   DialogTemplate d{at.In({"SNES Emulation", "SNES エミュレーション設定"}), {}};
   auto& c = d.controls;
   at.Group({"Sound", "サウンド"}, 0);
-  c.push_back(At(at, 0, 1122, ControlKind::CHECK,
+  c.push_back(At(at, 0, IDC_APU_ENABLED, ControlKind::CHECK,
                  {"Sound emulation (APUEnabled)", "サウンドエミュレーション (APUEnabled)"}));
-  c.push_back(At(at, 1, 1054, ControlKind::CHECK, {"InterpolatedSound", "サウンド補間"}));
+  c.push_back(At(at, 1, IDC_INTERPOLATED_SOUND, ControlKind::CHECK, {"InterpolatedSound", "サウンド補間"}));
   at.row = 1;
-  c.push_back(At(at, 0, 1126, ControlKind::CHECK, {"ReverseStereo", "ステレオ左右反転"}));
-  c.push_back(At(at, 1, 1127, ControlKind::CHECK,
+  c.push_back(At(at, 0, IDC_REVERSE_STEREO, ControlKind::CHECK, {"ReverseStereo", "ステレオ左右反転"}));
+  c.push_back(At(at, 1, IDC_SOUND_SYNC, ControlKind::CHECK,
                  {"Sync with SoundCPU(SoundSync)", "サウンドCPUと同期 (SoundSync)"}));
   at.row = 2;
-  c.push_back(
-      At(at, 0, 1125, ControlKind::CHECK, {"Sound DSP Master volume control", "DSP マスター音量制御"}));
-  c.push_back(
-      At(at, 1, 1123, ControlKind::CHECK, {"SoundEnvelopeHeightReading", "エンベロープ値の読み出し"}));
+  c.push_back(At(at, 0, IDC_MASTER_VOLUME, ControlKind::CHECK,
+                 {"Sound DSP Master volume control", "DSP マスター音量制御"}));
+  c.push_back(At(at, 1, IDC_SOUND_ENVELOPE_HEIGHT_READING, ControlKind::CHECK,
+                 {"SoundEnvelopeHeightReading", "エンベロープ値の読み出し"}));
   at.row = 3;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"CPU wait skip style", "CPU 待ちのスキップ方式"}));
-  c.push_back(At(at, 1, 1135, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_SOUND_SKIP_METHOD, ControlKind::COMBO));
   at.Group({"CPU", "CPU"});
-  c.push_back(At(at, 0, 1128, ControlKind::CHECK, {"Speed hack (Shutdown)", "スピードハック (Shutdown)"}));
+  c.push_back(At(at, 0, IDC_IDLE_LOOP_SKIP, ControlKind::CHECK,
+                 {"Speed hack (Shutdown)", "スピードハック (Shutdown)"}));
   at.Group({"timing", "タイミング"}, 0);
-  c.push_back(At(at, 0, 1144, ControlKind::COMBO));
-  c.push_back(At(at, 1, 1145, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_SKIP_FRAMES, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_AUTO_MAX_SKIP_FRAMES, ControlKind::COMBO));
   at.row = 1;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"Cycles %(1-199)", "サイクル %(1-199)"}));
-  c.push_back(At(at, 1, 1146, ControlKind::EDIT));
+  c.push_back(At(at, 1, IDC_CYCLES_PERCENTAGE, ControlKind::EDIT));
   at.row = 2;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"Ntsc", "NTSC フレーム時間"}));
-  c.push_back(At(at, 1, 1147, ControlKind::EDIT));
+  c.push_back(At(at, 1, IDC_NTSC_TIMING, ControlKind::EDIT));
   at.row = 3;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"Pal", "PAL フレーム時間"}));
-  c.push_back(At(at, 1, 1148, ControlKind::EDIT));
+  c.push_back(At(at, 1, IDC_PAL_TIMING, ControlKind::EDIT));
   // clang-format off
   static const struct
   {
     int id;
     Text text;
   } GRAPHICS[9] = {
-    {1100, {"Use customized GFX engine", "改良描画エンジンを使う"}},
-    {1017, {"SixteenBit",                "16ビット描画"}},
-    {1025, {"Transparency",              "半透明"}},
-    {1026, {"BGLayering",                "BG レイヤー補正"}},
-    {1136, {"HDMA emu",                  "HDMA エミュ"}},
-    {1137, {"GraphicWindows",            "クリップウィンドウ"}},
-    {1030, {"hires",                     "高解像度"}},
-    {1066, {"Mode7Interpolate",          "Mode7 補間"}},
-    {1029, {"vsync",                     "垂直同期"}},
+    {IDC_GFX_ENGINE2,       {"Use customized GFX engine", "改良描画エンジンを使う"}},
+    {IDC_SIXTEEN_BIT,       {"SixteenBit",                "16ビット描画"}},
+    {IDC_TRANSPARENCY,      {"Transparency",              "半透明"}},
+    {IDC_BG_LAYERING,       {"BGLayering",                "BG レイヤー補正"}},
+    {IDC_HDMA,              {"HDMA emu",                  "HDMA エミュ"}},
+    {IDC_GRAPHIC_WINDOWS,   {"GraphicWindows",            "クリップウィンドウ"}},
+    {IDC_HIRES,             {"hires",                     "高解像度"}},
+    {IDC_MODE7_INTERPOLATE, {"Mode7Interpolate",          "Mode7 補間"}},
+    {IDC_VSYNC,             {"vsync",                     "垂直同期"}},
   };
   // clang-format on
   for (int i = 0; i < 9; i++)
@@ -168,19 +170,19 @@ DialogTemplate EmulationPage(bool ja)
   }
   at.Group({"Controller Ext device", "コントローラー拡張デバイス"}, 0);
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"Pluged device", "接続デバイス"}));
-  c.push_back(At(at, 1, 1138, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_PLUGGED_DEVICE, ControlKind::COMBO));
   at.row = 1;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL, {"interval scan", "読み取り間隔"}));
-  c.push_back(At(at, 1, 1143, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_JOY_READ_RATE, ControlKind::COMBO));
   at.Group({"Exist", "使えるデバイス"});
-  c.push_back(At(at, 0, 1139, ControlKind::CHECK, {"Mouse", "マウス"}));
-  c.push_back(At(at, 1, 1140, ControlKind::CHECK, {"Super scope", "スーパースコープ"}));
-  c.push_back(At(at, 2, 1141, ControlKind::CHECK, {"MultiPlayer5", "マルチプレイヤー5"}));
-  c.push_back(At(at, 3, 1142, ControlKind::CHECK, {"Justifier", "Justifier"}));
+  c.push_back(At(at, 0, IDC_MOUSE, ControlKind::CHECK, {"Mouse", "マウス"}));
+  c.push_back(At(at, 1, IDC_SUPERSCOPE, ControlKind::CHECK, {"Super scope", "スーパースコープ"}));
+  c.push_back(At(at, 2, IDC_MULTIPLAYER5, ControlKind::CHECK, {"MultiPlayer5", "マルチプレイヤー5"}));
+  c.push_back(At(at, 3, IDC_JUSTIFIER, ControlKind::CHECK, {"Justifier", "Justifier"}));
   at.Group({"Auto Save Sram", "SRAM 自動保存"});
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL,
                  {"Auto save sram seconds (0-disable)", "SRAM 自動保存の秒数 (0 で無効)"}));
-  c.push_back(At(at, 1, 1172, ControlKind::EDIT));
+  c.push_back(At(at, 1, IDC_AUTO_SAVE_DELAY, ControlKind::EDIT));
   return d;
 }
 
@@ -190,8 +192,8 @@ DialogTemplate ControllerPage(bool ja)
   DialogTemplate d{at.In({"Controller", "コントローラー設定"}), {}};
   auto& c = d.controls;
   at.Group({"SNES Controller", "SNES コントローラー"}, 0);
-  c.push_back(At(at, 0, 1000, ControlKind::COMBO, NO_TEXT, 2));
-  c.push_back(At(at, 2, 1001, ControlKind::CHECK, {"Enable", "有効"}));
+  c.push_back(At(at, 0, IDC_PAD_SHOWN, ControlKind::COMBO, NO_TEXT, 2));
+  c.push_back(At(at, 2, IDC_PAD_ENABLED, ControlKind::CHECK, {"Enable", "有効"}));
   // The pad buttons in capture order: label, capture box, turbo box.
   // clang-format off
   static const struct
@@ -200,18 +202,18 @@ DialogTemplate ControllerPage(bool ja)
     int box;
     int turbo;
   } BUTTONS[12] = {
-    {{"UP",     "上"},       1002, 1042},
-    {{"DOWN",   "下"},       1003, 1039},
-    {{"LEFT",   "左"},       1004, 1041},
-    {{"RIGHT",  "右"},       1005, 1040},
-    {{"A",      "A"},        1007, 1035},
-    {{"B",      "B"},        1008, 1034},
-    {{"X",      "X"},        1009, 1037},
-    {{"Y",      "Y"},        1006, 1036},
-    {{"SELECT", "セレクト"}, 1011, 1032},
-    {{"START",  "スタート"}, 1012, 1033},
-    {{"L",      "L"},        1013, 1043},
-    {{"R",      "R"},        1010, 1038},
+    {{"UP",     "上"},       IDC_KEY_UP,     IDC_TURBO_UP},
+    {{"DOWN",   "下"},       IDC_KEY_DOWN,   IDC_TURBO_DOWN},
+    {{"LEFT",   "左"},       IDC_KEY_LEFT,   IDC_TURBO_LEFT},
+    {{"RIGHT",  "右"},       IDC_KEY_RIGHT,  IDC_TURBO_RIGHT},
+    {{"A",      "A"},        IDC_KEY_A,      IDC_TURBO_A},
+    {{"B",      "B"},        IDC_KEY_B,      IDC_TURBO_B},
+    {{"X",      "X"},        IDC_KEY_X,      IDC_TURBO_X},
+    {{"Y",      "Y"},        IDC_KEY_Y,      IDC_TURBO_Y},
+    {{"SELECT", "セレクト"}, IDC_KEY_SELECT, IDC_TURBO_SELECT},
+    {{"START",  "スタート"}, IDC_KEY_START,  IDC_TURBO_START},
+    {{"L",      "L"},        IDC_KEY_L,      IDC_TURBO_L},
+    {{"R",      "R"},        IDC_KEY_R,      IDC_TURBO_R},
   };
   // clang-format on
   for (int i = 0; i < 12; i++)
@@ -223,23 +225,21 @@ DialogTemplate ControllerPage(bool ja)
   }
   DialogControlTemplate picture = At(at, 3, IDC_STATIC, ControlKind::PICTURE);
   picture.row = 1;
-  picture.picture = 103;
+  picture.picture = IDB_CONTROLLER_PICTURE;
   c.push_back(picture);
   at.row = 13;
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL,
                  {"Delete key erase key(joy)code", "Delete キーでキー(ジョイ)コードを消去"}, 4));
-  static const int SLOT_BOXES[12] = {1014, 1016, 1017, 1015, 1164, 1165, 1166, 1167, 1168, 1169, 1170, 1171};
-  static const int SLOT_COMBOS[12] = {1118, 1120, 1121, 1122, 1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163};
   for (int i = 0; i < 12; i++)
   {
     at.Group({"Map Function", "機能の割り当て"}, i);
-    c.push_back(At(at, 0, SLOT_BOXES[i], ControlKind::READONLY_EDIT));
-    c.push_back(At(at, 1, SLOT_COMBOS[i], ControlKind::COMBO));
+    c.push_back(At(at, 0, IDC_SLOT_KEYS[i], ControlKind::READONLY_EDIT));
+    c.push_back(At(at, 1, IDC_SLOT_FUNCTIONS[i], ControlKind::COMBO));
   }
   at.Group(NO_GROUP);
   c.push_back(At(at, 0, IDC_STATIC, ControlKind::LABEL,
                  {"Joystick polling function", "ジョイスティック読み取り方式"}));
-  c.push_back(At(at, 1, 1117, ControlKind::COMBO));
+  c.push_back(At(at, 1, IDC_JOYSTICK_POLLING, ControlKind::COMBO));
   return d;
 }
 
@@ -254,10 +254,14 @@ DialogTemplate FoldersPage(bool ja)
     int edit;
     int button;
   } ROWS[4] = {
-    {{"ROM Folder",              "ロム読み込みフォルダ"},           1033, 1038},
-    {{"Save Folder",             "セーブファイル保存フォルダ"},     1034, 1039},
-    {{"Screen shot Save Folder", "スクリーンショット保存フォルダ"}, 1035, 1040},
-    {{"SPC Save Folder",         "SPC保存フォルダ"},                1036, 1041},
+    {{"ROM Folder",              "ロム読み込みフォルダ"},
+     IDC_ROM_FOLDER,        IDC_BROWSE_ROM_FOLDER},
+    {{"Save Folder",             "セーブファイル保存フォルダ"},
+     IDC_SAVE_FOLDER,       IDC_BROWSE_SAVE_FOLDER},
+    {{"Screen shot Save Folder", "スクリーンショット保存フォルダ"},
+     IDC_SCREENSHOT_FOLDER, IDC_BROWSE_SCREENSHOT_FOLDER},
+    {{"SPC Save Folder",         "SPC保存フォルダ"},
+     IDC_SPC_FOLDER,        IDC_BROWSE_SPC_FOLDER},
   };
   // clang-format on
   for (int i = 0; i < 4; i++)
@@ -277,32 +281,33 @@ DialogTemplate OtherPage(bool ja)
   DialogTemplate d{at.In({"Other", "その他"}), {}};
   auto& c = d.controls;
   at.Group({"Format", "形式"});
-  c.push_back(At(at, 0, 1094, ControlKind::RADIO, {"bmp", "bmp"}));
-  c.push_back(At(at, 1, 1095, ControlKind::RADIO, {"pcx", "pcx"}));
-  c.push_back(At(at, 2, 1096, ControlKind::RADIO, {"gif", "gif"}));
-  c.push_back(At(at, 3, 1097, ControlKind::RADIO, {"png", "png"}));
+  c.push_back(At(at, 0, IDC_FORMAT_BMP, ControlKind::RADIO, {"bmp", "bmp"}));
+  c.push_back(At(at, 1, IDC_FORMAT_PCX, ControlKind::RADIO, {"pcx", "pcx"}));
+  c.push_back(At(at, 2, IDC_FORMAT_GIF, ControlKind::RADIO, {"gif", "gif"}));
+  c.push_back(At(at, 3, IDC_FORMAT_PNG, ControlKind::RADIO, {"png", "png"}));
   at.Group({"SaveImagefileFormat", "画像ファイルの保存"}, 0);
-  c.push_back(At(at, 0, 1102, ControlKind::CHECK, {"Reduce the color to 256", "256色へ減色"}));
-  c.push_back(At(at, 1, 1101, ControlKind::CHECK,
+  c.push_back(At(at, 0, IDC_REDUCE_TO_256, ControlKind::CHECK, {"Reduce the color to 256", "256色へ減色"}));
+  c.push_back(At(at, 1, IDC_REDUCE_TO_256_IF_WITHIN, ControlKind::CHECK,
                  {"Reduce the color to 256 if within", "256色以内の場合256色へ減色"}));
   at.row = 1;
-  c.push_back(At(at, 0, 1103, ControlKind::CHECK, {"Hires Stretch", "ハイレゾ ストレッチ"}));
-  c.push_back(
-      At(at, 1, 1153, ControlKind::CHECK, {"RLE compression 256 bitmap", "256色ビットマップをRLE圧縮"}));
+  c.push_back(At(at, 0, IDC_HIRES_STRETCH, ControlKind::CHECK, {"Hires Stretch", "ハイレゾ ストレッチ"}));
+  c.push_back(At(at, 1, IDC_RLE_COMPRESSION, ControlKind::CHECK,
+                 {"RLE compression 256 bitmap", "256色ビットマップをRLE圧縮"}));
   at.Group({"SNES debug", "SNES デバッグ"});
-  c.push_back(At(at, 0, 1121, ControlKind::CHECK, {"Display Screen buffer all", "スクリーンバッファ全表示"}));
+  c.push_back(At(at, 0, IDC_DISPLAY_SCREEN_BUFFER_ALL, ControlKind::CHECK,
+                 {"Display Screen buffer all", "スクリーンバッファ全表示"}));
   at.Group({"Velmorix CD-DA", "Velmorix CD-DA"});
-  c.push_back(At(at, 0, 1154, ControlKind::CHECK, {"Use CD-DA AutoPlay", "CD-DA 自動再生を使う"}));
-  c.push_back(At(at, 1, 1155, ControlKind::COMBO));
+  c.push_back(At(at, 0, IDC_USE_CDDA, ControlKind::CHECK, {"Use CD-DA AutoPlay", "CD-DA 自動再生を使う"}));
+  c.push_back(At(at, 1, IDC_CD_DRIVE, ControlKind::COMBO));
   at.Group({"Other", "その他"}, 0);
-  c.push_back(
-      At(at, 0, 1173, ControlKind::CHECK, {"Normal SnapShot Load Mode", "通常のスナップショット読み込み"}));
+  c.push_back(At(at, 0, IDC_NORMAL_SNAP, ControlKind::CHECK,
+                 {"Normal SnapShot Load Mode", "通常のスナップショット読み込み"}));
   at.row = 1;
-  c.push_back(
-      At(at, 0, 1174, ControlKind::CHECK, {"Enable SDD-1 Emulation", "SDD-1 エミュレーションを使う"}));
+  c.push_back(At(at, 0, IDC_SDD1_PACK, ControlKind::CHECK,
+                 {"Enable SDD-1 Emulation", "SDD-1 エミュレーションを使う"}));
   at.row = 2;
-  c.push_back(
-      At(at, 0, 1175, ControlKind::CHECK, {"Disable IRQ CycleCount", "IRQ サイクルカウントを無効化"}));
+  c.push_back(At(at, 0, IDC_DISABLE_IRQ_CYCLE_COUNT, ControlKind::CHECK,
+                 {"Disable IRQ CycleCount", "IRQ サイクルカウントを無効化"}));
   return d;
 }
 
@@ -316,11 +321,11 @@ DialogTemplate OpenRomChild(bool ja)
     Text label;
     int id;
   } ROWS[5] = {
-    {{"Memory type:",           "メモリタイプ:"},   1075},
-    {{"Interleave mode:",       "フォーマット:"},   1076},
-    {{"Video system:",          "ビデオシステム:"}, 1077},
-    {{"Header:",                "ヘッダ:"},         1078},
-    {{"APU RAM initial value:", "APU RAM 初期値:"}, 1112},
+    {{"Memory type:",           "メモリタイプ:"},   IDC_MEMORY_TYPE},
+    {{"Interleave mode:",       "フォーマット:"},   IDC_INTERLEAVE},
+    {{"Video system:",          "ビデオシステム:"}, IDC_VIDEO},
+    {{"Header:",                "ヘッダ:"},         IDC_HEADER},
+    {{"APU RAM initial value:", "APU RAM 初期値:"}, IDC_APU_RAM},
   };
   // clang-format on
   for (int i = 0; i < 5; i++)
@@ -341,7 +346,8 @@ std::vector<plat::DialogResource> ProgramDialogs()
       ControllerPage(false),   ControllerPage(true),   FoldersPage(false),   FoldersPage(true),
       OtherPage(false),        OtherPage(true),        OpenRomChild(false),  OpenRomChild(true),
   };
-  return {{113, &PAGES[0]}, {109, &PAGES[1]}, {111, &PAGES[2]},  {126, &PAGES[3]},
-          {112, &PAGES[4]}, {108, &PAGES[5]}, {105, &PAGES[6]},  {110, &PAGES[7]},
-          {124, &PAGES[8]}, {102, &PAGES[9]}, {121, &PAGES[10]}, {120, &PAGES[11]}};
+  return {{IDD_DISPLAY_SOUND, &PAGES[0]}, {IDD_DISPLAY_SOUND_JA, &PAGES[1]}, {IDD_EMULATION, &PAGES[2]},
+          {IDD_EMULATION_JA, &PAGES[3]},  {IDD_CONTROLLER, &PAGES[4]},       {IDD_CONTROLLER_JA, &PAGES[5]},
+          {IDD_FOLDERS, &PAGES[6]},       {IDD_FOLDERS_JA, &PAGES[7]},       {IDD_OTHER, &PAGES[8]},
+          {IDD_OTHER_JA, &PAGES[9]},      {IDD_OPEN_ROM, &PAGES[10]},        {IDD_OPEN_ROM_JA, &PAGES[11]}};
 }

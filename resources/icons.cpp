@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "resources/control_ids.h"
 #include "resources/tables.h"
 
 namespace
@@ -144,5 +145,5 @@ std::vector<plat::IconResource> ProgramBitmaps()
         pixels[static_cast<size_t>(y * SIZE + x)] = joypad[static_cast<size_t>((y / 2) * ICON_SIZE + x / 2)];
     return pixels;
   }();
-  return {{103, {SIZE, SIZE, picture.data()}}};
+  return {{IDB_CONTROLLER_PICTURE, {SIZE, SIZE, picture.data()}}};
 }

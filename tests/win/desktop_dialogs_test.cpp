@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "platform/dialog.h"
 #include "platform/resources.h"
+#include "resources/control_ids.h"
 #include "resources/resources.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
@@ -101,23 +103,27 @@ std::string IniValue(const std::string& ini, const std::string& key)
   return ini.substr(at, ini.find('\n', at) - at);
 }
 
+// The script line that clicks control `id` of the page shown last.
+std::string Click(int id)
+{
+  return "click " + std::to_string(id) + "\n";
+}
+
+// The script lines that put the place of control `id` of the page shown
+// last in $pos ("x,y").
+std::string FindControl(int id)
+{
+  return "line=$(grep \"^" + std::to_string(id) + " \" dump.txt | head -1)\npos=${line##*@}\n";
+}
+
 using DesktopDialogsTest = FrontEndTest;
 
 TEST_F(DesktopDialogsTest, TheSheetChangesASettingAndTheControllerPageCapturesAKey)
 {
   if (!HaveDesktopTools())
     FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
-  std::string body = R"(
-xdotool key ctrl+c
-new_window
-next_page 1
-click 1026
-next_page 2
-click 1007
-xdotool key q
-sleep 0.5
-click 1
-)";
+  std::string body = "xdotool key ctrl+c\nnew_window\nnext_page 1\n" + Click(IDC_BG_LAYERING) +
+                     "next_page 2\n" + Click(IDC_KEY_A) + "xdotool key q\nsleep 0.5\n" + Click(plat::IDOK);
   ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
   std::string ini = ReadText(Ini());
   EXPECT_EQ(IniValue(ini, "BGLayering"), "1") << ReadText(folder + "/script.txt");
@@ -142,7 +148,7 @@ std::vector<std::string> ShownControls(const std::string& dump)
     int id;
     std::string kind;
     fields >> id >> kind;
-    if (id == 1 || id == 2 || id == 9 || id == 12321)
+    if (id == plat::IDOK || id == plat::IDCANCEL || id == plat::IDHELP || id == plat::ID_APPLY_NOW)
       continue;
     std::string text;
     if (kind != "combo" && kind != "edit" && kind != "readonly" && kind != "picture")
@@ -182,8 +188,9 @@ TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
     const char* lang;
     int pages[5];
   } cases[] = {
-      {"C", {113, 111, 112, 105, 124}},
-      {"ja_JP.UTF-8", {109, 126, 108, 110, 102}},
+      {"C", {IDD_DISPLAY_SOUND, IDD_EMULATION, IDD_CONTROLLER, IDD_FOLDERS, IDD_OTHER}},
+      {"ja_JP.UTF-8",
+       {IDD_DISPLAY_SOUND_JA, IDD_EMULATION_JA, IDD_CONTROLLER_JA, IDD_FOLDERS_JA, IDD_OTHER_JA}},
   };
   for (const Case& c : cases)
   {
@@ -217,14 +224,17 @@ TEST_F(DesktopDialogsTest, CtrlUSwitchesTheMenusAndTheSheetToJapaneseAndBack)
     int page;                       // the SNES Emulation page's resource
     std::vector<std::string> lines; // lines of its dump
   };
+  auto line = [](int id, const char* kind_and_text) { return std::to_string(id) + " " + kind_and_text; };
   const Shown japanese = {"環境設定",
-                          126,
-                          {"1122 check \"サウンドエミュレーション (APUEnabled)\"",
-                           "1017 check \"16ビット描画\"", "9 button \"初期設定ロード\""}};
+                          IDD_EMULATION_JA,
+                          {line(IDC_APU_ENABLED, "check \"サウンドエミュレーション (APUEnabled)\""),
+                           line(IDC_SIXTEEN_BIT, "check \"16ビット描画\""),
+                           line(plat::IDHELP, "button \"初期設定ロード\"")}};
   const Shown english = {"Configuration Settings",
-                         111,
-                         {"1122 check \"Sound emulation (APUEnabled)\"", "1017 check \"SixteenBit\"",
-                          "9 button \"Load default\""}};
+                         IDD_EMULATION,
+                         {line(IDC_APU_ENABLED, "check \"Sound emulation (APUEnabled)\""),
+                          line(IDC_SIXTEEN_BIT, "check \"SixteenBit\""),
+                          line(plat::IDHELP, "button \"Load default\"")}};
   struct Case
   {
     int switches;
@@ -320,12 +330,8 @@ TEST_F(DesktopDialogsTest, CtrlOShowsTheChooserAndTheGameOpenedFromItRuns)
   std::string game = games + "/game.sfc";
   WriteText(game, ReadText(FixturePath("backdrop.sfc")));
   WriteText(games + "/velmor.ini", "[option]\nRevID=69\n[gui]\nLastROMFileName=" + game + "\n");
-  std::string body = R"(
-xdotool key ctrl+o
-wait_dump
-cp dump.txt chooser.txt
-click 1
-start=$(date +%s)
+  std::string body =
+      "xdotool key ctrl+o\nwait_dump\ncp dump.txt chooser.txt\n" + Click(plat::IDOK) + R"(start=$(date +%s)
 for i in $(seq 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 echo $(($(date +%s) - start)) >ran.txt
 )";
@@ -333,7 +339,7 @@ echo $(($(date +%s) - start)) >ran.txt
       << ReadText(games + "/script.txt") << ReadText(games + "/out.txt");
   std::string chooser = ReadText(games + "/chooser.txt");
   EXPECT_EQ(chooser.rfind("chooser\n", 0), 0u) << chooser;
-  EXPECT_EQ(ShownControls(chooser), TableControls(121));
+  EXPECT_EQ(ShownControls(chooser), TableControls(IDD_OPEN_ROM));
   // Only a game emulating its frames ends the program this early.
   EXPECT_LT(std::atoi(ReadText(games + "/ran.txt").c_str()), 10) << chooser;
   EXPECT_EQ(IniValue(ReadText(games + "/velmor.ini"), "RecentROMFileName1"), game);
@@ -347,23 +353,20 @@ TEST_F(DesktopDialogsTest, TheWheelOverAComboBoxChangesNothing)
   if (!HaveDesktopTools())
     FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
   WriteText(Ini(), "[timer]\nSkipFrames=3\n[option]\nRevID=69\n");
-  std::string body = R"(
-xdotool key ctrl+c
-new_window
-next_page 1
-line=$(grep "^1144 " dump.txt | head -1)
-pos=${line##*@}
-xdotool mousemove "${pos%,*}" "${pos#*,}" click 4 click 4 click 4 click 4 click 4 click 4 click 5
+  std::string body =
+      "xdotool key ctrl+c\nnew_window\nnext_page 1\n" + FindControl(IDC_SKIP_FRAMES) +
+      R"(xdotool mousemove "${pos%,*}" "${pos#*,}" click 4 click 4 click 4 click 4 click 4 click 4 click 5
 sleep 0.5
 next_page 2
 rm -f dump.txt
 xdotool key ctrl+Prior
 wait_dump
 cp dump.txt after.txt
-click 1
-)";
+)" + Click(plat::IDOK);
   ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt") << ReadText(folder + "/out.txt");
-  EXPECT_NE(ReadText(folder + "/after.txt").find("\n1144 combo \"3 FrameSkip\""), std::string::npos)
+  EXPECT_NE(
+      ReadText(folder + "/after.txt").find("\n" + std::to_string(IDC_SKIP_FRAMES) + " combo \"3 FrameSkip\""),
+      std::string::npos)
       << ReadText(folder + "/after.txt");
   EXPECT_EQ(IniValue(ReadText(Ini()), "SkipFrames"), "3");
 }

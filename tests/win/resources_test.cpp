@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "resources/resources.h"
 
 // The program's resource tables: the ids and order of the menus 105, 107
@@ -62,6 +63,14 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts)
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }
+
+// The dialogs in English and in Japanese.
+const std::pair<int, int> DIALOGS[] = {{IDD_DISPLAY_SOUND, IDD_DISPLAY_SOUND_JA},
+                                       {IDD_EMULATION, IDD_EMULATION_JA},
+                                       {IDD_CONTROLLER, IDD_CONTROLLER_JA},
+                                       {IDD_FOLDERS, IDD_FOLDERS_JA},
+                                       {IDD_OTHER, IDD_OTHER_JA},
+                                       {IDD_OPEN_ROM, IDD_OPEN_ROM_JA}};
 
 class ResourceTest : public ::testing::Test
 {
@@ -238,8 +247,6 @@ TEST_F(ResourceTest, EveryEnglishEntryHasItsJapaneseTwin)
 {
   ExpectTwinMenus("menu 105", FindMenuTemplate(105), FindMenuTemplate(107));
 
-  const std::pair<int, int> DIALOGS[] = {{113, 109}, {111, 126}, {112, 108},
-                                         {105, 110}, {124, 102}, {121, 120}};
   for (auto [english_id, japanese_id] : DIALOGS)
   {
     std::string where = "dialog " + std::to_string(english_id);
@@ -271,6 +278,35 @@ TEST_F(ResourceTest, EveryEnglishEntryHasItsJapaneseTwin)
       EXPECT_EQ(to->second, jc.group) << at << ": one English group, two Japanese ones";
       auto [from, new_japanese] = english_group_of.insert({jc.group, ec.group});
       EXPECT_EQ(from->second, ec.group) << at << ": two English groups, one Japanese one";
+    }
+  }
+}
+
+// A page finds its controls by id: two controls of one dialog under one id
+// would leave one of them out of its reach (and a click on it reported as
+// the other's).  A picture shows a bitmap that exists.
+TEST_F(ResourceTest, EveryControlOfADialogHasAnIdOfItsOwn)
+{
+  for (auto [english_id, japanese_id] : DIALOGS)
+  {
+    for (int id : {english_id, japanese_id})
+    {
+      const DialogTemplate* dialog = FindDialogTemplate(id);
+      ASSERT_NE(dialog, nullptr) << id;
+      std::map<int, std::string> seen;
+      for (const DialogControlTemplate& control : dialog->controls)
+      {
+        if (control.kind == ControlKind::PICTURE)
+        {
+          EXPECT_NE(FindBitmap(control.picture), nullptr)
+              << "dialog " << id << ": picture " << control.picture;
+        }
+        if (control.id == IDC_STATIC)
+          continue;
+        auto [first, fresh] = seen.insert({control.id, control.text});
+        EXPECT_TRUE(fresh) << "dialog " << id << ": control " << control.id << " \"" << control.text
+                           << "\" has the id of \"" << first->second << "\"";
+      }
     }
   }
 }

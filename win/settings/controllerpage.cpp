@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/commands.h"
 #include "win/directx.h"
 #include "win/settings/sheet.h"
@@ -16,9 +17,6 @@ namespace
 {
 
 constexpr int PAGE_INDEX = 2;
-constexpr int IDC_PAD = 1000;
-constexpr int IDC_ENABLE = 1001;
-constexpr int IDC_POLLING = 1117;
 constexpr UINT POLL_TIMER = 100;
 
 // The 24 capture boxes in capture order: the twelve pad buttons, then the
@@ -32,15 +30,19 @@ struct PadBox
 };
 
 const PadBox PAD_BOXES[12] = {
-    {1002, KEY_UP, 1042, TURBO_UP},         {1003, KEY_DOWN, 1039, TURBO_DOWN},
-    {1004, KEY_LEFT, 1041, TURBO_LEFT},     {1005, KEY_RIGHT, 1040, TURBO_RIGHT},
-    {1007, KEY_A, 1035, TURBO_A},           {1008, KEY_B, 1034, TURBO_B},
-    {1009, KEY_X, 1037, TURBO_X},           {1006, KEY_Y, 1036, TURBO_Y},
-    {1011, KEY_SELECT, 1032, TURBO_SELECT}, {1012, KEY_START, 1033, TURBO_START},
-    {1013, KEY_L, 1043, TURBO_L},           {1010, KEY_R, 1038, TURBO_R},
+    {IDC_KEY_UP, KEY_UP, IDC_TURBO_UP, TURBO_UP},
+    {IDC_KEY_DOWN, KEY_DOWN, IDC_TURBO_DOWN, TURBO_DOWN},
+    {IDC_KEY_LEFT, KEY_LEFT, IDC_TURBO_LEFT, TURBO_LEFT},
+    {IDC_KEY_RIGHT, KEY_RIGHT, IDC_TURBO_RIGHT, TURBO_RIGHT},
+    {IDC_KEY_A, KEY_A, IDC_TURBO_A, TURBO_A},
+    {IDC_KEY_B, KEY_B, IDC_TURBO_B, TURBO_B},
+    {IDC_KEY_X, KEY_X, IDC_TURBO_X, TURBO_X},
+    {IDC_KEY_Y, KEY_Y, IDC_TURBO_Y, TURBO_Y},
+    {IDC_KEY_SELECT, KEY_SELECT, IDC_TURBO_SELECT, TURBO_SELECT},
+    {IDC_KEY_START, KEY_START, IDC_TURBO_START, TURBO_START},
+    {IDC_KEY_L, KEY_L, IDC_TURBO_L, TURBO_L},
+    {IDC_KEY_R, KEY_R, IDC_TURBO_R, TURBO_R},
 };
-const int SLOT_BOXES[12] = {1014, 1016, 1017, 1015, 1164, 1165, 1166, 1167, 1168, 1169, 1170, 1171};
-const int SLOT_COMBOS[12] = {1118, 1120, 1121, 1122, 1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163};
 
 // The order in which a clash is looked for among the pad buttons.
 const JoypadKeySlot SEARCH_ORDER[12] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_START, KEY_SELECT,
@@ -62,7 +64,7 @@ bool g_in_tick;
 // Box n of the capture order (0-23) and the field it stands for.
 int BoxId(int n)
 {
-  return n < 12 ? PAD_BOXES[n].box : SLOT_BOXES[n - 12];
+  return n < 12 ? PAD_BOXES[n].box : IDC_SLOT_KEYS[n - 12];
 }
 
 JoypadKeyCode* BoxField(int n)
@@ -154,30 +156,30 @@ void InitControllerPage(HWND page)
   g_page = page;
   RememberPageWindow(PAGE_INDEX, page);
   static const char* const PADS[5] = {"Joypad #1", "Joypad #2", "Joypad #3", "Joypad #4", "Joypad #5"};
-  FillCombo(page, IDC_PAD, PADS, 5, g_PadShown);
+  FillCombo(page, IDC_PAD_SHOWN, PADS, 5, g_PadShown);
   FillControllerPage(page);
   static const char* const POLLING[2] = {"WindowsAPI", "DirectInput"};
-  FillCombo(page, IDC_POLLING, POLLING, 2, C().DirectInput ? 1 : 0);
+  FillCombo(page, IDC_JOYSTICK_POLLING, POLLING, 2, C().DirectInput ? 1 : 0);
   const char* names[MAPPED_FUNCTION_COUNT];
   for (int i = 0; i < MAPPED_FUNCTION_COUNT; i++)
     names[i] = JapaneseUi() ? MAPPED_FUNCTION_NAMES[i].Japanese : MAPPED_FUNCTION_NAMES[i].English;
   for (int i = 0; i < FUNCTION_KEY_SLOTS; i++)
-    FillCombo(page, SLOT_COMBOS[i], names, MAPPED_FUNCTION_COUNT, C().Slots[i].Function);
+    FillCombo(page, IDC_SLOT_FUNCTIONS[i], names, MAPPED_FUNCTION_COUNT, C().Slots[i].Function);
 }
 
 INT_PTR ControllerCommand(HWND page, int id, WORD code)
 {
-  if (id == IDC_PAD && code == CBN_SELENDOK)
+  if (id == IDC_PAD_SHOWN && code == CBN_SELENDOK)
   {
-    int pad = ComboSelection(page, IDC_PAD);
+    int pad = ComboSelection(page, IDC_PAD_SHOWN);
     if (pad >= 0 && pad < PAD_COUNT)
       g_PadShown = pad;
     FillControllerPage(page);
     return 0;
   }
-  if (id == IDC_ENABLE && code == BN_CLICKED)
+  if (id == IDC_PAD_ENABLED && code == BN_CLICKED)
   {
-    C().Pads[g_PadShown].Enabled = Checked(page, IDC_ENABLE) ? 1 : 0;
+    C().Pads[g_PadShown].Enabled = Checked(page, IDC_PAD_ENABLED) ? 1 : 0;
     MarkSheetChanged(page);
     return 0;
   }
@@ -190,17 +192,17 @@ INT_PTR ControllerCommand(HWND page, int id, WORD code)
       return 0;
     }
   }
-  if (id == IDC_POLLING && code == CBN_SELENDOK)
+  if (id == IDC_JOYSTICK_POLLING && code == CBN_SELENDOK)
   {
     uint8_t before = C().DirectInput;
-    C().DirectInput = ComboSelection(page, IDC_POLLING) == 1 ? 1 : 0;
+    C().DirectInput = ComboSelection(page, IDC_JOYSTICK_POLLING) == 1 ? 1 : 0;
     if (C().DirectInput != before)
       MarkSheetChanged(page);
     return 0;
   }
   for (int i = 0; i < FUNCTION_KEY_SLOTS; i++)
   {
-    if (id == SLOT_COMBOS[i] && code == CBN_SELENDOK)
+    if (id == IDC_SLOT_FUNCTIONS[i] && code == CBN_SELENDOK)
     {
       int function = ComboSelection(page, id);
       if (function >= 0)
@@ -298,7 +300,7 @@ int AssignCapturedKey(HWND box, JoypadKeyCode* code, JoypadKeyCode* field, bool 
         continue;
       place = old;
       if (g_page)
-        ShowCode(GetDlgItem(g_page, SLOT_BOXES[i]), old);
+        ShowCode(GetDlgItem(g_page, IDC_SLOT_KEYS[i]), old);
       ShowCode(box, *code);
       return *code;
     }
@@ -358,7 +360,7 @@ void DefaultControllerPage()
   // The mappings stay; only the joystick functions go back to the default.
   C().DirectInput = 0;
   if (HWND page = PageWindow(PAGE_INDEX))
-    SendDlgItemMessageA(page, IDC_POLLING, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(page, IDC_JOYSTICK_POLLING, CB_SETCURSEL, 0, 0);
 }
 
 void ApplyControllerPage()
@@ -378,14 +380,14 @@ void ApplyControllerPage()
 void FillControllerPage(HWND page)
 {
   const JoypadMapping& pad = C().Pads[g_PadShown];
-  SetCheck(page, IDC_ENABLE, pad.Enabled != 0);
+  SetCheck(page, IDC_PAD_ENABLED, pad.Enabled != 0);
   for (const PadBox& box : PAD_BOXES)
   {
     SetCheck(page, box.turbo_box, pad.Turbo[box.turbo] != 0);
     ShowCode(GetDlgItem(page, box.box), pad.Keys[box.key]);
   }
   for (int i = 0; i < FUNCTION_KEY_SLOTS; i++)
-    ShowCode(GetDlgItem(page, SLOT_BOXES[i]), C().Slots[i].Key);
+    ShowCode(GetDlgItem(page, IDC_SLOT_KEYS[i]), C().Slots[i].Key);
 }
 
 INT_PTR ControllerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)

@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/sound/sounddsp.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/presentation.h"
@@ -23,21 +24,13 @@ namespace
 {
 
 constexpr int PAGE_INDEX = 0;
-constexpr int IDC_SOUND_MODE = 1052;
-constexpr int IDC_BUFFER_LENGTH = 1055;
-constexpr int IDC_MIX_INTERVAL = 1056;
-constexpr int IDC_DIRECT_SCREEN = 1116;
-constexpr int IDC_NO_HARDWARE_SCALE = 1152;
-constexpr int IDC_FORCE_CLIPPER = 1106;
-constexpr int IDC_DOUBLE_BUFFERING = 1109;
-constexpr int IDC_OFFSCREEN_VRAM = 1115;
-constexpr int IDC_BACKBUFFER_VRAM = 1114;
-constexpr int IDC_PRIORITY_CLASS = 1150;
-constexpr int IDC_THREAD_PRIORITY = 1151;
 
 // The radio buttons of the filter kinds 1 to 10; the first three are the
 // ones an 8-bit picture offers.
-constexpr int FILTER_BUTTONS[10] = {1108, 1107, 1067, 1022, 1023, 1024, 1031, 1068, 1069, 1070};
+constexpr int FILTER_BUTTONS[10] = {IDC_FILTER_HARDWARE_X2, IDC_FILTER_SOFTWARE_X2, IDC_FILTER_SCANLINES,
+                                    IDC_FILTER_SUPER_EAGLE, IDC_FILTER_2XSAI,       IDC_FILTER_SUPER_2XSAI,
+                                    IDC_FILTER_SCALE_2XSAI, IDC_FILTER_TV_MODE,     IDC_FILTER_HQ2X,
+                                    IDC_FILTER_LQ2X};
 
 const DWORD PRIORITY_CLASSES[4] = {IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
                                    REALTIME_PRIORITY_CLASS};

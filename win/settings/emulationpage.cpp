@@ -10,6 +10,7 @@
 #include "common/sound/apu.h"
 #include "common/sound/sounddsp.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/runstate.h"
@@ -23,24 +24,8 @@ namespace
 {
 
 constexpr int PAGE_INDEX = 1;
-constexpr int IDC_APU = 1122;
-constexpr int IDC_SKIP_STYLE = 1135;
-constexpr int IDC_FRAME_SKIP = 1144;
-constexpr int IDC_MAX_SKIP = 1145;
-constexpr int IDC_CYCLES = 1146;
-constexpr int IDC_NTSC = 1147;
-constexpr int IDC_PAL = 1148;
-constexpr int IDC_SIXTEEN_BIT = 1017;
-constexpr int IDC_TRANSPARENCY = 1025;
-constexpr int IDC_DEVICE = 1138;
-constexpr int IDC_SCAN = 1143;
-constexpr int IDC_MOUSE = 1139;
-constexpr int IDC_SUPERSCOPE = 1140;
-constexpr int IDC_MULTIPLAYER5 = 1141;
-constexpr int IDC_JUSTIFIER = 1142;
-constexpr int IDC_AUTOSAVE = 1172;
 
-constexpr int DIGIT_EDITS[4] = {IDC_CYCLES, IDC_PAL, IDC_NTSC, IDC_AUTOSAVE};
+constexpr int DIGIT_EDITS[4] = {IDC_CYCLES_PERCENTAGE, IDC_PAL_TIMING, IDC_NTSC_TIMING, IDC_AUTO_SAVE_DELAY};
 
 EmulationCopy& C()
 {
@@ -57,22 +42,22 @@ struct CheckBinding
 };
 
 const CheckBinding CHECKS[] = {
-    {IDC_APU, &EmulationCopy::APUEnabled, false},
-    {1054, &EmulationCopy::InterpolatedSound, false},
-    {1126, &EmulationCopy::ReverseStereo, false},
-    {1127, &EmulationCopy::SoundSync, false},
-    {1125, &EmulationCopy::DisableMasterVolume, true},
-    {1123, &EmulationCopy::SoundEnvelopeHeightReading, false},
-    {1128, &EmulationCopy::IdleLoopSkip, false},
-    {1100, &EmulationCopy::GFXengine2, false},
+    {IDC_APU_ENABLED, &EmulationCopy::APUEnabled, false},
+    {IDC_INTERPOLATED_SOUND, &EmulationCopy::InterpolatedSound, false},
+    {IDC_REVERSE_STEREO, &EmulationCopy::ReverseStereo, false},
+    {IDC_SOUND_SYNC, &EmulationCopy::SoundSync, false},
+    {IDC_MASTER_VOLUME, &EmulationCopy::DisableMasterVolume, true},
+    {IDC_SOUND_ENVELOPE_HEIGHT_READING, &EmulationCopy::SoundEnvelopeHeightReading, false},
+    {IDC_IDLE_LOOP_SKIP, &EmulationCopy::IdleLoopSkip, false},
+    {IDC_GFX_ENGINE2, &EmulationCopy::GFXengine2, false},
     {IDC_SIXTEEN_BIT, &EmulationCopy::RenderSixteenBit, false},
     {IDC_TRANSPARENCY, &EmulationCopy::Transparency, false},
-    {1026, &EmulationCopy::BGLayering, false},
-    {1136, &EmulationCopy::DisableHDMA, true},
-    {1137, &EmulationCopy::DisableGraphicWindows, true},
-    {1030, &EmulationCopy::hires, false},
-    {1066, &EmulationCopy::Mode7Interpolate, false},
-    {1029, &EmulationCopy::wait_for_vsync, false},
+    {IDC_BG_LAYERING, &EmulationCopy::BGLayering, false},
+    {IDC_HDMA, &EmulationCopy::DisableHDMA, true},
+    {IDC_GRAPHIC_WINDOWS, &EmulationCopy::DisableGraphicWindows, true},
+    {IDC_HIRES, &EmulationCopy::hires, false},
+    {IDC_MODE7_INTERPOLATE, &EmulationCopy::Mode7Interpolate, false},
+    {IDC_VSYNC, &EmulationCopy::wait_for_vsync, false},
     {IDC_MOUSE, &EmulationCopy::SnesMouse, false},
     {IDC_SUPERSCOPE, &EmulationCopy::SnesSuperScope, false},
     {IDC_MULTIPLAYER5, &EmulationCopy::SnesMultiPlayer5, false},
@@ -187,14 +172,14 @@ void ComboPicked(HWND page, int id)
   static const uint32_t SCAN_RATES[4] = {0, 1, 3, 7};
   switch (id)
   {
-    case IDC_SKIP_STYLE: C().SoundSkipMethod = static_cast<uint8_t>(entry); break;
-    case IDC_DEVICE: C().DefaultPlugedInputDevice = MapPluggedDeviceIndex(entry); break;
-    case IDC_SCAN: C().JoyReadRate = SCAN_RATES[entry & 3]; break;
-    case IDC_FRAME_SKIP:
+    case IDC_SOUND_SKIP_METHOD: C().SoundSkipMethod = static_cast<uint8_t>(entry); break;
+    case IDC_PLUGGED_DEVICE: C().DefaultPlugedInputDevice = MapPluggedDeviceIndex(entry); break;
+    case IDC_JOY_READ_RATE: C().JoyReadRate = SCAN_RATES[entry & 3]; break;
+    case IDC_SKIP_FRAMES:
       C().SkipFrames = entry == 0 ? FRAME_SKIP_AUTO : static_cast<uint32_t>(entry);
-      Enable(page, IDC_MAX_SKIP, entry == 0);
+      Enable(page, IDC_AUTO_MAX_SKIP_FRAMES, entry == 0);
       break;
-    case IDC_MAX_SKIP: C().AutoMaxSkipFrames = static_cast<uint32_t>(entry); break;
+    case IDC_AUTO_MAX_SKIP_FRAMES: C().AutoMaxSkipFrames = static_cast<uint32_t>(entry); break;
     default: return;
   }
   if (ComboValuesDiffer())
@@ -205,10 +190,10 @@ void InsertComboEntries(HWND page)
 {
   bool ja = JapaneseUi();
   static const char* const METHODS[4] = {"Method 0", "Method 1", "Method 2", "Method 3"};
-  FillCombo(page, IDC_SKIP_STYLE, METHODS, 4, 0);
+  FillCombo(page, IDC_SOUND_SKIP_METHOD, METHODS, 4, 0);
   static const char* const SCAN_EN[4] = {"1 frame", "2 frame", "4 frame", "8 frame"};
   static const char* const SCAN_JA[4] = {"1 フレーム", "2 フレーム", "4 フレーム", "8 フレーム"};
-  FillCombo(page, IDC_SCAN, ja ? SCAN_JA : SCAN_EN, 4, 0);
+  FillCombo(page, IDC_JOY_READ_RATE, ja ? SCAN_JA : SCAN_EN, 4, 0);
   static char skips[11][40];
   static const char* skip_entries[11];
   for (int i = 0; i < 11; i++)
@@ -219,7 +204,7 @@ void InsertComboEntries(HWND page)
       std::snprintf(skips[i], sizeof(skips[i]), "%d %s", i - 1, ja ? "フレームスキップ" : "FrameSkip");
     skip_entries[i] = skips[i];
   }
-  FillCombo(page, IDC_FRAME_SKIP, skip_entries, 11, 0);
+  FillCombo(page, IDC_SKIP_FRAMES, skip_entries, 11, 0);
   static char maxima[11][16];
   static const char* max_entries[11];
   for (int i = 0; i < 11; i++)
@@ -227,7 +212,7 @@ void InsertComboEntries(HWND page)
     std::snprintf(maxima[i], sizeof(maxima[i]), "Max %d", i);
     max_entries[i] = maxima[i];
   }
-  FillCombo(page, IDC_MAX_SKIP, max_entries, 11, 0);
+  FillCombo(page, IDC_AUTO_MAX_SKIP_FRAMES, max_entries, 11, 0);
 }
 
 } // namespace
@@ -325,37 +310,38 @@ void DefaultEmulationPage()
 void FillPluggedDeviceCombo(HWND page)
 {
   bool ja = JapaneseUi();
-  SendDlgItemMessageA(page, IDC_DEVICE, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageA(page, IDC_PLUGGED_DEVICE, CB_RESETCONTENT, 0, 0);
   for (const PluggedDevice& device : PluggedDeviceList())
-    SendDlgItemMessageA(page, IDC_DEVICE, CB_ADDSTRING, 0,
+    SendDlgItemMessageA(page, IDC_PLUGGED_DEVICE, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(ja ? device.japanese : device.english));
-  SendDlgItemMessageA(page, IDC_DEVICE, CB_SETCURSEL, static_cast<WPARAM>(SettlePluggedDevice()), 0);
+  SendDlgItemMessageA(page, IDC_PLUGGED_DEVICE, CB_SETCURSEL, static_cast<WPARAM>(SettlePluggedDevice()), 0);
 }
 
 void FillEmulationPage(HWND page)
 {
   for (const CheckBinding& check : CHECKS)
     SetCheck(page, check.id, (C().*check.field != 0) != check.inverted);
-  SendDlgItemMessageA(page, IDC_SKIP_STYLE, CB_SETCURSEL, C().SoundSkipMethod, 0);
-  Enable(page, IDC_SKIP_STYLE, !C().APUEnabled);
+  SendDlgItemMessageA(page, IDC_SOUND_SKIP_METHOD, CB_SETCURSEL, C().SoundSkipMethod, 0);
+  Enable(page, IDC_SOUND_SKIP_METHOD, !C().APUEnabled);
   Enable(page, IDC_TRANSPARENCY, C().RenderSixteenBit != 0);
   FillPluggedDeviceCombo(page);
-  SendDlgItemMessageA(page, IDC_SCAN, CB_SETCURSEL, static_cast<WPARAM>(ScanEntry(C().JoyReadRate)), 0);
+  SendDlgItemMessageA(page, IDC_JOY_READ_RATE, CB_SETCURSEL, static_cast<WPARAM>(ScanEntry(C().JoyReadRate)),
+                      0);
   if (C().SkipFrames != FRAME_SKIP_AUTO && (C().SkipFrames < 1 || C().SkipFrames > 10))
     C().SkipFrames = g_Settings.SkipFrames = FRAME_SKIP_AUTO;
   bool automatic = C().SkipFrames == FRAME_SKIP_AUTO;
-  SendDlgItemMessageA(page, IDC_FRAME_SKIP, CB_SETCURSEL, automatic ? 0 : C().SkipFrames, 0);
-  SendDlgItemMessageA(page, IDC_MAX_SKIP, CB_SETCURSEL, C().AutoMaxSkipFrames, 0);
-  Enable(page, IDC_MAX_SKIP, automatic);
-  for (int id : {IDC_CYCLES, IDC_NTSC, IDC_PAL})
+  SendDlgItemMessageA(page, IDC_SKIP_FRAMES, CB_SETCURSEL, automatic ? 0 : C().SkipFrames, 0);
+  SendDlgItemMessageA(page, IDC_AUTO_MAX_SKIP_FRAMES, CB_SETCURSEL, C().AutoMaxSkipFrames, 0);
+  Enable(page, IDC_AUTO_MAX_SKIP_FRAMES, automatic);
+  for (int id : {IDC_CYCLES_PERCENTAGE, IDC_NTSC_TIMING, IDC_PAL_TIMING})
     SendDlgItemMessageA(page, id, EM_LIMITTEXT, 3, 0);
-  SendDlgItemMessageA(page, IDC_AUTOSAVE, EM_LIMITTEXT, 6, 0);
+  SendDlgItemMessageA(page, IDC_AUTO_SAVE_DELAY, EM_LIMITTEXT, 6, 0);
   if (C().CyclesPercentage < 1 || C().CyclesPercentage > 199)
     C().CyclesPercentage = g_Settings.CyclesPercentage = 100;
-  ShowNumber(IDC_CYCLES, C().CyclesPercentage);
-  ShowNumber(IDC_NTSC, C().NTSCtiming);
-  ShowNumber(IDC_PAL, C().PALtiming);
-  ShowNumber(IDC_AUTOSAVE, C().AutoSaveDelay);
+  ShowNumber(IDC_CYCLES_PERCENTAGE, C().CyclesPercentage);
+  ShowNumber(IDC_NTSC_TIMING, C().NTSCtiming);
+  ShowNumber(IDC_PAL_TIMING, C().PALtiming);
+  ShowNumber(IDC_AUTO_SAVE_DELAY, C().AutoSaveDelay);
 }
 
 void ApplyEmulationPage()
@@ -400,7 +386,7 @@ void ApplyEmulationPage()
     {
       c.APUEnabled = 1;
       if (page)
-        SetCheck(page, IDC_APU, true);
+        SetCheck(page, IDC_APU_ENABLED, true);
     }
   }
   if (c.ReverseStereo != g_Settings.ReverseStereo)
@@ -455,7 +441,8 @@ void ApplyEmulationPage()
   g_Settings.SkipFrames = c.SkipFrames;
 
   long long value;
-  if (ReadNumber(IDC_CYCLES, static_cast<uint32_t>(c.CyclesPercentage), &value) && value >= 1 && value <= 199)
+  if (ReadNumber(IDC_CYCLES_PERCENTAGE, static_cast<uint32_t>(c.CyclesPercentage), &value) && value >= 1 &&
+      value <= 199)
   {
     // Only cycles no per-title fix changed follow the percentage.
     if (!g_FrontEnd.RunState.Stopped &&
@@ -467,15 +454,15 @@ void ApplyEmulationPage()
     g_Settings.CyclesPercentage = static_cast<int32_t>(value);
   }
   c.CyclesPercentage = g_Settings.CyclesPercentage;
-  ShowNumber(IDC_CYCLES, c.CyclesPercentage);
+  ShowNumber(IDC_CYCLES_PERCENTAGE, c.CyclesPercentage);
 
   struct
   {
     int id;
     uint32_t& live;
     uint32_t& copy;
-  } times[2] = {{IDC_PAL, g_Settings.PALtiming, c.PALtiming},
-                {IDC_NTSC, g_Settings.NTSCtiming, c.NTSCtiming}};
+  } times[2] = {{IDC_PAL_TIMING, g_Settings.PALtiming, c.PALtiming},
+                {IDC_NTSC_TIMING, g_Settings.NTSCtiming, c.NTSCtiming}};
   for (auto& time : times)
   {
     if (ReadNumber(time.id, time.copy, &value) && value >= 1 && value <= 999)
@@ -488,10 +475,10 @@ void ApplyEmulationPage()
     ShowNumber(time.id, time.live);
   }
 
-  if (ReadNumber(IDC_AUTOSAVE, c.AutoSaveDelay, &value) && value >= 0 && value <= 9999999)
+  if (ReadNumber(IDC_AUTO_SAVE_DELAY, c.AutoSaveDelay, &value) && value >= 0 && value <= 9999999)
     g_Settings.AutoSaveDelay = static_cast<uint32_t>(value);
   c.AutoSaveDelay = g_Settings.AutoSaveDelay;
-  ShowNumber(IDC_AUTOSAVE, c.AutoSaveDelay);
+  ShowNumber(IDC_AUTO_SAVE_DELAY, c.AutoSaveDelay);
 }
 
 void HookDigitsOnlyEdits(HWND page)
@@ -536,8 +523,8 @@ INT_PTR EmulationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
           C().*check.field = Checked(page, id) != check.inverted ? 1 : 0;
           if (id == IDC_SIXTEEN_BIT)
             Enable(page, IDC_TRANSPARENCY, C().RenderSixteenBit != 0);
-          if (id == IDC_APU)
-            Enable(page, IDC_SKIP_STYLE, !C().APUEnabled);
+          if (id == IDC_APU_ENABLED)
+            Enable(page, IDC_SOUND_SKIP_METHOD, !C().APUEnabled);
           if (id == IDC_MOUSE || id == IDC_SUPERSCOPE || id == IDC_MULTIPLAYER5 || id == IDC_JUSTIFIER)
             FillPluggedDeviceCombo(page);
           MarkSheetChanged(page);

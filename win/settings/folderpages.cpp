@@ -7,6 +7,7 @@
 #include "common/settings.h"
 #include "extras/cdaudio.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/frontend.h"
 #include "win/settings/paths.h"
 #include "win/settings/sheet.h"
@@ -35,10 +36,14 @@ struct FolderRow
 
 // clang-format off
 const FolderRow FOLDERS[4] = {
-  {1033, 1038, "Select ROM Folder", "ロム読み込みフォルダ選択", false},
-  {1034, 1039, "Select Save Folder", "セーブファイル保存フォルダ選択", true},
-  {1035, 1040, "Select Screen shot Save Folder", "スクリーンショット保存フォルダ選択", true},
-  {1036, 1041, "Select SPC Save Folder", "SPC保存フォルダ選択", true},
+  {IDC_ROM_FOLDER,        IDC_BROWSE_ROM_FOLDER,
+   "Select ROM Folder",              "ロム読み込みフォルダ選択",           false},
+  {IDC_SAVE_FOLDER,       IDC_BROWSE_SAVE_FOLDER,
+   "Select Save Folder",             "セーブファイル保存フォルダ選択",     true},
+  {IDC_SCREENSHOT_FOLDER, IDC_BROWSE_SCREENSHOT_FOLDER,
+   "Select Screen shot Save Folder", "スクリーンショット保存フォルダ選択", true},
+  {IDC_SPC_FOLDER,        IDC_BROWSE_SPC_FOLDER,
+   "Select SPC Save Folder",         "SPC保存フォルダ選択",                true},
 };
 // clang-format on
 
@@ -93,12 +98,7 @@ void BrowseForFolder(HWND page, int row)
 
 // --- Other page ---------------------------------------------------------------
 
-constexpr int FORMAT_BUTTONS[4] = {1094, 1095, 1096, 1097};
-constexpr int IDC_REDUCE = 1102;
-constexpr int IDC_REDUCE_IF_WITHIN = 1101;
-constexpr int IDC_RLE = 1153;
-constexpr int IDC_BUFFER_ALL = 1121;
-constexpr int IDC_DRIVE = 1155;
+constexpr int FORMAT_BUTTONS[4] = {IDC_FORMAT_BMP, IDC_FORMAT_PCX, IDC_FORMAT_GIF, IDC_FORMAT_PNG};
 
 struct CheckBinding
 {
@@ -107,15 +107,15 @@ struct CheckBinding
 };
 
 const CheckBinding OTHER_CHECKS[] = {
-    {IDC_REDUCE, &OtherCopy::ReduceTheColorTo256},
-    {IDC_REDUCE_IF_WITHIN, &OtherCopy::ReduceTheColorTo256IfWithin},
-    {1103, &OtherCopy::ImagefileHiresStretch},
-    {IDC_RLE, &OtherCopy::RLEcompression256bitmap},
-    {IDC_BUFFER_ALL, &OtherCopy::DisplayScreenBufferAll},
-    {1154, &OtherCopy::UseCDDA},
-    {1173, &OtherCopy::NormalSnap},
-    {1174, &OtherCopy::SDD1Pack},
-    {1175, &OtherCopy::DisableIRQCycleCount},
+    {IDC_REDUCE_TO_256, &OtherCopy::ReduceTheColorTo256},
+    {IDC_REDUCE_TO_256_IF_WITHIN, &OtherCopy::ReduceTheColorTo256IfWithin},
+    {IDC_HIRES_STRETCH, &OtherCopy::ImagefileHiresStretch},
+    {IDC_RLE_COMPRESSION, &OtherCopy::RLEcompression256bitmap},
+    {IDC_DISPLAY_SCREEN_BUFFER_ALL, &OtherCopy::DisplayScreenBufferAll},
+    {IDC_USE_CDDA, &OtherCopy::UseCDDA},
+    {IDC_NORMAL_SNAP, &OtherCopy::NormalSnap},
+    {IDC_SDD1_PACK, &OtherCopy::SDD1Pack},
+    {IDC_DISABLE_IRQ_CYCLE_COUNT, &OtherCopy::DisableIRQCycleCount},
 };
 
 void ShowFormat(HWND page)
@@ -123,8 +123,8 @@ void ShowFormat(HWND page)
   int format = g_OtherCopy.SaveImagefileFormat;
   for (int i = 0; i < 4; i++)
     SetCheck(page, FORMAT_BUTTONS[i], i == format);
-  Enable(page, IDC_REDUCE_IF_WITHIN, format != 2);
-  Enable(page, IDC_RLE, format == 0);
+  Enable(page, IDC_REDUCE_TO_256_IF_WITHIN, format != 2);
+  Enable(page, IDC_RLE_COMPRESSION, format == 0);
 }
 
 } // namespace
@@ -226,10 +226,10 @@ void FillOtherPage(HWND page)
 {
   for (const CheckBinding& check : OTHER_CHECKS)
     SetCheck(page, check.id, g_OtherCopy.*check.field != 0);
-  SendDlgItemMessageA(page, IDC_DRIVE, CB_SETCURSEL, g_OtherCopy.CDDrv, 0);
+  SendDlgItemMessageA(page, IDC_CD_DRIVE, CB_SETCURSEL, g_OtherCopy.CDDrv, 0);
   ShowFormat(page);
-  Enable(page, IDC_REDUCE, false);
-  Enable(page, IDC_BUFFER_ALL, g_Options.DoubleRendering != 0);
+  Enable(page, IDC_REDUCE_TO_256, false);
+  Enable(page, IDC_DISPLAY_SCREEN_BUFFER_ALL, g_Options.DoubleRendering != 0);
 }
 
 void ApplyOtherPage()
@@ -281,7 +281,7 @@ INT_PTR OtherPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         std::snprintf(drives[i], sizeof(drives[i]), "%c:", 'A' + i);
         entries[i] = drives[i];
       }
-      FillCombo(page, IDC_DRIVE, entries, 26, 0);
+      FillCombo(page, IDC_CD_DRIVE, entries, 26, 0);
       FillOtherPage(page);
       return 0;
     }
@@ -307,9 +307,9 @@ INT_PTR OtherPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
           MarkSheetChanged(page);
         }
       }
-      if (id == IDC_DRIVE && code == CBN_SELENDOK)
+      if (id == IDC_CD_DRIVE && code == CBN_SELENDOK)
       {
-        int drive = ComboSelection(page, IDC_DRIVE);
+        int drive = ComboSelection(page, IDC_CD_DRIVE);
         if (drive >= 0)
           g_OtherCopy.CDDrv = static_cast<uint8_t>(drive);
         if (g_OtherCopy.CDDrv != g_CdAudio.Drive)
@@ -319,7 +319,7 @@ INT_PTR OtherPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY:
       if (NotifyCode(lParam) == PSN_SETACTIVE)
-        Enable(page, IDC_REDUCE_IF_WITHIN, g_OtherCopy.SaveImagefileFormat != 2);
+        Enable(page, IDC_REDUCE_TO_256_IF_WITHIN, g_OtherCopy.SaveImagefileFormat != 2);
       HandleSheetNotify(page, OTHER_PAGE, lParam);
       return 0;
     default: return 0;

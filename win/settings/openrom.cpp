@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/frontend.h"
 #include "win/settings/sheet.h"
 
@@ -15,12 +16,6 @@ const char OPEN_ROM_FILTER[] = "All Supported Types\0"
 
 namespace
 {
-
-constexpr int IDC_MEMORY_TYPE = 1075;
-constexpr int IDC_INTERLEAVE = 1076;
-constexpr int IDC_VIDEO = 1077;
-constexpr int IDC_HEADER = 1078;
-constexpr int IDC_APU_RAM = 1112;
 
 struct ComboEntries
 {
@@ -116,7 +111,7 @@ bool ChooseRomFile(HWND owner, char* path, char* title, const char* initial_fold
   request.lpstrTitle = ja ? "ロム読み込み" : "Open ROM";
   request.lpstrInitialDir = initial_folder;
   request.lpfnHook = OpenRomHookProc;
-  request.lpTemplateName = ja ? 120 : 121;
+  request.lpTemplateName = ja ? IDD_OPEN_ROM_JA : IDD_OPEN_ROM;
   request.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLESIZING | OFN_FILEMUSTEXIST |
                   OFN_HIDEREADONLY | OFN_NONETWORKBUTTON;
   if (GetOpenFileNameA(&request))

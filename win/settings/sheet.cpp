@@ -2,6 +2,7 @@
 
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "win/frontend.h"
 #include "win/settings/controllerpage.h"
 #include "win/settings/displaypage.h"
@@ -30,8 +31,11 @@ struct PageEntry
 };
 
 const PageEntry PAGES[5] = {
-    {113, 109, DisplaySoundPageProc}, {111, 126, EmulationPageProc}, {112, 108, ControllerPageProc},
-    {105, 110, FoldersPageProc},      {124, 102, OtherPageProc},
+    {IDD_DISPLAY_SOUND, IDD_DISPLAY_SOUND_JA, DisplaySoundPageProc},
+    {IDD_EMULATION, IDD_EMULATION_JA, EmulationPageProc},
+    {IDD_CONTROLLER, IDD_CONTROLLER_JA, ControllerPageProc},
+    {IDD_FOLDERS, IDD_FOLDERS_JA, FoldersPageProc},
+    {IDD_OTHER, IDD_OTHER_JA, OtherPageProc},
 };
 
 int SettingsSheetCallback(HWND sheet, UINT message, LPARAM)

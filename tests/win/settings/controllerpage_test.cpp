@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "tests/win/settings/sheet_driver.h"
@@ -24,8 +25,6 @@ namespace
 {
 
 constexpr int PAGE = 2;
-constexpr int BOX_UP = 1002, BOX_DOWN = 1003, BOX_A = 1007, BOX_B = 1008, BOX_R = 1010;
-constexpr int BOX_SLOT3 = 1015, BOX_SLOT11 = 1171;
 
 TEST(ControllerPageTest, EveryControlCodeHasItsText)
 {
@@ -101,23 +100,23 @@ TEST_F(ControllerSheetTest, ACapturedKeySwapsWithThePlaceThatHeldIt)
     int other_box; // the swapped place's box on this page, 0 for none
     const char* other_shown;
   } cases[] = {
-      {"Up arrow into UP", BOX_UP, pad1(KEY_UP), 38, 38, "Up", BOX_DOWN, [] { return true; }, 0, ""},
-      {"Delete erases", BOX_A, pad1(KEY_A), 46, 0, "None", BOX_B, [] { return true; }, 0, ""},
-      {"Tab refused", BOX_A, pad1(KEY_A), 9, 'D', "D", BOX_A, [] { return true; }, 0, ""},
-      {"Esc refused", BOX_A, pad1(KEY_A), 27, 'D', "D", BOX_A, [] { return true; }, 0, ""},
-      {"Ctrl refused", BOX_A, pad1(KEY_A), 17, 'D', "D", BOX_A, [] { return true; }, 0, ""},
-      {"F5 refused", BOX_A, pad1(KEY_A), 116, 'D', "D", BOX_A, [] { return true; }, 0, ""},
-      {"F10 taken", BOX_A, pad1(KEY_A), 121, 121, "F10", BOX_B, [] { return true; }, 0, ""},
-      {"R's key into A", BOX_A, pad1(KEY_A), 'Z', 'Z', "Z", BOX_B,
-       [] { return g_ControllerCopy.Pads[0].Keys[KEY_R] == 'D'; }, BOX_R, "D"},
-      {"pad 2's control into pad 1", BOX_A, pad1(KEY_A), 0x800A, 0x800A, "J0B2", BOX_B,
+      {"Up arrow into UP", IDC_KEY_UP, pad1(KEY_UP), 38, 38, "Up", IDC_KEY_DOWN, [] { return true; }, 0, ""},
+      {"Delete erases", IDC_KEY_A, pad1(KEY_A), 46, 0, "None", IDC_KEY_B, [] { return true; }, 0, ""},
+      {"Tab refused", IDC_KEY_A, pad1(KEY_A), 9, 'D', "D", IDC_KEY_A, [] { return true; }, 0, ""},
+      {"Esc refused", IDC_KEY_A, pad1(KEY_A), 27, 'D', "D", IDC_KEY_A, [] { return true; }, 0, ""},
+      {"Ctrl refused", IDC_KEY_A, pad1(KEY_A), 17, 'D', "D", IDC_KEY_A, [] { return true; }, 0, ""},
+      {"F5 refused", IDC_KEY_A, pad1(KEY_A), 116, 'D', "D", IDC_KEY_A, [] { return true; }, 0, ""},
+      {"F10 taken", IDC_KEY_A, pad1(KEY_A), 121, 121, "F10", IDC_KEY_B, [] { return true; }, 0, ""},
+      {"R's key into A", IDC_KEY_A, pad1(KEY_A), 'Z', 'Z', "Z", IDC_KEY_B,
+       [] { return g_ControllerCopy.Pads[0].Keys[KEY_R] == 'D'; }, IDC_KEY_R, "D"},
+      {"pad 2's control into pad 1", IDC_KEY_A, pad1(KEY_A), 0x800A, 0x800A, "J0B2", IDC_KEY_B,
        [] { return g_ControllerCopy.Pads[1].Keys[KEY_A] == 'D'; }, 0, ""},
-      {"a slot's key", BOX_A, pad1(KEY_A), 'Q', 'Q', "Q", BOX_B,
-       [] { return g_ControllerCopy.Slots[3].Key == 'D'; }, BOX_SLOT3, "D"},
-      {"the last pad box goes to Apply", BOX_R, pad1(KEY_R), 'K', 'K', "K", ID_APPLY_NOW, [] { return true; },
-       0, ""},
-      {"the last slot goes to Apply", BOX_SLOT11, [] { return g_ControllerCopy.Slots[11].Key; }, 'K', 'K',
-       "K", ID_APPLY_NOW, [] { return true; }, 0, ""},
+      {"a slot's key", IDC_KEY_A, pad1(KEY_A), 'Q', 'Q', "Q", IDC_KEY_B,
+       [] { return g_ControllerCopy.Slots[3].Key == 'D'; }, IDC_SLOT_KEYS[3], "D"},
+      {"the last pad box goes to Apply", IDC_KEY_R, pad1(KEY_R), 'K', 'K', "K", ID_APPLY_NOW,
+       [] { return true; }, 0, ""},
+      {"the last slot goes to Apply", IDC_SLOT_KEYS[11], [] { return g_ControllerCopy.Slots[11].Key; }, 'K',
+       'K', "K", ID_APPLY_NOW, [] { return true; }, 0, ""},
   };
   for (const Case& c : cases)
   {
@@ -148,7 +147,7 @@ TEST_F(ControllerSheetTest, ACapturedKeySwapsWithThePlaceThatHeldIt)
   RunSheet({Do(
       [&]
       {
-        EXPECT_EQ(FocusNextCaptureEdit(SheetItem(PAGE, 1001), 'Q'), 0);
+        EXPECT_EQ(FocusNextCaptureEdit(SheetItem(PAGE, IDC_PAD_ENABLED), 'Q'), 0);
         EXPECT_EQ(FocusNextCaptureEdit(nullptr, 'Q'), 0);
         PressSheetButton(IDCANCEL);
       })});
@@ -173,19 +172,19 @@ TEST_F(ControllerSheetTest, EnterAndJoystickControlsAreCapturedLikeKeys)
                   PlugJoystick(centred);
                   PlugJoystick(pressed);
                   InitInput();
-                  FocusItem(PAGE, BOX_B);
+                  FocusItem(PAGE, IDC_KEY_B);
                 }),
             WaitMs(200),
             Do(
                 [&]
                 {
-                  stick_shown = ItemText(PAGE, BOX_B);
+                  stick_shown = ItemText(PAGE, IDC_KEY_B);
                   UnplugJoystick(1);
-                  FocusItem(PAGE, BOX_A);
+                  FocusItem(PAGE, IDC_KEY_A);
                   PressDialogKey(VK_RETURN);
                   open_after_enter = ActiveSheet() != nullptr;
-                  enter_shown = ItemText(PAGE, BOX_A);
-                  FocusItem(PAGE, 1001); // "Enable"
+                  enter_shown = ItemText(PAGE, IDC_KEY_A);
+                  FocusItem(PAGE, IDC_PAD_ENABLED);
                   PressDialogKey(VK_RETURN);
                 })});
   EXPECT_EQ(stick_shown, "J1B1");
@@ -211,8 +210,8 @@ TEST_F(ControllerSheetTest, ThePadOfTheRunningGameReadsTheCapturedKey)
   RunSheet({Do(
                 []
                 {
-                  FocusItem(PAGE, BOX_A);
-                  FocusNextCaptureEdit(SheetItem(PAGE, BOX_A), 'Q');
+                  FocusItem(PAGE, IDC_KEY_A);
+                  FocusNextCaptureEdit(SheetItem(PAGE, IDC_KEY_A), 'Q');
                   PressSheetButton(IDOK);
                 }),
             WaitFrames(2), Do([] { HostVirtualKey('Q', true, false); }), WaitFrames(3),

@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "platform/dialog.h"
 #include "platform/headless.h"
+#include "resources/control_ids.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "tests/win/settings/sheet_driver.h"
@@ -23,8 +24,11 @@ namespace
 {
 
 constexpr int PAGE = 0;
-constexpr int FILTERS[10] = {1108, 1107, 1067, 1022, 1023, 1024, 1031, 1068, 1069, 1070};
-constexpr int NO_HARDWARE_SCALE = 1152;
+// The filter buttons in the order of the kinds 1 to 10.
+constexpr int FILTERS[10] = {IDC_FILTER_HARDWARE_X2, IDC_FILTER_SOFTWARE_X2, IDC_FILTER_SCANLINES,
+                             IDC_FILTER_SUPER_EAGLE, IDC_FILTER_2XSAI,       IDC_FILTER_SUPER_2XSAI,
+                             IDC_FILTER_SCALE_2XSAI, IDC_FILTER_TV_MODE,     IDC_FILTER_HQ2X,
+                             IDC_FILTER_LQ2X};
 
 TEST(DisplayPageTest, HeldValuesShowAsTheirComboEntries)
 {
@@ -79,13 +83,13 @@ TEST_F(DisplaySheetTest, EightBitRenderingOffersThreeFiltersForTheEightBitKind)
            {
              for (int id : FILTERS)
                enabled_16.push_back(ItemEnabled(PAGE, id));
-             EXPECT_TRUE(ItemChecked(PAGE, 1023)) << "2xSaI, the 16-bit kind";
-             ClickItem(1, 1017); // "SixteenBit" off
+             EXPECT_TRUE(ItemChecked(PAGE, IDC_FILTER_2XSAI)) << "2xSaI, the 16-bit kind";
+             ClickItem(1, IDC_SIXTEEN_BIT); // off
              for (int id : FILTERS)
                enabled_8.push_back(ItemEnabled(PAGE, id));
-             EXPECT_TRUE(ItemChecked(PAGE, 1107)) << "SoftwareX2, the 8-bit kind";
-             EXPECT_FALSE(ItemChecked(PAGE, 1023));
-             ClickItem(PAGE, 1067); // Scanlines
+             EXPECT_TRUE(ItemChecked(PAGE, IDC_FILTER_SOFTWARE_X2)) << "SoftwareX2, the 8-bit kind";
+             EXPECT_FALSE(ItemChecked(PAGE, IDC_FILTER_2XSAI));
+             ClickItem(PAGE, IDC_FILTER_SCANLINES);
              EXPECT_EQ(g_DisplaySoundCopy.Filter8, 3);
              EXPECT_EQ(g_DisplaySoundCopy.Filter16, 5);
              PressSheetButton(IDOK);
@@ -106,19 +110,19 @@ TEST_F(DisplaySheetTest, FilterClicksMarkOneButtonAndEnableApplyOnlyForAChange)
   RunSheet("",
            []
            {
-             EXPECT_TRUE(ItemChecked(PAGE, 1107));
-             ClickItem(PAGE, 1107); // the live SoftwareX2
+             EXPECT_TRUE(ItemChecked(PAGE, IDC_FILTER_SOFTWARE_X2));
+             ClickItem(PAGE, IDC_FILTER_SOFTWARE_X2); // the live one
              EXPECT_FALSE(SheetButtonEnabled(ID_APPLY_NOW));
-             ClickItem(PAGE, 1108); // HardwareX2
-             EXPECT_FALSE(ItemEnabled(PAGE, NO_HARDWARE_SCALE));
+             ClickItem(PAGE, IDC_FILTER_HARDWARE_X2);
+             EXPECT_FALSE(ItemEnabled(PAGE, IDC_NO_HARDWARE_SCALE));
              EXPECT_TRUE(SheetButtonEnabled(ID_APPLY_NOW));
              std::vector<bool> marked;
              for (int id : FILTERS)
                marked.push_back(ItemChecked(PAGE, id));
              EXPECT_EQ(marked, (std::vector<bool>{true, false, false, false, false, false, false, false,
                                                   false, false}));
-             ClickItem(PAGE, 1069); // hq2x
-             EXPECT_TRUE(ItemEnabled(PAGE, NO_HARDWARE_SCALE));
+             ClickItem(PAGE, IDC_FILTER_HQ2X);
+             EXPECT_TRUE(ItemEnabled(PAGE, IDC_NO_HARDWARE_SCALE));
              PressSheetButton(IDCANCEL);
            });
   EXPECT_EQ(g_FrontEnd.DoubleRenderingModes16, 2) << "Cancel applied nothing";
@@ -140,19 +144,19 @@ TEST_F(DisplaySheetTest, EachChangeReachesItsPartOfTheApplyStep)
     bool sound_asked;
     std::function<bool()> stored;
   } cases[] = {
-      {"a filter, doubling off", "", [] { ClickItem(PAGE, 1069); }, 0, false,
+      {"a filter, doubling off", "", [] { ClickItem(PAGE, IDC_FILTER_HQ2X); }, 0, false,
        [] { return g_FrontEnd.DoubleRenderingModes16 == 9; }},
-      {"a filter, doubling on", "[graphics]\nDoubleRendering=1\n", [] { ClickItem(PAGE, 1069); }, 9, false,
-       [] { return g_FrontEnd.DoubleRenderingModes16 == 9; }},
-      {"80 ms of buffer", "", [] { PickEntry(PAGE, 1055, 3); }, UNTOUCHED, true,
+      {"a filter, doubling on", "[graphics]\nDoubleRendering=1\n", [] { ClickItem(PAGE, IDC_FILTER_HQ2X); },
+       9, false, [] { return g_FrontEnd.DoubleRenderingModes16 == 9; }},
+      {"80 ms of buffer", "", [] { PickEntry(PAGE, IDC_BUFFER_LENGTH, 3); }, UNTOUCHED, true,
        [] { return g_Settings.SoundBufferLength == 8 && g_FrontEnd.SoundModeIndex == 21; }},
-      {"a sound mode", "", [] { PickEntry(PAGE, 1052, 4); }, UNTOUCHED, true,
+      {"a sound mode", "", [] { PickEntry(PAGE, IDC_SOUND_MODE, 4); }, UNTOUCHED, true,
        [] { return g_SoundStream.RequestedRate == 44100 && g_SoundStream.RequestedSixteenBit == 0; }},
-      {"the process priority", "", [] { PickEntry(PAGE, 1150, 2); }, UNTOUCHED, false,
+      {"the process priority", "", [] { PickEntry(PAGE, IDC_PRIORITY_CLASS, 2); }, UNTOUCHED, false,
        [] { return g_FrontEnd.PriorityClass == HIGH_PRIORITY_CLASS; }},
-      {"double buffering", "", [] { ClickItem(PAGE, 1109); }, UNTOUCHED, false,
+      {"double buffering", "", [] { ClickItem(PAGE, IDC_DOUBLE_BUFFERING); }, UNTOUCHED, false,
        [] { return g_FrontEnd.DoubleBuffering == 1; }},
-      {"hi-res on the other page", "", [] { ClickItem(1, 1030); }, 0, false,
+      {"hi-res on the other page", "", [] { ClickItem(1, IDC_HIRES); }, 0, false,
        [] { return g_FrontEnd.hires == 0; }},
   };
   for (const Case& c : cases)

@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "resources/control_ids.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "tests/win/settings/sheet_driver.h"
@@ -97,10 +98,10 @@ TEST_F(EmulationSheetTest, ADeviceNoLongerAllowedGivesWayToTheJoypadAtOnce)
   RunSheet("[ControllerOption]\nDefaultPlugedInputDevice=3\n", true,
            [&]
            {
-             EXPECT_EQ(ItemText(PAGE, 1138), "Mouse #0");
-             ClickItem(PAGE, 1139); // "Mouse"
-             entries = ComboEntries(PAGE, 1138);
-             EXPECT_EQ(ItemText(PAGE, 1138), "Joypad");
+             EXPECT_EQ(ItemText(PAGE, IDC_PLUGGED_DEVICE), "Mouse #0");
+             ClickItem(PAGE, IDC_MOUSE);
+             entries = ComboEntries(PAGE, IDC_PLUGGED_DEVICE);
+             EXPECT_EQ(ItemText(PAGE, IDC_PLUGGED_DEVICE), "Joypad");
              device = g_Settings.DefaultPlugedInputDevice;
              option = g_Controls.Option;
              PressSheetButton(IDCANCEL);
@@ -122,11 +123,11 @@ TEST_F(EmulationSheetTest, TheNumericEditsTakeDigitsOnlyAndTheSkipCombosAgree)
     int id;
     const char* typed;
     const char* shown;
-  } edits[] = {{1146, "1x5", "1"},
-               {1147, "99a", "99"},
-               {1148, "2-", "2"},
-               {1172, "1234567", "123456"},
-               {1146, "1234", "123"}};
+  } edits[] = {{IDC_CYCLES_PERCENTAGE, "1x5", "1"},
+               {IDC_NTSC_TIMING, "99a", "99"},
+               {IDC_PAL_TIMING, "2-", "2"},
+               {IDC_AUTO_SAVE_DELAY, "1234567", "123456"},
+               {IDC_CYCLES_PERCENTAGE, "1234", "123"}};
   bool auto_enables = false, fixed_disables = false;
   RunSheet("", false,
            [&]
@@ -137,16 +138,16 @@ TEST_F(EmulationSheetTest, TheNumericEditsTakeDigitsOnlyAndTheSkipCombosAgree)
                TypeInto(PAGE, e.id, e.typed);
                EXPECT_EQ(ItemText(PAGE, e.id), e.shown) << e.id << " " << e.typed;
              }
-             ReplaceText(PAGE, 1146, "12");
-             EXPECT_TRUE(TypeInto(PAGE, 1146, "\b")) << "Backspace passes";
-             EXPECT_EQ(ItemText(PAGE, 1146), "1");
-             PickEntry(PAGE, 1144, 4); // "3 FrameSkip"
-             fixed_disables = !ItemEnabled(PAGE, 1145);
+             ReplaceText(PAGE, IDC_CYCLES_PERCENTAGE, "12");
+             EXPECT_TRUE(TypeInto(PAGE, IDC_CYCLES_PERCENTAGE, "\b")) << "Backspace passes";
+             EXPECT_EQ(ItemText(PAGE, IDC_CYCLES_PERCENTAGE), "1");
+             PickEntry(PAGE, IDC_SKIP_FRAMES, 4); // "3 FrameSkip"
+             fixed_disables = !ItemEnabled(PAGE, IDC_AUTO_MAX_SKIP_FRAMES);
              EXPECT_EQ(g_EmulationCopy.SkipFrames, 4u);
-             PickEntry(PAGE, 1144, 0); // "Auto FrameSkip"
-             auto_enables = ItemEnabled(PAGE, 1145);
-             PickEntry(PAGE, 1144, 4);
-             ReplaceText(PAGE, 1146, "150");
+             PickEntry(PAGE, IDC_SKIP_FRAMES, 0); // "Auto FrameSkip"
+             auto_enables = ItemEnabled(PAGE, IDC_AUTO_MAX_SKIP_FRAMES);
+             PickEntry(PAGE, IDC_SKIP_FRAMES, 4);
+             ReplaceText(PAGE, IDC_CYCLES_PERCENTAGE, "150");
              PressSheetButton(IDOK);
            });
   EXPECT_TRUE(fixed_disables);
@@ -187,10 +188,10 @@ TEST_F(EmulationSheetTest, CyclesAndFrameTimesReachTheGameUnlessAFixChangedThem)
                  g_Settings.HBlankStartCycle = 999;
                  g_Settings.FrameTime = 33;
                }
-               ReplaceText(PAGE, 1146, c.cycles);
-               ReplaceText(PAGE, 1147, c.ntsc);
+               ReplaceText(PAGE, IDC_CYCLES_PERCENTAGE, c.cycles);
+               ReplaceText(PAGE, IDC_NTSC_TIMING, c.ntsc);
                PressSheetButton(ID_APPLY_NOW);
-               shown = ItemText(PAGE, 1146);
+               shown = ItemText(PAGE, IDC_CYCLES_PERCENTAGE);
                EXPECT_EQ(g_Settings.CyclesPercentage, c.percentage) << c.name;
                EXPECT_EQ(g_Settings.CyclesPerLine, c.per_line) << c.name;
                EXPECT_EQ(g_Settings.HBlankStartCycle, c.hblank) << c.name;
@@ -231,9 +232,9 @@ TEST_F(EmulationSheetTest, SoundEmulationAsksBeforeItChangesDuringAGame)
              [&]
              {
                ScriptMessageBoxAnswers({c.answer});
-               ClickItem(PAGE, 1122);
+               ClickItem(PAGE, IDC_APU_ENABLED);
                PressSheetButton(ID_APPLY_NOW);
-               box = ItemChecked(PAGE, 1122);
+               box = ItemChecked(PAGE, IDC_APU_ENABLED);
                apu = g_Settings.APUEnabled;
                sound = g_Settings.SoundEnabled;
                PressSheetButton(IDCANCEL);

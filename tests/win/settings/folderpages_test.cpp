@@ -8,6 +8,7 @@
 #include "extras/cdaudio.h"
 #include "platform/dialog.h"
 #include "platform/headless.h"
+#include "resources/control_ids.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "tests/win/settings/sheet_driver.h"
@@ -51,11 +52,14 @@ TEST_F(FolderSheetTest, TheBrowserPicksAFolderForEachRow)
     const char* title;
     std::function<std::string()> live;
   } rows[] = {
-      {1033, 1038, "Select ROM Folder", [] { return std::string(g_Options.RomFolder); }},
-      {1034, 1039, "Select Save Folder", [] { return std::string(g_FrontEnd.SnapShotDirectory); }},
-      {1035, 1040, "Select Screen shot Save Folder",
+      {IDC_ROM_FOLDER, IDC_BROWSE_ROM_FOLDER, "Select ROM Folder",
+       [] { return std::string(g_Options.RomFolder); }},
+      {IDC_SAVE_FOLDER, IDC_BROWSE_SAVE_FOLDER, "Select Save Folder",
+       [] { return std::string(g_FrontEnd.SnapShotDirectory); }},
+      {IDC_SCREENSHOT_FOLDER, IDC_BROWSE_SCREENSHOT_FOLDER, "Select Screen shot Save Folder",
        [] { return std::string(g_Options.ScreenShotDirectory); }},
-      {1036, 1041, "Select SPC Save Folder", [] { return std::string(g_Options.SPCDumpDirectory); }},
+      {IDC_SPC_FOLDER, IDC_BROWSE_SPC_FOLDER, "Select SPC Save Folder",
+       [] { return std::string(g_Options.SPCDumpDirectory); }},
   };
   for (const Row& row : rows)
   {
@@ -82,8 +86,8 @@ TEST_F(FolderSheetTest, TheBrowserPicksAFolderForEachRow)
     EXPECT_EQ(cancelled_shown, before) << row.title;
     EXPECT_EQ(shown, picked + "/") << row.title;
     EXPECT_TRUE(apply) << row.title;
-    EXPECT_EQ(row.live(), row.edit == 1033 ? picked + "/" : picked) << row.title;
-    if (row.edit == 1033)
+    EXPECT_EQ(row.live(), row.edit == IDC_ROM_FOLDER ? picked + "/" : picked) << row.title;
+    if (row.edit == IDC_ROM_FOLDER)
     {
       EXPECT_EQ(std::string(g_Options.LastROMFileName), picked + "/a.smc") << "Open ROM opens there";
     }
@@ -107,7 +111,7 @@ TEST_F(FolderSheetTest, ALongRomFolderIsNotTaken)
                      [&]
                      {
                        ScriptFolderChooser([&](const std::string&, const std::string&) { return path; });
-                       ClickItem(FOLDERS, 1038);
+                       ClickItem(FOLDERS, IDC_BROWSE_ROM_FOLDER);
                        PressSheetButton(IDOK);
                      })});
     EXPECT_EQ(std::string(g_Options.RomFolder) == path, c.taken) << c.length;
@@ -124,22 +128,26 @@ TEST_F(FolderSheetTest, TheScreenshotFormatEnablesItsOptions)
   {
     int button;
     bool reduce_if_within, rle;
-  } cases[] = {{1096, false, false}, {1094, true, true}, {1097, true, false}, {1095, true, false}};
+  } cases[] = {{IDC_FORMAT_GIF, false, false},
+               {IDC_FORMAT_BMP, true, true},
+               {IDC_FORMAT_PNG, true, false},
+               {IDC_FORMAT_PCX, true, false}};
   for (bool doubling : {false, true})
   {
     RunSheet(doubling ? "[graphics]\nDoubleRendering=1\n" : "",
              {Do(
                  [&]
                  {
-                   EXPECT_EQ(ItemEnabled(OTHER, 1121), doubling);
+                   EXPECT_EQ(ItemEnabled(OTHER, IDC_DISPLAY_SCREEN_BUFFER_ALL), doubling);
                    for (const Case& c : cases)
                    {
                      ClickItem(OTHER, c.button);
-                     EXPECT_EQ(ItemEnabled(OTHER, 1101), c.reduce_if_within) << c.button;
-                     EXPECT_EQ(ItemEnabled(OTHER, 1153), c.rle) << c.button;
-                     EXPECT_FALSE(ItemEnabled(OTHER, 1102));
+                     EXPECT_EQ(ItemEnabled(OTHER, IDC_REDUCE_TO_256_IF_WITHIN), c.reduce_if_within)
+                         << c.button;
+                     EXPECT_EQ(ItemEnabled(OTHER, IDC_RLE_COMPRESSION), c.rle) << c.button;
+                     EXPECT_FALSE(ItemEnabled(OTHER, IDC_REDUCE_TO_256));
                      int marked = 0;
-                     for (int id : {1094, 1095, 1096, 1097})
+                     for (int id : {IDC_FORMAT_BMP, IDC_FORMAT_PCX, IDC_FORMAT_GIF, IDC_FORMAT_PNG})
                        marked += ItemChecked(OTHER, id) ? 1 : 0;
                      EXPECT_TRUE(marked == 1 && ItemChecked(OTHER, c.button)) << c.button;
                    }
@@ -185,7 +193,7 @@ TEST_F(FolderSheetTest, TheDriveAndTheSwitchReachTheCdDevice)
     std::vector<std::string> commands;
     uint8_t auto_play, drive;
   } cases[] = {
-      {"drive E: with CD-DA off", "", [] { PickEntry(OTHER, 1155, 4); }, {"open E:", "stop"}, 0, 4},
+      {"drive E: with CD-DA off", "", [] { PickEntry(OTHER, IDC_CD_DRIVE, 4); }, {"open E:", "stop"}, 0, 4},
       {"drive E: with CD-DA on",
        "[option]\nUseCDDA=1\nCDDrv=2\n",
        []
@@ -193,19 +201,19 @@ TEST_F(FolderSheetTest, TheDriveAndTheSwitchReachTheCdDevice)
          g_commands.clear();
          CdAudioRequestOpen();
          g_commands.clear();
-         PickEntry(OTHER, 1155, 4);
+         PickEntry(OTHER, IDC_CD_DRIVE, 4);
        },
        {"stop", "close", "open E:", "stop"},
        1,
        4},
-      {"CD-DA on", "", [] { ClickItem(OTHER, 1154); }, {"open A:", "stop"}, 1, 0},
+      {"CD-DA on", "", [] { ClickItem(OTHER, IDC_USE_CDDA); }, {"open A:", "stop"}, 1, 0},
       {"CD-DA off",
        "[option]\nUseCDDA=1\n",
        []
        {
          CdAudioRequestOpen();
          g_commands.clear();
-         ClickItem(OTHER, 1154);
+         ClickItem(OTHER, IDC_USE_CDDA);
        },
        {"stop", "close"},
        0,

@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/headless.h"
 #include "platform/locale.h"
+#include "resources/control_ids.h"
 #include "tests/platform/support.h"
 #include "tests/win/harness.h"
 #include "win/commands.h"
@@ -56,22 +57,23 @@ TEST(OpenRomTest, EachEntryForcesItsOptionsAndAutoDetectClearsThem)
     std::vector<Pick> picks;
     const char* forced;
   } cases[] = {
-      {{{1075, 1}}, "10 000 00 00 FF"},
-      {{{1075, 2}}, "01 000 00 00 FF"},
-      {{{1075, 1}, {1075, 2}}, "01 000 00 00 FF"},
-      {{{1075, 2}, {1075, 0}}, "00 000 00 00 FF"},
-      {{{1076, 1}}, "00 100 00 00 FF"},
-      {{{1076, 2}}, "00 010 00 00 FF"},
-      {{{1076, 3}}, "00 001 00 00 FF"},
-      {{{1076, 3}, {1076, 0}}, "00 000 00 00 FF"},
-      {{{1077, 1}}, "00 000 10 00 FF"},
-      {{{1077, 2}}, "00 000 01 00 FF"},
-      {{{1078, 1}}, "00 000 00 10 FF"},
-      {{{1078, 2}}, "00 000 00 01 FF"},
-      {{{1078, 2}, {1078, 0}}, "00 000 00 00 FF"},
-      {{{1112, 1}}, "00 000 00 00 00"},
-      {{{1112, 1}, {1112, 0}}, "00 000 00 00 FF"},
-      {{{1075, 1}, {1076, 2}, {1077, 1}, {1078, 1}, {1112, 1}}, "10 010 10 10 00"},
+      {{{IDC_MEMORY_TYPE, 1}}, "10 000 00 00 FF"},
+      {{{IDC_MEMORY_TYPE, 2}}, "01 000 00 00 FF"},
+      {{{IDC_MEMORY_TYPE, 1}, {IDC_MEMORY_TYPE, 2}}, "01 000 00 00 FF"},
+      {{{IDC_MEMORY_TYPE, 2}, {IDC_MEMORY_TYPE, 0}}, "00 000 00 00 FF"},
+      {{{IDC_INTERLEAVE, 1}}, "00 100 00 00 FF"},
+      {{{IDC_INTERLEAVE, 2}}, "00 010 00 00 FF"},
+      {{{IDC_INTERLEAVE, 3}}, "00 001 00 00 FF"},
+      {{{IDC_INTERLEAVE, 3}, {IDC_INTERLEAVE, 0}}, "00 000 00 00 FF"},
+      {{{IDC_VIDEO, 1}}, "00 000 10 00 FF"},
+      {{{IDC_VIDEO, 2}}, "00 000 01 00 FF"},
+      {{{IDC_HEADER, 1}}, "00 000 00 10 FF"},
+      {{{IDC_HEADER, 2}}, "00 000 00 01 FF"},
+      {{{IDC_HEADER, 2}, {IDC_HEADER, 0}}, "00 000 00 00 FF"},
+      {{{IDC_APU_RAM, 1}}, "00 000 00 00 00"},
+      {{{IDC_APU_RAM, 1}, {IDC_APU_RAM, 0}}, "00 000 00 00 FF"},
+      {{{IDC_MEMORY_TYPE, 1}, {IDC_INTERLEAVE, 2}, {IDC_VIDEO, 1}, {IDC_HEADER, 1}, {IDC_APU_RAM, 1}},
+       "10 010 10 10 00"},
   };
   for (const Case& c : cases)
   {
@@ -119,21 +121,21 @@ TEST_F(OpenRomDialogTest, TheChooserShowsTheRequestOfTheDialog)
     FileChooserRequest seen;
     std::vector<int> selections;
     std::vector<std::string> entries;
-    Run({}, {WaitMs(10), Do(
-                             [&]
-                             {
-                               ScriptFileChooser(
-                                   [&](const FileChooserRequest& r)
-                                   {
-                                     seen = r;
-                                     for (int id : {1075, 1076, 1077, 1078, 1112})
-                                       selections.push_back(
-                                           ControlViewOf(GetDlgItem(r.child->handle, id))->selection);
-                                     entries = ControlViewOf(GetDlgItem(r.child->handle, 1075))->items;
-                                     return std::string();
-                                   });
-                               SendCommand(CMD_OPEN_ROM);
-                             })});
+    Run({}, {WaitMs(10),
+             Do(
+                 [&]
+                 {
+                   ScriptFileChooser(
+                       [&](const FileChooserRequest& r)
+                       {
+                         seen = r;
+                         for (int id : {IDC_MEMORY_TYPE, IDC_INTERLEAVE, IDC_VIDEO, IDC_HEADER, IDC_APU_RAM})
+                           selections.push_back(ControlViewOf(GetDlgItem(r.child->handle, id))->selection);
+                         entries = ControlViewOf(GetDlgItem(r.child->handle, IDC_MEMORY_TYPE))->items;
+                         return std::string();
+                       });
+                   SendCommand(CMD_OPEN_ROM);
+                 })});
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.folder, folder);
     EXPECT_EQ(seen.proposed, "loop.sfc");
@@ -163,9 +165,9 @@ TEST_F(OpenRomDialogTest, TheForcedOptionsHoldForOneLoad)
     bool open;
     uint8_t hirom, fill;
   } loads[] = {
-      {"forced", {{1075, 2}, {1112, 1}}, true, 1, 0x00},
+      {"forced", {{IDC_MEMORY_TYPE, 2}, {IDC_APU_RAM, 1}}, true, 1, 0x00},
       {"next, unforced", {}, true, 0, 0xFF},
-      {"chosen, cancelled", {{1075, 2}, {1112, 1}}, false, 0, 0xFF},
+      {"chosen, cancelled", {{IDC_MEMORY_TYPE, 2}, {IDC_APU_RAM, 1}}, false, 0, 0xFF},
   };
   std::vector<std::function<bool()>> steps = {WaitMs(10)};
   for (const Load& load : loads)
@@ -176,7 +178,7 @@ TEST_F(OpenRomDialogTest, TheForcedOptionsHoldForOneLoad)
           ScriptFileChooser(
               [&](const FileChooserRequest& r)
               {
-                for (int id : {1075, 1076, 1077, 1078, 1112})
+                for (int id : {IDC_MEMORY_TYPE, IDC_INTERLEAVE, IDC_VIDEO, IDC_HEADER, IDC_APU_RAM})
                   EXPECT_EQ(ControlViewOf(GetDlgItem(r.child->handle, id))->selection, 0) << load.name;
                 for (auto [id, entry] : load.picks)
                   HostComboPicked(GetDlgItem(r.child->handle, id), entry);
