@@ -183,6 +183,8 @@ void StartHdmaFrame()
     DmaChannel& d = g_Dma[n];
     if (g_PpuInt.HdmaActiveChannels & (1 << n))
     {
+      // The set-up takes the channel from a general DMA that has not run.
+      g_GeneralDmaPending &= static_cast<uint8_t>(~(1 << n));
       g_Cpu.Cycles += d.HdmaIndirect ? HDMA_FRAME_INDIRECT_CYCLES : HDMA_FRAME_DIRECT_CYCLES;
       d.LineCount = 0;
       d.HdmaFirstLine = 1;
@@ -204,6 +206,7 @@ uint8_t RunHdmaLine(uint8_t mask)
     if (!(mask & bit))
       continue;
     DmaChannel& d = g_Dma[n];
+    g_GeneralDmaPending &= static_cast<uint8_t>(~bit);
     g_Cpu.Cycles += HDMA_CHANNEL_CYCLES;
     if (d.LineCount == 0)
     {
