@@ -32,8 +32,8 @@ PpmImage RunFixture(const char* rom, bool hires)
 }
 
 // Row r of a frame shows the background line r + 1 (the first drawn line
-// is the console's line 1), two fields interleaved: in row 2y + f of an
-// interlaced frame, line y of field f.
+// is the console's line 1); an interlaced frame interleaves two fields, and
+// its row 2y + f (line y + 1 of field f) shows background line 2y + f + 2.
 TEST(HiresFixtureTest, InterlacedModeFiveShowsEveryBackgroundLine)
 {
   PpmImage frame = RunFixture("render_interlace.sfc", true);
@@ -42,12 +42,57 @@ TEST(HiresFixtureTest, InterlacedModeFiveShowsEveryBackgroundLine)
   int wrong = 0;
   for (int row = 0; row < 448; row++)
   {
-    const int line = row + 1;
+    const int line = row + 2;
     const uint32_t expected = line >= 224 && line < 448 ? BLUE : (line % 2 ? GREEN : RED);
     for (int x = 0; x < 512; x++)
       wrong += frame.Pixel(x, row) != expected;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+uint32_t Rgb888(uint16_t colour)
+{
+  auto widen = [](uint32_t c) { return (c << 3) | (c >> 2); };
+  return (widen(colour & 31) << 16) | (widen((colour >> 5) & 31) << 8) | widen((colour >> 10) & 31);
+}
+
+// Colour i of render_interlace_rows.sfc.
+uint16_t NumberedLineColour(int i)
+{
+  return static_cast<uint16_t>(((i * 2) & 31) | ((31 - 2 * i) << 5) | (((i & 3) * 10) << 10));
+}
+
+// The console counts an interlaced BG's lines as 2 x line + field, the first
+// visible line being 1: row R = 2y + f of the 448-row picture shows map line
+// R + 2 + VOFS.  An HDMA write of the character base in line 100's H-blank
+// changes the tiles from row 200 (line 100 of both fields) on; the row
+// before it still shows the old set.
+TEST(HiresFixtureTest, InterlacedRowsShowTheConsolesMapLines)
+{
+  PpmImage frame = RunFixture("render_interlace_rows.sfc", true);
+  ASSERT_EQ(frame.width, 512);
+  ASSERT_EQ(frame.height, 448);
+  constexpr int VOFS = 3;
+  constexpr int SWITCH_ROW = 200;
+  for (int row = 0; row < 448; row++)
+  {
+    const int v = (row + 2 + VOFS) & 511;
+    const int r = v & 7;
+    const int t = v >> 3;
+    const bool set_b = row >= SWITCH_ROW;
+    int wrong = 0;
+    for (int x = 0; x < 512; x++)
+    {
+      const int entry = x >> 4;
+      int index;
+      if (((x >> 3) & 1) == 0)
+        index = set_b ? (r + 9) & 15 : r + 1;
+      else
+        index = ((entry & 1) ? t >> 3 : t & 7) + 1;
+      wrong += frame.Pixel(x, row) != Rgb888(NumberedLineColour(index));
+    }
+    EXPECT_EQ(wrong, 0) << "row " << row << " (map line " << v << ", set " << (set_b ? "B" : "A") << ")";
+  }
 }
 
 TEST(HiresFixtureTest, PseudoHiresPutsTheSubScreenInTheEvenColumns)
