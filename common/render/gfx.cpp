@@ -253,7 +253,7 @@ void LatchScanlineRegisters(uint8_t line)
   }
   else
   {
-    if (g_PpuInt.spritesChanged)
+    if (SpriteLineListsStale())
       BuildSpriteLineLists();
     if (line < SPRITE_LIST_LINES)
       g_Ppu.SpriteOverflowFlags |= g_Gfx.spriteLines[line].flags;

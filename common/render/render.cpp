@@ -745,7 +745,7 @@ void RenderPendingScanlines()
                            (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0) &&
                            !PseudoHiresAtSize();
 
-  if (g_PpuInt.spritesChanged)
+  if (SpriteLineListsStale())
     BuildSpriteLineLists();
   if (g_Ppu.WindowsChanged)
   {

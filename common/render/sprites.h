@@ -26,7 +26,13 @@ struct SpriteLineList
 };
 
 // Rebuilds spriteWidth, spriteTileCount and spriteLines; clears spritesChanged.
+// With sprite interlace ($2133 bits 0 and 1, drawn while hi-res drawing is
+// on) a sprite covers half its height in lines, line l of it showing sprite
+// line 2l (field 0) and 2l + 1 (field 1).
 void BuildSpriteLineLists();
+// The lists must be rebuilt: spritesChanged, or sprite interlace switched
+// since they were built.
+bool SpriteLineListsStale();
 // Draws the sprites of the pass's lines; `allow_math` lets sprites of
 // palettes 4-7 take part in colour math; depths are relative to `depth_base`.
 void RenderSpriteLayer(bool allow_math, uint8_t depth_base);

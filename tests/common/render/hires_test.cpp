@@ -95,6 +95,51 @@ TEST(HiresFixtureTest, InterlacedRowsShowTheConsolesMapLines)
   }
 }
 
+// Sprites of an interlaced frame: without sprite interlace ($2133 bit 1)
+// each sprite line fills both rows of its line, a 64-line sprite 128 rows;
+// with it a sprite covers half its height in lines and row 2y + f shows
+// sprite line 2 (y - Y) + f, so the sprite is 64 rows high (flipped: 63
+// minus that line).  The fixture's sprite pixels name their line; its
+// opening comment gives the scene.
+TEST(HiresFixtureTest, SpriteInterlaceGivesEachFieldItsOwnSpriteLines)
+{
+  PpmImage frame = RunFixture("render_sprite_interlace.sfc", true);
+  ASSERT_EQ(frame.width, 512);
+  ASSERT_EQ(frame.height, 448);
+  const uint16_t colours[9] = {0x0000, 0x001F, 0x03E0, 0x7C00, 0x03FF, 0x7C1F, 0x7FE0, 0x7FFF, 0x4210};
+  const struct
+  {
+    int x;
+    int y;
+    bool flipped;
+    bool interlaced;
+  } sprites[] = {{16, 20, false, false}, {96, 120, false, true}, {176, 120, true, true}};
+  for (int row = 0; row < 448; row++)
+  {
+    const int y = row >> 1;
+    const int field = row & 1;
+    int wrong = 0;
+    for (int x = 0; x < 512; x++)
+    {
+      uint32_t expected = 0;
+      const int px = x >> 1;
+      for (const auto& sprite : sprites)
+      {
+        const int lines = sprite.interlaced ? 32 : 64;
+        if (px < sprite.x || px >= sprite.x + 64 || y < sprite.y || y >= sprite.y + lines)
+          continue;
+        int line = sprite.interlaced ? 2 * (y - sprite.y) + field : y - sprite.y;
+        if (sprite.flipped)
+          line = 63 - line;
+        const int column = (px - sprite.x) >> 3;
+        expected = Rgb888(colours[column == 1 ? (line >> 3) + 1 : (line & 7) + 1]);
+      }
+      wrong += frame.Pixel(x, row) != expected;
+    }
+    EXPECT_EQ(wrong, 0) << "row " << row;
+  }
+}
+
 TEST(HiresFixtureTest, PseudoHiresPutsTheSubScreenInTheEvenColumns)
 {
   PpmImage frame = RunFixture("render_pseudohires.sfc", true);
