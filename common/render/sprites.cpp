@@ -256,7 +256,12 @@ bool SpriteLineListsStale()
   return g_PpuInt.spritesChanged || lists_interlaced != SpriteInterlaceWanted();
 }
 
-void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
+namespace
+{
+
+// MARK: every sprite is drawn through the plain members and writes the depth
+// 4 x priority + 4, plus 1 when it takes colour math (depth_base 0).
+template <bool MARK> void DrawSpriteLines(bool allow_math, uint8_t depth_base)
 {
   TileDrawState& draw = g_TileDraw;
   SelectTileCache(4);
@@ -303,6 +308,11 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       TileRasteriserPointers.tilePart = sixteen ? RasteriseTilePart16 : RasteriseTilePart8;
     }
   }
+  if constexpr (MARK)
+  {
+    TileRasteriserPointers.tile = sixteen ? RasteriseTile16 : RasteriseTile8;
+    TileRasteriserPointers.tilePart = sixteen ? RasteriseTilePart16 : RasteriseTilePart8;
+  }
   const bool per_sprite_math = allow_math && (g_Gfx.colourMathSelect & 0x10);
   const int repeat = static_cast<int>(g_Gfx.pixelRepeat);
   g_Gfx.depthTest = static_cast<uint8_t>(depth_base + 2);
@@ -325,12 +335,13 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       budget += g_Gfx.spriteTileCount[s];
       if (budget <= 0)
         continue;
+      int math = 0;
       if (per_sprite_math)
       {
         // Palettes 4-7 take colour math (all of them while blending for
         // pseudo hi-res); the pointers change only when the choice does.
-        const int math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
-        if (math != selected_math)
+        math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
+        if (!MARK && math != selected_math)
         {
           SelectColourMathRasterisers(math != 0);
           run = TileRunOf(TileRasteriserPointers.tile);
@@ -338,7 +349,7 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
         selected_math = math;
       }
       const int width = g_Gfx.spriteWidth[s];
-      g_Gfx.depthWrite = static_cast<uint8_t>(depth_base + 4 * (sprite.Priority & 3) + 4);
+      g_Gfx.depthWrite = static_cast<uint8_t>(depth_base + 4 * (sprite.Priority & 3) + 4 + (MARK ? math : 0));
       const int x0 = SpriteX(sprite);
       const int columns = width / 8;
       // Field 1's row is one surface row below field 0's and shows the next
@@ -387,4 +398,16 @@ void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
       }
     }
   }
+}
+
+} // namespace
+
+void RenderSpriteLayer(bool allow_math, uint8_t depth_base)
+{
+  DrawSpriteLines<false>(allow_math, depth_base);
+}
+
+void MarkSpriteColourMath()
+{
+  DrawSpriteLines<true>(true, 0);
 }

@@ -36,3 +36,8 @@ bool SpriteLineListsStale();
 // Draws the sprites of the pass's lines; `allow_math` lets sprites of
 // palettes 4-7 take part in colour math; depths are relative to `depth_base`.
 void RenderSpriteLayer(bool allow_math, uint8_t depth_base);
+// Draws the pass's sprites as the main screen of a colour-math pass has them
+// (the same pixels win), through the plain members, each writing the depth
+// 4 x priority + 4, plus 1 for a sprite that takes colour math: which main
+// pixels are sprites that take it.  drawDepth must be cleared first.
+void MarkSpriteColourMath();

@@ -4,6 +4,7 @@
 // own row, and pseudo-hi-res is 512 wide with the sub screen in the even
 // columns; with it off (the factory setting) both are drawn 256 wide.  The
 // fixtures' opening comments give their pictures.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -155,6 +156,81 @@ TEST(HiresFixtureTest, PseudoHiresPutsTheSubScreenInTheEvenColumns)
       wrong += frame.Pixel(x, row) != (x % 2 ? main : sub);
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// Pseudo-hi-res with colour math (render_pseudohires_math.sfc, whose
+// opening comment gives the scene).  The console's main pixel x (column
+// 2x + 1) takes colour math where its layer is selected and the colour
+// window allows it, with the sub-screen pixel x as partner, halved unless
+// the partner is the fixed colour; where it does, the sub-screen pixel x
+// (column 2x) takes the same operation and halving with the main pixel
+// x - 1 before colour math as partner.
+struct Colour5
+{
+  int r, g, b;
+  bool operator==(const Colour5&) const = default;
+};
+
+Colour5 AddColours(Colour5 a, Colour5 b, bool halved)
+{
+  auto channel = [&](int x, int y) { return halved ? (x + y) >> 1 : std::min(x + y, 31); };
+  return Colour5{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
+}
+
+TEST(HiresFixtureTest, PseudoHiresColourMathReachesTheEvenColumns)
+{
+  PpmImage frame = RunFixture("render_pseudohires_math.sfc", true);
+  ASSERT_EQ(frame.width, 512);
+  ASSERT_EQ(frame.height, 224);
+  const Colour5 backdrop{4, 8, 12}, bg2_even{20, 6, 2}, bg1_odd{10, 25, 5}, bg2_odd{3, 14, 28};
+  const Colour5 sprite_plain{28, 28, 4}, sprite_math{9, 2, 30}, fixed{6, 3, 9};
+  auto rgb = [](Colour5 c)
+  {
+    auto widen = [](int v) { return static_cast<uint32_t>((v << 3) | (v >> 2)); };
+    return (widen(c.r) << 16) | (widen(c.g) << 8) | widen(c.b);
+  };
+  struct Pixel
+  {
+    Colour5 colour;
+    bool selected; // main: the layer takes colour math; sub: a layer, not the fixed colour
+  };
+  for (int row = 0; row < 224; row++)
+  {
+    const int k = row >> 3;
+    const Colour5 bg1_even{(3 * k) & 31, (31 - k) & 31, (5 * k) & 31}; // colour 1, changed every 8 lines
+    const bool halved_rows = row >= 112;
+    const bool sprite_rows = (row >= 40 && row < 48) || (row >= 150 && row < 158);
+    auto main = [&](int x)
+    {
+      if (sprite_rows && x >= 80 && x < 88)
+        return Pixel{sprite_math, true};
+      if (sprite_rows && x >= 120 && x < 128)
+        return Pixel{sprite_plain, false};
+      if ((x & 7) == 7)
+        return Pixel{backdrop, true};
+      return Pixel{(x & 1) ? bg1_odd : bg1_even, true};
+    };
+    auto sub = [&](int x)
+    {
+      if ((x & 7) == 5)
+        return Pixel{fixed, false};
+      return Pixel{(x & 1) ? bg2_odd : bg2_even, true};
+    };
+    int wrong_even = 0, wrong_odd = 0;
+    for (int x = 0; x < 256; x++)
+    {
+      const Pixel m = main(x);
+      const Pixel s = sub(x);
+      const bool math = x >= 64 && x <= 191 && m.selected;
+      const bool halved = halved_rows && s.selected;
+      const Colour5 odd = math ? AddColours(m.colour, s.colour, halved) : m.colour;
+      const Colour5 even = math ? AddColours(s.colour, main(x - 1).colour, halved) : s.colour;
+      wrong_even += frame.Pixel(2 * x, row) != rgb(even);
+      wrong_odd += frame.Pixel(2 * x + 1, row) != rgb(odd);
+    }
+    EXPECT_EQ(wrong_even, 0) << "even columns of row " << row;
+    EXPECT_EQ(wrong_odd, 0) << "odd columns of row " << row;
+  }
 }
 
 // The factory setting keeps both pictures 256 wide and 224 high: the

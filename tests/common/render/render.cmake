@@ -26,6 +26,7 @@ velmor_add_fixture_rom(render_interlace)
 velmor_add_fixture_rom(render_interlace_rows)
 velmor_add_fixture_rom(render_sprite_interlace)
 velmor_add_fixture_rom(render_pseudohires)
+velmor_add_fixture_rom(render_pseudohires_math)
 velmor_add_fixture_rom(bench_colourmath)
 # Targets without SSE2 draw through the one-pixel paths: they must keep
 # building (a syntax check of the units that use the eight-pixel lanes).
