@@ -261,6 +261,9 @@ void ConvertBitmapCharacters(const DmaChannel& d, uint32_t count)
 int64_t CyclesUntilHdmaReaches(int channel, int64_t horizon)
 {
   const uint8_t bit = static_cast<uint8_t>(1 << channel);
+  const uint8_t enabled = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
+  if (!((g_PpuInt.HdmaActiveChannels | enabled) & bit))
+    return -1; // neither this frame's HDMA nor the next frame's set-up uses the channel
   const int64_t now = g_Cpu.Cycles;
   const int64_t line_cycles = g_Settings.CyclesPerLine;
   const uint32_t lines_per_frame = LinesPerFrame();
@@ -277,7 +280,7 @@ int64_t CyclesUntilHdmaReaches(int channel, int64_t horizon)
     if (++line >= lines_per_frame)
     {
       line = 0;
-      active = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
+      active = enabled;
       if ((active & bit) && reached(end))
         return end - now;
     }

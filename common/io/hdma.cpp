@@ -200,13 +200,15 @@ uint8_t RunHdmaLine(uint8_t mask)
   uint8_t in_dma = g_Cpu.InDma;
   g_Cpu.InDma = 1;
   g_Cpu.Cycles += HDMA_START_CYCLES;
+  // The line's transfers take their channels from a general DMA that has not
+  // run.
+  g_GeneralDmaPending &= static_cast<uint8_t>(~mask);
   for (int n = 0; n < 8; n++)
   {
     uint8_t bit = static_cast<uint8_t>(1 << n);
     if (!(mask & bit))
       continue;
     DmaChannel& d = g_Dma[n];
-    g_GeneralDmaPending &= static_cast<uint8_t>(~bit);
     g_Cpu.Cycles += HDMA_CHANNEL_CYCLES;
     if (d.LineCount == 0)
     {

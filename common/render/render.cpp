@@ -52,7 +52,8 @@ constexpr LayerDepths BG_DEPTHS[7][4] = {
 // Pseudo-hi-res with colour math: per depth of the colour-math pass's main
 // screen, whether the background layer drawn at that depth takes colour math
 // ($2131).  Filled by ComposeScreenLayers only while `record_layer_math` is
-// set, so that other passes pay nothing for it.
+// set (from the colour-math drawing of a pseudo-hi-res pass until its even
+// columns are drawn), so that other passes pay nothing for it.
 bool record_layer_math = false;
 uint8_t layer_math_at_depth[256];
 
@@ -305,6 +306,7 @@ struct BackdropRule
   uint16_t backdrop;
   uint16_t withFixed;
   bool keepWithFixed;
+  const SpreadLayout* layout; // of the current pixel format
 };
 
 namespace backdrop
@@ -436,11 +438,10 @@ void DrawBackdropSpan(uint16_t* pixels, const uint8_t* depth, uint32_t left, uin
                               masks);
   }
 #endif
-  const SpreadLayout& layout = CurrentSpreadLayout();
   for (; x < right; x++)
   {
     if (depth[x] == 0)
-      pixels[x] = BackdropPixel<Rule>(rule, kinds[x], sub[x], pixels[x], layout);
+      pixels[x] = BackdropPixel<Rule>(rule, kinds[x], sub[x], pixels[x], *rule.layout);
   }
 }
 
@@ -482,7 +483,7 @@ void DrawColourMathBackdrop(const PassRows& rows)
   const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
   const uint32_t fixed = g_Gfx.fixedColour;
   const SpreadLayout& l = CurrentSpreadLayout();
-  BackdropRule rule{backdrop, backdrop, false};
+  BackdropRule rule{backdrop, backdrop, false, &l};
   if (!(select & 0x20))
   {
     backdrop::DrawBackdropRows<backdrop::Plain>(rows, rule);
@@ -494,11 +495,11 @@ void DrawColourMathBackdrop(const PassRows& rows)
     {
       if (g_PpuInt.mainClipSet.spanCount[CLIP_SLOT_COLOUR] != 0)
       {
-        backdrop::DrawBackdropRows<backdrop::Keep>(rows, BackdropRule{backdrop, 0, true});
+        backdrop::DrawBackdropRows<backdrop::Keep>(rows, BackdropRule{backdrop, 0, true, &l});
         return;
       }
       backdrop::DrawBackdropRows<backdrop::Partner>(
-          rows, BackdropRule{backdrop, static_cast<uint16_t>(fixed), false});
+          rows, BackdropRule{backdrop, static_cast<uint16_t>(fixed), false, &l});
       return;
     }
     rule.withFixed = static_cast<uint16_t>(ColourAdd(backdrop, fixed, l));
@@ -529,6 +530,11 @@ void DrawColourMathBackdrop(const PassRows& rows)
 
 void DrawColourMathPass(const PassRows& rows)
 {
+  // Pseudo-hi-res at its size also needs to know which main pixels took
+  // colour math (DrawSubScreenColumns).
+  record_layer_math = PseudoHiresAtSize();
+  if (record_layer_math)
+    std::memset(layer_math_at_depth, 0, sizeof(layer_math_at_depth));
   const uint8_t* ramp = BrightnessRamp();
   g_Gfx.fixedColour = packPixel(ramp[g_Ppu.FixedColourRed & 31], ramp[g_Ppu.FixedColourGreen & 31],
                                 ramp[g_Ppu.FixedColourBlue & 31]);
@@ -736,6 +742,20 @@ void DrawPseudoHiresColourMath(const PassRows& rows)
   }
 }
 
+// The even columns of a pseudo-hi-res pass drawn at its size: the sub
+// screen, through colour math where the pass's colour-math drawing recorded
+// what it needs.
+void DrawSubScreenColumns(const PassRows& rows)
+{
+  if (!record_layer_math)
+  {
+    DrawSubScreenPicture(rows, 0);
+    return;
+  }
+  record_layer_math = false;
+  DrawPseudoHiresColourMath(rows);
+}
+
 // Hi-res geometry of the pass: 512-pixel lines, and interlace switched on
 // within the frame.  Returns the horizontal factor of the clip edges.
 void ApplyHiresGeometry(PassRows& rows)
@@ -920,7 +940,6 @@ void RenderPendingScanlines()
 
   const bool forced_blank = g_Ppu.ForcedBlank != 0;
   const uint16_t backdrop = forced_blank ? 0 : g_PpuInt.screenColours[0];
-  bool pseudo_hires_math = false;
   if (!Sixteen())
   {
     FillRows(rows, 0);
@@ -950,14 +969,7 @@ void RenderPendingScanlines()
                       (area != 0x10 || g_PpuInt.subClipSet.spanCount[CLIP_SLOT_COLOUR] != 0);
     if (math)
     {
-      // Pseudo-hi-res at its size also needs to know which main pixels
-      // took colour math.
-      pseudo_hires_math = PseudoHiresAtSize();
-      record_layer_math = pseudo_hires_math;
-      if (record_layer_math)
-        std::memset(layer_math_at_depth, 0, sizeof(layer_math_at_depth));
       DrawColourMathPass(rows);
-      record_layer_math = false;
     }
     else
     {
@@ -999,10 +1011,8 @@ void RenderPendingScanlines()
     if (!ModeIsHires() && g_PpuInt.doubleWidthActive)
     {
       const bool interleave = PseudoHiresAtSize() && !forced_blank;
-      if (pseudo_hires_math)
-        DrawPseudoHiresColourMath(rows);
-      else if (interleave)
-        DrawSubScreenPicture(rows, 0);
+      if (interleave)
+        DrawSubScreenColumns(rows);
       for (uint32_t row = rows.first; row <= rows.last; row++)
       {
         uint8_t* line = g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy;

@@ -95,8 +95,8 @@ int FlippedLine(const SpriteRecord& sprite, int width, int line)
   return sprite.VFlip ? ((width - 1) ^ line) : line;
 }
 
-// `shift` 1: sprite interlace, half the lines.
-void BuildNormal(const SpriteSize sizes[2], int shift)
+// SHIFT 1: sprite interlace, half the lines.
+template <int SHIFT> void BuildNormal(const SpriteSize sizes[2])
 {
   uint32_t used[SPRITE_LIST_LINES];
   for (uint32_t y = 0; y < SPRITE_LIST_LINES; y++)
@@ -117,12 +117,12 @@ void BuildNormal(const SpriteSize sizes[2], int shift)
     if (!OnLine(x, size.width))
       continue;
     g_Gfx.spriteTileCount[s] = TileCount(x, size.width);
-    for (int l = 0; l < size.height >> shift; l++)
+    for (int l = 0; l < size.height >> SHIFT; l++)
     {
       const uint32_t y = (sprite.Y + l) & 0xFF;
       if (y >= SPRITE_LIST_LINES)
         continue;
-      AddToLine(g_Gfx.spriteLines[y], used[y], s, FlippedLine(sprite, size.width, l << shift));
+      AddToLine(g_Gfx.spriteLines[y], used[y], s, FlippedLine(sprite, size.width, l << SHIFT));
     }
   }
   for (uint32_t y = 1; y < SPRITE_LIST_LINES; y++)
@@ -131,7 +131,7 @@ void BuildNormal(const SpriteSize sizes[2], int shift)
 
 // With OAM priority rotation each line starts its visit at its own sprite,
 // (line + FirstSprite) mod 128.
-void BuildRotated(const SpriteSize sizes[2], int shift)
+template <int SHIFT> void BuildRotated(const SpriteSize sizes[2])
 {
   // covers[y][s]: sprite line of s on screen line y + 1, 0 when not covered.
   static uint8_t covers[SPRITE_LIST_LINES][128];
@@ -145,11 +145,11 @@ void BuildRotated(const SpriteSize sizes[2], int shift)
     if (!OnLine(x, size.width))
       continue;
     g_Gfx.spriteTileCount[s] = TileCount(x, size.width);
-    for (int l = 0; l < size.height >> shift; l++)
+    for (int l = 0; l < size.height >> SHIFT; l++)
     {
       const uint32_t y = (sprite.Y + l) & 0xFF;
       if (y < SPRITE_LIST_LINES)
-        covers[y][s] = static_cast<uint8_t>(FlippedLine(sprite, size.width, l << shift) + 1);
+        covers[y][s] = static_cast<uint8_t>(FlippedLine(sprite, size.width, l << SHIFT) + 1);
     }
   }
   for (uint32_t y = 0; y < SPRITE_LIST_LINES; y++)
@@ -210,7 +210,8 @@ SpriteClip SpriteClipOf(const ClipWindowSet* set)
 // the word; clip edges are in 256-pixel units also when the rasteriser
 // spreads each column over two pixels), whole where one span covers it,
 // else in pieces.
-void DrawSpriteColumn(const SpriteClip& clip, uint32_t word, int x, int32_t offset, uint32_t row_offset)
+inline void DrawSpriteColumn(const SpriteClip& clip, uint32_t word, int x, int32_t offset,
+                             uint32_t row_offset)
 {
   for (int i = 0; i < clip.spanCount; i++)
   {
@@ -227,7 +228,7 @@ void DrawSpriteColumn(const SpriteClip& clip, uint32_t word, int x, int32_t offs
 }
 
 // Whether one span of the clip holds the whole of [left, right).
-bool SpanCovers(const SpriteClip& clip, int left, int right)
+inline bool SpanCovers(const SpriteClip& clip, int left, int right)
 {
   for (int i = 0; i < clip.spanCount; i++)
   {
@@ -243,11 +244,15 @@ void BuildSpriteLineLists()
 {
   const SpriteSize* sizes = SPRITE_SIZES[g_Ppu.SpriteSizeSelect & 7];
   lists_interlaced = SpriteInterlaceWanted();
-  const int shift = lists_interlaced ? 1 : 0;
-  if (g_Ppu.OamPriorityRotation && (g_Ppu.OamByteFlip & 1) && (g_Ppu.OamAddress & 1))
-    BuildRotated(sizes, shift);
+  const bool rotated = g_Ppu.OamPriorityRotation && (g_Ppu.OamByteFlip & 1) && (g_Ppu.OamAddress & 1);
+  if (rotated && lists_interlaced)
+    BuildRotated<1>(sizes);
+  else if (rotated)
+    BuildRotated<0>(sizes);
+  else if (lists_interlaced)
+    BuildNormal<1>(sizes);
   else
-    BuildNormal(sizes, shift);
+    BuildNormal<0>(sizes);
   g_PpuInt.spritesChanged = false;
 }
 
@@ -258,6 +263,105 @@ bool SpriteLineListsStale()
 
 namespace
 {
+
+// What the line loop of a sprite pass reads that stays the same over it.
+struct SpritePass
+{
+  SpriteClip clip;
+  bool perSpriteMath;
+  int repeat;
+  uint8_t depthBase;
+  int32_t rowPixels; // pixels of one surface row
+};
+
+// The sprites of the pass's lines.  FIELDS 2: each line is two surface
+// rows, field 1's one row below field 0's, showing the next sprite line (the
+// flip keeps the two lines a pair).
+template <bool MARK, int FIELDS> void DrawListedSprites(const SpritePass& pass)
+{
+  const SpriteClip& clip = pass.clip;
+  const bool per_sprite_math = pass.perSpriteMath;
+  const int repeat = pass.repeat;
+  const uint8_t depth_base = pass.depthBase;
+  int selected_math = -1; // none chosen yet
+  TileRunRasteriser run = TileRunOf(TileRasteriserPointers.tile);
+  uint32_t last = g_Gfx.lastLine;
+  if (last >= SPRITE_LIST_LINES)
+    last = SPRITE_LIST_LINES - 1;
+  for (uint32_t y = g_Gfx.firstLine; y <= last; y++)
+  {
+    const SpriteLineList& list = g_Gfx.spriteLines[y];
+    const int32_t line_offset = static_cast<int32_t>(y * g_Gfx.linePixels);
+    int budget = list.tilesLeft;
+    for (uint32_t e = 0; e < SPRITES_PER_LINE && list.entries[e].sprite != SPRITE_LIST_END; e++)
+    {
+      const int s = list.entries[e].sprite & 0x7F;
+      const SpriteRecord& sprite = g_Ppu.Sprites[s];
+      budget += g_Gfx.spriteTileCount[s];
+      if (budget <= 0)
+        continue;
+      int math = 0;
+      if (per_sprite_math)
+      {
+        // Palettes 4-7 take colour math (all of them while blending for
+        // pseudo hi-res); the pointers change only when the choice does.
+        math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
+        if (!MARK && math != selected_math)
+        {
+          SelectColourMathRasterisers(math != 0);
+          run = TileRunOf(TileRasteriserPointers.tile);
+        }
+        selected_math = math;
+      }
+      const int width = g_Gfx.spriteWidth[s];
+      g_Gfx.depthWrite = static_cast<uint8_t>(depth_base + 4 * (sprite.Priority & 3) + 4 + (MARK ? math : 0));
+      const int x0 = SpriteX(sprite);
+      const int columns = width / 8;
+      for (int f = 0; f < FIELDS; f++)
+      {
+        const int l = list.entries[e].spriteLine ^ f;
+        const int32_t screen_offset = line_offset + f * pass.rowPixels;
+        const uint32_t base = ((((sprite.Tile & 0xF0) + 2 * l) & 0xF0) | (sprite.Tile & 0x100) |
+                               (uint32_t{sprite.Palette & 7u} << 10));
+        const uint32_t row_offset = (l & 7) * 8;
+        int column = sprite.Tile & 0xF;
+        int step = 1;
+        uint32_t flip = 0;
+        if (sprite.HFlip)
+        {
+          flip = 0x4000;
+          column = (column + width / 8 - 1) & 0xF;
+          step = -1;
+        }
+        if (run && repeat == 1 && x0 >= 0 && x0 + width <= 256 && budget >= columns &&
+            SpanCovers(clip, x0, x0 + width))
+        {
+          // The whole sprite line on the screen and in one clip span: all
+          // its columns in one call.
+          uint32_t words[MAX_SPRITE_COLUMNS];
+          for (int c = 0; c < columns; c++, column = (column + step) & 0xF)
+            words[c] = base | static_cast<uint32_t>(column) | flip;
+          const TileRunDepths depths{{g_Gfx.depthTest, g_Gfx.depthTest},
+                                     {g_Gfx.depthWrite, g_Gfx.depthWrite}};
+          run(words, static_cast<uint32_t>(columns), screen_offset + x0, row_offset, 1, depths);
+          continue;
+        }
+        int counter = budget;
+        for (int x = x0; x <= 256 && x < x0 + width; x += 8, column = (column + step) & 0xF)
+        {
+          if (x <= -8)
+            continue;
+          if (--counter < 0)
+            break;
+          if (x == 256)
+            continue;
+          const uint32_t word = base | static_cast<uint32_t>(column) | flip;
+          DrawSpriteColumn(clip, word, x, screen_offset + x * repeat, row_offset);
+        }
+      }
+    }
+  }
+}
 
 // MARK: every sprite is drawn through the plain members and writes the depth
 // 4 x priority + 4, plus 1 when it takes colour math (depth_base 0).
@@ -313,91 +417,15 @@ template <bool MARK> void DrawSpriteLines(bool allow_math, uint8_t depth_base)
     TileRasteriserPointers.tile = sixteen ? RasteriseTile16 : RasteriseTile8;
     TileRasteriserPointers.tilePart = sixteen ? RasteriseTilePart16 : RasteriseTilePart8;
   }
-  const bool per_sprite_math = allow_math && (g_Gfx.colourMathSelect & 0x10);
-  const int repeat = static_cast<int>(g_Gfx.pixelRepeat);
   g_Gfx.depthTest = static_cast<uint8_t>(depth_base + 2);
-
-  int selected_math = -1; // none chosen yet
-  TileRunRasteriser run = TileRunOf(TileRasteriserPointers.tile);
-  uint32_t last = g_Gfx.lastLine;
-  if (last >= SPRITE_LIST_LINES)
-    last = SPRITE_LIST_LINES - 1;
-  const int32_t row_pixels = static_cast<int32_t>(sixteen ? g_Gfx.rowPitch / 2 : g_Gfx.rowPitch);
-  for (uint32_t y = g_Gfx.firstLine; y <= last; y++)
-  {
-    const SpriteLineList& list = g_Gfx.spriteLines[y];
-    const int32_t line_offset = static_cast<int32_t>(y * g_Gfx.linePixels);
-    int budget = list.tilesLeft;
-    for (uint32_t e = 0; e < SPRITES_PER_LINE && list.entries[e].sprite != SPRITE_LIST_END; e++)
-    {
-      const int s = list.entries[e].sprite & 0x7F;
-      const SpriteRecord& sprite = g_Ppu.Sprites[s];
-      budget += g_Gfx.spriteTileCount[s];
-      if (budget <= 0)
-        continue;
-      int math = 0;
-      if (per_sprite_math)
-      {
-        // Palettes 4-7 take colour math (all of them while blending for
-        // pseudo hi-res); the pointers change only when the choice does.
-        math = sprite.Palette >= 4 || g_Gfx.pseudoHiresBlend;
-        if (!MARK && math != selected_math)
-        {
-          SelectColourMathRasterisers(math != 0);
-          run = TileRunOf(TileRasteriserPointers.tile);
-        }
-        selected_math = math;
-      }
-      const int width = g_Gfx.spriteWidth[s];
-      g_Gfx.depthWrite = static_cast<uint8_t>(depth_base + 4 * (sprite.Priority & 3) + 4 + (MARK ? math : 0));
-      const int x0 = SpriteX(sprite);
-      const int columns = width / 8;
-      // Field 1's row is one surface row below field 0's and shows the next
-      // sprite line (the flip keeps the two lines a pair).
-      for (int f = 0; f < fields; f++)
-      {
-        const int l = list.entries[e].spriteLine ^ f;
-        const int32_t screen_offset = line_offset + f * row_pixels;
-        const uint32_t base = ((((sprite.Tile & 0xF0) + 2 * l) & 0xF0) | (sprite.Tile & 0x100) |
-                               (uint32_t{sprite.Palette & 7u} << 10));
-        const uint32_t row_offset = (l & 7) * 8;
-        int column = sprite.Tile & 0xF;
-        int step = 1;
-        uint32_t flip = 0;
-        if (sprite.HFlip)
-        {
-          flip = 0x4000;
-          column = (column + width / 8 - 1) & 0xF;
-          step = -1;
-        }
-        if (run && repeat == 1 && x0 >= 0 && x0 + width <= 256 && budget >= columns &&
-            SpanCovers(clip, x0, x0 + width))
-        {
-          // The whole sprite line on the screen and in one clip span: all
-          // its columns in one call.
-          uint32_t words[MAX_SPRITE_COLUMNS];
-          for (int c = 0; c < columns; c++, column = (column + step) & 0xF)
-            words[c] = base | static_cast<uint32_t>(column) | flip;
-          const TileRunDepths depths{{g_Gfx.depthTest, g_Gfx.depthTest},
-                                     {g_Gfx.depthWrite, g_Gfx.depthWrite}};
-          run(words, static_cast<uint32_t>(columns), screen_offset + x0, row_offset, 1, depths);
-          continue;
-        }
-        int counter = budget;
-        for (int x = x0; x <= 256 && x < x0 + width; x += 8, column = (column + step) & 0xF)
-        {
-          if (x <= -8)
-            continue;
-          if (--counter < 0)
-            break;
-          if (x == 256)
-            continue;
-          const uint32_t word = base | static_cast<uint32_t>(column) | flip;
-          DrawSpriteColumn(clip, word, x, screen_offset + x * repeat, row_offset);
-        }
-      }
-    }
-  }
+  const SpritePass pass{clip, allow_math && (g_Gfx.colourMathSelect & 0x10),
+                        static_cast<int>(g_Gfx.pixelRepeat), depth_base,
+                        static_cast<int32_t>(sixteen ? g_Gfx.rowPitch / 2 : g_Gfx.rowPitch)};
+  // The marks serve pseudo-hi-res, which BG modes 5 and 6 never draw.
+  if (!MARK && fields == 2)
+    DrawListedSprites<false, 2>(pass);
+  else
+    DrawListedSprites<MARK, 1>(pass);
 }
 
 } // namespace
