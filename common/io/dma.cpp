@@ -319,6 +319,17 @@ void FinishTransfer(int channel, uint32_t remaining)
   g_Cpu.InDma = 0;
 }
 
+// HDMA ended the transfer at `event_time` (cycles of the current line) with
+// `remaining` bytes not sent: the transfer held the bus until then, and the
+// event runs now.
+void EndTransferAtHdma(int channel, int64_t event_time, uint32_t remaining)
+{
+  if (g_Cpu.Cycles < event_time)
+    g_Cpu.Cycles = static_cast<int32_t>(event_time);
+  CatchUpAfterTransfer(true);
+  FinishTransfer(channel, remaining);
+}
+
 // The source bytes of a transfer into the VRAM ports, gathered into one
 // buffer: 4 KB runs through the map when the address steps up, byte by byte
 // otherwise.
@@ -539,9 +550,9 @@ void RunDmaChannel(int channel)
 
   // HDMA on this channel before the transfer would end stops it there: only
   // the bytes whose slots come before that event move.
-  const int32_t start_cycles = g_Cpu.Cycles;
   const int64_t cut =
       CyclesUntilHdmaReaches(channel, DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int64_t>(count));
+  const int64_t cut_at = g_Cpu.Cycles + cut;
   uint32_t remaining = 0;
   if (cut >= 0)
   {
@@ -549,18 +560,11 @@ void RunDmaChannel(int channel)
         cut >= DMA_START_CYCLES ? static_cast<uint32_t>((cut - DMA_START_CYCLES) / DMA_BYTE_CYCLES) : 0;
     remaining = count - moved;
     count = moved;
-  }
-  auto finish = [&]()
-  {
-    if (cut >= 0 && g_Cpu.Cycles < start_cycles + cut)
-      g_Cpu.Cycles = static_cast<int32_t>(start_cycles + cut);
-    CatchUpAfterTransfer(cut >= 0);
-    FinishTransfer(channel, remaining);
-  };
-  if (cut >= 0 && count == 0)
-  {
-    finish();
-    return;
+    if (count == 0)
+    {
+      EndTransferAtHdma(channel, cut_at, remaining);
+      return;
+    }
   }
 
   // Work RAM to the work-RAM port: the bus cannot carry it, nothing moves.
@@ -569,7 +573,7 @@ void RunDmaChannel(int channel)
     d.AAddress = static_cast<uint16_t>(d.AAddress + count);
     g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
     if (cut >= 0)
-      finish();
+      EndTransferAtHdma(channel, cut_at, remaining);
     else
       FinishTransfer(channel, 0);
     return;
@@ -605,5 +609,11 @@ void RunDmaChannel(int channel)
   else
     TransferBToA(d, count, step);
 
-  finish();
+  if (cut >= 0)
+  {
+    EndTransferAtHdma(channel, cut_at, remaining);
+    return;
+  }
+  CatchUpAfterTransfer(false);
+  FinishTransfer(channel, 0);
 }

@@ -183,6 +183,7 @@ void BeginFrameRender()
 {
   if (g_Gfx.infoMessageFrames > 0 && --g_Gfx.infoMessageFrames == 0)
     g_Gfx.infoMessage = nullptr;
+  CheckSpriteInterlaceSetting();
   if (!g_PpuInt.renderThisFrame)
     return;
   if (!SelectRenderTarget())
@@ -253,7 +254,7 @@ void LatchScanlineRegisters(uint8_t line)
   }
   else
   {
-    if (SpriteLineListsStale())
+    if (g_PpuInt.spritesChanged)
       BuildSpriteLineLists();
     if (line < SPRITE_LIST_LINES)
       g_Ppu.SpriteOverflowFlags |= g_Gfx.spriteLines[line].flags;

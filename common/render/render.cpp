@@ -901,7 +901,7 @@ void RenderPendingScanlines()
                            (g_Settings.GFXengine2 || (g_Gfx.colourMathSelect & 0x3F) == 0) &&
                            !PseudoHiresAtSize();
 
-  if (SpriteLineListsStale())
+  if (g_PpuInt.spritesChanged)
     BuildSpriteLineLists();
   if (g_Ppu.WindowsChanged)
   {

@@ -256,33 +256,22 @@ void BuildSpriteLineLists()
   g_PpuInt.spritesChanged = false;
 }
 
-bool SpriteLineListsStale()
+void CheckSpriteInterlaceSetting()
 {
-  return g_PpuInt.spritesChanged || lists_interlaced != SpriteInterlaceWanted();
+  if (lists_interlaced != SpriteInterlaceWanted())
+    g_PpuInt.spritesChanged = true;
 }
 
 namespace
 {
 
-// What the line loop of a sprite pass reads that stays the same over it.
-struct SpritePass
-{
-  SpriteClip clip;
-  bool perSpriteMath;
-  int repeat;
-  uint8_t depthBase;
-  int32_t rowPixels; // pixels of one surface row
-};
-
 // The sprites of the pass's lines.  FIELDS 2: each line is two surface
 // rows, field 1's one row below field 0's, showing the next sprite line (the
 // flip keeps the two lines a pair).
-template <bool MARK, int FIELDS> void DrawListedSprites(const SpritePass& pass)
+template <bool MARK, int FIELDS>
+void DrawListedSprites(const SpriteClip& clip, bool per_sprite_math, int repeat, uint8_t depth_base,
+                       int32_t row_pixels)
 {
-  const SpriteClip& clip = pass.clip;
-  const bool per_sprite_math = pass.perSpriteMath;
-  const int repeat = pass.repeat;
-  const uint8_t depth_base = pass.depthBase;
   int selected_math = -1; // none chosen yet
   TileRunRasteriser run = TileRunOf(TileRasteriserPointers.tile);
   uint32_t last = g_Gfx.lastLine;
@@ -320,7 +309,7 @@ template <bool MARK, int FIELDS> void DrawListedSprites(const SpritePass& pass)
       for (int f = 0; f < FIELDS; f++)
       {
         const int l = list.entries[e].spriteLine ^ f;
-        const int32_t screen_offset = line_offset + f * pass.rowPixels;
+        const int32_t screen_offset = line_offset + f * row_pixels;
         const uint32_t base = ((((sprite.Tile & 0xF0) + 2 * l) & 0xF0) | (sprite.Tile & 0x100) |
                                (uint32_t{sprite.Palette & 7u} << 10));
         const uint32_t row_offset = (l & 7) * 8;
@@ -418,14 +407,14 @@ template <bool MARK> void DrawSpriteLines(bool allow_math, uint8_t depth_base)
     TileRasteriserPointers.tilePart = sixteen ? RasteriseTilePart16 : RasteriseTilePart8;
   }
   g_Gfx.depthTest = static_cast<uint8_t>(depth_base + 2);
-  const SpritePass pass{clip, allow_math && (g_Gfx.colourMathSelect & 0x10),
-                        static_cast<int>(g_Gfx.pixelRepeat), depth_base,
-                        static_cast<int32_t>(sixteen ? g_Gfx.rowPitch / 2 : g_Gfx.rowPitch)};
+  const bool per_sprite_math = allow_math && (g_Gfx.colourMathSelect & 0x10);
+  const int repeat = static_cast<int>(g_Gfx.pixelRepeat);
+  const int32_t row_pixels = static_cast<int32_t>(sixteen ? g_Gfx.rowPitch / 2 : g_Gfx.rowPitch);
   // The marks serve pseudo-hi-res, which BG modes 5 and 6 never draw.
   if (!MARK && fields == 2)
-    DrawListedSprites<false, 2>(pass);
+    DrawListedSprites<false, 2>(clip, per_sprite_math, repeat, depth_base, row_pixels);
   else
-    DrawListedSprites<MARK, 1>(pass);
+    DrawListedSprites<MARK, 1>(clip, per_sprite_math, repeat, depth_base, row_pixels);
 }
 
 } // namespace

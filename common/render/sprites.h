@@ -30,9 +30,10 @@ struct SpriteLineList
 // on) a sprite covers half its height in lines, line l of it showing sprite
 // line 2l (field 0) and 2l + 1 (field 1).
 void BuildSpriteLineLists();
-// The lists must be rebuilt: spritesChanged, or sprite interlace switched
-// since they were built.
-bool SpriteLineListsStale();
+// Sets spritesChanged when sprite interlace is not what the lists were built
+// for (hi-res drawing switched); called at every frame start.  $2133 writes
+// set it themselves.
+void CheckSpriteInterlaceSetting();
 // Draws the sprites of the pass's lines; `allow_math` lets sprites of
 // palettes 4-7 take part in colour math; depths are relative to `depth_base`.
 void RenderSpriteLayer(bool allow_math, uint8_t depth_base);

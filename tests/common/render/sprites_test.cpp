@@ -238,14 +238,21 @@ TEST_F(SpriteLayerTest, SpriteInterlaceListsHalfTheLines)
       EXPECT_EQ(sprite_line, c.flipped ? (c.width - 1) ^ line : line) << l;
     }
     EXPECT_FALSE(Listed(30 + c.lines, 0));
-    EXPECT_FALSE(SpriteLineListsStale());
   }
-  // Switching interlace on or off asks for new lists by itself.
+  // Writing either bit, or switching hi-res drawing, asks for new lists.
   IoRegisterImage()[0x2133] = 0x03;
-  EXPECT_TRUE(SpriteLineListsStale());
   BuildSpriteLineLists();
+  for (uint8_t value : {0x02, 0x01, 0x03})
+  {
+    WritePpuRegister(value, 0x2133);
+    EXPECT_TRUE(g_PpuInt.spritesChanged) << int{value};
+    BuildSpriteLineLists();
+  }
+  CheckSpriteInterlaceSetting();
+  EXPECT_FALSE(g_PpuInt.spritesChanged);
   g_Settings.HiResInEffect = 0;
-  EXPECT_TRUE(SpriteLineListsStale());
+  CheckSpriteInterlaceSetting();
+  EXPECT_TRUE(g_PpuInt.spritesChanged);
 }
 
 TEST_F(SpriteLayerTest, PriorityRotationStartsEachLineAtItsOwnSprite)
