@@ -636,6 +636,8 @@ void DrawSubScreenPicture(const PassRows& rows, uint32_t column)
 // without colour math, the sub screen as its own picture and the sprites'
 // colour-math marks; the even columns are then written into the sub screen's
 // first 256 pixels.
+constexpr uint8_t MATH_NONE = 0, MATH_FULL = 1, MATH_HALVED = 2;
+
 void DrawPseudoHiresColourMath(const PassRows& rows)
 {
   constexpr uint32_t RIGHT = 256;
@@ -690,7 +692,6 @@ void DrawPseudoHiresColourMath(const PassRows& rows)
   const bool sub_partner = (g_Gfx.colourMathControl & 0x02) != 0;
   const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
   const uint16_t fixed = static_cast<uint16_t>(g_Gfx.fixedColour);
-  const SpreadLayout& l = CurrentSpreadLayout();
   for (uint32_t row = rows.first; row <= rows.last; row++)
   {
     const uint16_t* before = ScreenRow16(g_Gfx.mainScreen, row) + RIGHT;
@@ -699,6 +700,8 @@ void DrawPseudoHiresColourMath(const PassRows& rows)
     const uint8_t* partners = DepthRow(g_Gfx.subDepth, row);
     const uint8_t* marks = sprites ? partners + RIGHT : nullptr;
     const uint8_t* depths = DepthRow(g_Gfx.mainDepth, row);
+    // What each even column takes: MATH_NONE, MATH_FULL or MATH_HALVED.
+    uint8_t modes[256];
     for (uint32_t x = 0; x < 256; x++)
     {
       const uint8_t kind = partners[x];
@@ -712,31 +715,62 @@ void DrawPseudoHiresColourMath(const PassRows& rows)
         math = (marks[x] & 1) != 0;
       else
         math = layer_math_at_depth[depth] != 0;
-      if (!math)
+      // Halved as the main pixel is: not against the fixed colour where it
+      // stands in for the sub screen; the back-drop's own rule with a fixed
+      // colour partner.
+      uint8_t mode = !math ? MATH_NONE : half && (!sub_partner || kind >= 2) ? MATH_HALVED : MATH_FULL;
+      if (math && half && !sub_partner && depth == 0)
+        mode = full_with_fixed ? MATH_FULL : fixed ? MATH_HALVED : MATH_NONE;
+      modes[x] = mode;
+    }
+    // The partner: the main pixel to the left before colour math (the
+    // back-drop left of the first column), or the fixed colour.
+    uint32_t x = 0;
+#if VELMOR_PIXEL_LANES
+    const LaneMasks& m = CurrentLaneMasks();
+    const __m128i none = _mm_set1_epi16(MATH_NONE);
+    const __m128i halved = _mm_set1_epi16(MATH_HALVED);
+    const __m128i fixed_lanes = _mm_set1_epi16(static_cast<short>(fixed));
+    for (; x < 256; x += 8)
+    {
+      const __m128i sub_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x));
+      uint64_t mode_bytes;
+      std::memcpy(&mode_bytes, modes + x, 8);
+      if (mode_bytes == 0)
+      {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even + x), sub_lanes);
+        continue;
+      }
+      __m128i partner = fixed_lanes;
+      if (sub_partner && x)
+        partner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + x - 1));
+      else if (sub_partner)
+        partner = _mm_insert_epi16(
+            _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before)), 2), backdrop, 0);
+      const __m128i full = subtract ? ColourSub8(sub_lanes, partner, m) : ColourAdd8(sub_lanes, partner, m);
+      const __m128i halves =
+          subtract ? ColourSubHalf8(sub_lanes, partner, m) : ColourAddHalf8(sub_lanes, partner, m);
+      const __m128i mode = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(modes + x)),
+                                             _mm_setzero_si128());
+      __m128i result = SelectLanes(_mm_cmpeq_epi16(mode, halved), halves, full);
+      result = SelectLanes(_mm_cmpeq_epi16(mode, none), sub_lanes, result);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(even + x), result);
+    }
+#endif
+    const SpreadLayout& l = CurrentSpreadLayout();
+    for (; x < 256; x++)
+    {
+      if (modes[x] == MATH_NONE)
       {
         even[x] = sub[x];
         continue;
       }
-      // Halved as the main pixel is: not against the fixed colour where it
-      // stands in for the sub screen; the back-drop's own rule with a fixed
-      // colour partner.
-      bool halved = half && (!sub_partner || kind >= 2);
-      if (half && !sub_partner && depth == 0)
-      {
-        if (full_with_fixed)
-          halved = false;
-        else if (fixed == 0)
-        {
-          even[x] = sub[x];
-          continue;
-        }
-      }
       const uint16_t partner = sub_partner ? (x ? before[x - 1] : backdrop) : fixed;
       uint32_t result;
       if (subtract)
-        result = halved ? ColourSubHalf(sub[x], partner, l) : ColourSub(sub[x], partner, l);
+        result = modes[x] == MATH_HALVED ? ColourSubHalf(sub[x], partner, l) : ColourSub(sub[x], partner, l);
       else
-        result = halved ? ColourAddHalf(sub[x], partner, l) : ColourAdd(sub[x], partner, l);
+        result = modes[x] == MATH_HALVED ? ColourAddHalf(sub[x], partner, l) : ColourAdd(sub[x], partner, l);
       even[x] = static_cast<uint16_t>(result);
     }
   }
