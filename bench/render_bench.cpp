@@ -2,8 +2,8 @@
 // (plain and the colour-math members) over busy depth and sub-screen
 // buffers, whole colour-math passes of BG1 on the main screen over BG2 on
 // the sub screen, drawn as one pass or as one pass a line (as a game that
-// writes CGRAM by HDMA on every line makes it), and the Mode 7 drawers over
-// a turned and zoomed plane.
+// writes CGRAM by HDMA on every line makes it), also in pseudo-hi-res drawn
+// 512 wide, and the Mode 7 drawers over a turned and zoomed plane.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
@@ -192,20 +192,10 @@ BENCHMARK(BM_PlotTile16AddHalf)->Arg(8)->Arg(1);
 BENCHMARK(BM_PlotTile16Sub)->Arg(8)->Arg(1);
 BENCHMARK(BM_PlotTile16SubHalf)->Arg(8)->Arg(1);
 
-// A whole frame of colour math: $2131 from the first argument, drawn as one
-// pass (second argument 0) or as a pass a line (1).  BG1 is on the main
-// screen unless the third argument is 0, which leaves only the back-drop.
-void BM_ColourMathPass(benchmark::State& state)
+// Draws frames of the prepared scene until the benchmark has its time:
+// as one pass, or as one pass a line.
+void DrawColourMathFrames(benchmark::State& state, bool per_line)
 {
-  PrepareScene();
-  uint8_t* io = IoRegisterImage();
-  io[0x2105] = 0x01;
-  io[0x212C] = state.range(2) ? 0x01 : 0x00;
-  io[0x212D] = 0x02;
-  io[0x2130] = 0x02;
-  io[0x2131] = static_cast<uint8_t>(state.range(0));
-  g_Ppu.WindowsChanged = 1;
-  const bool per_line = state.range(1) != 0;
   for (auto _ : state)
   {
     if (per_line)
@@ -227,6 +217,22 @@ void BM_ColourMathPass(benchmark::State& state)
   }
   state.counters["pixels/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 256 * LINES, benchmark::Counter::kIsRate);
+}
+
+// A whole frame of colour math: $2131 from the first argument, drawn as one
+// pass (second argument 0) or as a pass a line (1).  BG1 is on the main
+// screen unless the third argument is 0, which leaves only the back-drop.
+void BM_ColourMathPass(benchmark::State& state)
+{
+  PrepareScene();
+  uint8_t* io = IoRegisterImage();
+  io[0x2105] = 0x01;
+  io[0x212C] = state.range(2) ? 0x01 : 0x00;
+  io[0x212D] = 0x02;
+  io[0x2130] = 0x02;
+  io[0x2131] = static_cast<uint8_t>(state.range(0));
+  g_Ppu.WindowsChanged = 1;
+  DrawColourMathFrames(state, state.range(1) != 0);
 }
 // Add (BG1 and the back-drop) and subtract-half, each as one pass and per
 // line; then the back-drop alone with add, as one pass.
@@ -344,5 +350,28 @@ BENCHMARK(BM_RenderMode7LayerSmoothed16Add)->Args({0, 0})->Unit(benchmark::kMicr
 BENCHMARK(BM_RenderMode7LayerSmoothed16AddHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode7LayerSmoothed16Sub)->Args({0, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode7LayerSmoothed16SubHalf)->Args({0, 0})->Unit(benchmark::kMicrosecond);
+// The same frame in pseudo-hi-res ($2133 bit 3) drawn 512 wide (hi-res
+// drawing on), where the even columns take colour math too: $2131 from the
+// first argument, one pass (second argument 0) or a pass a line (1).
+void BM_PseudoHiresColourMathPass(benchmark::State& state)
+{
+  PrepareScene();
+  g_Settings.HiResInEffect = 1;
+  uint8_t* io = IoRegisterImage();
+  io[0x2105] = 0x01;
+  io[0x212C] = 0x01;
+  io[0x212D] = 0x02;
+  io[0x2130] = 0x02;
+  io[0x2131] = static_cast<uint8_t>(state.range(0));
+  io[0x2133] = 0x08;
+  g_Ppu.WindowsChanged = 1;
+  DrawColourMathFrames(state, state.range(1) != 0);
+  g_Settings.HiResInEffect = 0;
+}
+BENCHMARK(BM_PseudoHiresColourMathPass)
+    ->Args({0x21, 0})
+    ->Args({0x21, 1})
+    ->Args({0x61, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

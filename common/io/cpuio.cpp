@@ -323,11 +323,7 @@ void WriteCpuRegister(uint8_t value, uint16_t address)
       break;
     case REG_MDMAEN:
       io[REG_MDMAEN] = value;
-      for (int n = 0; n < 8; n++)
-      {
-        if (value & (1 << n))
-          RunDmaChannel(n);
-      }
+      RunGeneralDma(value);
       return;
     case REG_HDMAEN:
       if (g_Settings.DisableHDMA)

@@ -21,6 +21,7 @@
 #include "common/sound/apu.h"
 
 DmaChannel g_Dma[8];
+uint8_t g_GeneralDmaPending;
 
 namespace
 {
@@ -252,28 +253,81 @@ void ConvertBitmapCharacters(const DmaChannel& d, uint32_t count)
   }
 }
 
+// Master cycles from now until HDMA next reaches `channel`: the frame's
+// set-up when the channel is enabled in $420C, or the H-blank transfer of a
+// visible line while the channel runs this frame.  -1 when that does not
+// happen within `horizon` cycles.  Follows the scheduler's line events
+// without running them; an event already due counts as past.
+int64_t CyclesUntilHdmaReaches(int channel, int64_t horizon)
+{
+  const uint8_t bit = static_cast<uint8_t>(1 << channel);
+  const uint8_t enabled = g_Settings.DisableHDMA ? 0 : Image()[REG_HDMAEN];
+  if (!((g_PpuInt.HdmaActiveChannels | enabled) & bit))
+    return -1; // neither this frame's HDMA nor the next frame's set-up uses the channel
+  const int64_t now = g_Cpu.Cycles;
+  const int64_t line_cycles = g_Settings.CyclesPerLine;
+  const uint32_t lines_per_frame = LinesPerFrame();
+  uint32_t line = g_Cpu.Line;
+  uint8_t active = g_PpuInt.HdmaActiveChannels;
+  bool hblank_ahead = g_Cpu.EventKind == EVENT_HBLANK_START || g_Cpu.EventKind == EVENT_HTIMER_BEFORE_HBLANK;
+  auto reached = [&](int64_t at) { return at >= now && at - now < horizon; };
+  for (int64_t start = 0; start - now < horizon; start += line_cycles)
+  {
+    const int64_t hblank = start + g_Settings.HBlankStartCycle;
+    if (hblank_ahead && (active & bit) && line <= g_Ppu.ScreenHeight && reached(hblank))
+      return hblank - now;
+    const int64_t end = start + line_cycles;
+    if (++line >= lines_per_frame)
+    {
+      line = 0;
+      active = enabled;
+      if ((active & bit) && reached(end))
+        return end - now;
+    }
+    if (line == g_Ppu.ScreenHeight + 1u)
+      active = 0; // V-blank ends the frame's HDMA
+    hblank_ahead = true;
+  }
+  return -1;
+}
+
 // Lets the sound CPU and the scan-line scheduler catch up with the time the
 // transfer took: the lines, HDMA, IRQs and NMI it spanned happen after it.
-void CatchUpAfterTransfer()
+// A transfer that HDMA ended holds the bus until that event, which then runs.
+void CatchUpAfterTransfer(bool through_now)
 {
   g_SoundCtx.Running = g_Settings.SoundEnabled;
   while (g_SoundCtx.Running && g_SoundCpu.Cycles <= g_Cpu.Cycles)
     StepSoundCpu();
-  while (g_Cpu.NextEvent < g_Cpu.Cycles)
+  while (g_Cpu.NextEvent < g_Cpu.Cycles || (through_now && g_Cpu.NextEvent == g_Cpu.Cycles))
     RunScanlineEvent();
 }
 
-void FinishTransfer(int channel)
+// `remaining` bytes were left when HDMA ended the transfer (0 when it ran
+// whole); the count registers and the indirect address are one register.
+void FinishTransfer(int channel, uint32_t remaining)
 {
   DmaChannel& d = g_Dma[channel];
   uint8_t* io = Image();
   io[DmaRegister(channel, REG_A1TL)] = static_cast<uint8_t>(d.AAddress);
   io[DmaRegister(channel, REG_A1TH)] = static_cast<uint8_t>(d.AAddress >> 8);
-  io[DmaRegister(channel, REG_DASL)] = 0;
-  io[DmaRegister(channel, REG_DASH)] = 0;
-  d.IndirectAddress = 0;
-  d.TransferBytes = 0;
+  io[DmaRegister(channel, REG_DASL)] = static_cast<uint8_t>(remaining);
+  io[DmaRegister(channel, REG_DASH)] = static_cast<uint8_t>(remaining >> 8);
+  d.IndirectAddress = static_cast<uint16_t>(remaining);
+  d.TransferBytes = static_cast<uint16_t>(remaining);
+  g_GeneralDmaPending &= static_cast<uint8_t>(~(1 << channel));
   g_Cpu.InDma = 0;
+}
+
+// HDMA ended the transfer at `event_time` (cycles of the current line) with
+// `remaining` bytes not sent: the transfer held the bus until then, and the
+// event runs now.
+void EndTransferAtHdma(int channel, int64_t event_time, uint32_t remaining)
+{
+  if (g_Cpu.Cycles < event_time)
+    g_Cpu.Cycles = static_cast<int32_t>(event_time);
+  CatchUpAfterTransfer(true);
+  FinishTransfer(channel, remaining);
 }
 
 // The source bytes of a transfer into the VRAM ports, gathered into one
@@ -466,6 +520,20 @@ void ResetDma()
   }
 }
 
+void RunGeneralDma(uint8_t channels)
+{
+  // A $420B value written by DMA or HDMA is ignored, as its channels would be.
+  if (g_Cpu.InDma)
+    return;
+  g_GeneralDmaPending = channels;
+  for (int n = 0; n < 8; n++)
+  {
+    if (g_GeneralDmaPending & (1 << n))
+      RunDmaChannel(n);
+  }
+  g_GeneralDmaPending = 0;
+}
+
 void RunDmaChannel(int channel)
 {
   if (channel < 0 || channel > 7 || g_Cpu.InDma)
@@ -480,12 +548,34 @@ void RunDmaChannel(int channel)
     count = 0;
   int32_t step = d.AAddressFixed ? 0 : d.AAddressDecrement ? -1 : 1;
 
+  // HDMA on this channel before the transfer would end stops it there: only
+  // the bytes whose slots come before that event move.
+  const int64_t cut =
+      CyclesUntilHdmaReaches(channel, DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int64_t>(count));
+  const int64_t cut_at = g_Cpu.Cycles + cut;
+  uint32_t remaining = 0;
+  if (cut >= 0)
+  {
+    const uint32_t moved =
+        cut >= DMA_START_CYCLES ? static_cast<uint32_t>((cut - DMA_START_CYCLES) / DMA_BYTE_CYCLES) : 0;
+    remaining = count - moved;
+    count = moved;
+    if (count == 0)
+    {
+      EndTransferAtHdma(channel, cut_at, remaining);
+      return;
+    }
+  }
+
   // Work RAM to the work-RAM port: the bus cannot carry it, nothing moves.
   if ((d.ABank == 0x7E || d.ABank == 0x7F) && d.BAddress == REG_WMDATA - B_BUS_BASE)
   {
     d.AAddress = static_cast<uint16_t>(d.AAddress + count);
     g_Cpu.Cycles += DMA_START_CYCLES + DMA_BYTE_CYCLES * static_cast<int32_t>(count);
-    FinishTransfer(channel);
+    if (cut >= 0)
+      EndTransferAtHdma(channel, cut_at, remaining);
+    else
+      FinishTransfer(channel, 0);
     return;
   }
 
@@ -519,6 +609,11 @@ void RunDmaChannel(int channel)
   else
     TransferBToA(d, count, step);
 
-  CatchUpAfterTransfer();
-  FinishTransfer(channel);
+  if (cut >= 0)
+  {
+    EndTransferAtHdma(channel, cut_at, remaining);
+    return;
+  }
+  CatchUpAfterTransfer(false);
+  FinishTransfer(channel, 0);
 }

@@ -34,7 +34,17 @@ constexpr uint8_t HDMA_TRANSFER_SIZES[8] = {1, 2, 2, 4, 4, 4, 2, 4};
 constexpr int32_t HDMA_START_CYCLES = 18;
 
 void ResetDma();
+// The $420B write: the requested channels' general DMA, lowest channel first.
+// A channel that HDMA reaches before its turn does not run.
+void RunGeneralDma(uint8_t channels);
+// One channel's general DMA.  HDMA reaching the channel while it runs (the
+// frame's set-up or a line's transfer) ends it there: the channel's address
+// and count registers then show where it stopped.
 void RunDmaChannel(int channel);
+// Channels of the $420B write in progress whose general DMA has not run or
+// not finished.  HDMA clears the bit of every channel it reaches, since on the
+// console HDMA on a channel ends that channel's general DMA.
+extern uint8_t g_GeneralDmaPending;
 void StartHdmaFrame();
 // Runs one line's HDMA transfers; returns the mask without the channels that
 // ended in this line.

@@ -183,6 +183,8 @@ void StartHdmaFrame()
     DmaChannel& d = g_Dma[n];
     if (g_PpuInt.HdmaActiveChannels & (1 << n))
     {
+      // The set-up takes the channel from a general DMA that has not run.
+      g_GeneralDmaPending &= static_cast<uint8_t>(~(1 << n));
       g_Cpu.Cycles += d.HdmaIndirect ? HDMA_FRAME_INDIRECT_CYCLES : HDMA_FRAME_DIRECT_CYCLES;
       d.LineCount = 0;
       d.HdmaFirstLine = 1;
@@ -198,6 +200,9 @@ uint8_t RunHdmaLine(uint8_t mask)
   uint8_t in_dma = g_Cpu.InDma;
   g_Cpu.InDma = 1;
   g_Cpu.Cycles += HDMA_START_CYCLES;
+  // The line's transfers take their channels from a general DMA that has not
+  // run.
+  g_GeneralDmaPending &= static_cast<uint8_t>(~mask);
   for (int n = 0; n < 8; n++)
   {
     uint8_t bit = static_cast<uint8_t>(1 << n);

@@ -691,8 +691,9 @@ void WriteScreenSettings(uint8_t value, uint16_t address)
   if ((value ^ previous) & 3)
   {
     FlushPendingLines();
-    if ((value ^ previous) & 2)
-      g_PpuInt.spritesChanged = true;
+    // Sprite interlace (bit 1, with interlace in bit 0) sets the lines a
+    // sprite covers.
+    g_PpuInt.spritesChanged = true;
     if (g_Ppu.BgMode == 5 || g_Ppu.BgMode == 6)
       g_PpuInt.interlaceLatch = value & 1;
   }

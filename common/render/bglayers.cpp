@@ -265,6 +265,10 @@ void DrawHiresLayer(int layer, uint8_t low, uint8_t high, bool blended)
   if (last_row > SCREEN_BUFFER_ROWS - 1)
     last_row = SCREEN_BUFFER_ROWS - 1;
   const uint32_t line_shift = interlaced ? 1 : 0;
+  // Interlaced, the console counts BG lines as 2 x line + field, the first
+  // visible line being line 1: row R = 2y + f shows map line R + 2 + VOFS,
+  // one more than the scroll + 1 stored for the line gives.
+  const uint32_t field_line = interlaced ? 1 : 0;
   Span spans[CLIP_MAX_SPANS];
   const int span_count = LayerSpans(layer, spans);
   const FullTileRasteriser whole = blended ? TileRasteriserPointers.tile : TileRasteriserPointers.hiresTile;
@@ -275,11 +279,11 @@ void DrawHiresLayer(int layer, uint8_t low, uint8_t high, bool blended)
     const uint32_t line = r >> line_shift;
     const uint32_t v_scroll = ScanlineBgOffsets[line].bg[layer].vertical;
     const uint32_t h_scroll = ScanlineBgOffsets[line].bg[layer].horizontal;
+    const uint32_t v = r + v_scroll + field_line;
     rows = 1;
-    while (rows < 8 - ((r + v_scroll) & 7) && r + rows <= last_row &&
-           SameScroll(line, (r + rows) >> line_shift, layer))
+    while (rows < 8 - (v & 7) && r + rows <= last_row && SameScroll(line, (r + rows) >> line_shift, layer))
       rows++;
-    const VerticalPlace place = PlaceVertically(r + v_scroll, large);
+    const VerticalPlace place = PlaceVertically(v, large);
     // Every map entry covers 16 screen pixels: two 8x8 tiles side by side.
     auto entry_of = [&](uint32_t column)
     {

@@ -147,12 +147,15 @@ bool WindowResult(int slot, PixelSet* result)
   return true;
 }
 
-void BuildScreenSet(ClipWindowSet& clip, bool sub_screen)
+// `colour_window`: the colour window's area limits the screen (the main
+// screen's black, the sub screen's colour math); without it the layers'
+// own windows alone.
+void BuildScreenSet(ClipWindowSet& clip, bool sub_screen, bool colour_window = true)
 {
   std::memset(&clip, 0, sizeof(clip));
   const uint8_t* io = IoRegisterImage();
   const uint8_t control = io[REG_CGWSEL];
-  const uint32_t area = sub_screen ? (control >> 4) & 3 : (control >> 6) & 3;
+  const uint32_t area = !colour_window ? 0 : sub_screen ? (control >> 4) & 3 : (control >> 6) & 3;
   if (area == 3)
   {
     // Main: always black; sub: colour math never.  No slot is drawn.
@@ -200,6 +203,11 @@ void BuildLayerClipRanges()
 {
   BuildScreenSet(g_PpuInt.mainClipSet, false);
   BuildScreenSet(g_PpuInt.subClipSet, true);
+}
+
+void BuildSubScreenPictureClipRanges(ClipWindowSet* set)
+{
+  BuildScreenSet(*set, true, false);
 }
 
 int CompareClipEdges(uint32_t a, uint32_t b)

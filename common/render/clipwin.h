@@ -25,6 +25,10 @@ struct ClipWindowSet
 
 // Recomputes the main and the sub clip sets from the window registers.
 void BuildLayerClipRanges();
+// The sub screen's clip set for a picture of its own (the even columns of
+// pseudo-hi-res): the layers' own windows, not limited to where colour math
+// applies; slot 5 stays unclipped.
+void BuildSubScreenPictureClipRanges(ClipWindowSet* set);
 
 // Sort comparators: -1, 0 or 1 for less, equal, greater.  The first orders
 // span edges, the second spans by their left edge.

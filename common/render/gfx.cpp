@@ -183,6 +183,7 @@ void BeginFrameRender()
 {
   if (g_Gfx.infoMessageFrames > 0 && --g_Gfx.infoMessageFrames == 0)
     g_Gfx.infoMessage = nullptr;
+  CheckSpriteInterlaceSetting();
   if (!g_PpuInt.renderThisFrame)
     return;
   if (!SelectRenderTarget())

@@ -49,6 +49,14 @@ constexpr LayerDepths BG_DEPTHS[7][4] = {
 };
 // clang-format on
 
+// Pseudo-hi-res with colour math: per depth of the colour-math pass's main
+// screen, whether the background layer drawn at that depth takes colour math
+// ($2131).  Filled by ComposeScreenLayers only while `record_layer_math` is
+// set (from the colour-math drawing of a pseudo-hi-res pass until its even
+// columns are drawn), so that other passes pay nothing for it.
+bool record_layer_math = false;
+uint8_t layer_math_at_depth[256];
+
 struct PassRows
 {
   uint32_t first;       // R0
@@ -298,6 +306,7 @@ struct BackdropRule
   uint16_t backdrop;
   uint16_t withFixed;
   bool keepWithFixed;
+  const SpreadLayout* layout; // of the current pixel format
 };
 
 namespace backdrop
@@ -429,11 +438,10 @@ void DrawBackdropSpan(uint16_t* pixels, const uint8_t* depth, uint32_t left, uin
                               masks);
   }
 #endif
-  const SpreadLayout& layout = CurrentSpreadLayout();
   for (; x < right; x++)
   {
     if (depth[x] == 0)
-      pixels[x] = BackdropPixel<Rule>(rule, kinds[x], sub[x], pixels[x], layout);
+      pixels[x] = BackdropPixel<Rule>(rule, kinds[x], sub[x], pixels[x], *rule.layout);
   }
 }
 
@@ -475,7 +483,7 @@ void DrawColourMathBackdrop(const PassRows& rows)
   const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
   const uint32_t fixed = g_Gfx.fixedColour;
   const SpreadLayout& l = CurrentSpreadLayout();
-  BackdropRule rule{backdrop, backdrop, false};
+  BackdropRule rule{backdrop, backdrop, false, &l};
   if (!(select & 0x20))
   {
     backdrop::DrawBackdropRows<backdrop::Plain>(rows, rule);
@@ -487,11 +495,11 @@ void DrawColourMathBackdrop(const PassRows& rows)
     {
       if (g_PpuInt.mainClipSet.spanCount[CLIP_SLOT_COLOUR] != 0)
       {
-        backdrop::DrawBackdropRows<backdrop::Keep>(rows, BackdropRule{backdrop, 0, true});
+        backdrop::DrawBackdropRows<backdrop::Keep>(rows, BackdropRule{backdrop, 0, true, &l});
         return;
       }
       backdrop::DrawBackdropRows<backdrop::Partner>(
-          rows, BackdropRule{backdrop, static_cast<uint16_t>(fixed), false});
+          rows, BackdropRule{backdrop, static_cast<uint16_t>(fixed), false, &l});
       return;
     }
     rule.withFixed = static_cast<uint16_t>(ColourAdd(backdrop, fixed, l));
@@ -522,6 +530,11 @@ void DrawColourMathBackdrop(const PassRows& rows)
 
 void DrawColourMathPass(const PassRows& rows)
 {
+  // Pseudo-hi-res at its size also needs to know which main pixels took
+  // colour math (DrawSubScreenColumns).
+  record_layer_math = PseudoHiresAtSize();
+  if (record_layer_math)
+    std::memset(layer_math_at_depth, 0, sizeof(layer_math_at_depth));
   const uint8_t* ramp = BrightnessRamp();
   g_Gfx.fixedColour = packPixel(ramp[g_Ppu.FixedColourRed & 31], ramp[g_Ppu.FixedColourGreen & 31],
                                 ramp[g_Ppu.FixedColourBlue & 31]);
@@ -578,31 +591,203 @@ void DrawColourMathPass(const PassRows& rows)
   DrawColourMathBackdrop(rows);
 }
 
-// The sub screen as a picture of its own, 256 pixels a line, for the even
-// columns of pseudo-hi-res: its layers over its back-drop, the fixed colour.
-void DrawSubScreenPicture(const PassRows& rows)
+// The sub screen as a picture of its own, 256 pixels a line from `column`
+// on, for the even columns of pseudo-hi-res: its layers over its back-drop,
+// the fixed colour.
+void DrawSubScreenPicture(const PassRows& rows, uint32_t column)
 {
   const uint8_t* ramp = BrightnessRamp();
   const uint16_t fixed = static_cast<uint16_t>(packPixel(
       ramp[g_Ppu.FixedColourRed & 31], ramp[g_Ppu.FixedColourGreen & 31], ramp[g_Ppu.FixedColourBlue & 31]));
+  const size_t pixel_bytes = Sixteen() ? 2 : 1;
   for (uint32_t row = rows.first; row <= rows.last; row++)
   {
-    uint8_t* line = g_Gfx.subScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy;
+    uint8_t* line = g_Gfx.subScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy + column * pixel_bytes;
     if (Sixteen())
       Fill16(reinterpret_cast<uint16_t*>(line), 256, fixed);
     else
       std::memset(line, 0, 256);
-    std::memset(DepthRow(g_Gfx.subDepth, row), 0, 256);
+    std::memset(DepthRow(g_Gfx.subDepth, row) + column, 0, 256);
   }
   // The composer draws the sub screen as a colour-math partner only: the
-  // pass's copy of $2130 is set for that while it runs.
+  // pass's copy of $2130 is set for that while it runs, and the sub screen's
+  // layers show through their own windows, wherever colour math applies or
+  // not.
   const uint8_t control = g_Gfx.colourMathControl;
+  const ClipWindowSet kept = g_PpuInt.subClipSet;
+  BuildSubScreenPictureClipRanges(&g_PpuInt.subClipSet);
   g_Gfx.colourMathControl = 0x02;
-  g_Gfx.drawDepth = g_Gfx.subDepth;
-  ComposeScreenLayers(g_Gfx.subScreen, true, true, 0);
+  g_Gfx.drawDepth = g_Gfx.subDepth + column;
+  ComposeScreenLayers(g_Gfx.subScreen + column * pixel_bytes, true, true, 0);
   g_Gfx.colourMathControl = control;
+  g_PpuInt.subClipSet = kept;
   g_Gfx.drawScreen = g_Gfx.mainScreen;
   g_Gfx.drawDepth = g_Gfx.mainDepth;
+}
+
+// Pseudo-hi-res with colour math.  On the console the even column of each
+// pair, the sub-screen pixel, takes colour math too: against the main-screen
+// pixel to its left as it was before colour math, with the operation, the
+// halving and the colour-window rule of the pair's main pixel (the odd
+// column).  The colour-math pass leaves, in the first 256 pixels of each
+// row, the main pixels after colour math, their depths and the sub-screen
+// depth bytes (each pixel's partner).  The other 256 pixels of the rows,
+// unused until the lines are interleaved, take the main screen drawn
+// without colour math, the sub screen as its own picture and the sprites'
+// colour-math marks; the even columns are then written into the sub screen's
+// first 256 pixels.
+constexpr uint8_t MATH_NONE = 0, MATH_FULL = 1, MATH_HALVED = 2;
+
+void DrawPseudoHiresColourMath(const PassRows& rows)
+{
+  constexpr uint32_t RIGHT = 256;
+  const uint16_t backdrop = g_PpuInt.screenColours[0];
+
+  // The main screen before colour math: back-drop, black outside the main
+  // colour window, the layers without colour math.
+  const ClipWindowSet& main_set = g_PpuInt.mainClipSet;
+  const uint32_t main_count = main_set.spanCount[CLIP_SLOT_COLOUR];
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    uint16_t* pixels = ScreenRow16(g_Gfx.mainScreen, row) + RIGHT;
+    std::memset(DepthRow(g_Gfx.mainDepth, row) + RIGHT, 0, 256);
+    if (main_count == 0)
+    {
+      Fill16(pixels, 256, backdrop);
+      continue;
+    }
+    Fill16(pixels, 256, 0);
+    for (uint32_t i = 0; i < main_count; i++)
+    {
+      const uint32_t left = main_set.spanLeft[i][CLIP_SLOT_COLOUR];
+      uint32_t right = main_set.spanRight[i][CLIP_SLOT_COLOUR];
+      if (right > 256)
+        right = 256;
+      if (left < right)
+        Fill16(pixels + left, right - left, backdrop);
+    }
+  }
+  g_Gfx.drawDepth = g_Gfx.mainDepth + RIGHT;
+  ComposeScreenLayers(g_Gfx.mainScreen + 2 * RIGHT, false, true, 0);
+
+  DrawSubScreenPicture(rows, RIGHT);
+
+  // Which main pixels are sprites, and which of those take colour math.
+  const bool sprites = ((g_Gfx.mainLayers >> 4) & 1) && !LayerSwitchedOff(4);
+  if (sprites)
+  {
+    for (uint32_t row = rows.first; row <= rows.last; row++)
+      std::memset(DepthRow(g_Gfx.subDepth, row) + RIGHT, 0, 256);
+    g_Gfx.drawScreen = g_Gfx.subScreen;
+    g_Gfx.drawDepth = g_Gfx.subDepth + RIGHT;
+    g_Gfx.currentClipSet = &g_PpuInt.mainClipSet;
+    MarkSpriteColourMath();
+    g_Gfx.drawScreen = g_Gfx.mainScreen;
+    g_Gfx.drawDepth = g_Gfx.mainDepth;
+  }
+
+  const uint8_t select = g_Gfx.colourMathSelect;
+  const bool subtract = (select & 0x80) != 0;
+  const bool half = (select & 0x40) != 0;
+  const bool sub_partner = (g_Gfx.colourMathControl & 0x02) != 0;
+  const bool full_with_fixed = !g_Settings.GFXengine2 || (IoRegisterImage()[REG_CGWSEL] & 0x02);
+  const uint16_t fixed = static_cast<uint16_t>(g_Gfx.fixedColour);
+  for (uint32_t row = rows.first; row <= rows.last; row++)
+  {
+    const uint16_t* before = ScreenRow16(g_Gfx.mainScreen, row) + RIGHT;
+    uint16_t* even = ScreenRow16(g_Gfx.subScreen, row);
+    const uint16_t* sub = even + RIGHT;
+    const uint8_t* partners = DepthRow(g_Gfx.subDepth, row);
+    const uint8_t* marks = sprites ? partners + RIGHT : nullptr;
+    const uint8_t* depths = DepthRow(g_Gfx.mainDepth, row);
+    // What each even column takes: MATH_NONE, MATH_FULL or MATH_HALVED.
+    uint8_t modes[256];
+    for (uint32_t x = 0; x < 256; x++)
+    {
+      const uint8_t kind = partners[x];
+      const uint8_t depth = depths[x];
+      bool math;
+      if (kind == 0)
+        math = false;
+      else if (depth == 0)
+        math = (select & 0x20) != 0;
+      else if (marks && marks[x] && (marks[x] & 0xFE) + MAIN_SCREEN_DEPTH_BASE == depth)
+        math = (marks[x] & 1) != 0;
+      else
+        math = layer_math_at_depth[depth] != 0;
+      // Halved as the main pixel is: not against the fixed colour where it
+      // stands in for the sub screen; the back-drop's own rule with a fixed
+      // colour partner.
+      uint8_t mode = !math ? MATH_NONE : half && (!sub_partner || kind >= 2) ? MATH_HALVED : MATH_FULL;
+      if (math && half && !sub_partner && depth == 0)
+        mode = full_with_fixed ? MATH_FULL : fixed ? MATH_HALVED : MATH_NONE;
+      modes[x] = mode;
+    }
+    // The partner: the main pixel to the left before colour math (the
+    // back-drop left of the first column), or the fixed colour.
+    uint32_t x = 0;
+#if VELMOR_PIXEL_LANES
+    const LaneMasks& m = CurrentLaneMasks();
+    const __m128i none = _mm_set1_epi16(MATH_NONE);
+    const __m128i halved = _mm_set1_epi16(MATH_HALVED);
+    const __m128i fixed_lanes = _mm_set1_epi16(static_cast<short>(fixed));
+    for (; x < 256; x += 8)
+    {
+      const __m128i sub_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x));
+      uint64_t mode_bytes;
+      std::memcpy(&mode_bytes, modes + x, 8);
+      if (mode_bytes == 0)
+      {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even + x), sub_lanes);
+        continue;
+      }
+      __m128i partner = fixed_lanes;
+      if (sub_partner && x)
+        partner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + x - 1));
+      else if (sub_partner)
+        partner = _mm_insert_epi16(
+            _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before)), 2), backdrop, 0);
+      const __m128i full = subtract ? ColourSub8(sub_lanes, partner, m) : ColourAdd8(sub_lanes, partner, m);
+      const __m128i halves =
+          subtract ? ColourSubHalf8(sub_lanes, partner, m) : ColourAddHalf8(sub_lanes, partner, m);
+      const __m128i mode = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(modes + x)),
+                                             _mm_setzero_si128());
+      __m128i result = SelectLanes(_mm_cmpeq_epi16(mode, halved), halves, full);
+      result = SelectLanes(_mm_cmpeq_epi16(mode, none), sub_lanes, result);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(even + x), result);
+    }
+#endif
+    const SpreadLayout& l = CurrentSpreadLayout();
+    for (; x < 256; x++)
+    {
+      if (modes[x] == MATH_NONE)
+      {
+        even[x] = sub[x];
+        continue;
+      }
+      const uint16_t partner = sub_partner ? (x ? before[x - 1] : backdrop) : fixed;
+      uint32_t result;
+      if (subtract)
+        result = modes[x] == MATH_HALVED ? ColourSubHalf(sub[x], partner, l) : ColourSub(sub[x], partner, l);
+      else
+        result = modes[x] == MATH_HALVED ? ColourAddHalf(sub[x], partner, l) : ColourAdd(sub[x], partner, l);
+      even[x] = static_cast<uint16_t>(result);
+    }
+  }
+}
+
+// The even columns of a pseudo-hi-res pass drawn at its size: the sub
+// screen, through colour math where the pass's colour-math drawing recorded
+// what it needs.
+void DrawSubScreenColumns(const PassRows& rows)
+{
+  if (!record_layer_math)
+  {
+    DrawSubScreenPicture(rows, 0);
+    return;
+  }
+  record_layer_math = false;
+  DrawPseudoHiresColourMath(rows);
 }
 
 // Hi-res geometry of the pass: 512-pixel lines, and interlace switched on
@@ -717,6 +902,8 @@ void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t d
       g_Gfx.depthTest = Mode7Depths[0];
       g_Gfx.depthWrite = Mode7Depths[1];
     }
+    if (record_layer_math && !sub_screen && !plain)
+      layer_math_at_depth[Mode7Depths[0]] = layer_math_at_depth[Mode7Depths[1]] = takes_math(0);
     ChooseMode7Drawer(takes_math(0))(screen, extbg ? 1 : 0);
     return;
   }
@@ -728,6 +915,9 @@ void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t d
     if (layer == 2 && mode <= 1)
       depths.high = Bg3HighDepth(mode, g_TitleFlags.TitleBg3DepthFix != 0);
     SelectColourMathRasterisers(takes_math(layer));
+    if (record_layer_math && !sub_screen && !plain)
+      layer_math_at_depth[depth_base + depths.low] = layer_math_at_depth[depth_base + depths.high] =
+          takes_math(layer);
     RenderBackgroundLayer(mode, static_cast<uint8_t>(layer), static_cast<uint8_t>(depth_base + depths.low),
                           static_cast<uint8_t>(depth_base + depths.high));
   }
@@ -856,7 +1046,7 @@ void RenderPendingScanlines()
     {
       const bool interleave = PseudoHiresAtSize() && !forced_blank;
       if (interleave)
-        DrawSubScreenPicture(rows);
+        DrawSubScreenColumns(rows);
       for (uint32_t row = rows.first; row <= rows.last; row++)
       {
         uint8_t* line = g_Gfx.mainScreen + static_cast<size_t>(row) * g_Gfx.rowPitchCopy;

@@ -26,7 +26,19 @@ struct SpriteLineList
 };
 
 // Rebuilds spriteWidth, spriteTileCount and spriteLines; clears spritesChanged.
+// With sprite interlace ($2133 bits 0 and 1, drawn while hi-res drawing is
+// on) a sprite covers half its height in lines, line l of it showing sprite
+// line 2l (field 0) and 2l + 1 (field 1).
 void BuildSpriteLineLists();
+// Sets spritesChanged when sprite interlace is not what the lists were built
+// for (hi-res drawing switched); called at every frame start.  $2133 writes
+// set it themselves.
+void CheckSpriteInterlaceSetting();
 // Draws the sprites of the pass's lines; `allow_math` lets sprites of
 // palettes 4-7 take part in colour math; depths are relative to `depth_base`.
 void RenderSpriteLayer(bool allow_math, uint8_t depth_base);
+// Draws the pass's sprites as the main screen of a colour-math pass has them
+// (the same pixels win), through the plain members, each writing the depth
+// 4 x priority + 4, plus 1 for a sprite that takes colour math: which main
+// pixels are sprites that take it.  drawDepth must be cleared first.
+void MarkSpriteColourMath();

@@ -2,9 +2,9 @@
 ; BG1, 4 bits a pixel, on the main and the sub screen, 32 x 64 tiles of
 ; 16 x 8 pixels (a 512 x 512 background).  BG lines 0-223 alternate red
 ; (even lines) and green (odd lines); BG lines 224-447 are blue, the marker.
-; An interlaced frame of 448 rows shows BG line 2y + f in row 2y + f (line y
-; of field f), so the marker fills only its lower half; a picture drawn
-; 256 x 224 shows no blue at all.
+; An interlaced frame of 448 rows shows BG line 2y + f + 2 in row 2y + f
+; (the console's line y + 1 of field f), so the marker fills only its lower
+; half; a picture drawn 256 x 224 shows no blue at all.
 .p816
 .include "header.inc"
 

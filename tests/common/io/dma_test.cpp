@@ -252,6 +252,96 @@ TEST_F(DmaTest, ZeroCountTitleFlags)
   EXPECT_EQ(g_Ppu.WramAddress, 0x18000u);
 }
 
+// HDMA reaching a channel while the channel's general DMA runs (a line's
+// transfer, or the frame's set-up for a channel enabled in $420C) ends the
+// DMA there: only the bytes whose 8-cycle slots come before the event move,
+// the address and count registers show where it stopped, and the CPU goes on
+// after the event.  HDMA on other channels, a passed H-blank and the lines
+// of V-blank end nothing.
+TEST_F(DmaTest, HdmaOnTheChannelEndsItsTransfer)
+{
+  const int32_t line_cycles = g_Settings.CyclesPerLine;
+  const int32_t hblank = g_Settings.HBlankStartCycle;
+  const uint32_t last_line = LinesPerFrame() - 1;
+  constexpr uint32_t COUNT = 1000;
+  const struct
+  {
+    const char* what;
+    uint32_t line;
+    int32_t cycles;
+    uint8_t next_event; // the scheduler's next event in the line
+    uint8_t active;     // channels HDMA runs this frame
+    uint8_t enabled;    // $420C
+    int64_t event;      // cycles from the request to the event that ends the DMA; -1: none
+  } cases[] = {
+      {"this line's transfer", 10, 100, EVENT_HBLANK_START, 0x04, 0x00, hblank - 100},
+      {"another channel's transfer", 10, 100, EVENT_HBLANK_START, 0x02, 0x00, -1},
+      {"the next line's transfer", 10, hblank + 8, EVENT_LINE_END, 0x04, 0x00, line_cycles - 8},
+      {"the frame's set-up", last_line, 100, EVENT_LINE_END, 0x00, 0x04, line_cycles - 100},
+      {"a set-up without the channel", last_line, 100, EVENT_LINE_END, 0x00, 0x02, -1},
+      {"V-blank lines", 230, 100, EVENT_HBLANK_START, 0x04, 0x00, -1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SetWramPort(0x4000);
+    SetChannel(2, 0x00, 0x80, 0x008000, COUNT);
+    // Channel 2's HDMA is inside a run that sends nothing on this line.
+    g_Dma[2].LineCount = 100;
+    g_Dma[2].HdmaSingleTransfer = 1;
+    g_Dma[2].HdmaFirstLine = 0;
+    IoRegisterImage()[0x420C] = c.enabled;
+    g_PpuInt.HdmaActiveChannels = c.active;
+    g_Cpu.Line = c.line;
+    g_Cpu.Cycles = c.cycles;
+    g_Cpu.EventKind = c.next_event;
+    g_Cpu.NextEvent = c.next_event == EVENT_HBLANK_START ? hblank : line_cycles;
+    RunDmaChannel(2);
+    const uint32_t moved = c.event < 0 ? COUNT : static_cast<uint32_t>((c.event - 8) / 8);
+    EXPECT_EQ(g_Ppu.WramAddress, 0x4000u + moved);
+    EXPECT_EQ(g_Dma[2].AAddress, 0x8000u + moved);
+    EXPECT_EQ(g_Dma[2].TransferBytes, COUNT - moved);
+    EXPECT_EQ(ReadCpuRegister(0x4325) | (ReadCpuRegister(0x4326) << 8), static_cast<int>(COUNT - moved));
+    EXPECT_EQ(ReadCpuRegister(0x4322) | (ReadCpuRegister(0x4323) << 8), static_cast<int>(0x8000 + moved));
+    if (c.event >= 0)
+      EXPECT_GE(ElapsedSince(c.line, c.cycles), c.event) << "the CPU goes on after the event";
+    EXPECT_EQ(g_Cpu.InDma, 0);
+  }
+  IoRegisterImage()[0x420C] = 0;
+  g_PpuInt.HdmaActiveChannels = 0;
+}
+
+// A channel whose turn in a $420B request comes after HDMA reached it never
+// runs: channel 0's transfer spans the H-blank in which HDMA runs channel 2.
+TEST_F(DmaTest, HdmaBeforeItsTurnCancelsAChannelsRequest)
+{
+  SetWramPort(0x4000);
+  SetChannel(0, 0x08, 0xFF, 0x008000, 1000);
+  SetChannel(2, 0x00, 0x80, 0x008000, 16);
+  g_Dma[2].LineCount = 100;
+  g_Dma[2].HdmaSingleTransfer = 1;
+  g_Dma[2].HdmaFirstLine = 0;
+  g_PpuInt.HdmaActiveChannels = 0x04;
+  g_Cpu.Line = 10;
+  g_Cpu.Cycles = 100;
+  g_Cpu.EventKind = EVENT_HBLANK_START;
+  g_Cpu.NextEvent = g_Settings.HBlankStartCycle;
+  WriteCpuRegister(0x05, 0x420B);
+  EXPECT_EQ(g_Dma[0].TransferBytes, 0) << "channel 0 ran whole";
+  EXPECT_EQ(g_Dma[2].TransferBytes, 16) << "channel 2 never started";
+  EXPECT_EQ(g_Dma[2].AAddress, 0x8000);
+  EXPECT_EQ(g_Ppu.WramAddress, 0x4000u);
+  EXPECT_EQ(g_GeneralDmaPending, 0);
+  g_PpuInt.HdmaActiveChannels = 0;
+
+  // Without HDMA on channel 2 the same request runs both.
+  SetChannel(0, 0x08, 0xFF, 0x008000, 1000);
+  g_Cpu.Cycles = 100;
+  WriteCpuRegister(0x05, 0x420B);
+  EXPECT_EQ(g_Dma[2].TransferBytes, 0);
+  EXPECT_EQ(g_Ppu.WramAddress, 0x4000u + 16);
+}
+
 TEST_F(DmaTest, WorkRamToItsOwnPortMovesNothing)
 {
   FillWorkRam(0x5000, 16);

@@ -9,6 +9,7 @@ target_sources(common-tests PRIVATE
 )
 velmor_add_fixture_rom(io_dma)
 velmor_add_fixture_rom(io_dma_unused)
+velmor_add_fixture_rom(io_dma_hdma)
 velmor_add_fixture_rom(io_hdma)
 velmor_add_fixture_rom(io_joypad)
 velmor_add_fixture_rom(io_math)

@@ -94,6 +94,78 @@ TEST(IoFixture, HdmaWritesEveryVisibleLine)
     EXPECT_EQ(d.wram[0x2000 + i], 0) << "past the last visible line, offset " << i;
 }
 
+// The picture the HDMA table of io_dma_hdma.s draws: runs of lines, each lit
+// (brightness 15 over the green back-drop) or black (forced blank); row r
+// takes the value HDMA wrote in line r's H-blank.
+struct BrightnessRun
+{
+  int lines;
+  bool lit;
+};
+constexpr BrightnessRun DMA_HDMA_TABLE[] = {{10, true}, {5, false},  {20, true}, {3, false},
+                                            {40, true}, {12, false}, {30, true}, {7, false},
+                                            {60, true}, {1, false},  {23, true}, {14, false}};
+
+bool RowIsLit(int row)
+{
+  for (const BrightnessRun& run : DMA_HDMA_TABLE)
+  {
+    if (row < run.lines)
+      return run.lit;
+    row -= run.lines;
+  }
+  return false;
+}
+
+// HDMA on a channel ends that channel's general DMA: a $420B request for
+// the channel stops at the frame's HDMA set-up, and one whose turn comes
+// after the set-up never runs.  Line timing: 1368 master cycles, 171 DMA
+// bytes, a line; 262 lines a frame; V-blank starts in line 225.
+TEST(IoFixture, HdmaEndsTheGeneralDmaOfItsChannel)
+{
+  std::string folder = MakeTempFolder();
+  ProcessResult run = RunVelmorRun({FixturePath("io_dma_hdma.sfc"), "--frames", "140", "--wram",
+                                    folder + "/wram", "--frame", folder + "/frame.ppm", "--no-sound"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint8_t> wram = ReadFileBytes(folder + "/wram");
+  ASSERT_EQ(wram.size(), WORK_RAM_SIZE);
+  const uint16_t table = Word(wram, 0x02);
+
+  // Phase A: channel 1's own DMA, requested in the first lines of V-blank,
+  // sends one byte per 8 cycles until the set-up at the frame start.
+  ASSERT_EQ(wram[0x10], 0xA5);
+  EXPECT_EQ(Word(wram, 0x12), 0) << "the CPU goes on in the new frame's first line";
+  EXPECT_LT(Word(wram, 0x14), 40) << "a few dots into it";
+  const uint16_t sent = static_cast<uint16_t>(Word(wram, 0x16) - table);
+  EXPECT_EQ(Word(wram, 0x18), 0xFFFF - sent) << "the count holds the bytes not sent";
+  EXPECT_GE(sent, (262 - 227) * 171);
+  EXPECT_LE(sent, (262 - 225) * 171);
+
+  // Phase B: channel 0's 65536 bytes (8 + 524,288 cycles, about 384 lines
+  // with the HDMA lines they span) run from V-blank into the frame after
+  // next; channel 1 is never started.
+  ASSERT_EQ(wram[0x20], 0xA5);
+  EXPECT_GE(Word(wram, 0x22), 225 + 384 - 2 * 262);
+  EXPECT_LE(Word(wram, 0x22), 225 + 384 + 8 - 2 * 262);
+  EXPECT_EQ(Word(wram, 0x26), table) << "channel 1's address";
+  EXPECT_EQ(Word(wram, 0x28), 0xFFFF) << "channel 1's count";
+  EXPECT_EQ(Word(wram, 0x2A), table) << "channel 0's address is fixed";
+  EXPECT_EQ(Word(wram, 0x2C), 0) << "channel 0's count";
+
+  PpmImage frame;
+  ASSERT_TRUE(ReadPpm(folder + "/frame.ppm", &frame));
+  ASSERT_EQ(frame.width, 256);
+  ASSERT_EQ(frame.height, 224);
+  for (int row = 0; row < 224; row++)
+  {
+    const uint32_t expected = RowIsLit(row) ? 0x00FF00 : 0x000000;
+    int wrong = 0;
+    for (int x = 0; x < 256; x++)
+      wrong += frame.Pixel(x, row) != expected;
+    EXPECT_EQ(wrong, 0) << "row " << row;
+  }
+}
+
 TEST(IoFixture, MultiplyAndDivideResults)
 {
   const uint8_t mul_a[8] = {200, 0, 255, 1, 16, 3, 128, 77};

@@ -192,6 +192,69 @@ TEST_F(SpriteLayerTest, TallSpriteFlipsEachHalfInPlace)
   EXPECT_EQ(Describe(scene::Mismatches(224)), "");
 }
 
+// Sprite interlace ($2133 bits 0 and 1, with hi-res drawing on): a sprite
+// covers half its height in lines, and each line lists the sprite line that
+// field 0 shows there, 2l, flipped within squares of the sprite's width as
+// ever.  Hi-res drawing off, or either bit alone, keeps the full height.
+TEST_F(SpriteLayerTest, SpriteInterlaceListsHalfTheLines)
+{
+  const struct
+  {
+    const char* what;
+    uint8_t hires;
+    uint8_t setini;
+    uint8_t size_select;
+    bool large;
+    bool flipped;
+    bool rotation;
+    int width;
+    int lines;
+  } cases[] = {
+      {"sprite interlace", 1, 0x03, 2, true, false, false, 64, 32},
+      {"flipped", 1, 0x03, 2, true, true, false, 64, 32},
+      {"a tall sprite", 1, 0x03, 6, false, true, false, 16, 16},
+      {"priority rotation", 1, 0x03, 2, true, false, true, 64, 32},
+      {"hi-res drawing off", 0, 0x03, 2, true, false, false, 64, 64},
+      {"interlace alone", 1, 0x01, 2, true, false, false, 64, 64},
+      {"bit 1 alone", 1, 0x02, 2, true, false, false, 64, 64},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    g_Settings.HiResInEffect = c.hires;
+    IoRegisterImage()[0x2133] = c.setini;
+    g_Ppu.SpriteSizeSelect = c.size_select;
+    g_Ppu.OamPriorityRotation = c.rotation;
+    g_Ppu.OamByteFlip = c.rotation;
+    g_Ppu.OamAddress = c.rotation ? 1 : 0;
+    PutSprite(0, 60, 30, 0, 0, 0, c.large, false, c.flipped);
+    BuildSpriteLineLists();
+    const bool halved = c.lines != (c.large ? 64 : 32);
+    for (int l = 0; l < c.lines; l++)
+    {
+      int sprite_line = -1;
+      ASSERT_TRUE(Listed(30 + l, 0, &sprite_line)) << l;
+      const int line = halved ? 2 * l : l;
+      EXPECT_EQ(sprite_line, c.flipped ? (c.width - 1) ^ line : line) << l;
+    }
+    EXPECT_FALSE(Listed(30 + c.lines, 0));
+  }
+  // Writing either bit, or switching hi-res drawing, asks for new lists.
+  IoRegisterImage()[0x2133] = 0x03;
+  BuildSpriteLineLists();
+  for (uint8_t value : {0x02, 0x01, 0x03})
+  {
+    WritePpuRegister(value, 0x2133);
+    EXPECT_TRUE(g_PpuInt.spritesChanged) << int{value};
+    BuildSpriteLineLists();
+  }
+  CheckSpriteInterlaceSetting();
+  EXPECT_FALSE(g_PpuInt.spritesChanged);
+  g_Settings.HiResInEffect = 0;
+  CheckSpriteInterlaceSetting();
+  EXPECT_TRUE(g_PpuInt.spritesChanged);
+}
+
 TEST_F(SpriteLayerTest, PriorityRotationStartsEachLineAtItsOwnSprite)
 {
   // Two overlapping sprites on lines 10-17.  With rotation each line y
