@@ -304,7 +304,9 @@ TEST_F(DmaTest, HdmaOnTheChannelEndsItsTransfer)
     EXPECT_EQ(ReadCpuRegister(0x4325) | (ReadCpuRegister(0x4326) << 8), static_cast<int>(COUNT - moved));
     EXPECT_EQ(ReadCpuRegister(0x4322) | (ReadCpuRegister(0x4323) << 8), static_cast<int>(0x8000 + moved));
     if (c.event >= 0)
+    {
       EXPECT_GE(ElapsedSince(c.line, c.cycles), c.event) << "the CPU goes on after the event";
+    }
     EXPECT_EQ(g_Cpu.InDma, 0);
   }
   IoRegisterImage()[0x420C] = 0;
