@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cpu/cpu.h"
 
 // The building blocks of the 65c816 opcode handlers, shared by the handler
@@ -161,7 +162,7 @@ template <class P> inline uint16_t FetchWord()
 template <class P> inline uint32_t FetchLong()
 {
   const uint8_t* p = P::State().PcPointer;
-  uint32_t value = p[0] | (p[1] << 8) | (p[2] << 16);
+  uint32_t value = Load24Le(p);
   P::State().PcPointer += 3;
   P::ChargeFetch(3);
   return value;

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/sound/apu.h"
-#include "common/states/byteorder.h"
 
 namespace
 {
@@ -425,14 +425,14 @@ bool AcceptSa1Block(const uint8_t* packed)
 
 bool AcceptSp7Block(const uint8_t* packed)
 {
-  const uint32_t offset = GetBigEndian(packed + 48, 4);
-  const uint32_t size = GetBigEndian(packed + 52, 4);
-  const uint32_t position = GetBigEndian(packed + 56, 4);
+  const uint32_t offset = Load32Be(packed + 48);
+  const uint32_t size = Load32Be(packed + 52);
+  const uint32_t position = Load32Be(packed + 56);
   return offset <= MAX_ROM_SIZE && size <= MAX_ROM_SIZE - offset && position <= 0xFFFF;
 }
 
 bool AcceptRtcBlock(const uint8_t* packed)
 {
-  const uint32_t index = (uint32_t{packed[16]} << 8) | packed[17];
+  const uint32_t index = Load16Be(packed + 16);
   return index <= 15 || index == 0xFFFF;
 }

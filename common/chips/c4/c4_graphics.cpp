@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/chips/c4/c4_ops.h"
 
 namespace
@@ -84,11 +85,11 @@ void EmitC4OamEntry(OamCursor& c, int32_t x, int32_t y, uint8_t tile, uint8_t at
 // offset.  A count of 0 makes the object one large sprite.
 void EmitC4Object(OamCursor& c, const uint8_t* object, int16_t base_x, int16_t base_y)
 {
-  const int32_t rx = static_cast<int16_t>((object[0] | (object[1] << 8)) - base_x);
-  const int32_t ry = static_cast<int16_t>((object[2] | (object[3] << 8)) - base_y);
+  const int32_t rx = static_cast<int16_t>(Load16Le(object) - base_x);
+  const int32_t ry = static_cast<int16_t>(Load16Le(object + 2) - base_y);
   const uint8_t attributes = object[4] | object[6];
   const uint8_t tile = object[5];
-  const uint32_t list = C4RomOffset(object[7] | (object[8] << 8) | (uint32_t{object[9]} << 16));
+  const uint32_t list = C4RomOffset(Load24Le(object + 7));
   const uint32_t count = ReadC4Rom(list);
   if (count == 0)
   {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/sa1/sa1_cpu.h"
@@ -46,7 +47,7 @@ void LogSa1(const char* format, ...)
 
 uint16_t ReadWord(const uint8_t* io, uint16_t address)
 {
-  return static_cast<uint16_t>(io[address] | (io[address + 1] << 8));
+  return Load16Le(io + address);
 }
 
 // A 16-bit timer register pair with one of its bytes just written.

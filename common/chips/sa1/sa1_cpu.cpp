@@ -2,6 +2,7 @@
 // every main-CPU instruction, its interrupt entries and its opcode tables.
 #include "common/chips/sa1/sa1_cpu.h"
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/chips/sa1/sa1_regs.h"
@@ -108,7 +109,7 @@ inline void KeepSa1PcInsideBank()
 void JumpToSa1Vector(uint16_t vector_register)
 {
   const uint8_t* io = IoRegisterImage();
-  uint16_t vector = static_cast<uint16_t>(io[vector_register] | (io[vector_register + 1] << 8));
+  uint16_t vector = Load16Le(io + vector_register);
   g_Sa1.PcPointer = SetSa1PcBase(vector);
 }
 

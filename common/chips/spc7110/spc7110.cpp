@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/spc7110/spc7110_pack.h"
@@ -77,32 +78,31 @@ bool IsStoredRegister(uint16_t address)
          (address >= 0x4820 && address <= 0x482E) || (address >= 0x4830 && address <= 0x4834);
 }
 
+// The multi-byte registers, low byte first; each lies within one of the
+// register arrays.
 uint32_t Read24(uint16_t address)
 {
-  return Register(address) | (Register(address + 1) << 8) | (Register(address + 2) << 16);
+  return Load24Le(&Register(address));
 }
 
 uint16_t Read16(uint16_t address)
 {
-  return static_cast<uint16_t>(Register(address) | (Register(address + 1) << 8));
+  return Load16Le(&Register(address));
 }
 
 void Write16(uint16_t address, uint32_t value)
 {
-  Register(address) = static_cast<uint8_t>(value);
-  Register(address + 1) = static_cast<uint8_t>(value >> 8);
+  Store16Le(&Register(address), value);
 }
 
 void Write24(uint16_t address, uint32_t value)
 {
-  Write16(address, value);
-  Register(address + 2) = static_cast<uint8_t>(value >> 16);
+  Store24Le(&Register(address), value);
 }
 
 void Write32(uint16_t address, uint32_t value)
 {
-  Write16(address, value);
-  Write16(address + 2, value >> 16);
+  Store32Le(&Register(address), value);
 }
 
 // A byte of the ROM image at a signed offset; 0 outside the loaded image.

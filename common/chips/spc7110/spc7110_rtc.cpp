@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/host.h"
@@ -112,12 +113,6 @@ void WriteClockRegister(uint8_t value)
   r[index] = value;
   g_Spc7110.ClockReady = READY;
   StoreIndex(NextIndex());
-}
-
-void Put16(uint8_t* p, uint16_t value)
-{
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
 }
 
 void BoundIndex()
@@ -289,10 +284,10 @@ bool LoadSpc7110Rtc()
   Spc7110RtcState& c = g_Spc7110Rtc;
   for (int n = 0; n < 16; n++)
     c.Registers[n] = bytes[n];
-  c.Index = static_cast<uint16_t>(bytes[16] | (bytes[17] << 8));
+  c.Index = Load16Le(bytes + 16);
   c.Command = bytes[18];
   c.Started = bytes[19];
-  c.TimeStamp = bytes[20] | (bytes[21] << 8) | (bytes[22] << 16) | (uint32_t{bytes[23]} << 24);
+  c.TimeStamp = Load32Le(bytes + 20);
   BoundIndex();
   Spc7110RtcCatchUp();
   return true;
@@ -305,11 +300,10 @@ bool SaveSpc7110Rtc()
   uint8_t bytes[SPC7110_RTC_FILE_SIZE];
   for (int n = 0; n < 16; n++)
     bytes[n] = c.Registers[n];
-  Put16(bytes + 16, c.Index);
+  Store16Le(bytes + 16, c.Index);
   bytes[18] = c.Command;
   bytes[19] = c.Started;
-  Put16(bytes + 20, static_cast<uint16_t>(c.TimeStamp));
-  Put16(bytes + 22, static_cast<uint16_t>(c.TimeStamp >> 16));
+  Store32Le(bytes + 20, c.TimeStamp);
   return ReplaceFileWith(BuildPerRomFileName(".rtc"), bytes, sizeof(bytes));
 }
 
