@@ -31,6 +31,7 @@
 
 #include "common/byteorder.h"
 #include "common/chips/c4/c4_ops.h"
+#include "common/chips/c4/c4_regs.h"
 
 namespace
 {
@@ -385,7 +386,7 @@ void TransformC4RomBitmap(uint8_t* ram)
   const uint32_t w = C4At(ram, 0x7F89) / 8, h = C4At(ram, 0x7F8C) / 8;
   ClearC4Area(ram, 0, 32 * w * h);
   ClearC4Area(ram, WORK_LINEAR, 32 * w * h);
-  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, 0x7F40));
+  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, C4_TRANSFER_SOURCE));
   ScaleRotateC4Bitmap(ram, 8 * w, 8 * h,
                       [rom](uint32_t pixel) { return LinearPixel(ReadC4Rom(rom + pixel / 2), pixel); });
   ConvertC4BitmapToTiles(ram, WORK_LINEAR, w, h, 0);
@@ -413,7 +414,7 @@ void ScaleC4RomBitmap(uint8_t* ram)
   const uint32_t xs = ReadC4Word(ram, 0x7F86), ys = ReadC4Word(ram, 0x7F8F);
   ClearC4Area(ram, 0, 32 * w * h);
   ClearC4Area(ram, WORK_LINEAR, 32 * w * h);
-  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, 0x7F40));
+  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, C4_TRANSFER_SOURCE));
   const uint32_t source_pixels = std::min(wp * hp, C4_RAM_SIZE - WORK_LINEAR);
   for (uint32_t k = 0; k < source_pixels; k++)
     ram[WORK_LINEAR + k] = LinearPixel(ReadC4Rom(rom + k / 2), k);

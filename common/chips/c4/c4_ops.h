@@ -5,11 +5,12 @@
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/c4/c4.h"
+#include "common/chips/c4/c4_regs.h"
 #include "common/chips/chips.h"
 
 // What the C4's command files share.  Register-area values are addressed by
-// their console address ($6000-$7FFF) and are little-endian unless a command
-// says otherwise.
+// their console address ($6000-$7FFF, c4_regs.h) and are little-endian unless
+// a command says otherwise.
 
 // 512 steps per turn: 32768 x sin(2 pi k / 512) truncated toward zero and
 // limited to +-32767, and the same for cos.
@@ -22,12 +23,12 @@ extern const C4TrigTables C4_TRIG;
 
 inline uint8_t& C4At(uint8_t* ram, uint32_t address)
 {
-  return ram[address - 0x6000];
+  return ram[C4Offset(address)];
 }
 
 inline uint16_t ReadC4Word(const uint8_t* ram, uint32_t address)
 {
-  return Load16Le(ram + (address - 0x6000));
+  return Load16Le(ram + C4Offset(address));
 }
 
 inline int16_t ReadC4SignedWord(const uint8_t* ram, uint32_t address)
@@ -37,17 +38,17 @@ inline int16_t ReadC4SignedWord(const uint8_t* ram, uint32_t address)
 
 inline uint32_t ReadC4Long24(const uint8_t* ram, uint32_t address)
 {
-  return Load24Le(ram + (address - 0x6000));
+  return Load24Le(ram + C4Offset(address));
 }
 
 inline void WriteC4Word(uint8_t* ram, uint32_t address, uint32_t value)
 {
-  Store16Le(ram + (address - 0x6000), value);
+  Store16Le(ram + C4Offset(address), value);
 }
 
 inline void WriteC4Long32(uint8_t* ram, uint32_t address, uint32_t value)
 {
-  Store32Le(ram + (address - 0x6000), value);
+  Store32Le(ram + C4Offset(address), value);
 }
 
 // The ROM image offset of a 24-bit address by the LoROM rule.

@@ -5,6 +5,7 @@
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/spc7110/spc7110.h"
+#include "common/chips/spc7110/spc7110_regs.h"
 #include "common/host.h"
 #include "common/states/freeze.h"
 
@@ -203,8 +204,8 @@ uint8_t ReadSpc7110Clock(uint16_t address)
   Spc7110RtcState& c = g_Spc7110Rtc;
   switch (address)
   {
-    case 0x4840: return g_Spc7110.ClockEnable;
-    case 0x4841:
+    case SPC7110_CLOCK_ENABLE: return g_Spc7110.ClockEnable;
+    case SPC7110_CLOCK_DATA:
     {
       if (!c.Started)
         return 0;
@@ -214,7 +215,7 @@ uint8_t ReadSpc7110Clock(uint16_t address)
       StoreIndex(NextIndex());
       return value;
     }
-    case 0x4842:
+    case SPC7110_CLOCK_READY:
     {
       const uint8_t ready = g_Spc7110.ClockReady;
       g_Spc7110.ClockReady ^= READY;
@@ -227,7 +228,7 @@ uint8_t ReadSpc7110Clock(uint16_t address)
 void WriteSpc7110Clock(uint8_t value, uint16_t address)
 {
   Spc7110RtcState& c = g_Spc7110Rtc;
-  if (address == 0x4840)
+  if (address == SPC7110_CLOCK_ENABLE)
   {
     if (value == 0)
       Spc7110RtcCatchUp();
@@ -240,7 +241,7 @@ void WriteSpc7110Clock(uint8_t value, uint16_t address)
     g_Spc7110.ClockEnable = value;
     return;
   }
-  if (address != 0x4841)
+  if (address != SPC7110_CLOCK_DATA)
     return;
   if (!c.Started)
   {
