@@ -12,7 +12,8 @@
 #include "common/cpu/cpu_tables.h"
 
 Sa1CpuRegisters g_Sa1Reg;
-Sa1State g_Sa1;
+Sa1SavedState g_Sa1Saved;
+Sa1Context g_Sa1;
 Sa1MemoryMap g_Sa1Map;
 
 const CpuOpcodeHandler* const Sa1OpcodeTables[4] = {
@@ -59,9 +60,9 @@ void WriteSa1Registers(uint8_t value, uint32_t address)
 
 inline void LeaveSa1Wait()
 {
-  if (g_Sa1.WaitingForInterrupt)
+  if (g_Sa1Saved.WaitingForInterrupt)
   {
-    g_Sa1.WaitingForInterrupt = 0;
+    g_Sa1Saved.WaitingForInterrupt = 0;
     g_Sa1.PcPointer++;
   }
 }
@@ -72,7 +73,7 @@ inline void LeaveSa1Wait()
 // while I is set, as on the main CPU: the program goes on after the WAI.
 void TakeSa1Interrupts()
 {
-  Sa1State& s = g_Sa1;
+  Sa1SavedState& s = g_Sa1Saved;
   CatchUpSa1Timer();
   if (s.Flags & SA1_FLAG_NMI)
   {
@@ -233,7 +234,7 @@ void EnterSa1Nmi()
 
 void RunSa1Step()
 {
-  if (g_Sa1.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ | SA1_FLAG_TIMER)) [[unlikely]]
+  if (g_Sa1Saved.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ | SA1_FLAG_TIMER)) [[unlikely]]
     TakeSa1Interrupts();
   // Tested before each instruction: one that stops the SA-1 ends the step.
   for (int n = 0; n < SA1_INSTRUCTIONS_PER_STEP && g_Sa1.Sa1Running; n++)

@@ -101,7 +101,7 @@ DmaArea RomArea(uint32_t address)
 
 void WriteSa1Arithmetic(uint8_t value, uint16_t address)
 {
-  Sa1Arithmetic& a = g_Sa1.Math;
+  Sa1Arithmetic& a = g_Sa1Saved.Math;
   switch (address)
   {
     case SA1_MCNT:
@@ -152,7 +152,7 @@ void WriteSa1Arithmetic(uint8_t value, uint16_t address)
 
 uint8_t ReadSa1ArithmeticResult(uint16_t address)
 {
-  return static_cast<uint8_t>(static_cast<uint64_t>(g_Sa1.Math.Result) >> (8 * (address - SA1_MR)));
+  return static_cast<uint8_t>(static_cast<uint64_t>(g_Sa1Saved.Math.Result) >> (8 * (address - SA1_MR)));
 }
 
 // ---- Variable-length bit port.
@@ -379,14 +379,14 @@ void ArmSa1Timer(uint64_t from)
   uint64_t period = 1;
   if (!FindTimerMatches(&phase, &period))
   {
-    g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+    g_Sa1Saved.Flags &= ~SA1_FLAG_TIMER;
     return;
   }
   uint64_t dot = from + (phase + period - from % period) % period;
   // The first cycle of that dot.
   sa1_timer.NextMatch =
       sa1_timer.RestartTime + (dot * LineLength() + TIMER_DOTS_PER_LINE - 1) / TIMER_DOTS_PER_LINE;
-  g_Sa1.Flags |= SA1_FLAG_TIMER;
+  g_Sa1Saved.Flags |= SA1_FLAG_TIMER;
 }
 
 } // namespace
@@ -412,7 +412,7 @@ void RestartSa1Timer()
 
 void CatchUpSa1Timer()
 {
-  if (!(g_Sa1.Flags & SA1_FLAG_TIMER))
+  if (!(g_Sa1Saved.Flags & SA1_FLAG_TIMER))
     return;
   uint64_t now = MachineTime();
   if (now < sa1_timer.NextMatch)
@@ -451,6 +451,6 @@ uint8_t LatchSa1TimerCounters()
 void AlignSa1TimerWithFrame()
 {
   sa1_timer = {};
-  g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+  g_Sa1Saved.Flags &= ~SA1_FLAG_TIMER;
   ArmSa1TimerAfterWrite();
 }
