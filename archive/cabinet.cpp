@@ -24,6 +24,7 @@
 #include "archive/lzx.h"
 #include "archive/mszip.h"
 #include "archive/sjis.h"
+#include "common/byteorder.h"
 
 CabExtractState g_CabExtract = {};
 uint8_t g_CabInput[CAB_INPUT_MAX + 2];
@@ -46,16 +47,6 @@ const char* g_Failure = "";
 void SetFailure(const char* text)
 {
   g_Failure = text;
-}
-
-uint16_t Get16(const uint8_t* p)
-{
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 void ReportFileError(const CabinetRecord* cab)
@@ -177,8 +168,8 @@ bool CabLocateHeader(CabinetRecord* cab)
       if (std::memcmp(window + p, "MSCF", 4) != 0)
         continue;
       int64_t at = int64_t{t} - SEARCH_CARRY + p;
-      int32_t size = static_cast<int32_t>(Get32(window + p + 8));
-      int32_t first_file = static_cast<int32_t>(Get32(window + p + 16));
+      int32_t size = static_cast<int32_t>(Load32Le(window + p + 8));
+      int32_t first_file = static_cast<int32_t>(Load32Le(window + p + 16));
       if (at >= 0 && int64_t{size} + at < int64_t{cab->file_length} && first_file < size)
         return CabSeek(cab, static_cast<uint64_t>(at));
     }
@@ -194,8 +185,8 @@ bool CabReadDirectory(CabinetRecord* cab)
   uint8_t header[HEADER_SIZE];
   if (!CabRead(cab, header, HEADER_SIZE))
     return false;
-  uint16_t folder_count = Get16(header + 26);
-  uint16_t file_count = Get16(header + 28);
+  uint16_t folder_count = Load16Le(header + 26);
+  uint16_t file_count = Load16Le(header + 28);
   if (folder_count == 0 || file_count == 0)
     return false;
   cab->flags = header[30];
@@ -207,7 +198,7 @@ bool CabReadDirectory(CabinetRecord* cab)
       return false;
     folder_reserve = sizes[2];
     cab->data_reserve = sizes[3];
-    if (!CabSkip(cab, Get16(sizes)))
+    if (!CabSkip(cab, Load16Le(sizes)))
       return false;
   }
   if (cab->flags & CAB_FLAG_PREVIOUS)
@@ -236,9 +227,9 @@ bool CabReadDirectory(CabinetRecord* cab)
     if (!folder)
       return false;
     folder->parts[0].cabinet = cab;
-    folder->parts[0].offset = h + Get32(entry);
-    folder->block_count = Get16(entry + 4);
-    folder->compression = Get16(entry + 6);
+    folder->parts[0].offset = h + Load32Le(entry);
+    folder->block_count = Load16Le(entry + 4);
+    folder->compression = Load16Le(entry + 6);
     *folder_tail = folder;
     folder_tail = &folder->next;
   }
@@ -253,12 +244,12 @@ bool CabReadDirectory(CabinetRecord* cab)
       return false;
     *file_tail = file;
     file_tail = &file->next;
-    file->size = Get32(entry);
-    file->offset = Get32(entry + 4);
-    file->folder_index = Get16(entry + 8);
-    file->date = Get16(entry + 10);
-    file->time = Get16(entry + 12);
-    file->attributes = Get16(entry + 14);
+    file->size = Load32Le(entry);
+    file->offset = Load32Le(entry + 4);
+    file->folder_index = Load16Le(entry + 8);
+    file->date = Load16Le(entry + 10);
+    file->time = Load16Le(entry + 12);
+    file->attributes = Load16Le(entry + 14);
     file->name = CabReadString(cab);
     if (!file->name)
       return false;
@@ -316,9 +307,9 @@ CabResult ReadNextBlock()
     uint8_t header[BLOCK_HEADER_SIZE];
     if (!CabRead(cab, header, BLOCK_HEADER_SIZE) || !CabSkip(cab, cab->data_reserve))
       return CAB_ERR_INPUT;
-    uint32_t checksum = Get32(header);
-    uint32_t compressed = Get16(header + 4);
-    uint32_t decoded = Get16(header + 6);
+    uint32_t checksum = Load32Le(header);
+    uint32_t compressed = Load16Le(header + 4);
+    uint32_t decoded = Load16Le(header + 6);
     if (input_length + compressed > CAB_INPUT_MAX)
       return CAB_ERR_INPUT;
     uint8_t* piece = g_CabInput + input_length;
@@ -463,12 +454,12 @@ uint32_t CabBlockChecksum(const uint8_t* bytes, uint32_t count, uint32_t seed)
   uint32_t sum = seed;
   uint32_t words = count / 4;
   for (uint32_t i = 0; i < words; i++, bytes += 4)
-    sum ^= Get32(bytes);
+    sum ^= Load32Le(bytes);
   uint32_t tail = 0;
   switch (count % 4)
   {
-    case 3: tail = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2]; break;
-    case 2: tail = (uint32_t{bytes[0]} << 8) | bytes[1]; break;
+    case 3: tail = Load24Be(bytes); break;
+    case 2: tail = Load16Be(bytes); break;
     case 1: tail = bytes[0]; break;
     default: break;
   }

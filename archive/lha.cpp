@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "archive/lhadecode.h"
+#include "common/byteorder.h"
 
 namespace
 {
@@ -62,16 +63,25 @@ uint32_t LhaReadByte(HeaderReader& r)
   return static_cast<uint32_t>(c);
 }
 
+// The next bytes of the header as a little-endian number.
+template <int BYTES> void LhaReadBytes(HeaderReader& r, uint8_t (&bytes)[BYTES])
+{
+  for (uint8_t& b : bytes)
+    b = static_cast<uint8_t>(LhaReadByte(r));
+}
+
 uint32_t LhaReadLe16(HeaderReader& r)
 {
-  uint32_t lo = LhaReadByte(r);
-  return lo | (LhaReadByte(r) << 8);
+  uint8_t bytes[2];
+  LhaReadBytes(r, bytes);
+  return Load16Le(bytes);
 }
 
 uint32_t LhaReadLe32(HeaderReader& r)
 {
-  uint32_t lo = LhaReadLe16(r);
-  return lo | (LhaReadLe16(r) << 16);
+  uint8_t bytes[4];
+  LhaReadBytes(r, bytes);
+  return Load32Le(bytes);
 }
 
 bool SeekTo(LhaArchive* a, uint64_t offset)

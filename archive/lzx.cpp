@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
+
 namespace
 {
 
@@ -103,7 +105,7 @@ struct BitReader
   {
     uint32_t w = 0;
     if (position + 1 < length)
-      w = input[position] | (uint32_t{input[position + 1]} << 8);
+      w = Load16Le(input + position);
     else if (position < length)
       w = input[position];
     position += 2;
@@ -308,9 +310,9 @@ CabResult ReadBlockHeader()
       if (g_Bits.position + 12 > g_Bits.length)
         return CAB_ERR_DATA;
       const uint8_t* p = g_Bits.input + g_Bits.position;
-      z.r0 = p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-      z.r1 = p[4] | (uint32_t{p[5]} << 8) | (uint32_t{p[6]} << 16) | (uint32_t{p[7]} << 24);
-      z.r2 = p[8] | (uint32_t{p[9]} << 8) | (uint32_t{p[10]} << 16) | (uint32_t{p[11]} << 24);
+      z.r0 = Load32Le(p);
+      z.r1 = Load32Le(p + 4);
+      z.r2 = Load32Le(p + 8);
       g_Bits.position += 12;
       break;
     }
@@ -453,16 +455,11 @@ void TranslateCalls(uint32_t size)
       p++;
       continue;
     }
-    int32_t a = static_cast<int32_t>(uint32_t{b[i + 1]} | (uint32_t{b[i + 2]} << 8) |
-                                     (uint32_t{b[i + 3]} << 16) | (uint32_t{b[i + 4]} << 24));
+    int32_t a = static_cast<int32_t>(Load32Le(b + i + 1));
     if (a >= -p && a < z.translation_size)
     {
       int32_t v = a >= 0 ? a - p : a + z.translation_size;
-      uint32_t u = static_cast<uint32_t>(v);
-      b[i + 1] = static_cast<uint8_t>(u);
-      b[i + 2] = static_cast<uint8_t>(u >> 8);
-      b[i + 3] = static_cast<uint8_t>(u >> 16);
-      b[i + 4] = static_cast<uint8_t>(u >> 24);
+      Store32Le(b + i + 1, static_cast<uint32_t>(v));
     }
     i += 5;
     p += 5;

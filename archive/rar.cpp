@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "archive/rardecode.h"
+#include "common/byteorder.h"
 
 namespace
 {
@@ -56,22 +57,6 @@ struct BlockHeader
 BlockHeader g_Block;
 uint16_t g_MainFlags;
 uint32_t g_PackedLeft;
-
-uint16_t Get16(const uint8_t* p)
-{
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-  for (int i = 0; i < 4; i++)
-    p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint32_t RarReadImage(void* to, uint32_t n)
 {
@@ -141,16 +126,16 @@ bool FindFirstMember(const uint8_t* file, uint32_t size, VolumeMember* v)
 {
   if (size < RAR_MARKER_SIZE + RAR_MAIN_HEADER_SIZE || std::memcmp(file, RAR_MARKER, RAR_MARKER_SIZE) != 0)
     return false;
-  v->main_flags = Get16(file + 10);
-  uint64_t member = RAR_MARKER_SIZE + uint64_t{Get16(file + 12)};
+  v->main_flags = Load16Le(file + 10);
+  uint64_t member = RAR_MARKER_SIZE + uint64_t{Load16Le(file + 12)};
   if (member + RAR_FILE_HEADER_SIZE > size)
     return false;
   const uint8_t* h = file + member;
   v->member_header = static_cast<uint32_t>(member);
-  v->flags = Get16(h + 3);
-  uint32_t header_size = Get16(h + 5);
-  v->packed = Get32(h + 7);
-  v->crc32 = Get32(h + 16);
+  v->flags = Load16Le(h + 3);
+  uint32_t header_size = Load16Le(h + 5);
+  v->packed = Load32Le(h + 7);
+  v->crc32 = Load32Le(h + 16);
   uint64_t data = member + header_size;
   if (header_size < RAR_FILE_HEADER_SIZE || data + v->packed > size)
     return false;
@@ -178,8 +163,8 @@ bool RarCheckSignature()
     return false;
   if (RarReadImage(main, RAR_MAIN_HEADER_SIZE) != RAR_MAIN_HEADER_SIZE)
     return false;
-  g_MainFlags = Get16(main + 3);
-  g_Image.offset = RAR_MARKER_SIZE + Get16(main + 5);
+  g_MainFlags = Load16Le(main + 3);
+  g_Image.offset = RAR_MARKER_SIZE + Load16Le(main + 5);
   return true;
 }
 
@@ -187,17 +172,17 @@ void RarReadBlockHeader(const uint8_t* h)
 {
   BlockHeader& b = g_Block;
   b.type = h[2];
-  b.flags = Get16(h + 3);
-  b.size = Get16(h + 5);
-  b.packed_size = Get32(h + 7);
-  b.unpacked_size = Get32(h + 11);
+  b.flags = Load16Le(h + 3);
+  b.size = Load16Le(h + 5);
+  b.packed_size = Load32Le(h + 7);
+  b.unpacked_size = Load32Le(h + 11);
   b.host_system = h[15];
-  b.crc32 = Get32(h + 16);
-  b.time = Get32(h + 20);
+  b.crc32 = Load32Le(h + 16);
+  b.time = Load32Le(h + 20);
   b.unpack_version = h[24];
   b.method = h[25];
-  b.name_length = Get16(h + 26);
-  b.attributes = Get32(h + 28);
+  b.name_length = Load16Le(h + 26);
+  b.attributes = Load32Le(h + 28);
 }
 
 // Walks from the current offset to the next member block and reads its name;
@@ -382,7 +367,7 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
       std::memcpy(g_Image.data + g_Image.size, file + v.data, v.packed);
       g_Image.size += v.packed;
       uint8_t* packed = g_Image.data + member_header + 7;
-      Put32(packed, Get32(packed) + v.packed);
+      Store32Le(packed, Load32Le(packed) + v.packed);
     }
     std::free(file);
     bool more = (v.main_flags & RAR_MAIN_VOLUME) && (v.flags & RAR_FLAG_SPLIT_AFTER) &&
@@ -390,7 +375,7 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
     if (!more)
     {
       // The last part holds the CRC-32 of the whole member.
-      Put32(g_Image.data + member_header + 16, v.crc32);
+      Store32Le(g_Image.data + member_header + 16, v.crc32);
       g_Image.offset = 0;
       g_Failure = "";
       return &g_Image;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
+
 namespace
 {
 
@@ -95,7 +97,7 @@ uint32_t PeekBits()
 {
   const UnpackState& u = g_Unpack;
   uint32_t p = u.in_byte;
-  uint32_t bits = (uint32_t{u.input[p]} << 16) | (uint32_t{u.input[p + 1]} << 8) | u.input[p + 2];
+  uint32_t bits = Load24Be(u.input + p);
   return (bits >> (8 - u.in_bit)) & 0xFFFF;
 }
 

@@ -9,6 +9,7 @@
 #include "archive/implode.h"
 #include "archive/reduce.h"
 #include "archive/shrink.h"
+#include "common/byteorder.h"
 
 ZipArchive* g_ZipReadArchive = nullptr;
 ZipEntryReadState* g_ZipReadEntry = nullptr;
@@ -42,7 +43,7 @@ bool ReadU16(FILE* file, uint32_t* value)
   uint8_t b[2];
   if (std::fread(b, 1, 2, file) != 2)
     return false;
-  *value = uint32_t{b[0]} | (uint32_t{b[1]} << 8);
+  *value = Load16Le(b);
   return true;
 }
 
@@ -51,7 +52,7 @@ bool ReadU32(FILE* file, uint32_t* value)
   uint8_t b[4];
   if (std::fread(b, 1, 4, file) != 4)
     return false;
-  *value = uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+  *value = Load32Le(b);
   return true;
 }
 
@@ -241,9 +242,7 @@ uint32_t ZipFindEndOfCentralDir(FILE* file)
       return 0;
     for (uint32_t i = 0; i + SIGNATURE_SIZE <= size; i++)
     {
-      uint32_t v = uint32_t{window[i]} | (uint32_t{window[i + 1]} << 8) | (uint32_t{window[i + 2]} << 16) |
-                   (uint32_t{window[i + 3]} << 24);
-      if (v == END_SIGNATURE)
+      if (Load32Le(window + i) == END_SIGNATURE)
         return start + i; // a record at offset 0 counts as none
     }
   }

@@ -7,6 +7,7 @@
 
 #include "bench/bench_cartridge.h"
 #include "common/chips/c4/c4.h"
+#include "common/chips/c4/c4_regs.h"
 #include "common/chips/chips.h"
 
 namespace
@@ -72,7 +73,7 @@ bool LoadC4BenchCartridge()
 
 uint8_t& At(uint32_t address)
 {
-  return C4RegisterRam()[address - 0x6000];
+  return C4RegisterRam()[C4Offset(address)];
 }
 
 void PutWord(uint32_t address, uint32_t value)
@@ -89,7 +90,7 @@ void PutLong(uint32_t address, uint32_t value)
 
 void RunCommand(uint8_t command)
 {
-  WriteC4Byte(0x1F4F, command);
+  WriteC4Byte(C4Offset(C4_COMMAND), command);
 }
 
 // Runs `command` (after `prepare` for frame n) once per iteration; `work`
@@ -138,13 +139,13 @@ void BM_C4RotateBitmap(benchmark::State& state)
       state, 0x00,
       [](uint32_t n)
       {
-        PutLong(0x7F40, BITMAP);
+        PutLong(C4_TRANSFER_SOURCE, BITMAP);
         At(0x7F89) = 64;
         At(0x7F8C) = 64;
         PutWord(0x7F80, (4 * n) & 0x1FF);
         PutWord(0x7F8F, 0x0E00);
         PutWord(0x7F92, 0x0E00);
-        At(0x7F4D) = 0x03;
+        At(C4_SUB_FUNCTION) = 0x03;
       },
       64 * 64, "pixels/s");
 }
@@ -171,7 +172,7 @@ void BM_C4BuildOam(benchmark::State& state)
         PutWord(0x6621, 0);
         PutWord(0x6623, 0);
         At(0x6626) = 0;
-        At(0x7F4D) = 0x00;
+        At(C4_SUB_FUNCTION) = 0x00;
       },
       4 * OBJECTS, "sprites/s");
 }

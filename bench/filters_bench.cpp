@@ -9,6 +9,7 @@
 #include "common/render/pixform.h"
 #include "filters/hq2x.h"
 #include "filters/sai2x.h"
+#include "filters/sai2x_resample.h"
 #include "filters/scaler.h"
 #include "filters/tvmode.h"
 

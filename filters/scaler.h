@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // What every 2x display filter shares: the calling shape, the colour masks
@@ -50,6 +51,13 @@ int SetScalerPixelFormat(int layout);
 // Stores the depth; 15 sets the 555 masks, 16 the 565 ones, any other value
 // keeps the masks.  Returns the depth.
 int SetHqPixelFormat(int depth);
+
+// Row y of a picture of 16-bit pixels whose rows lie `pitch` bytes apart;
+// y may lie outside the picture, where the scalers read its surroundings.
+inline const uint16_t* ScalerSourceRow(const uint8_t* source, int32_t pitch, int y)
+{
+  return reinterpret_cast<const uint16_t*>(source + static_cast<ptrdiff_t>(y) * pitch);
+}
 
 // Per field the mean of two pixels, rounded down (a when a equals b).
 inline uint32_t AveragePixelPair(uint32_t a, uint32_t b)

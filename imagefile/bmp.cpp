@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "imagefile/screenshot.h"
 
 size_t EncodeRle8Rows(uint32_t rows, uint32_t width, const uint8_t* pixels, uint8_t* output)
@@ -45,11 +46,11 @@ uint8_t* CompressBitmapRle8(const uint8_t* bitmap)
     return nullptr;
   std::memcpy(compressed, bitmap, start);
   const size_t encoded = EncodeRle8Rows(height, width, BitmapPixels(bitmap), compressed + start);
-  WriteLittle32(compressed + 2, static_cast<uint32_t>(start + encoded));
-  WriteLittle32(compressed + 30, 1);
-  WriteLittle32(compressed + 34, static_cast<uint32_t>(encoded));
-  const uint32_t colours = ReadLittle32(bitmap + 46);
-  WriteLittle32(compressed + 46, colours ? colours : 256);
+  Store32Le(compressed + 2, static_cast<uint32_t>(start + encoded));
+  Store32Le(compressed + 30, 1);
+  Store32Le(compressed + 34, static_cast<uint32_t>(encoded));
+  const uint32_t colours = Load32Le(bitmap + 46);
+  Store32Le(compressed + 46, colours ? colours : 256);
   return compressed;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "imagefile/screenshot.h"
 
 namespace
@@ -200,7 +201,8 @@ int GetGifPixel(int x, int y)
 
 void AppendLittle16(int value)
 {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  uint8_t bytes[2];
+  Store16Le(bytes, static_cast<uint32_t>(value));
   AppendGifOutput(bytes, 2);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/io/ppu.h"
 #include "imagefile/screenshot.h"
 
@@ -45,18 +46,18 @@ uint8_t* EncodePcxImage(const uint8_t* bitmap, const uint8_t (*palette)[4], size
   if (width == 0 || width > 512)
     return nullptr;
   uint8_t header[128] = {10, 5, 1, 8};
-  WriteLittle16(header + 8, static_cast<uint16_t>(width - 1));
-  WriteLittle16(header + 10, static_cast<uint16_t>(height - 1));
-  WriteLittle16(header + 12, 320);
-  WriteLittle16(header + 14, 200);
+  Store16Le(header + 8, static_cast<uint16_t>(width - 1));
+  Store16Le(header + 10, static_cast<uint16_t>(height - 1));
+  Store16Le(header + 12, 320);
+  Store16Le(header + 14, 200);
   for (int i = 0; i < 16; i++)
     for (int c = 0; c < 3; c++)
       header[16 + 3 * i + c] = ScaleColour(palette[i][c]);
   header[65] = bits == 24 ? 3 : 1;
-  WriteLittle16(header + 66, static_cast<uint16_t>(width));
-  WriteLittle16(header + 68, 1);
-  WriteLittle16(header + 70, static_cast<uint16_t>(width));
-  WriteLittle16(header + 72, static_cast<uint16_t>(height));
+  Store16Le(header + 66, static_cast<uint16_t>(width));
+  Store16Le(header + 68, 1);
+  Store16Le(header + 70, static_cast<uint16_t>(width));
+  Store16Le(header + 72, static_cast<uint16_t>(height));
   ImageBuffer out;
   if (!AppendImageBytes(&out, header, sizeof(header)))
     return nullptr;

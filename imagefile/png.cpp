@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <png.h>
 
+#include "common/byteorder.h"
 #include "imagefile/screenshot.h"
 
 uint8_t WritePngFromBitmap(const uint8_t* bitmap, std::FILE* file, const char* key, const char* text)
@@ -37,7 +38,7 @@ uint8_t WritePngFromBitmap(const uint8_t* bitmap, std::FILE* file, const char* k
   png_set_compression_level(png, PNG_COMPRESSION_LEVEL);
   if (indexed)
   {
-    const uint32_t count = ReadLittle32(bitmap + 46);
+    const uint32_t count = Load32Le(bitmap + 46);
     const uint8_t* entry = bitmap + BITMAP_HEADER_SIZE;
     for (uint32_t i = 0; i < count; i++, entry += 4)
       palette[i] = {entry[2], entry[1], entry[0]};

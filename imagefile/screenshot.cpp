@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/byteorder.h"
 #include "common/filekind.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
@@ -30,18 +31,18 @@ uint8_t* AllocateBitmap(uint32_t width, uint32_t height, uint32_t bits)
     return nullptr;
   bitmap[0] = 'B';
   bitmap[1] = 'M';
-  WriteLittle32(bitmap + 2, static_cast<uint32_t>(offset + image));
-  WriteLittle32(bitmap + 10, static_cast<uint32_t>(offset));
-  WriteLittle32(bitmap + 14, 40);
-  WriteLittle32(bitmap + 18, width);
-  WriteLittle32(bitmap + 22, height);
-  WriteLittle16(bitmap + 26, 1);
-  WriteLittle16(bitmap + 28, static_cast<uint16_t>(bits));
-  WriteLittle32(bitmap + 34, static_cast<uint32_t>(image));
+  Store32Le(bitmap + 2, static_cast<uint32_t>(offset + image));
+  Store32Le(bitmap + 10, static_cast<uint32_t>(offset));
+  Store32Le(bitmap + 14, 40);
+  Store32Le(bitmap + 18, width);
+  Store32Le(bitmap + 22, height);
+  Store16Le(bitmap + 26, 1);
+  Store16Le(bitmap + 28, static_cast<uint16_t>(bits));
+  Store32Le(bitmap + 34, static_cast<uint32_t>(image));
   if (indexed)
   {
-    WriteLittle32(bitmap + 46, 256);
-    WriteLittle32(bitmap + 50, 256);
+    Store32Le(bitmap + 46, 256);
+    Store32Le(bitmap + 50, 256);
   }
   return bitmap;
 }
@@ -132,7 +133,7 @@ uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap)
   int found = 0, last = -1;
   for (size_t i = 0; i < count; i++, from += 3)
   {
-    const uint32_t colour = uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16;
+    const uint32_t colour = Load24Le(from);
     int index = (last >= 0 && colours[last] == colour) ? last : -1;
     for (int k = 0; index < 0 && k < found; k++)
       if (colours[k] == colour)
@@ -146,7 +147,7 @@ uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap)
       }
       index = found++;
       colours[index] = colour;
-      WriteLittle32(palette + 4 * index, colour);
+      Store32Le(palette + 4 * index, colour);
     }
     to[i] = static_cast<uint8_t>(index);
     last = index;
@@ -157,32 +158,14 @@ uint8_t* ReduceBitmapTo256Colors(uint8_t* bitmap)
 
 } // namespace
 
-uint32_t ReadLittle32(const uint8_t* at)
-{
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-
-void WriteLittle32(uint8_t* at, uint32_t value)
-{
-  for (int i = 0; i < 4; i++)
-    at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void WriteLittle16(uint8_t* at, uint16_t value)
-{
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
 bool IsValidScreenshotBitmap(const uint8_t* bitmap)
 {
-  if (!bitmap || bitmap[0] != 'B' || bitmap[1] != 'M' || ReadLittle32(bitmap + 6) != 0 ||
-      ReadLittle32(bitmap + 14) != 40 || bitmap[26] != 1 || bitmap[27] != 0 ||
-      ReadLittle32(bitmap + 30) != 0 || ReadLittle32(bitmap + 38) != 0 || ReadLittle32(bitmap + 42) != 0 ||
-      bitmap[29] != 0)
+  if (!bitmap || bitmap[0] != 'B' || bitmap[1] != 'M' || Load32Le(bitmap + 6) != 0 ||
+      Load32Le(bitmap + 14) != 40 || bitmap[26] != 1 || bitmap[27] != 0 || Load32Le(bitmap + 30) != 0 ||
+      Load32Le(bitmap + 38) != 0 || Load32Le(bitmap + 42) != 0 || bitmap[29] != 0)
     return false;
-  const uint32_t offset = ReadLittle32(bitmap + 10), bits = bitmap[28];
-  const uint32_t used = ReadLittle32(bitmap + 46), important = ReadLittle32(bitmap + 50);
+  const uint32_t offset = Load32Le(bitmap + 10), bits = bitmap[28];
+  const uint32_t used = Load32Le(bitmap + 46), important = Load32Le(bitmap + 50);
   if (offset == 54 && bits == 24)
     return used == 0 && important == 0;
   if (offset == 1078 && bits == 8)
@@ -208,7 +191,7 @@ uint8_t* BuildScreenshotBitmap(uint8_t force_reduction)
       const uint8_t* row = screen + line * pitch;
       for (uint32_t x = 0; x < width; x++, out += 3)
       {
-        const uint32_t p = uint32_t{row[2 * x]} | uint32_t{row[2 * x + 1]} << 8;
+        const uint32_t p = Load16Le(row + 2 * x);
         out[layout.bottomByte] = static_cast<uint8_t>(p << 3);
         out[layout.middleByte] = static_cast<uint8_t>((p >> layout.middleShift) & 0xF8);
         out[layout.topByte] = static_cast<uint8_t>((p >> layout.topShift) & 0xF8);

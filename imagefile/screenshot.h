@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/byteorder.h"
+
 // Screenshots: the last rendered picture as an in-memory Windows bitmap
 // (the ScreenshotBitmap), written by the writer the file's extension picks.
 //
@@ -51,16 +53,13 @@ uint8_t* BuildScreenshotBitmap(uint8_t force_reduction);
 bool IsValidScreenshotBitmap(const uint8_t* bitmap);
 
 // Fields of a bitmap.
-uint32_t ReadLittle32(const uint8_t* at);
-void WriteLittle32(uint8_t* at, uint32_t value);
-void WriteLittle16(uint8_t* at, uint16_t value);
 inline uint32_t BitmapWidth(const uint8_t* bitmap)
 {
-  return ReadLittle32(bitmap + 18);
+  return Load32Le(bitmap + 18);
 }
 inline uint32_t BitmapHeight(const uint8_t* bitmap)
 {
-  return ReadLittle32(bitmap + 22);
+  return Load32Le(bitmap + 22);
 }
 inline uint32_t BitmapBits(const uint8_t* bitmap)
 {
@@ -68,19 +67,19 @@ inline uint32_t BitmapBits(const uint8_t* bitmap)
 }
 inline uint32_t BitmapFileSize(const uint8_t* bitmap)
 {
-  return ReadLittle32(bitmap + 2);
+  return Load32Le(bitmap + 2);
 }
 inline uint32_t BitmapImageSize(const uint8_t* bitmap)
 {
-  return ReadLittle32(bitmap + 34);
+  return Load32Le(bitmap + 34);
 }
 inline uint8_t* BitmapPixels(uint8_t* bitmap)
 {
-  return bitmap + ReadLittle32(bitmap + 10);
+  return bitmap + Load32Le(bitmap + 10);
 }
 inline const uint8_t* BitmapPixels(const uint8_t* bitmap)
 {
-  return bitmap + ReadLittle32(bitmap + 10);
+  return bitmap + Load32Le(bitmap + 10);
 }
 
 // The growable output buffer of the PCX and GIF encoders.  Growth adds

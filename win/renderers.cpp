@@ -7,6 +7,7 @@
 #include "common/settings.h"
 #include "filters/hq2x.h"
 #include "filters/sai2x.h"
+#include "filters/sai2x_resample.h"
 #include "filters/scaler.h"
 #include "filters/tvmode.h"
 #include "win/frontend.h"

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/bsx/bsx.h"
 #include "common/chips/chips.h"
@@ -51,8 +52,8 @@ int ScoreHeader(const CMemory& m, uint32_t header, bool hirom)
 {
   const uint8_t* b = m.RomImage + header; // the 64 bytes from $xFC0
   int score = 0;
-  uint32_t complement = b[0x1C] | (b[0x1D] << 8);
-  uint32_t checksum = b[0x1E] | (b[0x1F] << 8);
+  uint32_t complement = Load16Le(b + 0x1C);
+  uint32_t checksum = Load16Le(b + 0x1E);
   if (complement + checksum == 0xFFFF)
     score += 2;
   if (b[0x1A] == 0x33)
@@ -101,8 +102,8 @@ void ReadHeaderFields(CMemory& m, uint32_t base)
   m.MapModeByte = rom[base + 0xD5];
   m.CartridgeTypeByte = rom[base + 0xD6];
   m.RomSizeByte = rom[base + 0xD7];
-  m.HeaderChecksum = rom[base + 0xDE] | (rom[base + 0xDF] << 8);
-  m.HeaderComplement = rom[base + 0xDC] | (rom[base + 0xDD] << 8);
+  m.HeaderChecksum = Load16Le(rom + base + 0xDE);
+  m.HeaderComplement = Load16Le(rom + base + 0xDC);
   std::memcpy(m.RomId, rom + base + 0xB2, 4);
   m.RomId[4] = 0;
   std::memcpy(m.CompanyId, rom + base + 0xB0, 2);

@@ -20,6 +20,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/host.h"
@@ -66,15 +67,10 @@ bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
 
 long ReadBigEndianFromFile(std::FILE* file, int n)
 {
-  long value = 0;
-  for (int i = 0; i < n; i++)
-  {
-    int byte = std::fgetc(file);
-    if (byte == EOF)
-      return -1;
-    value = (value << 8) | byte;
-  }
-  return value;
+  uint8_t bytes[sizeof(long)];
+  if (n < 0 || n > static_cast<int>(sizeof(bytes)) || std::fread(bytes, 1, n, file) != static_cast<size_t>(n))
+    return -1;
+  return static_cast<long>(GetBigEndian(bytes, n));
 }
 
 bool CMemory::ReadSaveRamFile(const char* path_given)

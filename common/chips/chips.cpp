@@ -116,7 +116,7 @@ constexpr ChipHooks CHIP_HOOKS[CHIP_KIND_COUNT] = {
     .InstructionStep = RunSa1Step,
     .InstructionStepWhile = &g_Sa1.Sa1Running,
     .Window = {CHIP_PORT_PPU, 0x2184, 0xFFFF, Sa1ReadRegister, Sa1WriteWindow},
-    .Freeze = {.Blocks = {{"SA1", 32849, &g_Sa1,
+    .Freeze = {.Blocks = {{"SA1", SA1_FREEZE_BLOCK_SIZE, &g_Sa1Saved,
                            FREEZE_FIELDS_SA1.Fields, std::size(FREEZE_FIELDS_SA1.Fields)},
                           {"SAR", 16, &g_Sa1Reg,
                            FREEZE_FIELDS_SAR.Fields, std::size(FREEZE_FIELDS_SAR.Fields)}},

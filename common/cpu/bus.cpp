@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/sa1/sa1.h"
@@ -398,7 +399,7 @@ void EnterCpuIrq()
   uint16_t vector;
   uint8_t* io = g_Memory.IoRegisterImagePointer;
   if (native && ChipPresent(CHIP_SA1) && (io[0x2209] & 0x40))
-    vector = static_cast<uint16_t>(io[0x220E] | (io[0x220F] << 8));
+    vector = Load16Le(io + 0x220E);
   else
     vector = ReadBusWord(native ? 0x00FFEE : 0x00FFFE);
   g_Cpu.PcPointer = SetPcBase(vector);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cpu/cpu.h"
 
 // The building blocks of the 65c816 opcode handlers, shared by the handler
@@ -51,8 +52,9 @@ enum class Condition : uint8_t
 //   Reg()    the registers PB, DB, P, A, D, S, X and Y (as in CpuRegisters)
 //   Core()   the split flags CarryFlag, ZeroResult, NegativeResult and
 //            OverflowFlag, and ShiftedPb and ShiftedDb (as in CpuInternals)
-//   State()  PcPointer and PcBase; Flags (STP sets CPU_FLAG_STOPPED),
-//            WaitingForInterrupt, NmiActive and IrqSources (as in CpuState)
+//   Pc()     PcPointer and PcBase (as in CpuState)
+//   State()  Flags (STP sets CPU_FLAG_STOPPED), WaitingForInterrupt,
+//            NmiActive and IrqSources (as in CpuState)
 //   ReadByte, ReadWord, WriteByte, WriteWord   the bus, 24-bit addresses
 //   SetPcBase(address)       resolves a jump target, returns the PcPointer
 //   NoteOpenBus(byte)        an address byte the main CPU leaves on the bus
@@ -93,8 +95,8 @@ concept Processor = requires(uint32_t address, uint8_t byte, uint16_t word, Cond
   P::Core().OverflowFlag;
   P::Core().ShiftedPb;
   P::Core().ShiftedDb;
-  P::State().PcPointer;
-  P::State().PcBase;
+  P::Pc().PcPointer;
+  P::Pc().PcBase;
   P::State().Flags;
   P::State().WaitingForInterrupt;
   P::State().NmiActive;
@@ -103,7 +105,7 @@ concept Processor = requires(uint32_t address, uint8_t byte, uint16_t word, Cond
   word = P::ReadWord(address);
   P::WriteByte(address, byte);
   P::WriteWord(address, word);
-  P::State().PcPointer = P::SetPcBase(address);
+  P::Pc().PcPointer = P::SetPcBase(address);
   P::NoteOpenBus(byte);
   P::ChargeFetch(1);
   P::ChargeInternal(1);
@@ -146,23 +148,23 @@ enum class Mode : uint8_t
 template <class P> inline uint8_t FetchByte()
 {
   P::ChargeFetch(1);
-  return *P::State().PcPointer++;
+  return *P::Pc().PcPointer++;
 }
 
 template <class P> inline uint16_t FetchWord()
 {
   uint16_t value;
-  std::memcpy(&value, P::State().PcPointer, 2);
-  P::State().PcPointer += 2;
+  std::memcpy(&value, P::Pc().PcPointer, 2);
+  P::Pc().PcPointer += 2;
   P::ChargeFetch(2);
   return value;
 }
 
 template <class P> inline uint32_t FetchLong()
 {
-  const uint8_t* p = P::State().PcPointer;
-  uint32_t value = p[0] | (p[1] << 8) | (p[2] << 16);
-  P::State().PcPointer += 3;
+  const uint8_t* p = P::Pc().PcPointer;
+  uint32_t value = Load24Le(p);
+  P::Pc().PcPointer += 3;
   P::ChargeFetch(3);
   return value;
 }
@@ -170,7 +172,7 @@ template <class P> inline uint32_t FetchLong()
 // The 16-bit PC of the next byte to fetch.
 template <class P> inline uint16_t CurrentPc()
 {
-  return static_cast<uint16_t>(P::State().PcPointer - P::State().PcBase);
+  return static_cast<uint16_t>(P::Pc().PcPointer - P::Pc().PcBase);
 }
 
 template <class P> inline bool InEmulationMode()
@@ -446,7 +448,7 @@ template <class P> inline void ApplyRegisterWidths()
 
 template <class P> inline void JumpTo(uint32_t address)
 {
-  P::State().PcPointer = P::SetPcBase(address);
+  P::Pc().PcPointer = P::SetPcBase(address);
 }
 
 template <class P> inline void SetProgramBank(uint8_t bank)

@@ -30,7 +30,7 @@ template <class P, Condition CONDITION> inline bool ConditionHolds()
 // speed.  BCC and BCS take no part in the processor's loop tests.
 template <class P, Condition CONDITION> inline void Branch()
 {
-  auto& state = P::State();
+  auto& pc = P::Pc();
   int8_t offset = static_cast<int8_t>(FetchByte<P>());
   uint16_t current = CurrentPc<P>();
   uint16_t target = static_cast<uint16_t>(current + offset);
@@ -39,7 +39,7 @@ template <class P, Condition CONDITION> inline void Branch()
   if (!ConditionHolds<P, CONDITION>())
     return;
   P::ChargeInternal(1);
-  state.PcPointer = state.PcBase + target;
+  pc.PcPointer = pc.PcBase + target;
   if constexpr (CONDITION != Condition::CARRY_CLEAR && CONDITION != Condition::CARRY_SET)
     P::AfterLoopBranch();
 }
@@ -49,7 +49,7 @@ template <class P, Condition CONDITION> inline void Branch()
 // status byte's bit 4 is pushed as P holds it.
 template <class P> inline void EnterSoftwareInterrupt(uint16_t native_vector, uint16_t emulation_vector)
 {
-  P::State().PcPointer++;
+  P::Pc().PcPointer++;
   bool native = PushInterruptFrame<P>();
   P::ChargeInternal(native ? 2 : 1);
   JumpTo<P>(P::ReadWord(native ? native_vector : emulation_vector));
@@ -90,10 +90,10 @@ template <class P> void BEQ()
 
 template <class P> void BRA()
 {
-  auto& state = P::State();
+  auto& pc = P::Pc();
   int8_t offset = static_cast<int8_t>(FetchByte<P>());
   P::ChargeInternal(1);
-  state.PcPointer = state.PcBase + static_cast<uint16_t>(CurrentPc<P>() + offset);
+  pc.PcPointer = pc.PcBase + static_cast<uint16_t>(CurrentPc<P>() + offset);
   P::AfterLoopJump();
 }
 
@@ -224,7 +224,7 @@ template <class P> void COP()
 template <class P> void WAI()
 {
   P::State().WaitingForInterrupt = 1;
-  P::State().PcPointer--;
+  P::Pc().PcPointer--;
   P::WhileWaiting();
 }
 
@@ -232,7 +232,7 @@ template <class P> void WAI()
 // return to it.
 template <class P> void STP()
 {
-  P::State().PcPointer--;
+  P::Pc().PcPointer--;
   P::State().Flags |= CPU_FLAG_STOPPED;
 }
 

@@ -12,9 +12,9 @@ namespace CpuOps
 template <class P, bool WIDE, int STEP> inline void MoveBlockByte()
 {
   auto& reg = P::Reg();
-  auto& state = P::State();
-  uint8_t destination_bank = state.PcPointer[0];
-  uint8_t source_bank = state.PcPointer[1];
+  auto& pc = P::Pc();
+  uint8_t destination_bank = pc.PcPointer[0];
+  uint8_t source_bank = pc.PcPointer[1];
   P::ChargeFetch(2);
   reg.DB = destination_bank;
   P::Core().ShiftedDb = static_cast<uint32_t>(destination_bank) << 16;
@@ -26,9 +26,9 @@ template <class P, bool WIDE, int STEP> inline void MoveBlockByte()
   P::ChargeInternal(2);
   reg.A--;
   if (reg.A != 0xFFFF)
-    state.PcPointer--;
+    pc.PcPointer--;
   else
-    state.PcPointer += 2;
+    pc.PcPointer += 2;
 }
 
 // REP and SEP change P and the split flags alike.  Emulation mode keeps M

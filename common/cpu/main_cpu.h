@@ -111,6 +111,7 @@ struct MainCpu
 {
   static CpuRegisters& Reg() { return g_Reg; }
   static CpuInternals& Core() { return g_CpuInt; }
+  static CpuState& Pc() { return g_Cpu; }
   static CpuState& State() { return g_Cpu; }
 
   static uint8_t ReadByte(uint32_t address) { return ReadBusByte(address); }

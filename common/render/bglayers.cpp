@@ -1,5 +1,6 @@
 #include "common/render/bglayers.h"
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
 #include "common/io/ppu_regs.h"
@@ -246,7 +247,7 @@ void DrawCommon(int layer, uint8_t low, uint8_t high)
         [&](uint32_t column)
         {
           const uint8_t* entry = rows[(column >> 5) & 1] + 2 * (column & 31);
-          return uint32_t{entry[0]} | (uint32_t{entry[1]} << 8);
+          return Load16Le(entry);
         });
   }
 }

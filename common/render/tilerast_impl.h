@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/io/ppu.h"
 #include "common/render/colourops.h"
 #include "common/render/gfx.h"
@@ -79,13 +80,6 @@ inline const uint8_t* LookUpTile(uint32_t tile)
   return pixels;
 }
 
-// Four tile-order bytes of a decoded row as one word, byte k in bits 8k.
-inline uint32_t LoadQuad(const uint8_t* bytes)
-{
-  return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-         (uint32_t{bytes[3]} << 24);
-}
-
 template <typename Pixel, typename Op, int SHAPE>
 inline void PutPixel(Pixel* screen, uint8_t* depth, int32_t at, uint32_t index, const uint16_t* palette,
                      uint8_t test, uint8_t write, int32_t below)
@@ -127,7 +121,8 @@ void DrawTileRows(const uint8_t* pixels, int32_t offset, uint32_t row_offset, ui
   for (uint32_t i = 0; i < lines; i++, row++, offset += step)
   {
     const uint8_t* source = pixels + 8 * (VFLIP ? 7 - row : row);
-    const uint32_t quads[2] = {LoadQuad(source) & mask0, LoadQuad(source + 4) & mask1};
+    // Four tile-order bytes of the decoded row in each word, byte k in bits 8k.
+    const uint32_t quads[2] = {Load32Le(source) & mask0, Load32Le(source + 4) & mask1};
     for (int half = 0; half < 2; half++)
     {
       // Screen columns 0-3 show tile pixels 0-3, or 7-4 under horizontal flip.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/cpu/cpu.h"
@@ -277,7 +278,7 @@ void ResetSoundUnit()
   g_SoundCtx.DirectPage = ram;
   std::memcpy(ram + 0xFFC0, SPC_BOOT_ROM, sizeof(SPC_BOOT_ROM));
   std::memcpy(g_SoundCpu.RamUnderBootRom, SPC_BOOT_ROM, sizeof(SPC_BOOT_ROM));
-  g_SoundCtx.PcPointer = ram + (ram[0xFFFE] | (ram[0xFFFF] << 8));
+  g_SoundCtx.PcPointer = ram + Load16Le(ram + 0xFFFE);
   g_SoundCtx.OpcodeStart = g_SoundCtx.PcPointer;
 
   g_SoundCpu.Cycles = 0;

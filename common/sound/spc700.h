@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/byteorder.h"
 #include "common/sound/apu.h"
 
 // The SPC700 core's own interface, shared by common/sound/apu.cpp, the opcode
@@ -84,7 +85,7 @@ inline uint8_t FetchSpcByte()
 
 inline uint16_t FetchSpcWord()
 {
-  uint16_t word = static_cast<uint16_t>(g_SoundCtx.PcPointer[0] | (g_SoundCtx.PcPointer[1] << 8));
+  uint16_t word = Load16Le(g_SoundCtx.PcPointer);
   g_SoundCtx.PcPointer += 2;
   return word;
 }
@@ -182,7 +183,7 @@ inline uint16_t PopSpcWord()
 inline uint16_t ReadSpcVector(uint16_t address)
 {
   const uint8_t* shadow = g_SoundCpu.RamUnderBootRom + (address - 0xFFC0);
-  return static_cast<uint16_t>(shadow[0] | (shadow[1] << 8));
+  return Load16Le(shadow);
 }
 
 // Operand locations of the addressing modes.  Direct-page kinds locate an

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/filekind.h"
@@ -166,7 +167,7 @@ int LoadSpcImage(const uint8_t* data, size_t size)
   }
 
   SpcLoadCopy& copy = load_copy;
-  copy.pc = static_cast<uint16_t>(data[SPC_PC_OFFSET] | (data[SPC_PC_OFFSET + 1] << 8));
+  copy.pc = Load16Le(data + SPC_PC_OFFSET);
   copy.a = data[SPC_A_OFFSET];
   copy.x = data[SPC_X_OFFSET];
   copy.y = data[SPC_Y_OFFSET];
@@ -236,8 +237,7 @@ std::vector<uint8_t> BuildSpcDumpImage()
     return file;
   PackSoundCpuRegisters();
   std::memcpy(file.data(), SPC_FILE_SIGNATURE, SPC_SIGNATURE_SIZE);
-  file[SPC_PC_OFFSET] = static_cast<uint8_t>(g_SpcReg.PC);
-  file[SPC_PC_OFFSET + 1] = static_cast<uint8_t>(g_SpcReg.PC >> 8);
+  Store16Le(file.data() + SPC_PC_OFFSET, g_SpcReg.PC);
   file[SPC_A_OFFSET] = static_cast<uint8_t>(g_SpcReg.YA);
   file[SPC_X_OFFSET] = g_SpcReg.X;
   file[SPC_Y_OFFSET] = static_cast<uint8_t>(g_SpcReg.YA >> 8);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
 #include "common/host.h"
@@ -83,7 +84,7 @@ void FillEntry(CheatEntry& entry, const uint8_t* record)
   entry.Enabled = (record[0] & RECORD_DISABLED) ? 0 : 1;
   entry.Saved = (record[0] & RECORD_SAVED) ? 1 : 0;
   entry.Byte = record[1];
-  entry.Address = record[2] | (record[3] << 8) | (record[4] << 16);
+  entry.Address = Load24Le(record + 2);
   entry.SavedByte = record[5];
   std::memcpy(entry.Name, record + RECORD_NAME_OFFSET, RECORD_NAME_READ);
   entry.Name[RECORD_NAME_READ] = 0;
@@ -99,9 +100,7 @@ void FillRecord(const CheatEntry& entry, bool first, uint8_t* record)
   if (entry.Saved)
     record[0] |= RECORD_SAVED;
   record[1] = entry.Byte;
-  record[2] = static_cast<uint8_t>(entry.Address);
-  record[3] = static_cast<uint8_t>(entry.Address >> 8);
-  record[4] = static_cast<uint8_t>(entry.Address >> 16);
+  Store24Le(record + 2, entry.Address);
   record[5] = entry.SavedByte;
   std::strncpy(reinterpret_cast<char*>(record + RECORD_NAME_OFFSET), entry.Name, RECORD_NAME_WRITTEN);
 }

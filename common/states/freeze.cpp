@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/byteorder.h"
 #include "common/filekind.h"
 #include "common/host.h"
 
@@ -64,21 +65,6 @@ void WriteHostValue(uint8_t* at, uint64_t value, int32_t width)
     }
     default: std::memcpy(at, &value, 8); break;
   }
-}
-
-uint8_t* PutBigEndian(uint8_t* out, uint64_t value, int32_t width)
-{
-  for (int32_t i = width - 1; i >= 0; i--)
-    *out++ = static_cast<uint8_t>(value >> (8 * i));
-  return out;
-}
-
-uint64_t GetBigEndian(const uint8_t* in, int32_t width)
-{
-  uint64_t value = 0;
-  for (int32_t i = 0; i < width; i++)
-    value = (value << 8) | in[i];
-  return value;
 }
 
 // The element width of a field kind (the scalar's own width for a scalar).
@@ -186,8 +172,8 @@ void PackFreezeFields(const void* record, const FreezeFieldDescriptor* fields, u
     const FreezeFieldDescriptor& f = fields[n];
     const uint8_t* at = base + f.Offset;
     const int32_t width = ElementWidth(f);
-    for (int32_t e = 0; e < ElementCount(f); e++, at += width)
-      packed = PutBigEndian(packed, ReadHostValue(at, width), width);
+    for (int32_t e = 0; e < ElementCount(f); e++, at += width, packed += width)
+      PutBigEndian(packed, ReadHostValue(at, width), width);
   }
 }
 

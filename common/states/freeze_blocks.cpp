@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/cpu/cpu.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/sound/apu.h"
-#include "common/states/byteorder.h"
 
 namespace
 {
@@ -277,11 +277,11 @@ constexpr auto FILL_SOU = [](auto& list)
 
 constexpr auto FILL_SA1 = [](auto& list)
 {
-  Add(list, FREEZE_FIELD(Sa1State, Flags, 0));
-  Add(list, FREEZE_FIELD(Sa1State, NmiActive, 0));
-  Add(list, FREEZE_FIELD(Sa1State, IrqSources, 0));
-  Add(list, FREEZE_FIELD(Sa1State, WaitingForInterrupt, 0));
-  const size_t math = offsetof(Sa1State, Math);
+  Add(list, FREEZE_FIELD(Sa1SavedState, Flags, 0));
+  Add(list, FREEZE_FIELD(Sa1SavedState, NmiActive, 0));
+  Add(list, FREEZE_FIELD(Sa1SavedState, IrqSources, 0));
+  Add(list, FREEZE_FIELD(Sa1SavedState, WaitingForInterrupt, 0));
+  const size_t math = offsetof(Sa1SavedState, Math);
   Add(list, FREEZE_FIELD(Sa1Arithmetic, OperandA, math));
   Add(list, FREEZE_FIELD(Sa1Arithmetic, OperandB, math));
   Add(list, FREEZE_FIELD(Sa1Arithmetic, Mode, math));
@@ -409,12 +409,13 @@ constexpr FreezeFieldTable<9> FREEZE_FIELDS_SA1 = CollectFields<CountFields(FILL
 // The SA-1's registers are a CpuRegisters record and pack as "REG" does.
 static_assert(std::is_same_v<Sa1CpuRegisters, CpuRegisters>);
 constexpr FreezeFieldTable<9> FREEZE_FIELDS_SAR = FREEZE_FIELDS_REG;
-static_assert(TableIsFormat<Sa1State>(FREEZE_FIELDS_SA1, 1, 24, 32849));
+static_assert(TableIsFormat<Sa1SavedState>(FREEZE_FIELDS_SA1, 1, SA1_FREEZE_PACKED_SIZE,
+                                           SA1_FREEZE_BLOCK_SIZE));
 static_assert(TableIsFormat<Sa1CpuRegisters>(FREEZE_FIELDS_SAR, 1, 16, 16));
 
 bool AcceptSa1Block(const uint8_t* packed)
 {
-  Sa1State sa1{};
+  Sa1SavedState sa1{};
   UnpackFreezeStructBlock(&sa1, FREEZE_FIELDS_SA1.Fields, FREEZE_FIELDS_SA1.Count, packed);
   // $2250 bits 0-1: multiply, divide, cumulative sum (bit 1 wins).  Only the
   // three sources of bits 7-5 raise an SA-1 IRQ, and $220B clears only them:
@@ -425,14 +426,14 @@ bool AcceptSa1Block(const uint8_t* packed)
 
 bool AcceptSp7Block(const uint8_t* packed)
 {
-  const uint32_t offset = GetBigEndian(packed + 48, 4);
-  const uint32_t size = GetBigEndian(packed + 52, 4);
-  const uint32_t position = GetBigEndian(packed + 56, 4);
+  const uint32_t offset = Load32Be(packed + 48);
+  const uint32_t size = Load32Be(packed + 52);
+  const uint32_t position = Load32Be(packed + 56);
   return offset <= MAX_ROM_SIZE && size <= MAX_ROM_SIZE - offset && position <= 0xFFFF;
 }
 
 bool AcceptRtcBlock(const uint8_t* packed)
 {
-  const uint32_t index = (uint32_t{packed[16]} << 8) | packed[17];
+  const uint32_t index = Load16Be(packed + 16);
   return index <= 15 || index == 0xFFFF;
 }

@@ -50,10 +50,9 @@ extern const FreezeBlockLayout FREEZE_BLOCK_ARE;
 extern const FreezeBlockLayout FREEZE_BLOCK_SOU;
 
 // The SA-1's blocks, whose tables its chip row carries (common/chips/chips.cpp):
-//   "SA1", Sa1State, 32849 bytes (24 packed, then zeros): 0 flags (32),
-//     4 NMI active, 5 IRQ sources, 6 WAI, 7 operand A (16), 9 operand B (16),
-//     11 arithmetic mode (32, $2250 bits 0-1), 15 result (64), 23 sum
-//     overflow.  The rest of the record is rebuilt after a load.
+//   "SA1", Sa1SavedState, SA1_FREEZE_BLOCK_SIZE bytes (24 packed, then
+//     zeros), mapped where the record is defined (common/chips/sa1/sa1.h).
+//     What the SA-1 runs on besides it is rebuilt after a load.
 //   "SAR", Sa1CpuRegisters, 16 bytes: the layout of "REG".
 extern const FreezeFieldTable<9> FREEZE_FIELDS_SA1;
 extern const FreezeFieldTable<9> FREEZE_FIELDS_SAR;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/sa1/sa1.h"
@@ -17,7 +18,6 @@
 #include "common/io/ppu.h"
 #include "common/reset.h"
 #include "common/sound/apu.h"
-#include "common/states/byteorder.h"
 #include "common/states/freeze_blocks.h"
 #include "common/states/freezefile.h"
 
@@ -107,24 +107,18 @@ ForeignLayout LayOutForeignFile(const uint8_t* header)
   return layout;
 }
 
-uint16_t Get16(const uint8_t* file, uint32_t at)
-{
-  return static_cast<uint16_t>(GetLittleEndian(file + at, 2));
-}
-
 // The values the machine cannot take: the same limits a freeze file of the
 // current format is held to, and the 9- and 17-bit ranges of the registers
 // the import stores without their port.
 bool AcceptForeignFile(const uint8_t* file, const ForeignLayout& layout)
 {
-  const uint16_t height = Get16(file, AT_SCREEN_HEIGHT);
-  if (Get16(file, AT_LINE) >= LinesPerFrame() || Get16(file, AT_P) > 0x1FF || file[AT_BG_MODE] > 7 ||
+  const uint16_t height = Load16Le(file + AT_SCREEN_HEIGHT);
+  if (Load16Le(file + AT_LINE) >= LinesPerFrame() || Load16Le(file + AT_P) > 0x1FF || file[AT_BG_MODE] > 7 ||
       file[AT_BRIGHTNESS] > 15 || file[AT_MOSAIC] > 15 || (height != 224 && height != 239) ||
-      Get16(file, AT_V_IRQ_LINE) > 0x1FF || Get16(file, AT_H_IRQ_DOT) > 0x1FF ||
-      GetLittleEndian(file + AT_WRAM_ADDRESS, 4) > 0x1FFFF)
+      Load16Le(file + AT_V_IRQ_LINE) > 0x1FF || Load16Le(file + AT_H_IRQ_DOT) > 0x1FF ||
+      Load32Le(file + AT_WRAM_ADDRESS) > 0x1FFFF)
     return false;
-  if (layout.Sound &&
-      !WithinFreezeCycleLimit(static_cast<int32_t>(GetLittleEndian(file + SOUND_CPU_AT + 32, 4))))
+  if (layout.Sound && !WithinFreezeCycleLimit(static_cast<int32_t>(Load32Le(file + SOUND_CPU_AT + 32))))
     return false;
   if (layout.Sa1)
   {
@@ -147,16 +141,16 @@ uint8_t SpriteSizeSelection(uint8_t small, uint8_t large)
 
 void ApplyForeignHeader(const uint8_t* file)
 {
-  g_Cpu.Line = Get16(file, AT_LINE);
-  g_Reg.A = Get16(file, 41);
+  g_Cpu.Line = Load16Le(file + AT_LINE);
+  g_Reg.A = Load16Le(file + 41);
   g_Reg.DB = file[43];
   g_Reg.PB = file[44];
-  g_Reg.S = Get16(file, 45);
-  g_Reg.D = Get16(file, 47);
-  g_Reg.X = Get16(file, 49);
-  g_Reg.Y = Get16(file, 51);
-  g_Reg.P = Get16(file, AT_P);
-  g_Reg.PC = Get16(file, 55);
+  g_Reg.S = Load16Le(file + 45);
+  g_Reg.D = Load16Le(file + 47);
+  g_Reg.X = Load16Le(file + 49);
+  g_Reg.Y = Load16Le(file + 51);
+  g_Reg.P = Load16Le(file + AT_P);
+  g_Reg.PC = Load16Le(file + 55);
 }
 
 // The register area, row by row in the order the import applies them: a
@@ -167,8 +161,8 @@ void ApplyForeignRegisters(const uint8_t* file)
   PpuRegisters& ppu = g_Ppu;
   WriteCpuRegister(file[74], 0x4200);
   io[0x4210] = file[75];
-  ppu.VTimerLine = Get16(file, AT_V_IRQ_LINE);
-  ppu.HTimerDot = Get16(file, AT_H_IRQ_DOT);
+  ppu.VTimerLine = Load16Le(file + AT_V_IRQ_LINE);
+  ppu.HTimerDot = Load16Le(file + AT_H_IRQ_DOT);
   // The $4200 write above placed the H timer from the reset's dot: place it
   // again from the loaded one, leaving the schedule to the end of the import.
   const uint8_t kind = g_Cpu.EventKind;
@@ -183,11 +177,11 @@ void ApplyForeignRegisters(const uint8_t* file)
   ppu.OamByteFlip = 0;
   for (uint32_t n = 0; n < 544; n++)
     WritePpuRegister(file[380 + n], 0x2104);
-  ppu.SpriteNameBase = Get16(file, 81);
-  ppu.SpriteNameSelect = static_cast<uint16_t>(Get16(file, 85) - ppu.SpriteNameBase);
+  ppu.SpriteNameBase = Load16Le(file + 81);
+  ppu.SpriteNameSelect = static_cast<uint16_t>(Load16Le(file + 85) - ppu.SpriteNameBase);
   ppu.SpriteSizeSelect = SpriteSizeSelection(file[89], file[90]);
-  ppu.OamAddress = Get16(file, 97);
-  ppu.SavedOamAddress = Get16(file, 99);
+  ppu.OamAddress = Load16Le(file + 97);
+  ppu.SavedOamAddress = Load16Le(file + 99);
   ppu.FirstSprite = file[101];
   ppu.BgMode = file[AT_BG_MODE];
   ppu.Bg3Priority = file[103];
@@ -197,16 +191,16 @@ void ApplyForeignRegisters(const uint8_t* file)
     BgRegisters& bg = ppu.Bg[n];
     bg.LargeTiles = (file[104] >> n) & 1;
     ppu.BgMosaic[n] = (file[106] >> n) & 1;
-    bg.TilemapBase = Get16(file, 107 + 2 * n) >> 1;
+    bg.TilemapBase = Load16Le(file + 107 + 2 * n) >> 1;
     bg.TilemapSize = file[139 + n];
-    bg.CharacterBase = Get16(file, 143 + 2 * n) >> 1;
-    bg.HorizontalScroll = Get16(file, 151 + 2 * n);
-    bg.VerticalScroll = Get16(file, 161 + 2 * n);
+    bg.CharacterBase = Load16Le(file + 143 + 2 * n) >> 1;
+    bg.HorizontalScroll = Load16Le(file + 151 + 2 * n);
+    bg.VerticalScroll = Load16Le(file + 161 + 2 * n);
   }
-  ppu.VramIncrement = static_cast<uint8_t>(Get16(file, 169) >> 1);
+  ppu.VramIncrement = static_cast<uint8_t>(Load16Le(file + 169) >> 1);
   ppu.VramIncrementAfterHigh = file[171];
   WritePpuRegister(file[2584], 0x2115);
-  ppu.VramAddress = Get16(file, 173);
+  ppu.VramAddress = Load16Le(file + 173);
 
   ppu.CgramAddress = 0;
   ppu.CgramFlip = 0;
@@ -215,13 +209,13 @@ void ApplyForeignRegisters(const uint8_t* file)
   ppu.CgramAddress = file[177];
   io[0x212C] = file[180];
   io[0x212D] = file[181];
-  ppu.ScreenHeight = Get16(file, AT_SCREEN_HEIGHT);
+  ppu.ScreenHeight = Load16Le(file + AT_SCREEN_HEIGHT);
   io[0x2133] = file[2598];
   static const uint16_t ARITHMETIC_IMAGE[] = {0x4202, 0x4204, 0x4205, 0x4214, 0x4215, 0x4216, 0x4217};
   for (uint32_t n = 0; n < 7; n++)
     io[ARITHMETIC_IMAGE[n]] = file[185 + n];
-  ppu.LatchedVCounter = Get16(file, 194);
-  ppu.LatchedHCounter = Get16(file, 192);
+  ppu.LatchedVCounter = Load16Le(file + 194);
+  ppu.LatchedHCounter = Load16Le(file + 192);
   ppu.Window1Left = file[199];
   ppu.Window1Right = file[200];
   ppu.Window2Left = file[201];
@@ -237,11 +231,11 @@ void ApplyForeignRegisters(const uint8_t* file)
   int16_t* const MODE7[] = {&ppu.Mode7A, &ppu.Mode7B,       &ppu.Mode7C,
                             &ppu.Mode7D, &ppu.Mode7CentreX, &ppu.Mode7CentreY};
   for (uint32_t n = 0; n < 6; n++)
-    *MODE7[n] = static_cast<int16_t>(Get16(file, 214 + 2 * n));
+    *MODE7[n] = static_cast<int16_t>(Load16Le(file + 214 + 2 * n));
   io[0x2134] = file[228];
   io[0x2135] = file[229];
   io[0x2136] = file[230];
-  ppu.WramAddress = GetLittleEndian(file + AT_WRAM_ADDRESS, 4);
+  ppu.WramAddress = Load32Le(file + AT_WRAM_ADDRESS);
   for (uint32_t n = 0; n < 128; n++)
     WriteCpuRegister(file[237 + n], static_cast<uint16_t>(0x4300 + n));
   if (file[366])
@@ -260,12 +254,12 @@ void ApplyForeignSound(const uint8_t* file)
   std::memcpy(ram, file + SOUND_RAM_AT, SOUND_RAM_SIZE);
 
   const uint8_t* spc = file + SOUND_CPU_AT;
-  g_SpcReg.PC = Get16(spc, 0);
+  g_SpcReg.PC = Load16Le(spc + 0);
   g_SpcReg.YA = static_cast<uint16_t>(spc[4] | (spc[12] << 8));
   g_SpcReg.X = spc[8];
   g_SpcReg.P = spc[16];
   g_SpcReg.S = spc[24];
-  g_SoundCpu.Cycles = static_cast<int32_t>(GetLittleEndian(spc + 32, 4));
+  g_SoundCpu.Cycles = static_cast<int32_t>(Load32Le(spc + 32));
   for (uint32_t n = 0; n < 4; n++)
     g_SoundCpu.OutputPorts[n] = spc[36 + n];
   for (uint32_t timer = 0; timer < 3; timer++)
@@ -317,18 +311,18 @@ void ApplyForeignSa1(const uint8_t* section)
     Sa1WriteRegister(block[12 + n], static_cast<uint16_t>(0x2203 + n));
   // The BW-RAM window as the 8 KB block of the host address stored, counted
   // from the foreign program's base of BW-RAM.
-  const uint32_t window = GetLittleEndian(block + 28, 4);
+  const uint32_t window = Load32Le(block + 28);
   Sa1WriteRegister(static_cast<uint8_t>((window - 0x3FA000) >> 13), 0x2224);
   Sa1WriteRegister(block[36], 0x2201);
   Sa1WriteRegister(block[41], 0x2209);
-  g_Sa1Reg.A = Get16(block, 592);
-  g_Sa1Reg.X = Get16(block, 596);
-  g_Sa1Reg.Y = Get16(block, 600);
-  g_Sa1Reg.D = Get16(block, 604);
+  g_Sa1Reg.A = Load16Le(block + 592);
+  g_Sa1Reg.X = Load16Le(block + 596);
+  g_Sa1Reg.Y = Load16Le(block + 600);
+  g_Sa1Reg.D = Load16Le(block + 604);
   g_Sa1Reg.DB = block[608];
   g_Sa1Reg.PB = block[612];
-  g_Sa1Reg.S = Get16(block, 616);
-  g_Sa1Reg.PC = Get16(block, 636);
+  g_Sa1Reg.S = Load16Le(block + 616);
+  g_Sa1Reg.PC = Load16Le(block + 636);
   g_Sa1Reg.P = static_cast<uint16_t>(block[620] | (block[624] << 8));
   std::memcpy(IoRegisterImage() + 0x3000, block + 692, 2048);
   std::memcpy(g_Memory.SaveRam, section + SA1_BLOCK_BYTES, CHIP_RAM_BYTES);

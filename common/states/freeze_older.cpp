@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
@@ -10,7 +11,6 @@
 #include "common/io/ppu.h"
 #include "common/reset.h"
 #include "common/sound/apu.h"
-#include "common/states/byteorder.h"
 #include "common/states/freeze.h"
 #include "common/states/freeze_blocks.h"
 #include "common/states/freezefile.h"
@@ -296,7 +296,7 @@ void ConvertOlderImage(const OlderStructBlock& block, const OlderBuffer& image, 
   }
   if (block.Groups == PPU_GROUPS && version == 2)
   {
-    const uint32_t base = (uint32_t{packed[PPU_SPRITE_TILE_BASE]} << 8) | packed[PPU_SPRITE_TILE_BASE + 1];
+    const uint32_t base = Load16Be(packed + PPU_SPRITE_TILE_BASE);
     PutBigEndian(packed + PPU_SPRITE_TILE_BASE, (base * 2) & 0xFFFF, 2);
     PutBigEndian(packed + PPU_SPRITE_NAME_SELECT, 0, 2);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/host.h"
 #include "common/io/controls.h"
@@ -16,7 +17,6 @@
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
-#include "common/states/byteorder.h"
 #include "extras/gamecodes.h"
 
 MovieState g_Movie;

@@ -56,3 +56,16 @@ inline uint16_t ScenePixel(int x, int y)
     h ^= 5; // lone pixels
   return TestColour(h >> 7 ^ h);
 }
+
+// A picture with a two-pixel border all round that the scalers read as its
+// surroundings.
+struct Framed
+{
+  static constexpr int BORDER = 2;
+  int width, height;
+  Picture16 whole;
+  Framed(int w, int h, uint16_t fill) : width(w), height(h), whole(w + 2 * BORDER, h + 2 * BORDER, fill) {}
+  uint16_t& At(int x, int y) { return whole.At(x + BORDER, y + BORDER); }
+  const uint8_t* Picture() { return whole.Bytes() + (BORDER * whole.width + BORDER) * 2; }
+  int32_t Pitch() const { return whole.Pitch(); }
+};

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "filters/sai2x.h"
+#include "filters/sai2x_resample.h"
 #include "filters/scaler.h"
 #include "tests/filters/frames.h"
 
@@ -17,19 +18,6 @@ struct Family
 };
 const Family THREE[] = {
     {"Super Eagle", ScaleSuperEagle}, {"2xSaI", Scale2xSai}, {"Super 2xSaI", ScaleSuper2xSai}};
-
-// A picture with a two-pixel border all round that the scalers read as its
-// surroundings.
-struct Framed
-{
-  static constexpr int BORDER = 2;
-  int width, height;
-  Picture16 whole;
-  Framed(int w, int h, uint16_t fill) : width(w), height(h), whole(w + 2 * BORDER, h + 2 * BORDER, fill) {}
-  uint16_t& At(int x, int y) { return whole.At(x + BORDER, y + BORDER); }
-  const uint8_t* Picture() { return whole.Bytes() + (BORDER * whole.width + BORDER) * 2; }
-  int32_t Pitch() const { return whole.Pitch(); }
-};
 
 Picture16 Scale(Scaler2x scaler, Framed& in)
 {
@@ -163,47 +151,6 @@ TEST(Sai2xTest, PixelsAroundThePictureCountAsNeighbours)
       changed += c.At(x, 0) != b.At(x, 0) || c.At(x, 1) != b.At(x, 1);
     EXPECT_GT(changed, 0) << f.name;
   }
-}
-
-TEST(Sai2xTest, ScaleTwoXSaiFillsExactlyTheDestinationSize)
-{
-  SetScalerPixelFormat(565);
-  for (int height : {224, 239})
-  {
-    FrontEndFrame frame;
-    for (int y = 0; y < height; y++)
-      for (int x = 0; x < 256; x++)
-        frame.At(x, y) = ScenePixel(x, y);
-    // One spare column and row beyond 512 x 2h; two runs with different
-    // fills tell written pixels from untouched ones.
-    Picture16 out[2] = {Picture16(513, 2 * height + 1, 0xAAAA), Picture16(513, 2 * height + 1, 0x5555)};
-    for (Picture16& o : out)
-      Scale2xSaiToSize(frame.Picture(), FrontEndFrame::PITCH, nullptr, o.Bytes(), o.Pitch(), 512, 2 * height,
-                       256, height);
-    int written = 0, beyond = 0;
-    for (int y = 0; y <= 2 * height; y++)
-      for (int x = 0; x <= 512; x++)
-      {
-        const bool inside = x < 512 && y < 2 * height;
-        (inside ? written : beyond) += out[0].At(x, y) == out[1].At(x, y);
-      }
-    EXPECT_EQ(written, 512 * 2 * height) << height;
-    EXPECT_EQ(beyond, 0) << height;
-  }
-}
-
-TEST(Sai2xTest, ScaleTwoXSaiWrapsABlendDistanceOf65536ToNothing)
-{
-  SetScalerPixelFormat(565);
-  // At the first output fx = fy = 0.  With B = C, A != D, B != H and B != F,
-  // the first rule that applies blends B toward A by gy - fx = 65536: B.
-  const uint16_t A = 0xF800, B = 0x07E0, D = 0x001F, H = 0xFFFF, F = 0x8410;
-  Framed in(4, 4, 0x0000);
-  in.At(0, 0) = A, in.At(1, 0) = B, in.At(0, 1) = B, in.At(1, 1) = D;
-  in.At(-1, 1) = H, in.At(1, -1) = F;
-  Picture16 out(8, 8, 0xAAAA);
-  Scale2xSaiToSize(in.Picture(), in.Pitch(), nullptr, out.Bytes(), out.Pitch(), 8, 8, 4, 4);
-  EXPECT_EQ(out.At(0, 0), B);
 }
 
 } // namespace

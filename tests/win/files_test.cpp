@@ -2,6 +2,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -299,6 +301,121 @@ TEST_F(ConfigTest, ValuesComeBackAsTheyWereWritten)
   for (const char* line : {"\nSkipFrames=3\n", "\nJoyReadRate=8\n", "\nShutdown=1\n",
                            "\nSoundBufferLength=5\n", "\nReduceTheColorTo256=0\n", "\nRevID=69\n"})
     EXPECT_NE(ini.find(line), std::string::npos) << line;
+}
+
+// The keys of an INI text by "section/key", with their values.
+std::map<std::string, std::string> IniValues(const std::string& text)
+{
+  std::map<std::string, std::string> values;
+  std::istringstream lines(text);
+  std::string line, section;
+  while (std::getline(lines, line))
+  {
+    if (line.empty() || line[0] == ';')
+      continue;
+    if (line[0] == '[')
+      section = line.substr(1, line.find(']') - 1);
+    else if (line.find('=') != std::string::npos)
+      values[section + "/" + line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+  }
+  return values;
+}
+
+// A value the key takes that is not its factory default (keys of no plain
+// default get one of their own, so that no two pad codes are alike).
+std::string ValueOtherThanDefault(const ConfigKeyInfo& key, int serial, const std::string& folder)
+{
+  if (key.Form == CONFIG_TEXT)
+  {
+    // The recent-games menu drops entries whose game is gone.
+    const std::string game = folder + "/" + key.Key + ".sfc";
+    WriteText(game, "");
+    return game;
+  }
+  if (key.Form == CONFIG_FOLDER)
+  {
+    const std::string path = folder + "/" + key.Key;
+    mkdir(path.c_str(), 0755);
+    return path;
+  }
+  if (key.Low == key.High)
+    return std::to_string(key.Low);
+  if (key.Default == CONFIG_NO_DEFAULT)
+    return std::to_string(key.Low == INT32_MIN ? 1000 + serial : key.Low + 1);
+  return std::to_string(key.Default + 1 <= key.High ? key.Default + 1 : key.Default - 1);
+}
+
+// Every key of the table is read into its setting and written back from it:
+// the file is removed while the program runs, so what the exit writes comes
+// from the settings alone.
+TEST_F(ConfigTest, EveryKeyComesBackFromItsSettingAsItWasRead)
+{
+  const std::vector<ConfigKeyInfo> keys = ListConfigKeys();
+  // Values that only come back together with others.
+  const std::map<std::string, std::string> chosen = {
+      {"ControllerOption/SnesMouse", "1"},
+      {"ControllerOption/DefaultPlugedInputDevice", "3"},
+      {"gui/Language", "1"},
+      {"gui/WindowRectLeft", "100"},
+      {"gui/WindowRectRight", "900"},
+      {"gui/WindowRectTop", "50"},
+      {"gui/WindowRectBottom", "700"},
+      {"option/RevID", "69"},
+  };
+  std::map<std::string, std::string> expected;
+  for (size_t i = 0; i < keys.size(); i++)
+  {
+    const std::string name = keys[i].Section + "/" + keys[i].Key;
+    ASSERT_EQ(expected.count(name), 0u) << name << " is listed twice";
+    auto c = chosen.find(name);
+    expected[name] =
+        c != chosen.end() ? c->second : ValueOtherThanDefault(keys[i], static_cast<int>(i), folder);
+  }
+  // The menu puts the last game first in the recent list.
+  expected["gui/LastROMFileName"] = expected["gui/RecentROMFileName1"];
+  std::string text, section;
+  for (const ConfigKeyInfo& key : keys)
+  {
+    if (key.Section != section)
+      text += "[" + (section = key.Section) + "]\n";
+    text += key.Key + "=" + expected[key.Section + "/" + key.Key] + "\n";
+  }
+  WriteText(Ini(), text);
+  plat::OverrideSystemLanguage(plat::LANG_ID_JAPANESE);
+  Run({}, {Do([&] { std::remove(Ini().c_str()); })});
+  const std::map<std::string, std::string> written = IniValues(ReadText(Ini()));
+  for (const auto& [name, value] : expected)
+  {
+    auto w = written.find(name);
+    ASSERT_NE(w, written.end()) << name << " was not written";
+    EXPECT_EQ(w->second, value) << name;
+  }
+  EXPECT_EQ(written.size(), expected.size()) << "the writer wrote keys the table does not list";
+}
+
+// The template names every key once (but the last two function-key slots,
+// which the writer adds), and a fresh start writes each key's factory
+// default, the value the template's comments give.
+TEST_F(ConfigTest, AFreshStartWritesTheTemplateAndThenEveryFactoryDefault)
+{
+  Run({});
+  const std::map<std::string, std::string> written = IniValues(ReadText(Ini()));
+  const std::map<std::string, std::string> listed = IniValues(ConfigTemplate());
+  size_t keys_checked = 0;
+  for (const ConfigKeyInfo& key : ListConfigKeys())
+  {
+    const std::string name = key.Section + "/" + key.Key;
+    const bool added_by_writer = name == "ControllerOption/JoyKeyMappedFunctionCode10" ||
+                                 name == "ControllerOption/JoyKeyMappedFunctionCode11";
+    EXPECT_EQ(listed.count(name), added_by_writer ? 0u : 1u) << name;
+    if (key.Default == CONFIG_NO_DEFAULT)
+      continue;
+    ASSERT_EQ(written.count(name), 1u) << name;
+    EXPECT_EQ(written.at(name), std::to_string(key.Default)) << name;
+    keys_checked++;
+  }
+  EXPECT_EQ(listed.size(), ListConfigKeys().size() - 2);
+  EXPECT_GT(keys_checked, 50u);
 }
 
 TEST_F(ConfigTest, AnOlderRevisionIsReplacedByTheTemplateAtTheExitAndItsValuesLiveOn)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "win/directx.h"
 #include "win/frontend.h"
 #include "win/input.h"
+#include "win/settings/emulationpage.h"
 #include "win/settings/paths.h"
 
 using namespace plat;
@@ -23,287 +25,901 @@ using namespace plat;
 namespace
 {
 
-std::string g_path;
-bool g_unusable = false;
+// The settings' path buffers: a path of up to 259 characters and its end.
+constexpr size_t PATH_BUFFER_SIZE = 260;
+static_assert(sizeof(g_Options.LastROMFileName) == PATH_BUFFER_SIZE &&
+              sizeof(g_Options.RecentRomList[0]) == PATH_BUFFER_SIZE &&
+              sizeof(g_FrontEnd.SnapShotDirectory) == PATH_BUFFER_SIZE &&
+              sizeof(g_Options.ScreenShotDirectory) == PATH_BUFFER_SIZE &&
+              sizeof(g_Options.SPCDumpDirectory) == PATH_BUFFER_SIZE &&
+              sizeof(g_Options.RomFolder) == PATH_BUFFER_SIZE &&
+              sizeof(g_Options.BsxBiosFileName) == PATH_BUFFER_SIZE);
+// The current folder is taken with room for "/a.smc" after it (the longer
+// default names are cut at the buffer's end).
+constexpr DWORD CURRENT_FOLDER_ROOM = 252;
+
+std::string s_path;
+bool s_unusable = false;
 // The file is of another revision: it is replaced by the template at exit,
 // just before the values are written into it.
-bool g_template_due = false;
+bool s_template_due = false;
+// What the reader found in [option] RevID.
+int s_revision_read = 0;
 
+// ---- Where a key's value is held: a setting of one of the records, by the
+// setting's type.
+
+enum SettingType : uint8_t
+{
+  SETTING_NONE, // the key has no setting of its own
+  SETTING_U8,
+  SETTING_I8,
+  SETTING_U16,
+  SETTING_I16,
+  SETTING_U32,
+  SETTING_I32,
+  SETTING_PATH,          // a PATH_BUFFER_SIZE character buffer
+  SETTING_FUNCTION_SLOT, // a FunctionKeySlot, as key code + 65536 x MappedFunction
+};
+
+struct SettingRef
+{
+  SettingType Type = SETTING_NONE;
+  void* At = nullptr;
+};
+
+constexpr SettingRef Setting(uint8_t* at)
+{
+  return {SETTING_U8, at};
+}
+constexpr SettingRef Setting(int8_t* at)
+{
+  return {SETTING_I8, at};
+}
+constexpr SettingRef Setting(uint16_t* at)
+{
+  return {SETTING_U16, at};
+}
+constexpr SettingRef Setting(int16_t* at)
+{
+  return {SETTING_I16, at};
+}
+constexpr SettingRef Setting(uint32_t* at)
+{
+  return {SETTING_U32, at};
+}
+constexpr SettingRef Setting(int32_t* at)
+{
+  return {SETTING_I32, at};
+}
+constexpr SettingRef Setting(char (&at)[PATH_BUFFER_SIZE])
+{
+  return {SETTING_PATH, at};
+}
+
+int64_t GetSetting(SettingRef s)
+{
+  switch (s.Type)
+  {
+    case SETTING_U8: return *static_cast<const uint8_t*>(s.At);
+    case SETTING_I8: return *static_cast<const int8_t*>(s.At);
+    case SETTING_U16: return *static_cast<const uint16_t*>(s.At);
+    case SETTING_I16: return *static_cast<const int16_t*>(s.At);
+    case SETTING_U32: return *static_cast<const uint32_t*>(s.At);
+    case SETTING_I32: return *static_cast<const int32_t*>(s.At);
+    case SETTING_FUNCTION_SLOT:
+    {
+      const FunctionKeySlot& slot = *static_cast<const FunctionKeySlot*>(s.At);
+      return slot.Key | (static_cast<uint32_t>(slot.Function) << 16);
+    }
+    default: return 0;
+  }
+}
+
+// The value cut to the setting's width, as the assignment would cut it.
+void SetSetting(SettingRef s, int64_t value)
+{
+  switch (s.Type)
+  {
+    case SETTING_U8: *static_cast<uint8_t*>(s.At) = static_cast<uint8_t>(value); break;
+    case SETTING_I8: *static_cast<int8_t*>(s.At) = static_cast<int8_t>(value); break;
+    case SETTING_U16: *static_cast<uint16_t*>(s.At) = static_cast<uint16_t>(value); break;
+    case SETTING_I16: *static_cast<int16_t*>(s.At) = static_cast<int16_t>(value); break;
+    case SETTING_U32: *static_cast<uint32_t*>(s.At) = static_cast<uint32_t>(value); break;
+    case SETTING_I32: *static_cast<int32_t*>(s.At) = static_cast<int32_t>(value); break;
+    case SETTING_FUNCTION_SLOT:
+    {
+      FunctionKeySlot& slot = *static_cast<FunctionKeySlot*>(s.At);
+      slot.Key = static_cast<JoypadKeyCode>(value & 0xFFFF);
+      slot.Function = static_cast<uint16_t>((value >> 16) & 0xFFFF);
+      break;
+    }
+    default: break;
+  }
+}
+
+char* PathSetting(SettingRef s)
+{
+  return static_cast<char*>(s.At);
+}
+
+// ---- The keys.
+
+// How the file spells a key's value and how the reader takes it.  Unless a
+// kind says otherwise, a missing key hands the profile function the
+// setting's current value (at start-up its factory default), so it leaves
+// the setting as it is; an empty value counts as missing.
+enum KeyKind : uint8_t
+{
+  KEY_FLAG,         // "0" or "1"; read as on when not 0
+  KEY_NUMBER,       // decimal; a value outside Low-High leaves the setting
+  KEY_CHOICE,       // an index 0-High into Values, the setting holds the value;
+                    // the writer gives a value outside Values as Default
+  KEY_BLOCK_COUNT,  // n = 1-7 for 2^(n-1) blocks; a missing key is one block,
+                    // a count that is no power of two up to 64 is written as 7
+  KEY_TENS,         // n = 1-15 for n x 10 milliseconds
+  KEY_INVERTED,     // 0 sets the flag, anything else clears it
+  KEY_FRAME_SKIP,   // empty for FRAME_SKIP_AUTO, else 0-9 for the count plus 1
+  KEY_INPUT_DEVICE, // a device 0-5 that the four ControllerOption flags
+                    // before it allow, anything else the joypad (1)
+  KEY_READ_RATE,    // 1, 2, 4 or 8, held as the value minus 1
+  KEY_LAST_GAME,    // a path; an empty value keeps the default, and the ROM
+                    // folder becomes the path without its file name
+  KEY_TEXT,         // a path, read with an empty default
+  KEY_FOLDER,       // a folder: taken only when it exists, else the folder in
+                    // effect is created when missing; written with a root's
+                    // separator
+  KEY_WINDOW_EDGE,  // one edge of the saved window; the four are settled
+                    // together once all are read
+  KEY_ALWAYS_ZERO,  // not read; written as 0
+  KEY_REVISION,     // read last; written as CONFIG_REVISION
+};
+
+// Rows whose one entry stands for a run of keys, and settings the row's
+// Field cannot name because they depend on the key's place.
+enum KeyFamily : uint8_t
+{
+  FAMILY_NONE,
+  FAMILY_FUNCTION_KEYS, // JoyKeyMappedFunctionCode0-11, the g_FunctionKeys slots
+  FAMILY_RECENT_GAMES,  // RecentROMFileName1-9 and A, the RecentRomList entries
+  FAMILY_PAD_ENABLE,    // the pad of its joypad section
+  FAMILY_PAD_CODES,     // one key per PAD_BUTTONS row, its control code
+  FAMILY_PAD_TURBOS,    // one key per PAD_BUTTONS row, its turbo flag
+};
+
+// How the template's comment of the key shows the factory default.
+enum DefaultShown : uint8_t
+{
+  DEFAULT_NOT_SHOWN,
+  DEFAULT_AS_CHOICE, // " (default)" after the choice "Default ..." of the comment
+  DEFAULT_AS_NUMBER, // each "%d" of the comment, in turn the defaults of this
+                     // row and of the rows after it that have no comment
+};
+
+constexpr int NO_DEFAULT = CONFIG_NO_DEFAULT;
 constexpr int WINDOW_KEY_MISSING = -2147483647;
 
-const char* const PAD_KEYS[12] = {"Left",    "Right",   "Up",      "Down",    "StartButton", "SelectButton",
-                                  "AButton", "BButton", "XButton", "YButton", "LButton",     "RButton"};
-const JoypadKeySlot PAD_SLOTS[12] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_START, KEY_SELECT,
-                                     KEY_A,    KEY_B,     KEY_X,  KEY_Y,    KEY_L,     KEY_R};
-const TurboSlot TURBO_FOR_KEY[12] = {TURBO_LEFT, TURBO_RIGHT, TURBO_UP, TURBO_DOWN, TURBO_START, TURBO_SELECT,
-                                     TURBO_A,    TURBO_B,     TURBO_X,  TURBO_Y,    TURBO_L,     TURBO_R};
-const DWORD PRIORITY_CLASSES[4] = {IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
-                                   REALTIME_PRIORITY_CLASS};
-const int THREAD_PRIORITIES[7] = {-2, -1, 0, 1, 2, -15, 15};
-
-int ReadInt(const char* section, const char* key, int fallback)
+struct ConfigKey
 {
-  return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, g_path.c_str()));
+  const char* Section = nullptr; // "joypad%d": one section per pad, joypad1 to joypad5
+  const char* Key = nullptr;     // with the family's "%d", "%X" or "%s" in it
+  SettingRef Field = {};
+  KeyKind Kind = KEY_NUMBER;
+  KeyFamily Family = FAMILY_NONE;
+  int Default = NO_DEFAULT;      // the factory value as the file writes it
+  bool MissingIsDefault = false; // a missing key reads as Default instead
+  int Low = INT32_MIN;           // the values the reader takes
+  int High = INT32_MAX;
+  const int64_t* Values = nullptr; // KEY_CHOICE: the setting's value of each index 0-High
+  const char* Comment = nullptr;   // the template's comment lines, ";" added to each
+  DefaultShown Shown = DEFAULT_NOT_SHOWN;
+  // The template lists a section's keys by rank, in table order within a
+  // rank.
+  uint8_t TemplateRank = 0;
+  const char* SectionComment = nullptr; // on a section's first row: the line before it
+};
+
+const int64_t PRIORITY_CLASSES[4] = {IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
+                                     REALTIME_PRIORITY_CLASS};
+const int64_t THREAD_PRIORITIES[7] = {-2, -1, 0, 1, 2, -15, 15};
+
+// The buttons of a pad section: key name, where its code and turbo flag are
+// held, and its place in the template (which lists the buttons in another
+// order than the reader and the writer).
+struct PadButton
+{
+  const char* Name;
+  JoypadKeySlot Key;
+  TurboSlot Turbo;
+  uint8_t TemplateRank;
+};
+constexpr int PAD_BUTTON_COUNT = 12;
+const PadButton PAD_BUTTONS[PAD_BUTTON_COUNT] = {
+    {"Left", KEY_LEFT, TURBO_LEFT, 2},
+    {"Right", KEY_RIGHT, TURBO_RIGHT, 1},
+    {"Up", KEY_UP, TURBO_UP, 4},
+    {"Down", KEY_DOWN, TURBO_DOWN, 3},
+    {"StartButton", KEY_START, TURBO_START, 5},
+    {"SelectButton", KEY_SELECT, TURBO_SELECT, 6},
+    {"AButton", KEY_A, TURBO_A, 11},
+    {"BButton", KEY_B, TURBO_B, 12},
+    {"XButton", KEY_X, TURBO_X, 9},
+    {"YButton", KEY_Y, TURBO_Y, 10},
+    {"LButton", KEY_L, TURBO_L, 7},
+    {"RButton", KEY_R, TURBO_R, 8},
+};
+
+constexpr int RECENT_GAME_KEYS = 10;
+static_assert(std::size(g_Options.RecentRomList) == RECENT_GAME_KEYS + 1); // the last always empty
+// The template was laid out for ten slots; the writer adds the last two at
+// the end of the section.
+constexpr int FUNCTION_KEYS_IN_TEMPLATE = 10;
+
+// Every key of the file, section by section in the order in which the
+// reader and the writer take them (a file that lacks keys gets them added in
+// this order at the ends of their sections).
+// clang-format off
+const ConfigKey CONFIG_KEYS[] = {
+  // Held as the platform's own priority values, applied by the front end.
+  {.Section = "windows", .Key = "PriorityClass", .Field = Setting(&g_FrontEnd.PriorityClass), .Kind = KEY_CHOICE,
+   .Default = 1, .MissingIsDefault = true, .Low = 0, .High = 3, .Values = PRIORITY_CLASSES,
+   .Comment = "  Process priority class while a game runs: 0 IDLE_PRIORITY_CLASS (only when\n"
+              ";  the system is idle), 1 NORMAL_PRIORITY_CLASS, 2\n"
+              ";  HIGH_PRIORITY_CLASS (ahead of other programs), 3 REALTIME_PRIORITY_CLASS\n"
+              ";  (ahead of everything)",
+   .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "windows", .Key = "ThreadPriority", .Field = Setting(&g_FrontEnd.ThreadPriority), .Kind = KEY_CHOICE,
+   .Default = 2, .MissingIsDefault = true, .Low = 0, .High = 6, .Values = THREAD_PRIORITIES,
+   .Comment = "  Priority of the emulation thread: 0 THREAD_PRIORITY_LOWEST, 1\n"
+              ";  THREAD_PRIORITY_BELOW_NORMAL, 2 THREAD_PRIORITY_NORMAL, 3\n"
+              ";  THREAD_PRIORITY_ABOVE_NORMAL, 4 THREAD_PRIORITY_HIGHEST, 5\n"
+              ";  THREAD_PRIORITY_IDLE, 6 THREAD_PRIORITY_TIME_CRITICAL",
+   .Shown = DEFAULT_AS_CHOICE},
+
+  {.Section = "graphics", .Key = "Fullscreen", .Field = Setting(&g_FrontEnd.Fullscreen), .Kind = KEY_FLAG,
+   .Default = 0, .MissingIsDefault = true,
+   .Comment = "  Start in full screen: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DoubleRendering", .Field = Setting(&g_Options.DoubleRendering), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Double (x2) rendering, needed for hi-res pictures: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "FullscreenDisplayModeIndexNormal16",
+   .Field = Setting(&g_Options.FullscreenDisplayModeIndexNormal16), .Default = 5, .Low = 0, .High = 27,
+   .Comment = "  Full-screen display modes:\n"
+              ";    0 -   256x224, 8bit     1 -   256x224,16bit     2 -   256x240, 8bit     3 -   256x240,16bit\n"
+              ";    4 -   320x240, 8bit     5 -   320x240,16bit     6 -   400x300, 8bit     7 -   400x300,16bit\n"
+              ";    8 -   512x384, 8bit     9 -   512x384,16bit    10 -   640x400, 8bit    11 -   640x400,16bit\n"
+              ";   12 -   512x448, 8bit    13 -   512x448,16bit    14 -   512x478, 8bit    15 -   512x478,16bit\n"
+              ";   16 -   640x480, 8bit    17 -   640x480,16bit    18 -   800x600, 8bit    19 -   800x600,16bit\n"
+              ";   20 -  1024x768, 8bit    21 -  1024x768,16bit    22 -  1152x864, 8bit    23 -  1152x864,16bit\n"
+              ";   24 - 1280x1024, 8bit    25 - 1280x1024,16bit    26 - 1600x1200, 8bit    27 - 1600x1200,16bit\n"
+              ";  16bit Normal Index 0-27 (default: %d)",
+   .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "graphics", .Key = "FullscreenDisplayModeIndexDouble16",
+   .Field = Setting(&g_Options.FullscreenDisplayModeIndexDouble16), .Default = 17, .Low = 12, .High = 27,
+   .Comment = "  16bit Double Index 12-27 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "graphics", .Key = "FullscreenDisplayModeIndexDouble16_Stretch",
+   .Field = Setting(&g_Options.FullscreenDisplayModeIndexDouble16_Stretch), .Default = 21, .Low = 12, .High = 27,
+   .Comment = "  16bit Double Stretch Index 12-27 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "graphics", .Key = "FullscreenDisplayModeIndexNormal8",
+   .Field = Setting(&g_Options.FullscreenDisplayModeIndexNormal8), .Default = 4, .Low = 0, .High = 27,
+   .Comment = "  8bit Normal Index 0-27 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "graphics", .Key = "FullscreenDisplayModeIndexDouble8",
+   .Field = Setting(&g_Options.FullscreenDisplayModeIndexDouble8), .Default = 16, .Low = 12, .High = 27,
+   .Comment = "  8bit Double Index 12-27 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "graphics", .Key = "DoubleRenderingModes16", .Field = Setting(&g_FrontEnd.DoubleRenderingModes16),
+   .Default = 2, .Low = 1, .High = 10,
+   .Comment = "  Filter of doubled 16-bit rendering: 1 hardware x2, 2 software x2,\n"
+              ";  3 scanlines, 4 Super Eagle, 5 2xSaI, 6 Super 2xSaI, 7 Scale 2xSaI, 8 TV mode,\n"
+              ";  9 hq2x, 10 lq2x",
+   .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DoubleRenderingModes8", .Field = Setting(&g_FrontEnd.DoubleRenderingModes8),
+   .Default = 2, .Low = 1, .High = 3,
+   .Comment = "  Filter of doubled 8-bit rendering: 1 hardware x2, 2 software x2,\n"
+              ";  3 scanlines",
+   .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DirectScreenRendering", .Field = Setting(&g_FrontEnd.DirectScreenRendering),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Render straight into the display surface: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DisableHardwareScale", .Field = Setting(&g_DirectX.DisableHardwareScale),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  No stretching by the display hardware: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DoubleBuffering", .Field = Setting(&g_FrontEnd.DoubleBuffering), .Kind = KEY_FLAG,
+   .Default = 0, .MissingIsDefault = true,
+   .Comment = "  Page flipping in full screen: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "ForceWindowedDirectDrawClipper",
+   .Field = Setting(&g_FrontEnd.ForceWindowedDirectDrawClipper), .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Always clip in a window: 0 switch automatically, 1 always", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "OffScreenVRAM", .Field = Setting(&g_DirectX.OffScreenVRAM), .Kind = KEY_FLAG,
+   .Default = 0, .MissingIsDefault = true,
+   .Comment = "  Off-screen surface in video memory: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "BackBufferVRAM", .Field = Setting(&g_DirectX.BackBufferVRAM), .Kind = KEY_FLAG,
+   .Default = 0, .MissingIsDefault = true,
+   .Comment = "  Back buffer in video memory: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "GFXengine2", .Field = Setting(&g_Settings.GFXengine2), .Kind = KEY_FLAG,
+   .Default = 1,
+   .Comment = "  The renderer's own colour-math and clip code: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "RenderSixteenBit", .Field = Setting(&g_Settings.RenderSixteenBit),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  16-bit picture: 0 8-bit indexed, 1 16-bit", .Shown = DEFAULT_AS_CHOICE},
+  // LoadSettings makes the engine's flag from it and RenderSixteenBit.
+  {.Section = "graphics", .Key = "Transparency", .Field = Setting(&g_FrontEnd.Transparency), .Kind = KEY_FLAG,
+   .Default = 1,
+   .Comment = "  Transparency effects: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "BGLayering", .Field = Setting(&g_Settings.BGLayering), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Background layering hack: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DisableGraphicWindows", .Field = Setting(&g_Settings.DisableGraphicWindows),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Clip windows not emulated: 0 emulated, 1 off", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "DisableHDMA", .Field = Setting(&g_Settings.DisableHDMA), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  HDMA not emulated: 0 emulated, 1 off", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "hires", .Field = Setting(&g_FrontEnd.hires), .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Hi-res pictures at full width: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 1},
+  {.Section = "graphics", .Key = "Mode7Interpolate", .Field = Setting(&g_Settings.Mode7Interpolate),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Mode 7 with averaging: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 1},
+  {.Section = "graphics", .Key = "wait_for_vsync", .Field = Setting(&g_DirectX.wait_for_vsync), .Kind = KEY_FLAG,
+   .Default = 0, .MissingIsDefault = true,
+   .Comment = "  Wait for the vertical retrace: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "graphics", .Key = "stretch", .Field = Setting(&g_FrontEnd.stretch), .Kind = KEY_FLAG, .Default = 0,
+   .MissingIsDefault = true,
+   .Comment = "  Stretch the picture over the window or screen: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+
+  {.Section = "sound", .Key = "APUEnabled", .Field = Setting(&g_Settings.APUEnabled), .Kind = KEY_FLAG,
+   .Default = 1,
+   .Comment = "  Sound CPU and sound output emulated: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "SoundMode", .Field = Setting(&g_FrontEnd.SoundModeIndex), .Default = 21, .Low = 0,
+   .High = 23,
+   .Comment = "  Sound modes:\n"
+              ";    0 -  8000 Hz, mono, 8bit\n"
+              ";    1 - 11025 Hz, mono, 8bit\n"
+              ";    2 - 22050 Hz, mono, 8bit\n"
+              ";    3 - 32000 Hz, mono, 8bit\n"
+              ";    4 - 44100 Hz, mono, 8bit\n"
+              ";    5 - 48000 Hz, mono, 8bit\n"
+              ";    6 -  8000 Hz, mono, 16bit\n"
+              ";    7 - 11025 Hz, mono, 16bit\n"
+              ";    8 - 22050 Hz, mono, 16bit\n"
+              ";    9 - 32000 Hz, mono, 16bit\n"
+              ";   10 - 44100 Hz, mono, 16bit\n"
+              ";   11 - 48000 Hz, mono, 16bit\n"
+              ";   12 -  8000 Hz, stereo, 8bit\n"
+              ";   13 - 11025 Hz, stereo, 8bit\n"
+              ";   14 - 22050 Hz, stereo, 8bit\n"
+              ";   15 - 32000 Hz, stereo, 8bit\n"
+              ";   16 - 44100 Hz, stereo, 8bit\n"
+              ";   17 - 48000 Hz, stereo, 8bit\n"
+              ";   18 -  8000 Hz, stereo, 16bit\n"
+              ";   19 - 11025 Hz, stereo, 16bit\n"
+              ";   20 - 22050 Hz, stereo, 16bit\n"
+              ";   21 - 32000 Hz, stereo, 16bit\n"
+              ";   22 - 44100 Hz, stereo, 16bit\n"
+              ";   23 - 48000 Hz, stereo, 16bit\n"
+              ";  -1 no sound (default: %d)",
+   .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "sound", .Key = "InterpolatedSound", .Field = Setting(&g_Settings.InterpolatedSound),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Interpolated samples: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "SoundBufferLength", .Field = Setting(&g_Settings.SoundBufferLength),
+   .Kind = KEY_BLOCK_COUNT, .Default = 3, .Low = 1, .High = 7,
+   .Comment = "  Buffer length 1-7: 1, 2, 4, 8, 16, 32 or 64 units (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "sound", .Key = "SoundMixInterval", .Field = Setting(&g_Settings.SoundMixInterval), .Kind = KEY_TENS,
+   .Default = 1, .Low = 1, .High = 15,
+   .Comment = "  Mixing interval 1-15, in tens of milliseconds (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "sound", .Key = "SoundEnvelopeHeightReading", .Field = Setting(&g_Settings.SoundEnvelopeHeightReading),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Envelope height readable: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "DisableMasterVolume", .Field = Setting(&g_Settings.DisableMasterVolume),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  DSP master volume ignored: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "VolumeLevel", .Field = Setting(&g_Settings.VolumeLevel), .Default = 1, .Low = 1,
+   .High = 5,
+   .Comment = "  Output volume 1-5 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "sound", .Key = "Shutdown", .Field = Setting(&g_Settings.IdleLoopSkipSetting), .Kind = KEY_INVERTED,
+   .Default = 0, .Low = 0, .High = 1,
+   .Comment = "  Idle-loop skipping: 0 on, 1 off", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "SoundSkipMethod", .Field = Setting(&g_Settings.SoundSkipMethod), .Default = 0,
+   .Low = 0, .High = 3,
+   .Comment = "  Branch-skip mode while sound is not emulated, 0-3 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "sound", .Key = "SoundSync", .Field = Setting(&g_Settings.SoundSync), .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Sound generated in step with the sound CPU: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "sound", .Key = "ReverseStereo", .Field = Setting(&g_Settings.ReverseStereo), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Left and right swapped: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+
+  {.Section = "cpu", .Key = "CyclesPercentage", .Field = Setting(&g_Settings.CyclesPercentage), .Default = 100,
+   .Low = 1, .High = 199,
+   .Comment = "  Percentage of the cycles of a line, 1-199 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+
+  {.Section = "timer", .Key = "SkipFrames", .Field = Setting(&g_Settings.SkipFrames), .Kind = KEY_FRAME_SKIP,
+   .Low = 0, .High = 9,
+   .Comment = "  Fixed frame skip 0-9. Leave blank for auto-adjust"},
+  {.Section = "timer", .Key = "AutoMaxSkipFrames", .Field = Setting(&g_Settings.AutoMaxSkipFrames), .Default = 10,
+   .Low = 0, .High = 10,
+   .Comment = "  Largest automatic skip 0-10 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "timer", .Key = "TurboSkipFrames", .Field = Setting(&g_Settings.TurboSkipFrames), .Default = 15,
+   .Low = 0, .High = 15,
+   .Comment = "  Frames skipped in turbo mode 0-15 (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  // The settings page's ranges: a frame time of 0 would leave the game
+  // unthrottled and a huge one would freeze it.
+  {.Section = "timer", .Key = "NTSCtiming", .Field = Setting(&g_Settings.NTSCtiming), .Default = 16, .Low = 1,
+   .High = 999,
+   .Comment = "  Milliseconds per frame of NTSC (default: %d) and PAL (default: %d) games",
+   .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "timer", .Key = "PALtiming", .Field = Setting(&g_Settings.PALtiming), .Default = 20, .Low = 1,
+   .High = 999},
+
+  {.Section = "ControllerOption", .Key = "SnesMouse", .Field = Setting(&g_Settings.SnesMouse), .Kind = KEY_FLAG,
+   .Default = 1,
+   .Comment = "  The mouse may be plugged in: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "ControllerOption", .Key = "SnesSuperScope", .Field = Setting(&g_Settings.SnesSuperScope),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  The Super Scope may be plugged in: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "ControllerOption", .Key = "SnesMultiPlayer5", .Field = Setting(&g_Settings.SnesMultiPlayer5),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  The multi-player adapter may be plugged in: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "ControllerOption", .Key = "SnesJustifier", .Field = Setting(&g_Settings.SnesJustifier),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  The Justifier may be plugged in: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "ControllerOption", .Key = "DefaultPlugedInputDevice",
+   .Field = Setting(&g_Settings.DefaultPlugedInputDevice), .Kind = KEY_INPUT_DEVICE, .Default = 1, .Low = 0,
+   .High = 5,
+   .Comment = "  Device at start: 0 multi-player adapter, 1 joypad,\n"
+              ";  2 mouse (swapped), 3 mouse, 4 Super Scope, 5 Justifier",
+   .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "ControllerOption", .Key = "JoyReadRate", .Field = Setting(&g_Options.JoyReadRate),
+   .Kind = KEY_READ_RATE, .Default = 1, .Low = 1, .High = 8,
+   .Comment = "  Poll the input devices every 1, 2, 4 or 8 reads (default: %d)", .Shown = DEFAULT_AS_NUMBER},
+  {.Section = "ControllerOption", .Key = "DirectInput", .Field = Setting(&g_DirectX.DirectInput), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Joysticks through DirectInput: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  // Low 16 bits the control code (as in the pad sections), high 16 bits the
+  // MappedFunction.
+  {.Section = "ControllerOption", .Key = "JoyKeyMappedFunctionCode%d", .Family = FAMILY_FUNCTION_KEYS,
+   .Comment = "  Don't edit."},
+
+  // One JoypadMapping each.  A code is a virtual-key code, a joystick
+  // control of 32768 and up, or 0 for none; its low 16 bits are taken.
+  {.Section = "joypad%d", .Key = "Enable", .Kind = KEY_FLAG, .Family = FAMILY_PAD_ENABLE,
+   .SectionComment = "  Don't edit this section."},
+  {.Section = "joypad%d", .Key = "%s", .Family = FAMILY_PAD_CODES},
+  {.Section = "joypad%d", .Key = "%s_Turbo", .Kind = KEY_FLAG, .Family = FAMILY_PAD_TURBOS},
+
+  {.Section = "gui", .Key = "LastROMFileName", .Field = Setting(g_Options.LastROMFileName), .Kind = KEY_LAST_GAME,
+   .Comment = "  The last game opened"},
+  {.Section = "gui", .Key = "RecentROMFileName%X", .Kind = KEY_TEXT, .Family = FAMILY_RECENT_GAMES,
+   .Comment = "  Recent games"},
+  {.Section = "gui", .Key = "SnapShotDirectory", .Field = Setting(g_FrontEnd.SnapShotDirectory), .Kind = KEY_FOLDER,
+   .Comment = "  Save folder: save RAM, freeze files, cheats, movies"},
+  {.Section = "gui", .Key = "ScreenShotDirectory", .Field = Setting(g_Options.ScreenShotDirectory),
+   .Kind = KEY_FOLDER,
+   .Comment = "  Screenshot folder"},
+  {.Section = "gui", .Key = "SPCDumpDirectory", .Field = Setting(g_Options.SPCDumpDirectory), .Kind = KEY_FOLDER,
+   .Comment = "  SPC dump folder"},
+  // LoadSettings then keeps Japanese only on a Japanese system.
+  {.Section = "gui", .Key = "Language", .Field = Setting(&g_FrontEnd.UiLanguage), .Low = 0, .High = 1,
+   .Comment = "  0 English, 1 Japanese"},
+  {.Section = "gui", .Key = "WindowRectLeft", .Field = Setting(&g_Options.SavedWindowRect.left),
+   .Kind = KEY_WINDOW_EDGE, .Comment = "Don't edit."},
+  {.Section = "gui", .Key = "WindowRectRight", .Field = Setting(&g_Options.SavedWindowRect.right),
+   .Kind = KEY_WINDOW_EDGE},
+  {.Section = "gui", .Key = "WindowRectTop", .Field = Setting(&g_Options.SavedWindowRect.top),
+   .Kind = KEY_WINDOW_EDGE},
+  {.Section = "gui", .Key = "WindowRectBottom", .Field = Setting(&g_Options.SavedWindowRect.bottom),
+   .Kind = KEY_WINDOW_EDGE},
+
+  // The screenshot writer's options.
+  {.Section = "screenshot", .Key = "SaveImagefileFormat", .Field = Setting(&g_Options.SaveImagefileFormat),
+   .Default = 0, .Low = 0, .High = 3,
+   .Comment = "  0 bmp, 1 pcx, 2 gif, 3 png", .Shown = DEFAULT_AS_CHOICE},
+  // The option is always off (its check box is always greyed).
+  {.Section = "screenshot", .Key = "ReduceTheColorTo256", .Kind = KEY_ALWAYS_ZERO, .Default = 0, .Low = 0,
+   .High = 0,
+   .Comment = "  Always 0"},
+  {.Section = "screenshot", .Key = "ReduceTheColorTo256IfWithin",
+   .Field = Setting(&g_Options.ReduceTheColorTo256IfWithin), .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Store pictures of at most 256 colours in 8 bits: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "screenshot", .Key = "ImagefileHiresStretch", .Field = Setting(&g_Options.ImagefileHiresStretch),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Stretch hi-res screenshots: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+  {.Section = "screenshot", .Key = "RLEcompression256bitmap", .Field = Setting(&g_Options.RLEcompression256bitmap),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  RLE-compress 8-bit bitmaps: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE},
+
+  {.Section = "debug", .Key = "DisplayScreenBufferAll", .Field = Setting(&g_Options.DisplayScreenBufferAll),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Show the whole 512x478 screen buffer while a filter is on: 0 no, 1 yes",
+   .Shown = DEFAULT_AS_CHOICE},
+
+  {.Section = "option", .Key = "ApplyCheats", .Field = Setting(&g_Settings.ApplyCheats), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Cheats applied: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 1},
+  {.Section = "option", .Key = "ShowFPS", .Field = Setting(&g_Settings.ShowFPS), .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Status line every frame: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 2},
+  {.Section = "option", .Key = "MuteSound", .Field = Setting(&g_Settings.MuteSound), .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Sound muted: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 3},
+  {.Section = "option", .Key = "AutoSaveDelay", .Field = Setting(&g_Settings.AutoSaveDelay), .Default = 0, .Low = 0,
+   .High = 9999999,
+   .Comment = "  Seconds after a save-RAM write before the automatic save, 0 off", .Shown = DEFAULT_AS_CHOICE,
+   .TemplateRank = 8},
+  {.Section = "option", .Key = "NormalSnap", .Field = Setting(&g_Settings.NormalSnap), .Kind = KEY_FLAG,
+   .Default = 0,
+   .Comment = "  Normal SnapShot Load Mode: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 4},
+  {.Section = "option", .Key = "DisableOutputSram", .Field = Setting(&g_Settings.DisableOutputSram),
+   .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  Save RAM not written to its file: 0 no, 1 yes", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 7},
+  {.Section = "option", .Key = "SDD1Pack", .Field = Setting(&g_Settings.SDD1Pack), .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Enable SDD-1 Emulation: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 5},
+  {.Section = "option", .Key = "DisableIRQCycleCount", .Field = Setting(&g_Settings.DisableIRQCycleCount),
+   .Kind = KEY_FLAG, .Default = 1,
+   .Comment = "  Disable IRQ CycleCount: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 6},
+  {.Section = "option", .Key = "UseCDDA", .Field = Setting(&g_CdAudio.AutoPlay), .Kind = KEY_FLAG, .Default = 0,
+   .Comment = "  CD audio auto-play: 0 off, 1 on", .Shown = DEFAULT_AS_CHOICE, .TemplateRank = 9},
+  {.Section = "option", .Key = "CDDrv", .Field = Setting(&g_CdAudio.Drive), .Default = 0, .Low = 0, .High = 25,
+   .Comment = "  CD drive 0-25 (A: to Z:)", .TemplateRank = 10},
+  {.Section = "option", .Key = "RevID", .Kind = KEY_REVISION, .Low = CONFIG_REVISION, .High = CONFIG_REVISION,
+   .Comment = "  Don't edit.", .TemplateRank = 11},
+};
+// clang-format on
+
+// ---- The keys spelled out: families and the pad sections expanded.
+
+struct ConfigEntry
+{
+  const ConfigKey* Row;
+  int Pad;   // of a joypad section, else 0
+  int Index; // in the row's family, else 0
+  std::string Section;
+  std::string Key;
+};
+
+bool IsPadSection(const ConfigKey& row)
+{
+  return std::strstr(row.Section, "%d") != nullptr;
 }
 
-void ReadFlag(const char* section, const char* key, uint8_t* field)
+int FamilySize(const ConfigKey& row, bool in_template)
 {
-  *field = ReadInt(section, key, *field) != 0 ? 1 : 0;
+  switch (row.Family)
+  {
+    case FAMILY_FUNCTION_KEYS: return in_template ? FUNCTION_KEYS_IN_TEMPLATE : FUNCTION_KEY_SLOTS;
+    case FAMILY_RECENT_GAMES: return RECENT_GAME_KEYS;
+    case FAMILY_PAD_CODES:
+    case FAMILY_PAD_TURBOS: return PAD_BUTTON_COUNT;
+    default: return 1;
+  }
 }
 
-// A missing key reads as 0.
-void ReadFlagMissingOff(const char* section, const char* key, uint8_t* field)
+std::string KeyName(const ConfigKey& row, int index)
 {
-  *field = ReadInt(section, key, 0) != 0 ? 1 : 0;
+  char name[48];
+  switch (row.Family)
+  {
+    case FAMILY_FUNCTION_KEYS: std::snprintf(name, sizeof(name), row.Key, index); break;
+    case FAMILY_RECENT_GAMES: std::snprintf(name, sizeof(name), row.Key, index + 1); break;
+    case FAMILY_PAD_CODES:
+    case FAMILY_PAD_TURBOS: std::snprintf(name, sizeof(name), row.Key, PAD_BUTTONS[index].Name); break;
+    default: return row.Key;
+  }
+  return name;
 }
 
-template <typename T> void ReadRange(const char* section, const char* key, T* field, int low, int high)
+// The key's place in its family, in the template's order.
+int TemplateIndex(const ConfigKey& row, int place)
 {
-  int v = ReadInt(section, key, static_cast<int>(*field));
-  if (v >= low && v <= high)
-    *field = static_cast<T>(v);
+  if (row.Family != FAMILY_PAD_CODES && row.Family != FAMILY_PAD_TURBOS)
+    return place;
+  int order[PAD_BUTTON_COUNT];
+  for (int i = 0; i < PAD_BUTTON_COUNT; i++)
+    order[i] = i;
+  std::stable_sort(order, order + PAD_BUTTON_COUNT,
+                   [](int a, int b) { return PAD_BUTTONS[a].TemplateRank < PAD_BUTTONS[b].TemplateRank; });
+  return order[place];
 }
 
-void ReadText(const char* section, const char* key, char* field, const char* fallback)
+// Every key in the order of the reader and the writer, or in the template's.
+std::vector<ConfigEntry> ListEntries(bool template_order)
 {
-  GetPrivateProfileStringA(section, key, fallback, field, 260, g_path.c_str());
+  std::vector<ConfigEntry> entries;
+  const size_t count = std::size(CONFIG_KEYS);
+  for (size_t first = 0; first < count;)
+  {
+    size_t end = first;
+    while (end < count && std::strcmp(CONFIG_KEYS[end].Section, CONFIG_KEYS[first].Section) == 0)
+      end++;
+    std::vector<const ConfigKey*> rows;
+    for (size_t r = first; r < end; r++)
+      rows.push_back(&CONFIG_KEYS[r]);
+    if (template_order)
+      std::stable_sort(rows.begin(), rows.end(),
+                       [](const ConfigKey* a, const ConfigKey* b)
+                       { return a->TemplateRank < b->TemplateRank; });
+    const int sections = IsPadSection(CONFIG_KEYS[first]) ? PAD_COUNT : 1;
+    for (int pad = 0; pad < sections; pad++)
+    {
+      char section[32];
+      std::snprintf(section, sizeof(section), CONFIG_KEYS[first].Section, pad + 1);
+      for (const ConfigKey* row : rows)
+      {
+        for (int place = 0; place < FamilySize(*row, template_order); place++)
+        {
+          const int index = template_order ? TemplateIndex(*row, place) : place;
+          entries.push_back({row, pad, index, section, KeyName(*row, index)});
+        }
+      }
+    }
+    first = end;
+  }
+  return entries;
 }
 
-void ReadFolder(const char* key, char* folder)
+SettingRef FieldOf(const ConfigEntry& e)
 {
-  char scratch[260];
-  GetPrivateProfileStringA("gui", key, folder, scratch, sizeof(scratch), g_path.c_str());
+  switch (e.Row->Family)
+  {
+    case FAMILY_FUNCTION_KEYS: return {SETTING_FUNCTION_SLOT, &g_FunctionKeys[e.Index]};
+    case FAMILY_RECENT_GAMES: return Setting(g_Options.RecentRomList[e.Index]);
+    case FAMILY_PAD_ENABLE: return Setting(&g_Joypads[e.Pad].Enabled);
+    case FAMILY_PAD_CODES: return Setting(&g_Joypads[e.Pad].Keys[PAD_BUTTONS[e.Index].Key]);
+    case FAMILY_PAD_TURBOS: return Setting(&g_Joypads[e.Pad].Turbo[PAD_BUTTONS[e.Index].Turbo]);
+    default: return e.Row->Field;
+  }
+}
+
+// ---- Reading.
+
+int ReadInt(const ConfigEntry& e, int fallback)
+{
+  return static_cast<int>(GetPrivateProfileIntA(e.Section.c_str(), e.Key.c_str(), fallback, s_path.c_str()));
+}
+
+void ReadText(const ConfigEntry& e, char* text, const char* fallback)
+{
+  GetPrivateProfileStringA(e.Section.c_str(), e.Key.c_str(), fallback, text, PATH_BUFFER_SIZE,
+                           s_path.c_str());
+}
+
+bool InRange(const ConfigKey& row, int value)
+{
+  return value >= row.Low && value <= row.High;
+}
+
+// The folder setting takes the value only when it names an existing path;
+// otherwise the folder in effect is created when missing.
+void ReadFolder(const ConfigEntry& e, char* folder)
+{
+  char scratch[PATH_BUFFER_SIZE];
+  ReadText(e, scratch, folder);
   if (GetFileAttributesA(scratch) != INVALID_FILE_ATTRIBUTES)
-    std::snprintf(folder, 260, "%s", scratch);
+    std::snprintf(folder, PATH_BUFFER_SIZE, "%s", scratch);
   else if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES)
     CreateDirectoryA(folder, nullptr);
   NormalizeFolderPath(folder);
 }
 
-void Write(const char* section, const char* key, const char* value)
+bool DeviceAllowed(int device)
 {
-  WritePrivateProfileStringA(section, key, value, g_path.c_str());
+  return (device == 0 && g_Settings.SnesMultiPlayer5) ||
+         ((device == 2 || device == 3) && g_Settings.SnesMouse) ||
+         (device == 4 && g_Settings.SnesSuperScope) || (device == 5 && g_Settings.SnesJustifier);
 }
 
-void WriteInt(const char* section, const char* key, long long value)
+void ReadEntry(const ConfigEntry& e)
+{
+  const ConfigKey& row = *e.Row;
+  const SettingRef field = FieldOf(e);
+  const int held = static_cast<int>(GetSetting(field));
+  const int fallback = row.MissingIsDefault ? row.Default : held;
+  switch (row.Kind)
+  {
+    case KEY_FLAG: SetSetting(field, ReadInt(e, fallback) != 0 ? 1 : 0); break;
+    case KEY_NUMBER:
+    {
+      const int v = ReadInt(e, fallback);
+      if (InRange(row, v))
+        SetSetting(field, v);
+      break;
+    }
+    case KEY_CHOICE:
+    {
+      const int v = ReadInt(e, fallback);
+      if (InRange(row, v))
+        SetSetting(field, row.Values[v]);
+      break;
+    }
+    case KEY_BLOCK_COUNT:
+    {
+      const int n = ReadInt(e, 1);
+      if (InRange(row, n))
+        SetSetting(field, int64_t{1} << (n - 1));
+      break;
+    }
+    case KEY_TENS:
+    {
+      const int n = ReadInt(e, static_cast<int>(GetSetting(field) / 10));
+      if (InRange(row, n))
+        SetSetting(field, int64_t{n} * 10);
+      break;
+    }
+    case KEY_INVERTED: SetSetting(field, ReadInt(e, held ? 0 : 1) == 0 ? 1 : 0); break;
+    case KEY_FRAME_SKIP:
+    {
+      const bool automatic = GetSetting(field) == FRAME_SKIP_AUTO;
+      const int skip = ReadInt(e, automatic ? static_cast<int>(FRAME_SKIP_AUTO) : held - 1);
+      if (InRange(row, skip))
+        SetSetting(field, skip + 1);
+      break;
+    }
+    case KEY_INPUT_DEVICE:
+    {
+      const int device = ReadInt(e, held);
+      SetSetting(field, DeviceAllowed(device) ? device : 1);
+      break;
+    }
+    case KEY_READ_RATE:
+    {
+      const int rate = ReadInt(e, held + 1);
+      if (rate == 1 || rate == 2 || rate == 4 || rate == 8)
+        SetSetting(field, rate - 1);
+      break;
+    }
+    case KEY_LAST_GAME:
+    {
+      char last[PATH_BUFFER_SIZE];
+      ReadText(e, last, "");
+      if (last[0])
+        std::snprintf(PathSetting(field), PATH_BUFFER_SIZE, "%s", last);
+      std::snprintf(g_Options.RomFolder, PATH_BUFFER_SIZE, "%s", PathSetting(field));
+      StripFileName(g_Options.RomFolder);
+      break;
+    }
+    case KEY_TEXT: ReadText(e, PathSetting(field), ""); break;
+    case KEY_FOLDER: ReadFolder(e, PathSetting(field)); break;
+    case KEY_WINDOW_EDGE: SetSetting(field, ReadInt(e, WINDOW_KEY_MISSING)); break;
+    case KEY_ALWAYS_ZERO: break;
+    case KEY_REVISION: s_revision_read = ReadInt(e, 0); break;
+  }
+}
+
+// The saved window needs all four edges, and it is widened to the smallest
+// window the presets allow.
+void SettleSavedWindow()
+{
+  RECT& r = g_Options.SavedWindowRect;
+  if (r.left == WINDOW_KEY_MISSING || r.right == WINDOW_KEY_MISSING || r.top == WINDOW_KEY_MISSING ||
+      r.bottom == WINDOW_KEY_MISSING)
+  {
+    r = {-1, -1, -1, -1};
+    return;
+  }
+  // The edges are widened in 64 bits: a rectangle whose widened edge leaves
+  // the 32-bit range (only a hand-edited file holds one) counts as no saved
+  // placement.
+  const int64_t min_w = WindowSizePresets[0].OuterWidth, min_h = WindowSizePresets[0].OuterHeight;
+  const int64_t wide_right = std::max<int64_t>(r.right, int64_t{r.left} + min_w);
+  const int64_t wide_bottom = std::max<int64_t>(r.bottom, int64_t{r.top} + min_h);
+  if (wide_right > INT32_MAX || wide_bottom > INT32_MAX)
+    r = {-1, -1, -1, -1};
+  else
+    r = {r.left, r.top, static_cast<LONG>(wide_right), static_cast<LONG>(wide_bottom)};
+}
+
+// ---- Writing.
+
+void Write(const ConfigEntry& e, const char* value)
+{
+  WritePrivateProfileStringA(e.Section.c_str(), e.Key.c_str(), value, s_path.c_str());
+}
+
+void WriteInt(const ConfigEntry& e, long long value)
 {
   char text[32];
   std::snprintf(text, sizeof(text), "%lld", value);
-  Write(section, key, text);
+  Write(e, text);
 }
 
-void WriteFlag(const char* section, const char* key, int value)
+// The index of the held value, or the row's default for one it lacks.
+int ChoiceIndex(const ConfigKey& row, int64_t held)
 {
-  Write(section, key, value ? "1" : "0");
-}
-
-void DefaultFolders()
-{
-  char here[260];
-  DWORD n = GetCurrentDirectoryA(252, here);
-  if (n == 0 || n >= 252)
-    here[0] = 0;
-  NormalizeFolderPath(here);
-  // A root folder has no separator to drop, so the appended names start one.
-  const char* join = (std::strcmp(here, "/") == 0) ? "" : "/";
-  std::snprintf(g_Options.LastROMFileName, 260, "%s%sa.smc", here, join);
-  std::snprintf(g_Options.RomFolder, 260, "%s", here);
-  std::snprintf(g_FrontEnd.SnapShotDirectory, 260, "%s%ssnesnaps", here, join);
-  std::snprintf(g_Options.ScreenShotDirectory, 260, "%s%ssnesnaps", here, join);
-  std::snprintf(g_Options.SPCDumpDirectory, 260, "%s%ssnesnaps", here, join);
-  std::snprintf(g_Options.BsxBiosFileName, 260, "%s%sSatellav.smc", here, join);
-}
-
-void ReadWindowsSection()
-{
-  int cls = ReadInt("windows", "PriorityClass", 1);
-  if (cls >= 0 && cls <= 3)
-    g_FrontEnd.PriorityClass = PRIORITY_CLASSES[cls];
-  int thread = ReadInt("windows", "ThreadPriority", 2);
-  if (thread >= 0 && thread <= 6)
-    g_FrontEnd.ThreadPriority = THREAD_PRIORITIES[thread];
-}
-
-void ReadGraphicsSection()
-{
-  const char* s = "graphics";
-  ReadFlagMissingOff(s, "Fullscreen", &g_FrontEnd.Fullscreen);
-  ReadFlag(s, "DoubleRendering", &g_Options.DoubleRendering);
-  ReadRange(s, "FullscreenDisplayModeIndexNormal16", &g_Options.FullscreenDisplayModeIndexNormal16, 0, 27);
-  ReadRange(s, "FullscreenDisplayModeIndexDouble16", &g_Options.FullscreenDisplayModeIndexDouble16, 12, 27);
-  ReadRange(s, "FullscreenDisplayModeIndexDouble16_Stretch",
-            &g_Options.FullscreenDisplayModeIndexDouble16_Stretch, 12, 27);
-  ReadRange(s, "FullscreenDisplayModeIndexNormal8", &g_Options.FullscreenDisplayModeIndexNormal8, 0, 27);
-  ReadRange(s, "FullscreenDisplayModeIndexDouble8", &g_Options.FullscreenDisplayModeIndexDouble8, 12, 27);
-  ReadRange(s, "DoubleRenderingModes16", &g_FrontEnd.DoubleRenderingModes16, 1, 10);
-  ReadRange(s, "DoubleRenderingModes8", &g_FrontEnd.DoubleRenderingModes8, 1, 3);
-  ReadFlag(s, "DirectScreenRendering", &g_FrontEnd.DirectScreenRendering);
-  ReadFlag(s, "DisableHardwareScale", &g_DirectX.DisableHardwareScale);
-  ReadFlagMissingOff(s, "DoubleBuffering", &g_FrontEnd.DoubleBuffering);
-  ReadFlag(s, "ForceWindowedDirectDrawClipper", &g_FrontEnd.ForceWindowedDirectDrawClipper);
-  ReadFlagMissingOff(s, "OffScreenVRAM", &g_DirectX.OffScreenVRAM);
-  ReadFlagMissingOff(s, "BackBufferVRAM", &g_DirectX.BackBufferVRAM);
-  ReadFlag(s, "GFXengine2", &g_Settings.GFXengine2);
-  ReadFlag(s, "RenderSixteenBit", &g_Settings.RenderSixteenBit);
-  ReadFlag(s, "Transparency", &g_FrontEnd.Transparency);
-  ReadFlag(s, "BGLayering", &g_Settings.BGLayering);
-  ReadFlag(s, "DisableGraphicWindows", &g_Settings.DisableGraphicWindows);
-  ReadFlag(s, "DisableHDMA", &g_Settings.DisableHDMA);
-  ReadFlag(s, "hires", &g_FrontEnd.hires);
-  ReadFlag(s, "Mode7Interpolate", &g_Settings.Mode7Interpolate);
-  ReadFlagMissingOff(s, "wait_for_vsync", &g_DirectX.wait_for_vsync);
-  ReadFlagMissingOff(s, "stretch", &g_FrontEnd.stretch);
-}
-
-void ReadSoundSection()
-{
-  const char* s = "sound";
-  ReadFlag(s, "APUEnabled", &g_Settings.APUEnabled);
-  ReadRange(s, "SoundMode", &g_FrontEnd.SoundModeIndex, 0, 23);
-  ReadFlag(s, "InterpolatedSound", &g_Settings.InterpolatedSound);
-  int length = ReadInt(s, "SoundBufferLength", 1);
-  if (length >= 1 && length <= 7)
-    g_Settings.SoundBufferLength = 1u << (length - 1);
-  int interval = ReadInt(s, "SoundMixInterval", static_cast<int>(g_Settings.SoundMixInterval / 10));
-  if (interval >= 1 && interval <= 15)
-    g_Settings.SoundMixInterval = static_cast<uint32_t>(interval) * 10;
-  ReadFlag(s, "SoundEnvelopeHeightReading", &g_Settings.SoundEnvelopeHeightReading);
-  ReadFlag(s, "DisableMasterVolume", &g_Settings.DisableMasterVolume);
-  ReadRange(s, "VolumeLevel", &g_Settings.VolumeLevel, 1, 5);
-  g_Settings.IdleLoopSkipSetting =
-      ReadInt(s, "Shutdown", g_Settings.IdleLoopSkipSetting ? 0 : 1) == 0 ? 1 : 0;
-  ReadRange(s, "SoundSkipMethod", &g_Settings.SoundSkipMethod, 0, 3);
-  ReadFlag(s, "SoundSync", &g_Settings.SoundSync);
-  ReadFlag(s, "ReverseStereo", &g_Settings.ReverseStereo);
-}
-
-void ReadTimerSection()
-{
-  const char* s = "timer";
-  bool automatic = g_Settings.SkipFrames == 200;
-  int skip = ReadInt(s, "SkipFrames", automatic ? 200 : static_cast<int>(g_Settings.SkipFrames) - 1);
-  if (skip >= 0 && skip <= 9)
-    g_Settings.SkipFrames = static_cast<uint32_t>(skip) + 1;
-  ReadRange(s, "AutoMaxSkipFrames", &g_Settings.AutoMaxSkipFrames, 0, 10);
-  ReadRange(s, "TurboSkipFrames", &g_Settings.TurboSkipFrames, 0, 15);
-  // The settings page's ranges: a frame time of 0 would leave the game
-  // unthrottled and a huge one would freeze it.
-  ReadRange(s, "NTSCtiming", &g_Settings.NTSCtiming, 1, 999);
-  ReadRange(s, "PALtiming", &g_Settings.PALtiming, 1, 999);
-}
-
-void ReadControllerSection()
-{
-  const char* s = "ControllerOption";
-  ReadFlag(s, "SnesMouse", &g_Settings.SnesMouse);
-  ReadFlag(s, "SnesSuperScope", &g_Settings.SnesSuperScope);
-  ReadFlag(s, "SnesMultiPlayer5", &g_Settings.SnesMultiPlayer5);
-  ReadFlag(s, "SnesJustifier", &g_Settings.SnesJustifier);
-  int device = ReadInt(s, "DefaultPlugedInputDevice", static_cast<int>(g_Settings.DefaultPlugedInputDevice));
-  bool allowed = (device == 0 && g_Settings.SnesMultiPlayer5) ||
-                 ((device == 2 || device == 3) && g_Settings.SnesMouse) ||
-                 (device == 4 && g_Settings.SnesSuperScope) || (device == 5 && g_Settings.SnesJustifier);
-  g_Settings.DefaultPlugedInputDevice = allowed ? static_cast<uint32_t>(device) : 1;
-  int rate = ReadInt(s, "JoyReadRate", static_cast<int>(g_Options.JoyReadRate) + 1);
-  if (rate == 1 || rate == 2 || rate == 4 || rate == 8)
-    g_Options.JoyReadRate = static_cast<uint32_t>(rate - 1);
-  ReadFlag(s, "DirectInput", &g_DirectX.DirectInput);
-  for (int i = 0; i < FUNCTION_KEY_SLOTS; i++)
+  int index = row.Default;
+  for (int i = row.Low; i <= row.High; i++)
   {
-    char key[40];
-    std::snprintf(key, sizeof(key), "JoyKeyMappedFunctionCode%d", i);
-    FunctionKeySlot& slot = g_FunctionKeys[i];
-    uint32_t held = slot.Key | (static_cast<uint32_t>(slot.Function) << 16);
-    uint32_t v = GetPrivateProfileIntA(s, key, static_cast<int>(held), g_path.c_str());
-    slot.Key = static_cast<JoypadKeyCode>(v & 0xFFFF);
-    slot.Function = static_cast<uint16_t>(v >> 16);
+    if (row.Values[i] == held)
+      index = i;
+  }
+  return index;
+}
+
+// 1 plus the base-2 logarithm of the count; 7 for a count that is no power
+// of two up to 64.
+int BlockCountKey(uint32_t count)
+{
+  for (uint32_t n = 1, blocks = 1; n <= 7; n++, blocks *= 2)
+  {
+    if (blocks == count)
+      return static_cast<int>(n);
+  }
+  return 7;
+}
+
+void WriteEntry(const ConfigEntry& e)
+{
+  const ConfigKey& row = *e.Row;
+  const SettingRef field = FieldOf(e);
+  const int64_t held = GetSetting(field);
+  switch (row.Kind)
+  {
+    case KEY_FLAG: Write(e, held ? "1" : "0"); break;
+    case KEY_NUMBER:
+    case KEY_WINDOW_EDGE: WriteInt(e, held); break;
+    case KEY_CHOICE: WriteInt(e, ChoiceIndex(row, held)); break;
+    case KEY_BLOCK_COUNT: WriteInt(e, BlockCountKey(static_cast<uint32_t>(held))); break;
+    case KEY_TENS: WriteInt(e, held / 10); break;
+    case KEY_INVERTED: WriteInt(e, held ? 0 : 1); break;
+    case KEY_FRAME_SKIP:
+      if (held == FRAME_SKIP_AUTO)
+        Write(e, "");
+      else
+        WriteInt(e, static_cast<int>(held) - 1);
+      break;
+    case KEY_INPUT_DEVICE: WriteInt(e, (held == 0 || (held >= 2 && held <= 5)) ? held : 1); break;
+    case KEY_READ_RATE: WriteInt(e, static_cast<uint32_t>(held + 1)); break;
+    case KEY_LAST_GAME:
+    case KEY_TEXT: Write(e, PathSetting(field)); break;
+    case KEY_FOLDER:
+      AppendRootBackslash(PathSetting(field));
+      Write(e, PathSetting(field));
+      break;
+    case KEY_ALWAYS_ZERO: Write(e, "0"); break;
+    case KEY_REVISION: WriteInt(e, CONFIG_REVISION); break;
   }
 }
 
-void ReadPadSections()
+// ---- The template.
+
+// " (default)" after the choice "number ..." of a comment that lists its
+// values as "0 no, 1 yes" (a choice ends at the next comma).
+std::string MarkDefaultChoice(const std::string& comment, int number)
 {
-  for (int pad = 0; pad < PAD_COUNT; pad++)
+  const std::string choice = std::to_string(number) + " ";
+  for (size_t at = comment.find(choice); at != std::string::npos; at = comment.find(choice, at + 1))
   {
-    char section[16];
-    std::snprintf(section, sizeof(section), "joypad%d", pad + 1);
-    JoypadMapping& m = g_Joypads[pad];
-    m.Enabled = ReadInt(section, "Enable", static_cast<int>(m.Enabled)) != 0 ? 1 : 0;
-    for (int k = 0; k < 12; k++)
-    {
-      JoypadKeyCode& code = m.Keys[PAD_SLOTS[k]];
-      code = static_cast<JoypadKeyCode>(GetPrivateProfileIntA(section, PAD_KEYS[k], code, g_path.c_str()) &
-                                        0xFFFF);
-    }
-    for (int k = 0; k < 12; k++)
-    {
-      std::string key = std::string(PAD_KEYS[k]) + "_Turbo";
-      uint32_t& turbo = m.Turbo[TURBO_FOR_KEY[k]];
-      turbo = ReadInt(section, key.c_str(), static_cast<int>(turbo)) != 0 ? 1 : 0;
-    }
+    const bool starts =
+        at == 2 ||
+        (at >= 2 && (comment.compare(at - 2, 2, ": ") == 0 || comment.compare(at - 2, 2, ", ") == 0));
+    if (!starts)
+      continue;
+    const size_t end = std::min(comment.find(',', at), comment.size());
+    return comment.substr(0, end) + " (default)" + comment.substr(end);
   }
+  return comment;
 }
 
-void ReadGuiSection()
+// Each "%d" in turn takes the default of the row and then of the rows after
+// it that share its comment.
+std::string FillDefaults(const ConfigKey* row, const std::string& comment)
 {
-  const char* s = "gui";
-  char last[260];
-  ReadText(s, "LastROMFileName", last, "");
-  if (last[0])
-    std::snprintf(g_Options.LastROMFileName, 260, "%s", last);
-  std::snprintf(g_Options.RomFolder, 260, "%s", g_Options.LastROMFileName);
-  StripFileName(g_Options.RomFolder);
-  for (int i = 0; i < 10; i++)
+  std::string text;
+  size_t from = 0;
+  for (size_t at = comment.find("%d"); at != std::string::npos; at = comment.find("%d", from), row++)
   {
-    char key[32];
-    std::snprintf(key, sizeof(key), "RecentROMFileName%X", i + 1);
-    ReadText(s, key, g_Options.RecentRomList[i], "");
+    text.append(comment, from, at - from);
+    text += std::to_string(row->Default);
+    from = at + 2;
   }
-  g_Options.RecentRomList[10][0] = 0;
-  ReadFolder("SnapShotDirectory", g_FrontEnd.SnapShotDirectory);
-  ReadFolder("ScreenShotDirectory", g_Options.ScreenShotDirectory);
-  ReadFolder("SPCDumpDirectory", g_Options.SPCDumpDirectory);
-  ReadRange(s, "Language", &g_FrontEnd.UiLanguage, 0, 1);
-  int left = ReadInt(s, "WindowRectLeft", WINDOW_KEY_MISSING);
-  int right = ReadInt(s, "WindowRectRight", WINDOW_KEY_MISSING);
-  int top = ReadInt(s, "WindowRectTop", WINDOW_KEY_MISSING);
-  int bottom = ReadInt(s, "WindowRectBottom", WINDOW_KEY_MISSING);
-  RECT& r = g_Options.SavedWindowRect;
-  if (left == WINDOW_KEY_MISSING || right == WINDOW_KEY_MISSING || top == WINDOW_KEY_MISSING ||
-      bottom == WINDOW_KEY_MISSING)
-    r = {-1, -1, -1, -1};
-  else
-  {
-    // The edges are widened in 64 bits: a rectangle whose widened edge
-    // leaves the 32-bit range (only a hand-edited file holds one) counts as
-    // no saved placement.
-    int64_t min_w = WindowSizePresets[0].OuterWidth, min_h = WindowSizePresets[0].OuterHeight;
-    int64_t wide_right = std::max<int64_t>(right, int64_t{left} + min_w);
-    int64_t wide_bottom = std::max<int64_t>(bottom, int64_t{top} + min_h);
-    if (wide_right > INT32_MAX || wide_bottom > INT32_MAX)
-      r = {-1, -1, -1, -1};
-    else
-      r = {left, top, static_cast<LONG>(wide_right), static_cast<LONG>(wide_bottom)};
-  }
+  text.append(comment, from, std::string::npos);
+  return text;
 }
 
-void ReadOtherSections()
+std::string TemplateComment(const ConfigKey& row)
 {
-  ReadRange("screenshot", "SaveImagefileFormat", &g_Options.SaveImagefileFormat, 0, 3);
-  ReadFlag("screenshot", "ReduceTheColorTo256IfWithin", &g_Options.ReduceTheColorTo256IfWithin);
-  ReadFlag("screenshot", "ImagefileHiresStretch", &g_Options.ImagefileHiresStretch);
-  ReadFlag("screenshot", "RLEcompression256bitmap", &g_Options.RLEcompression256bitmap);
-  ReadFlag("debug", "DisplayScreenBufferAll", &g_Options.DisplayScreenBufferAll);
-  const char* s = "option";
-  ReadFlag(s, "ApplyCheats", &g_Settings.ApplyCheats);
-  ReadFlag(s, "ShowFPS", &g_Settings.ShowFPS);
-  ReadFlag(s, "MuteSound", &g_Settings.MuteSound);
-  ReadRange(s, "AutoSaveDelay", &g_Settings.AutoSaveDelay, 0, 9999999);
-  ReadFlag(s, "NormalSnap", &g_Settings.NormalSnap);
-  ReadFlag(s, "SDD1Pack", &g_Settings.SDD1Pack);
-  ReadFlag(s, "DisableIRQCycleCount", &g_Settings.DisableIRQCycleCount);
-  ReadFlag(s, "DisableOutputSram", &g_Settings.DisableOutputSram);
-  ReadFlag(s, "UseCDDA", &g_CdAudio.AutoPlay);
-  ReadRange(s, "CDDrv", &g_CdAudio.Drive, 0, 25);
+  switch (row.Shown)
+  {
+    case DEFAULT_AS_CHOICE: return MarkDefaultChoice(row.Comment, row.Default);
+    case DEFAULT_AS_NUMBER: return FillDefaults(&row, row.Comment);
+    default: return row.Comment;
+  }
 }
 
 // The template goes to a temporary file beside the old one and is renamed
@@ -311,440 +927,139 @@ void ReadOtherSections()
 bool WriteTemplate()
 {
   const std::string text = ConfigTemplate();
-  return ReplaceFileWith(g_path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return ReplaceFileWith(s_path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // Whether the existing file can be rewritten later, without touching it.
 bool FileWritable()
 {
-  std::FILE* f = std::fopen(g_path.c_str(), "r+");
+  std::FILE* f = std::fopen(s_path.c_str(), "r+");
   if (!f)
     return false;
   std::fclose(f);
   return true;
 }
 
-struct TemplateKey
+void DefaultFolders()
 {
-  const char* key;
-  const char* comment; // null: no comment lines
-};
-
-struct TemplateSection
-{
-  const char* name;
-  const char* comment;
-  std::vector<TemplateKey> keys;
-};
-
-std::vector<TemplateSection> TemplateSections()
-{
-  std::string modes;
-  std::vector<TemplateSection> sections;
-  sections.push_back(
-      {"windows",
-       nullptr,
-       {{"PriorityClass", "  Process priority class while a game runs: 0 IDLE_PRIORITY_CLASS (only when\n"
-                          ";  the system is idle), 1 NORMAL_PRIORITY_CLASS (default), 2\n"
-                          ";  HIGH_PRIORITY_CLASS (ahead of other programs), 3 REALTIME_PRIORITY_CLASS\n"
-                          ";  (ahead of everything)"},
-        {"ThreadPriority", "  Priority of the emulation thread: 0 THREAD_PRIORITY_LOWEST, 1\n"
-                           ";  THREAD_PRIORITY_BELOW_NORMAL, 2 THREAD_PRIORITY_NORMAL (default), 3\n"
-                           ";  THREAD_PRIORITY_ABOVE_NORMAL, 4 THREAD_PRIORITY_HIGHEST, 5\n"
-                           ";  THREAD_PRIORITY_IDLE, 6 THREAD_PRIORITY_TIME_CRITICAL"}}});
-  sections.push_back(
-      {"graphics",
-       nullptr,
-       {{"Fullscreen", "  Start in full screen: 0 no (default), 1 yes"},
-        {"DoubleRendering", "  Double (x2) rendering, needed for hi-res pictures: 0 off (default), 1 on"},
-        {"FullscreenDisplayModeIndexNormal16",
-         "  Full-screen display modes:\n"
-         ";    0 -   256x224, 8bit     1 -   256x224,16bit     2 -   256x240, 8bit     3 -   256x240,16bit\n"
-         ";    4 -   320x240, 8bit     5 -   320x240,16bit     6 -   400x300, 8bit     7 -   400x300,16bit\n"
-         ";    8 -   512x384, 8bit     9 -   512x384,16bit    10 -   640x400, 8bit    11 -   640x400,16bit\n"
-         ";   12 -   512x448, 8bit    13 -   512x448,16bit    14 -   512x478, 8bit    15 -   512x478,16bit\n"
-         ";   16 -   640x480, 8bit    17 -   640x480,16bit    18 -   800x600, 8bit    19 -   800x600,16bit\n"
-         ";   20 -  1024x768, 8bit    21 -  1024x768,16bit    22 -  1152x864, 8bit    23 -  1152x864,16bit\n"
-         ";   24 - 1280x1024, 8bit    25 - 1280x1024,16bit    26 - 1600x1200, 8bit    27 - 1600x1200,16bit\n"
-         ";  16bit Normal Index 0-27 (default: 5)"},
-        {"FullscreenDisplayModeIndexDouble16", "  16bit Double Index 12-27 (default: 17)"},
-        {"FullscreenDisplayModeIndexDouble16_Stretch", "  16bit Double Stretch Index 12-27 (default: 21)"},
-        {"FullscreenDisplayModeIndexNormal8", "  8bit Normal Index 0-27 (default: 4)"},
-        {"FullscreenDisplayModeIndexDouble8", "  8bit Double Index 12-27 (default: 16)"},
-        {"DoubleRenderingModes16",
-         "  Filter of doubled 16-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
-         ";  3 scanlines, 4 Super Eagle, 5 2xSaI, 6 Super 2xSaI, 7 Scale 2xSaI, 8 TV mode,\n"
-         ";  9 hq2x, 10 lq2x"},
-        {"DoubleRenderingModes8",
-         "  Filter of doubled 8-bit rendering: 1 hardware x2, 2 software x2 (default),\n"
-         ";  3 scanlines"},
-        {"DirectScreenRendering", "  Render straight into the display surface: 0 off (default), 1 on"},
-        {"DisableHardwareScale", "  No stretching by the display hardware: 0 off (default), 1 on"},
-        {"DoubleBuffering", "  Page flipping in full screen: 0 off (default), 1 on"},
-        {"ForceWindowedDirectDrawClipper",
-         "  Always clip in a window: 0 switch automatically (default), 1 always"},
-        {"OffScreenVRAM", "  Off-screen surface in video memory: 0 no (default), 1 yes"},
-        {"BackBufferVRAM", "  Back buffer in video memory: 0 no (default), 1 yes"},
-        {"GFXengine2", "  The renderer's own colour-math and clip code: 0 off, 1 on (default)"},
-        {"RenderSixteenBit", "  16-bit picture: 0 8-bit indexed, 1 16-bit (default)"},
-        {"Transparency", "  Transparency effects: 0 off, 1 on (default)"},
-        {"BGLayering", "  Background layering hack: 0 off (default), 1 on"},
-        {"DisableGraphicWindows", "  Clip windows not emulated: 0 emulated (default), 1 off"},
-        {"DisableHDMA", "  HDMA not emulated: 0 emulated (default), 1 off"},
-        {"wait_for_vsync", "  Wait for the vertical retrace: 0 no (default), 1 yes"},
-        {"stretch", "  Stretch the picture over the window or screen: 0 no (default), 1 yes"},
-        {"hires", "  Hi-res pictures at full width: 0 off, 1 on (default)"},
-        {"Mode7Interpolate", "  Mode 7 with averaging: 0 off (default), 1 on"}}});
-  std::string sound_modes = "  Sound modes:\n";
-  const char* rates[6] = {"8000", "11025", "22050", "32000", "44100", "48000"};
-  for (int i = 0; i < 24; i++)
-  {
-    char line[80];
-    std::snprintf(line, sizeof(line), ";   %2d - %5s Hz, %s, %s\n", i, rates[i % 6],
-                  i >= 12 ? "stereo" : "mono", (i % 12) >= 6 ? "16bit" : "8bit");
-    sound_modes += line;
-  }
-  sound_modes += ";  -1 no sound (default: 21)";
-  static std::string sound_modes_text;
-  sound_modes_text = sound_modes;
-  sections.push_back(
-      {"sound",
-       nullptr,
-       {{"APUEnabled", "  Sound CPU and sound output emulated: 0 off, 1 on (default)"},
-        {"SoundMode", sound_modes_text.c_str()},
-        {"InterpolatedSound", "  Interpolated samples: 0 off, 1 on (default)"},
-        {"SoundBufferLength", "  Buffer length 1-7: 1, 2, 4, 8, 16, 32 or 64 units (default: 3)"},
-        {"SoundMixInterval", "  Mixing interval 1-15, in tens of milliseconds (default: 1)"},
-        {"SoundEnvelopeHeightReading", "  Envelope height readable: 0 off, 1 on (default)"},
-        {"DisableMasterVolume", "  DSP master volume ignored: 0 no (default), 1 yes"},
-        {"VolumeLevel", "  Output volume 1-5 (default: 1)"},
-        {"Shutdown", "  Idle-loop skipping: 0 on (default), 1 off"},
-        {"SoundSkipMethod", "  Branch-skip mode while sound is not emulated, 0-3 (default: 0)"},
-        {"SoundSync", "  Sound generated in step with the sound CPU: 0 off, 1 on (default)"},
-        {"ReverseStereo", "  Left and right swapped: 0 no (default), 1 yes"}}});
-  sections.push_back(
-      {"cpu", nullptr, {{"CyclesPercentage", "  Percentage of the cycles of a line, 1-199 (default: 100)"}}});
-  sections.push_back(
-      {"timer",
-       nullptr,
-       {{"SkipFrames", "  Fixed frame skip 0-9. Leave blank for auto-adjust"},
-        {"AutoMaxSkipFrames", "  Largest automatic skip 0-10 (default: 10)"},
-        {"TurboSkipFrames", "  Frames skipped in turbo mode 0-15 (default: 15)"},
-        {"NTSCtiming", "  Milliseconds per frame of NTSC (default: 16) and PAL (default: 20) games"},
-        {"PALtiming", nullptr}}});
-  TemplateSection controller{
-      "ControllerOption",
-      nullptr,
-      {{"SnesMouse", "  The mouse may be plugged in: 0 no, 1 yes (default)"},
-       {"SnesSuperScope", "  The Super Scope may be plugged in: 0 no, 1 yes (default)"},
-       {"SnesMultiPlayer5", "  The multi-player adapter may be plugged in: 0 no, 1 yes (default)"},
-       {"SnesJustifier", "  The Justifier may be plugged in: 0 no, 1 yes (default)"},
-       {"DefaultPlugedInputDevice", "  Device at start: 0 multi-player adapter, 1 joypad (default),\n"
-                                    ";  2 mouse (swapped), 3 mouse, 4 Super Scope, 5 Justifier"},
-       {"JoyReadRate", "  Poll the input devices every 1, 2, 4 or 8 reads (default: 1)"},
-       {"DirectInput", "  Joysticks through DirectInput: 0 no (default), 1 yes"}}};
-  static const char* const MAPPED[10] = {"JoyKeyMappedFunctionCode0", "JoyKeyMappedFunctionCode1",
-                                         "JoyKeyMappedFunctionCode2", "JoyKeyMappedFunctionCode3",
-                                         "JoyKeyMappedFunctionCode4", "JoyKeyMappedFunctionCode5",
-                                         "JoyKeyMappedFunctionCode6", "JoyKeyMappedFunctionCode7",
-                                         "JoyKeyMappedFunctionCode8", "JoyKeyMappedFunctionCode9"};
-  for (int i = 0; i < 10; i++)
-    controller.keys.push_back({MAPPED[i], i == 0 ? "  Don't edit." : nullptr});
-  sections.push_back(controller);
-  static const char* const PAD_ORDER[13] = {"Enable",      "Right",        "Left",    "Down",    "Up",
-                                            "StartButton", "SelectButton", "LButton", "RButton", "XButton",
-                                            "YButton",     "AButton",      "BButton"};
-  static const char* const PAD_TURBO[12] = {"Right_Turbo",   "Left_Turbo",        "Down_Turbo",
-                                            "Up_Turbo",      "StartButton_Turbo", "SelectButton_Turbo",
-                                            "LButton_Turbo", "RButton_Turbo",     "XButton_Turbo",
-                                            "YButton_Turbo", "AButton_Turbo",     "BButton_Turbo"};
-  static const char* const PAD_NAMES[5] = {"joypad1", "joypad2", "joypad3", "joypad4", "joypad5"};
-  for (const char* name : PAD_NAMES)
-  {
-    TemplateSection pad{name, "  Don't edit this section.", {}};
-    for (const char* key : PAD_ORDER)
-      pad.keys.push_back({key, nullptr});
-    for (const char* key : PAD_TURBO)
-      pad.keys.push_back({key, nullptr});
-    sections.push_back(pad);
-  }
-  sections.push_back({"gui",
-                      nullptr,
-                      {{"LastROMFileName", "  The last game opened"},
-                       {"RecentROMFileName1", "  Recent games"},
-                       {"RecentROMFileName2", nullptr},
-                       {"RecentROMFileName3", nullptr},
-                       {"RecentROMFileName4", nullptr},
-                       {"RecentROMFileName5", nullptr},
-                       {"RecentROMFileName6", nullptr},
-                       {"RecentROMFileName7", nullptr},
-                       {"RecentROMFileName8", nullptr},
-                       {"RecentROMFileName9", nullptr},
-                       {"RecentROMFileNameA", nullptr},
-                       {"SnapShotDirectory", "  Save folder: save RAM, freeze files, cheats, movies"},
-                       {"ScreenShotDirectory", "  Screenshot folder"},
-                       {"SPCDumpDirectory", "  SPC dump folder"},
-                       {"Language", "  0 English, 1 Japanese"},
-                       {"WindowRectLeft", "Don't edit."},
-                       {"WindowRectRight", nullptr},
-                       {"WindowRectTop", nullptr},
-                       {"WindowRectBottom", nullptr}}});
-  sections.push_back({"screenshot",
-                      nullptr,
-                      {{"SaveImagefileFormat", "  0 bmp (default), 1 pcx, 2 gif, 3 png"},
-                       {"ReduceTheColorTo256", "  Always 0"},
-                       {"ReduceTheColorTo256IfWithin",
-                        "  Store pictures of at most 256 colours in 8 bits: 0 no, 1 yes (default)"},
-                       {"ImagefileHiresStretch", "  Stretch hi-res screenshots: 0 no, 1 yes (default)"},
-                       {"RLEcompression256bitmap", "  RLE-compress 8-bit bitmaps: 0 no (default), 1 yes"}}});
-  sections.push_back(
-      {"debug",
-       nullptr,
-       {{"DisplayScreenBufferAll",
-         "  Show the whole 512x478 screen buffer while a filter is on: 0 no (default), 1 yes"}}});
-  sections.push_back(
-      {"option",
-       nullptr,
-       {{"ApplyCheats", "  Cheats applied: 0 no (default), 1 yes"},
-        {"ShowFPS", "  Status line every frame: 0 no (default), 1 yes"},
-        {"MuteSound", "  Sound muted: 0 no (default), 1 yes"},
-        {"NormalSnap", "  Normal SnapShot Load Mode: 0 off (default), 1 on"},
-        {"SDD1Pack", "  Enable SDD-1 Emulation: 0 off, 1 on (default)"},
-        {"DisableIRQCycleCount", "  Disable IRQ CycleCount: 0 off, 1 on (default)"},
-        {"DisableOutputSram", "  Save RAM not written to its file: 0 no (default), 1 yes"},
-        {"AutoSaveDelay", "  Seconds after a save-RAM write before the automatic save, 0 off (default)"},
-        {"UseCDDA", "  CD audio auto-play: 0 off (default), 1 on"},
-        {"CDDrv", "  CD drive 0-25 (A: to Z:)"},
-        {"RevID", "  Don't edit."}}});
-  return sections;
+  char here[PATH_BUFFER_SIZE];
+  DWORD n = GetCurrentDirectoryA(CURRENT_FOLDER_ROOM, here);
+  if (n == 0 || n >= CURRENT_FOLDER_ROOM)
+    here[0] = 0;
+  NormalizeFolderPath(here);
+  // A root folder has no separator to drop, so the appended names start one.
+  const char* join = (std::strcmp(here, "/") == 0) ? "" : "/";
+  std::snprintf(g_Options.LastROMFileName, PATH_BUFFER_SIZE, "%s%sa.smc", here, join);
+  std::snprintf(g_Options.RomFolder, PATH_BUFFER_SIZE, "%s", here);
+  std::snprintf(g_FrontEnd.SnapShotDirectory, PATH_BUFFER_SIZE, "%s%ssnesnaps", here, join);
+  std::snprintf(g_Options.ScreenShotDirectory, PATH_BUFFER_SIZE, "%s%ssnesnaps", here, join);
+  std::snprintf(g_Options.SPCDumpDirectory, PATH_BUFFER_SIZE, "%s%ssnesnaps", here, join);
+  std::snprintf(g_Options.BsxBiosFileName, PATH_BUFFER_SIZE, "%s%sSatellav.smc", here, join);
 }
 
 } // namespace
 
 const std::string& ConfigFilePath()
 {
-  return g_path;
+  return s_path;
 }
 
 bool ConfigFileUnusable()
 {
-  return g_unusable;
+  return s_unusable;
 }
 
 std::string ConfigTemplate()
 {
   std::string text = "; Velmorix KO' Windows v2.61k config file.\n\n";
-  for (const TemplateSection& section : TemplateSections())
+  const std::vector<ConfigEntry> entries = ListEntries(true);
+  for (size_t i = 0; i < entries.size(); i++)
   {
-    if (section.comment)
-      text += std::string(";") + section.comment + "\n";
-    text += std::string("[") + section.name + "]\n";
-    for (const TemplateKey& key : section.keys)
+    const ConfigEntry& e = entries[i];
+    if (i == 0 || e.Section != entries[i - 1].Section)
     {
-      if (key.comment)
-        text += std::string(";") + key.comment + "\n";
-      text += std::string(key.key) + "=\n";
+      if (i > 0)
+        text += "\n";
+      if (e.Row->SectionComment)
+        text.append(";").append(e.Row->SectionComment).append("\n");
+      text.append("[").append(e.Section).append("]\n");
     }
-    text += "\n";
+    const bool first_of_row = i == 0 || entries[i - 1].Row != e.Row || entries[i - 1].Section != e.Section;
+    if (first_of_row && e.Row->Comment)
+      text.append(";").append(TemplateComment(*e.Row)).append("\n");
+    text.append(e.Key).append("=\n");
   }
+  text += "\n";
   return text;
+}
+
+std::vector<ConfigKeyInfo> ListConfigKeys()
+{
+  std::vector<ConfigKeyInfo> keys;
+  for (const ConfigEntry& e : ListEntries(false))
+  {
+    const ConfigKey& row = *e.Row;
+    ConfigValueForm form = CONFIG_NUMBER;
+    if (row.Kind == KEY_LAST_GAME || row.Kind == KEY_TEXT)
+      form = CONFIG_TEXT;
+    else if (row.Kind == KEY_FOLDER)
+      form = CONFIG_FOLDER;
+    const bool flag = row.Kind == KEY_FLAG;
+    const int low = flag ? 0 : row.Low, high = flag ? 1 : row.High;
+    keys.push_back({e.Section, e.Key, form, row.Default, low, high});
+  }
+  return keys;
 }
 
 void ReadConfigFile()
 {
-  g_unusable = false;
-  g_template_due = false;
-  g_path.clear();
+  s_unusable = false;
+  s_template_due = false;
+  s_path.clear();
+  s_revision_read = 0;
   DefaultFolders();
   const std::vector<std::string>& arguments = GetProgramArguments();
   std::string program = arguments.empty() ? std::string() : arguments[0];
-  if (program.size() > 259 || program.size() < 4)
+  if (program.size() > PATH_BUFFER_SIZE - 1 || program.size() < 4)
   {
-    g_unusable = true;
+    s_unusable = true;
     return;
   }
-  g_path = program.substr(0, program.size() - 4) + ".ini";
-  if (GetFileAttributesA(g_path.c_str()) == INVALID_FILE_ATTRIBUTES)
+  s_path = program.substr(0, program.size() - 4) + ".ini";
+  if (GetFileAttributesA(s_path.c_str()) == INVALID_FILE_ATTRIBUTES)
   {
     if (GetFileAttributesA(g_FrontEnd.SnapShotDirectory) == INVALID_FILE_ATTRIBUTES)
       CreateDirectoryA(g_FrontEnd.SnapShotDirectory, nullptr);
     if (!WriteTemplate())
-      g_unusable = true;
+      s_unusable = true;
     return;
   }
-  ReadWindowsSection();
-  ReadGraphicsSection();
-  ReadSoundSection();
-  ReadRange("cpu", "CyclesPercentage", &g_Settings.CyclesPercentage, 1, 199);
-  ReadTimerSection();
-  ReadControllerSection();
-  ReadPadSections();
-  ReadGuiSection();
-  ReadOtherSections();
+  // Reading never stops early: a bad value affects only its own setting.
+  for (const ConfigEntry& e : ListEntries(false))
+    ReadEntry(e);
+  g_Options.RecentRomList[RECENT_GAME_KEYS][0] = 0;
+  SettleSavedWindow();
   // A file of another revision stays as it is for this run (a crash
   // before the exit loses none of it); the exit writes the template and
   // then the values just read.
-  if (ReadInt("option", "RevID", 0) != CONFIG_REVISION)
+  if (s_revision_read != CONFIG_REVISION)
   {
-    g_template_due = true;
+    s_template_due = true;
     if (!FileWritable())
-      g_unusable = true;
+      s_unusable = true;
   }
 }
 
 void WriteConfigFile()
 {
-  if (g_unusable || g_path.empty())
+  if (s_unusable || s_path.empty())
     return;
-  if (g_template_due)
+  if (s_template_due)
   {
     if (!WriteTemplate())
       return;
-    g_template_due = false;
+    s_template_due = false;
   }
-  int cls = 1;
-  for (int i = 0; i < 4; i++)
-  {
-    if (g_FrontEnd.PriorityClass == PRIORITY_CLASSES[i])
-      cls = i;
-  }
-  WriteInt("windows", "PriorityClass", cls);
-  int thread = 2;
-  for (int i = 0; i < 7; i++)
-  {
-    if (g_FrontEnd.ThreadPriority == THREAD_PRIORITIES[i])
-      thread = i;
-  }
-  WriteInt("windows", "ThreadPriority", thread);
-
-  const char* s = "graphics";
-  WriteFlag(s, "Fullscreen", g_FrontEnd.Fullscreen);
-  WriteFlag(s, "DoubleRendering", g_Options.DoubleRendering);
-  WriteInt(s, "FullscreenDisplayModeIndexNormal16", g_Options.FullscreenDisplayModeIndexNormal16);
-  WriteInt(s, "FullscreenDisplayModeIndexDouble16", g_Options.FullscreenDisplayModeIndexDouble16);
-  WriteInt(s, "FullscreenDisplayModeIndexDouble16_Stretch",
-           g_Options.FullscreenDisplayModeIndexDouble16_Stretch);
-  WriteInt(s, "FullscreenDisplayModeIndexNormal8", g_Options.FullscreenDisplayModeIndexNormal8);
-  WriteInt(s, "FullscreenDisplayModeIndexDouble8", g_Options.FullscreenDisplayModeIndexDouble8);
-  WriteInt(s, "DoubleRenderingModes16", g_FrontEnd.DoubleRenderingModes16);
-  WriteInt(s, "DoubleRenderingModes8", g_FrontEnd.DoubleRenderingModes8);
-  WriteFlag(s, "DirectScreenRendering", g_FrontEnd.DirectScreenRendering);
-  WriteFlag(s, "DisableHardwareScale", g_DirectX.DisableHardwareScale);
-  WriteFlag(s, "DoubleBuffering", g_FrontEnd.DoubleBuffering);
-  WriteFlag(s, "ForceWindowedDirectDrawClipper", g_FrontEnd.ForceWindowedDirectDrawClipper);
-  WriteFlag(s, "OffScreenVRAM", g_DirectX.OffScreenVRAM);
-  WriteFlag(s, "BackBufferVRAM", g_DirectX.BackBufferVRAM);
-  WriteFlag(s, "GFXengine2", g_Settings.GFXengine2);
-  WriteFlag(s, "RenderSixteenBit", g_Settings.RenderSixteenBit);
-  WriteFlag(s, "Transparency", g_FrontEnd.Transparency);
-  WriteFlag(s, "BGLayering", g_Settings.BGLayering);
-  WriteFlag(s, "DisableGraphicWindows", g_Settings.DisableGraphicWindows);
-  WriteFlag(s, "DisableHDMA", g_Settings.DisableHDMA);
-  WriteFlag(s, "hires", g_FrontEnd.hires);
-  WriteFlag(s, "Mode7Interpolate", g_Settings.Mode7Interpolate);
-  WriteFlag(s, "wait_for_vsync", g_DirectX.wait_for_vsync);
-  WriteFlag(s, "stretch", g_FrontEnd.stretch);
-
-  s = "sound";
-  WriteFlag(s, "APUEnabled", g_Settings.APUEnabled);
-  WriteInt(s, "SoundMode", g_FrontEnd.SoundModeIndex);
-  WriteFlag(s, "InterpolatedSound", g_Settings.InterpolatedSound);
-  int length = 7;
-  for (int n = 1, count = 1; n <= 7; n++, count *= 2)
-  {
-    if (static_cast<uint32_t>(count) == g_Settings.SoundBufferLength)
-    {
-      length = n;
-      break;
-    }
-  }
-  WriteInt(s, "SoundBufferLength", length);
-  WriteInt(s, "SoundMixInterval", g_Settings.SoundMixInterval / 10);
-  WriteFlag(s, "SoundEnvelopeHeightReading", g_Settings.SoundEnvelopeHeightReading);
-  WriteFlag(s, "DisableMasterVolume", g_Settings.DisableMasterVolume);
-  WriteInt(s, "VolumeLevel", g_Settings.VolumeLevel);
-  WriteInt(s, "Shutdown", g_Settings.IdleLoopSkipSetting ? 0 : 1);
-  WriteInt(s, "SoundSkipMethod", g_Settings.SoundSkipMethod);
-  WriteFlag(s, "SoundSync", g_Settings.SoundSync);
-  WriteFlag(s, "ReverseStereo", g_Settings.ReverseStereo);
-
-  WriteInt("cpu", "CyclesPercentage", g_Settings.CyclesPercentage);
-
-  s = "timer";
-  if (g_Settings.SkipFrames == 200)
-    Write(s, "SkipFrames", "");
-  else
-    WriteInt(s, "SkipFrames", static_cast<int>(g_Settings.SkipFrames) - 1);
-  WriteInt(s, "AutoMaxSkipFrames", g_Settings.AutoMaxSkipFrames);
-  WriteInt(s, "TurboSkipFrames", g_Settings.TurboSkipFrames);
-  WriteInt(s, "NTSCtiming", g_Settings.NTSCtiming);
-  WriteInt(s, "PALtiming", g_Settings.PALtiming);
-
-  s = "ControllerOption";
-  WriteFlag(s, "SnesMouse", g_Settings.SnesMouse);
-  WriteFlag(s, "SnesSuperScope", g_Settings.SnesSuperScope);
-  WriteFlag(s, "SnesMultiPlayer5", g_Settings.SnesMultiPlayer5);
-  WriteFlag(s, "SnesJustifier", g_Settings.SnesJustifier);
-  uint32_t device = g_Settings.DefaultPlugedInputDevice;
-  WriteInt(s, "DefaultPlugedInputDevice", (device == 0 || (device >= 2 && device <= 5)) ? device : 1);
-  WriteInt(s, "JoyReadRate", g_Options.JoyReadRate + 1);
-  WriteFlag(s, "DirectInput", g_DirectX.DirectInput);
-  for (int i = 0; i < FUNCTION_KEY_SLOTS; i++)
-  {
-    char key[40];
-    std::snprintf(key, sizeof(key), "JoyKeyMappedFunctionCode%d", i);
-    WriteInt(s, key, g_FunctionKeys[i].Key | (static_cast<uint32_t>(g_FunctionKeys[i].Function) << 16));
-  }
-  for (int pad = 0; pad < PAD_COUNT; pad++)
-  {
-    char section[16];
-    std::snprintf(section, sizeof(section), "joypad%d", pad + 1);
-    const JoypadMapping& m = g_Joypads[pad];
-    WriteFlag(section, "Enable", m.Enabled);
-    for (int k = 0; k < 12; k++)
-      WriteInt(section, PAD_KEYS[k], m.Keys[PAD_SLOTS[k]]);
-    for (int k = 0; k < 12; k++)
-      WriteFlag(section, (std::string(PAD_KEYS[k]) + "_Turbo").c_str(),
-                static_cast<int>(m.Turbo[TURBO_FOR_KEY[k]]));
-  }
-
-  s = "gui";
-  Write(s, "LastROMFileName", g_Options.LastROMFileName);
-  for (int i = 0; i < 10; i++)
-  {
-    char key[32];
-    std::snprintf(key, sizeof(key), "RecentROMFileName%X", i + 1);
-    Write(s, key, g_Options.RecentRomList[i]);
-  }
-  AppendRootBackslash(g_FrontEnd.SnapShotDirectory);
-  AppendRootBackslash(g_Options.ScreenShotDirectory);
-  AppendRootBackslash(g_Options.SPCDumpDirectory);
-  Write(s, "SnapShotDirectory", g_FrontEnd.SnapShotDirectory);
-  Write(s, "ScreenShotDirectory", g_Options.ScreenShotDirectory);
-  Write(s, "SPCDumpDirectory", g_Options.SPCDumpDirectory);
-  WriteInt(s, "Language", g_FrontEnd.UiLanguage);
-  WriteInt(s, "WindowRectLeft", g_Options.SavedWindowRect.left);
-  WriteInt(s, "WindowRectRight", g_Options.SavedWindowRect.right);
-  WriteInt(s, "WindowRectTop", g_Options.SavedWindowRect.top);
-  WriteInt(s, "WindowRectBottom", g_Options.SavedWindowRect.bottom);
-
-  WriteInt("screenshot", "SaveImagefileFormat", g_Options.SaveImagefileFormat);
-  Write("screenshot", "ReduceTheColorTo256", "0");
-  WriteFlag("screenshot", "ReduceTheColorTo256IfWithin", g_Options.ReduceTheColorTo256IfWithin);
-  WriteFlag("screenshot", "ImagefileHiresStretch", g_Options.ImagefileHiresStretch);
-  WriteFlag("screenshot", "RLEcompression256bitmap", g_Options.RLEcompression256bitmap);
-  WriteFlag("debug", "DisplayScreenBufferAll", g_Options.DisplayScreenBufferAll);
-
-  s = "option";
-  WriteFlag(s, "ApplyCheats", g_Settings.ApplyCheats);
-  WriteFlag(s, "ShowFPS", g_Settings.ShowFPS);
-  WriteFlag(s, "MuteSound", g_Settings.MuteSound);
-  WriteInt(s, "AutoSaveDelay", g_Settings.AutoSaveDelay);
-  WriteFlag(s, "NormalSnap", g_Settings.NormalSnap);
-  WriteFlag(s, "DisableOutputSram", g_Settings.DisableOutputSram);
-  WriteFlag(s, "SDD1Pack", g_Settings.SDD1Pack);
-  WriteFlag(s, "DisableIRQCycleCount", g_Settings.DisableIRQCycleCount);
-  WriteFlag(s, "UseCDDA", g_CdAudio.AutoPlay);
-  WriteInt(s, "CDDrv", g_CdAudio.Drive);
-  WriteInt(s, "RevID", CONFIG_REVISION);
+  for (const ConfigEntry& e : ListEntries(false))
+    WriteEntry(e);
 }

@@ -1,15 +1,7 @@
 // The C4's register window, its command dispatch, the block transfer and the
 // arithmetic commands; the sprite, bitmap and wireframe commands are in
-// c4_graphics.cpp.
-//
-// Register area of the arithmetic commands (console addresses):
-//   $7F40-$7F42  24-bit source of the block transfer
-//   $7F43-$7F44  block transfer length in bytes
-//   $7F45-$7F46  block transfer destination (13 bits used)
-//   $7F47        a write starts the block transfer
-//   $7F4D        sub-function of command $00; $0E changes command writes
-//   $7F4F        a write runs the command written
-//   $7F80-$7F8F  parameters and results (per command below)
+// c4_graphics.cpp.  The registers are named in c4_regs.h; each command below
+// says which words of $7F80-$7F8F it takes and leaves, by console address.
 #include "common/chips/c4/c4.h"
 
 #include <algorithm>
@@ -18,6 +10,7 @@
 #include <cstring>
 
 #include "common/chips/c4/c4_ops.h"
+#include "common/chips/c4/c4_regs.h"
 #include "common/chips/chips.h"
 #include "common/chips/obc1/obc1.h"
 #include "common/chips/spc7110/spc7110.h"
@@ -229,7 +222,7 @@ void Identify(uint8_t* ram)
   C4At(ram, 0x7F82) = 0x05;
 }
 
-// Command $00 by the sub-function in $7F4D; the others do nothing.
+// Command $00 by the sub-function; the others do nothing.
 constexpr std::array<C4Command, 16> BuildSubFunctions()
 {
   std::array<C4Command, 16> table{};
@@ -246,7 +239,7 @@ constexpr std::array<C4Command, 16> C4_SUB_FUNCTIONS = BuildSubFunctions();
 
 void RunSubFunction(uint8_t* ram)
 {
-  const uint8_t sub = C4At(ram, 0x7F4D);
+  const uint8_t sub = C4At(ram, C4_SUB_FUNCTION);
   if (sub < C4_SUB_FUNCTIONS.size() && C4_SUB_FUNCTIONS[sub])
     C4_SUB_FUNCTIONS[sub](ram);
 }
@@ -277,9 +270,9 @@ constexpr std::array<C4Command, 256> C4_COMMANDS = BuildCommands();
 void RunC4Command(uint8_t command)
 {
   uint8_t* ram = C4RegisterRam();
-  if (C4At(ram, 0x7F4D) == 0x0E && (command & 0xC3) == 0)
+  if (C4At(ram, C4_SUB_FUNCTION) == C4_SUB_FUNCTION_STORES_COMMANDS && (command & 0xC3) == 0)
   {
-    C4At(ram, 0x7F80) = command >> 2;
+    C4At(ram, C4_PARAMETERS) = command >> 2;
     return;
   }
   if (C4_COMMANDS[command])
@@ -340,7 +333,7 @@ uintptr_t FindTransferSource(uint32_t address)
     case BLOCK_DSP_CHIP: return HostBase(m.IoRegisterImagePointer) + o - 0x6000;
     case BLOCK_SRAM_LOROM: return HostBase(m.SaveRam) + o;
     case BLOCK_SRAM_HIROM: return HostBase(m.SaveRam) + o - 0x6000;
-    case BLOCK_C4_REGS: return HostBase(m.C4Ram) + o - 0x6000;
+    case BLOCK_C4_REGS: return HostBase(m.C4Ram) + o - C4_WINDOW_BASE;
     case BLOCK_BWRAM: return m.BwRamWindow ? HostBase(m.BwRamWindow) + o - 0x6000 : 0;
     case BLOCK_SPC7110_PORT: return output ? HostBase(output) + o : 0;
     case BLOCK_OBC1: return HostBase(Obc1MemoryAddress(address));
@@ -349,15 +342,15 @@ uintptr_t FindTransferSource(uint32_t address)
   }
 }
 
-// $7F47: copies the length at $7F43 from the address at $7F40 into C4 RAM at
-// the offset at $7F45 (13 bits).  The copy ends at the end of C4 RAM and at
+// Copies the transfer's length from its source address into C4 RAM at its
+// destination offset (13 bits).  The copy ends at the end of C4 RAM and at
 // the end of the source's host buffer; source and destination may overlap.
 void TransferC4Block()
 {
   uint8_t* ram = C4RegisterRam();
-  const uint32_t destination = ReadC4Word(ram, 0x7F45) & 0x1FFF;
-  size_t length = std::min<size_t>(ReadC4Word(ram, 0x7F43), C4_RAM_SIZE - destination);
-  const uintptr_t source = FindTransferSource(ReadC4Long24(ram, 0x7F40));
+  const uint32_t destination = ReadC4Word(ram, C4_TRANSFER_DESTINATION) & 0x1FFF;
+  size_t length = std::min<size_t>(ReadC4Word(ram, C4_TRANSFER_LENGTH), C4_RAM_SIZE - destination);
+  const uintptr_t source = FindTransferSource(ReadC4Long24(ram, C4_TRANSFER_SOURCE));
   if (source)
     length = std::min(length, BytesLeftInBuffer(source));
   else
@@ -379,20 +372,22 @@ void WriteC4Byte(uint32_t offset, uint8_t value)
 {
   offset &= C4_WINDOW_SIZE - 1;
   C4RegisterRam()[offset] = value;
-  if (offset == 0x1F4F) [[unlikely]]
-    RunC4Command(value);
-  else if (offset == 0x1F47) [[unlikely]]
-    TransferC4Block();
+  switch (offset)
+  {
+    case C4Offset(C4_COMMAND): [[unlikely]] RunC4Command(value); break;
+    case C4Offset(C4_TRANSFER_START): [[unlikely]] TransferC4Block(); break;
+    default: break;
+  }
 }
 
 uint8_t ReadC4Register(uint32_t address)
 {
-  return ReadC4Byte((address & 0xFFFF) - 0x6000);
+  return ReadC4Byte(C4Offset(address & 0xFFFF));
 }
 
 void WriteC4Register(uint8_t value, uint32_t address)
 {
-  WriteC4Byte((address & 0xFFFF) - 0x6000, value);
+  WriteC4Byte(C4Offset(address & 0xFFFF), value);
 }
 
 void ResetC4()

@@ -29,7 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/chips/c4/c4_ops.h"
+#include "common/chips/c4/c4_regs.h"
 
 namespace
 {
@@ -84,11 +86,11 @@ void EmitC4OamEntry(OamCursor& c, int32_t x, int32_t y, uint8_t tile, uint8_t at
 // offset.  A count of 0 makes the object one large sprite.
 void EmitC4Object(OamCursor& c, const uint8_t* object, int16_t base_x, int16_t base_y)
 {
-  const int32_t rx = static_cast<int16_t>((object[0] | (object[1] << 8)) - base_x);
-  const int32_t ry = static_cast<int16_t>((object[2] | (object[3] << 8)) - base_y);
+  const int32_t rx = static_cast<int16_t>(Load16Le(object) - base_x);
+  const int32_t ry = static_cast<int16_t>(Load16Le(object + 2) - base_y);
   const uint8_t attributes = object[4] | object[6];
   const uint8_t tile = object[5];
-  const uint32_t list = C4RomOffset(object[7] | (object[8] << 8) | (uint32_t{object[9]} << 16));
+  const uint32_t list = C4RomOffset(Load24Le(object + 7));
   const uint32_t count = ReadC4Rom(list);
   if (count == 0)
   {
@@ -384,7 +386,7 @@ void TransformC4RomBitmap(uint8_t* ram)
   const uint32_t w = C4At(ram, 0x7F89) / 8, h = C4At(ram, 0x7F8C) / 8;
   ClearC4Area(ram, 0, 32 * w * h);
   ClearC4Area(ram, WORK_LINEAR, 32 * w * h);
-  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, 0x7F40));
+  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, C4_TRANSFER_SOURCE));
   ScaleRotateC4Bitmap(ram, 8 * w, 8 * h,
                       [rom](uint32_t pixel) { return LinearPixel(ReadC4Rom(rom + pixel / 2), pixel); });
   ConvertC4BitmapToTiles(ram, WORK_LINEAR, w, h, 0);
@@ -412,7 +414,7 @@ void ScaleC4RomBitmap(uint8_t* ram)
   const uint32_t xs = ReadC4Word(ram, 0x7F86), ys = ReadC4Word(ram, 0x7F8F);
   ClearC4Area(ram, 0, 32 * w * h);
   ClearC4Area(ram, WORK_LINEAR, 32 * w * h);
-  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, 0x7F40));
+  const uint32_t rom = C4RomOffset(ReadC4Long24(ram, C4_TRANSFER_SOURCE));
   const uint32_t source_pixels = std::min(wp * hp, C4_RAM_SIZE - WORK_LINEAR);
   for (uint32_t k = 0; k < source_pixels; k++)
     ram[WORK_LINEAR + k] = LinearPixel(ReadC4Rom(rom + k / 2), k);

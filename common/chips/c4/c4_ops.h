@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/c4/c4.h"
+#include "common/chips/c4/c4_regs.h"
 #include "common/chips/chips.h"
 
 // What the C4's command files share.  Register-area values are addressed by
-// their console address ($6000-$7FFF) and are little-endian unless a command
-// says otherwise.
+// their console address ($6000-$7FFF, c4_regs.h) and are little-endian unless
+// a command says otherwise.
 
 // 512 steps per turn: 32768 x sin(2 pi k / 512) truncated toward zero and
 // limited to +-32767, and the same for cos.
@@ -21,13 +23,12 @@ extern const C4TrigTables C4_TRIG;
 
 inline uint8_t& C4At(uint8_t* ram, uint32_t address)
 {
-  return ram[address - 0x6000];
+  return ram[C4Offset(address)];
 }
 
 inline uint16_t ReadC4Word(const uint8_t* ram, uint32_t address)
 {
-  const uint8_t* p = ram + (address - 0x6000);
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  return Load16Le(ram + C4Offset(address));
 }
 
 inline int16_t ReadC4SignedWord(const uint8_t* ram, uint32_t address)
@@ -37,21 +38,17 @@ inline int16_t ReadC4SignedWord(const uint8_t* ram, uint32_t address)
 
 inline uint32_t ReadC4Long24(const uint8_t* ram, uint32_t address)
 {
-  const uint8_t* p = ram + (address - 0x6000);
-  return p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16);
+  return Load24Le(ram + C4Offset(address));
 }
 
 inline void WriteC4Word(uint8_t* ram, uint32_t address, uint32_t value)
 {
-  uint8_t* p = ram + (address - 0x6000);
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
+  Store16Le(ram + C4Offset(address), value);
 }
 
 inline void WriteC4Long32(uint8_t* ram, uint32_t address, uint32_t value)
 {
-  WriteC4Word(ram, address, value);
-  WriteC4Word(ram, address + 2, value >> 16);
+  Store32Le(ram + C4Offset(address), value);
 }
 
 // The ROM image offset of a 24-bit address by the LoROM rule.

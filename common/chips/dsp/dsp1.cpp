@@ -2,6 +2,7 @@
 // arithmetic are in dsp1_math.cpp.
 #include "common/chips/dsp/dsp1.h"
 
+#include "common/byteorder.h"
 #include "common/chips/dsp/dsp1_math.h"
 
 CoprocessorHandlerPair DspHandlerPair = {Dsp1WriteByte, Dsp1ReadByte};
@@ -34,8 +35,7 @@ void PutResults(const int16_t* r, uint32_t words)
 {
   for (uint32_t i = 0; i < words; i++)
   {
-    g_Dsp1.Output[2 * i] = static_cast<uint8_t>(r[i]);
-    g_Dsp1.Output[2 * i + 1] = static_cast<uint8_t>(r[i] >> 8);
+    Store16Le(g_Dsp1.Output + 2 * i, static_cast<uint16_t>(r[i]));
   }
 }
 
@@ -45,7 +45,7 @@ void RunDsp1Command()
   const Dsp1CommandRow& row = DSP1_COMMANDS[d.Command];
   int16_t p[7];
   for (uint32_t i = 0; i < row.ParameterWords; i++)
-    p[i] = static_cast<int16_t>(d.Parameters[2 * i] | (d.Parameters[2 * i + 1] << 8));
+    p[i] = static_cast<int16_t>(Load16Le(d.Parameters + 2 * i));
   int16_t r[4];
   const uint32_t words = row.Run(p, r);
   if (!words)

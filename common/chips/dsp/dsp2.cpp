@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/byteorder.h"
 #include "common/chips/dsp/dsp1.h"
 
 Dsp2State g_Dsp2;
@@ -146,7 +147,7 @@ int32_t RunDsp2Command()
       return NO_RESULTS;
     case 0x09:
     {
-      const uint32_t product = uint32_t(p[0] | (p[1] << 8)) * uint32_t(p[2] | (p[3] << 8));
+      const uint32_t product = uint32_t{Load16Le(p)} * Load16Le(p + 2);
       for (uint32_t i = 0; i < 4; i++)
         d.Output[i] = static_cast<uint8_t>(product >> (8 * i));
       return 4;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 
 Obc1State g_Obc1 = {0, 0x1C00, 0};
@@ -102,7 +103,7 @@ void ResetObc1()
 
 bool AcceptObc1FreezeBlock(const uint8_t* packed)
 {
-  const uint32_t base = (uint32_t{packed[1]} << 8) | packed[2];
+  const uint32_t base = Load16Be(packed + 1);
   return packed[0] <= 0x7F && (base == TABLE_LOW || base == TABLE_HIGH) && packed[3] <= 6 &&
          packed[3] % 2 == 0;
 }

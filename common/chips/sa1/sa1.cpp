@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/sa1/sa1_cpu.h"
@@ -46,7 +47,7 @@ void LogSa1(const char* format, ...)
 
 uint16_t ReadWord(const uint8_t* io, uint16_t address)
 {
-  return static_cast<uint16_t>(io[address] | (io[address + 1] << 8));
+  return Load16Le(io + address);
 }
 
 // A 16-bit timer register pair with one of its bytes just written.
@@ -68,7 +69,7 @@ void WakeSa1ForInterrupt()
 // when cleared; bit 6 makes it wait where it is until cleared.
 void WriteControl(uint8_t value)
 {
-  Sa1State& s = g_Sa1;
+  Sa1Context& s = g_Sa1;
   uint8_t* io = IoRegisterImage();
   uint8_t before = io[SA1_CCNT];
   s.Halted = (value & 0x60) != 0;
@@ -92,7 +93,7 @@ void WriteControl(uint8_t value)
     io[SA1_CFR] |= SA1_NMI_FROM_CPU;
     if (io[SA1_CIE] & SA1_NMI_FROM_CPU)
     {
-      s.Flags |= SA1_FLAG_NMI;
+      g_Sa1Saved.Flags |= SA1_FLAG_NMI;
       WakeSa1ForInterrupt();
     }
   }
@@ -148,13 +149,13 @@ void EnableSa1Interrupts(uint8_t value)
       RaiseSa1Irq(source);
   }
   if (raised & SA1_NMI_FROM_CPU)
-    g_Sa1.Flags |= SA1_FLAG_NMI;
+    g_Sa1Saved.Flags |= SA1_FLAG_NMI;
 }
 
 // $220B.
 void ClearSa1Interrupts(uint8_t value)
 {
-  Sa1State& s = g_Sa1;
+  Sa1SavedState& s = g_Sa1Saved;
   uint8_t* io = IoRegisterImage();
   uint8_t sources = value & (SA1_IRQ_FROM_CPU | SA1_IRQ_TIMER | SA1_IRQ_DMA);
   s.IrqSources &= static_cast<uint8_t>(~sources);
@@ -225,7 +226,7 @@ void Sa1WriteRegister(uint8_t value, uint16_t address)
   // The status registers are read only and keep nothing.
   if (address >= SA1_SFR && address <= 0x23FF)
     return;
-  Sa1State& s = g_Sa1;
+  Sa1Context& s = g_Sa1;
   uint8_t* io = IoRegisterImage();
   switch (address)
   {
@@ -354,11 +355,8 @@ void Sa1WriteWindow(uint8_t value, uint16_t address)
 
 void ResetSa1Registers()
 {
-  Sa1State& s = g_Sa1;
-  s.NmiActive = 0;
-  s.IrqSources = 0;
-  s.WaitingForInterrupt = 0;
-  s.Flags = 0;
+  g_Sa1Saved = {};
+  Sa1Context& s = g_Sa1;
   s.Sa1Running = 0;
   s.Halted = 1; // held in reset, as $2200 says
   s.Sa1CharacterDma = 0;
@@ -367,7 +365,6 @@ void ResetSa1Registers()
   s.ConversionRow = 0;
   s.BitPosition = 0;
   s.Sa1IdleCounter = 0;
-  s.Math = {};
   s.Sa1OpcodeTable = nullptr;
   s.BitmapFormat = 4;
 
@@ -396,7 +393,7 @@ namespace
 
 void ResetSa1Cpu()
 {
-  Sa1State& s = g_Sa1;
+  Sa1Context& s = g_Sa1;
   Sa1CpuRegisters& r = g_Sa1Reg;
   uint8_t* io = IoRegisterImage();
   r.PB = 0;
@@ -409,8 +406,8 @@ void ResetSa1Cpu()
   r.P = P_EMULATION | P_MEMORY8 | P_INDEX8 | P_IRQ_DISABLE;
   s.ShiftedPb = 0;
   s.ShiftedDb = 0;
-  s.WaitingForInterrupt = 0;
-  s.Flags &= ~SA1_FLAG_NMI;
+  g_Sa1Saved.WaitingForInterrupt = 0;
+  g_Sa1Saved.Flags &= ~SA1_FLAG_NMI;
   // The window and its map kinds go back together, so that the image's
   // $2225 = 0 is what the map shows.
   MapSa1BwRam(0);
@@ -463,7 +460,7 @@ void StoreSa1Registers()
 
 void RestoreSa1AfterLoad()
 {
-  Sa1State& s = g_Sa1;
+  Sa1Context& s = g_Sa1;
   const Sa1CpuRegisters& r = g_Sa1Reg;
   const uint8_t* io = IoRegisterImage();
   s.ShiftedDb = static_cast<uint32_t>(r.DB) << 16;
@@ -493,11 +490,11 @@ void RestoreSa1AfterLoad()
 
 void KeepSa1FlagsBeforeLoad()
 {
-  flags_kept_by_load = g_Sa1.Flags & SA1_FLAGS_KEPT_BY_LOAD;
+  flags_kept_by_load = g_Sa1Saved.Flags & SA1_FLAGS_KEPT_BY_LOAD;
 }
 
 void RestoreSa1AfterFreezeLoad()
 {
   RestoreSa1AfterLoad();
-  g_Sa1.Flags |= flags_kept_by_load;
+  g_Sa1Saved.Flags |= flags_kept_by_load;
 }

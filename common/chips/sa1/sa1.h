@@ -14,8 +14,8 @@
 
 // The SA-1's registers, laid out as the main CPU's ("SAR" freeze block).
 // PC and the low byte of P are current between steps only after
-// StoreSa1Registers; while the SA-1 runs, its PC is Sa1State::PcPointer and
-// N, V, Z and C live in Sa1State's split flags.
+// StoreSa1Registers; while the SA-1 runs, its PC is Sa1Context::PcPointer and
+// N, V, Z and C live in Sa1Context's split flags.
 using Sa1CpuRegisters = CpuRegisters;
 extern Sa1CpuRegisters g_Sa1Reg;
 
@@ -46,12 +46,34 @@ struct Sa1Arithmetic
   uint8_t SumOverflow; // a cumulative sum has reached bits 32-55
 };
 
-// The SA-1's run-time record.  The split flags, banks, PC and interrupt
-// fields carry the names the 65c816 handlers use (common/cpu/cpu_ops.h).
-// Stored in the "SA1" freeze block: Flags, NmiActive, IrqSources,
-// WaitingForInterrupt and the arithmetic unit; the rest is rebuilt by
-// RestoreSa1AfterLoad.
-struct Sa1State
+// What the "SA1" freeze block holds, and nothing else.  The block packs the
+// fields in this order, each most significant byte first, at these offsets:
+//   0 Flags (4)  4 NmiActive  5 IrqSources  6 WaitingForInterrupt
+//   7 Math.OperandA (2)  9 Math.OperandB (2)  11 Math.Mode (4)
+//   15 Math.Result (8)  23 Math.SumOverflow
+// and zeros from SA1_FREEZE_PACKED_SIZE up to SA1_FREEZE_BLOCK_SIZE, which
+// readers skip.  Everything else the SA-1 runs on is Sa1Context, rebuilt by
+// the load from "SAR" and the register image.
+struct Sa1SavedState
+{
+  uint32_t Flags;              // Sa1EventFlag bits
+  uint8_t NmiActive;           // cleared by reset and never set: CLI keeps the sources
+  uint8_t IrqSources;          // Sa1IrqSource bits 7-5
+  uint8_t WaitingForInterrupt; // set by WAI
+  Sa1Arithmetic Math;
+};
+// The record as the host lays it out: a member added here needs its row in
+// the block's field table (common/states/freeze_blocks.cpp) and a new offset
+// above.
+static_assert(sizeof(Sa1SavedState) == 32);
+constexpr uint32_t SA1_FREEZE_PACKED_SIZE = 24;
+constexpr uint32_t SA1_FREEZE_BLOCK_SIZE = 32849;
+extern Sa1SavedState g_Sa1Saved;
+
+// The SA-1's unsaved working state: host pointers, the split flags and banks
+// of the 65c816 handlers (common/cpu/cpu_ops.h), the run state and the
+// per-title idle-loop tuning.  RestoreSa1AfterLoad rebuilds it.
+struct Sa1Context
 {
   const CpuOpcodeHandler* Sa1OpcodeTable; // null: not started since the last machine reset
   uint8_t CarryFlag;                      // 0 or 1
@@ -60,11 +82,7 @@ struct Sa1State
   uint8_t OverflowFlag;                   // 0 or 1
   uint32_t ShiftedPb;                     // PB << 16
   uint32_t ShiftedDb;                     // DB << 16
-  uint32_t Flags;                         // Sa1EventFlag bits
   uint8_t Sa1Running;                     // the SA-1 executes while set
-  uint8_t NmiActive;                      // cleared by reset and never set: CLI keeps the sources
-  uint8_t IrqSources;                     // Sa1IrqSource bits 7-5
-  uint8_t WaitingForInterrupt;            // set by WAI
   uint8_t Halted;                         // $2200 bit 5 (reset) or bit 6 (wait) is set
   uint8_t* PcPointer;                     // next opcode or operand byte
   uint8_t* PcBase;                        // offset 0 of the program bank: PC = PcPointer - PcBase
@@ -74,13 +92,12 @@ struct Sa1State
   int32_t Sa1IdleCounter;                 // arrivals at the idle address since the last wake-up
   uint8_t* Sa1WakeAddress1;               // main-CPU writes here restart an idle SA-1
   uint8_t* Sa1WakeAddress2;
-  Sa1Arithmetic Math;
   uint8_t BitmapFormat;    // 2 or 4 bits per pixel of the bit-map views
   uint8_t ConversionRow;   // 0-7: register-file rows staged for character conversion
   uint8_t BitPosition;     // 0-15: position of the variable-length bit reader
   uint8_t Sa1CharacterDma; // conversion type 1 requested: a DMA to $2118 from banks $40-$4F converts
 };
-extern Sa1State g_Sa1;
+extern Sa1Context g_Sa1;
 
 // The SA-1's own read and write maps: 4096 entries encoded as CMemory's maps,
 // built from the main maps by the SA-1 layout and changed by its registers.

@@ -2,6 +2,7 @@
 // every main-CPU instruction, its interrupt entries and its opcode tables.
 #include "common/chips/sa1/sa1_cpu.h"
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/chips/sa1/sa1_regs.h"
@@ -11,7 +12,8 @@
 #include "common/cpu/cpu_tables.h"
 
 Sa1CpuRegisters g_Sa1Reg;
-Sa1State g_Sa1;
+Sa1SavedState g_Sa1Saved;
+Sa1Context g_Sa1;
 Sa1MemoryMap g_Sa1Map;
 
 const CpuOpcodeHandler* const Sa1OpcodeTables[4] = {
@@ -58,9 +60,9 @@ void WriteSa1Registers(uint8_t value, uint32_t address)
 
 inline void LeaveSa1Wait()
 {
-  if (g_Sa1.WaitingForInterrupt)
+  if (g_Sa1Saved.WaitingForInterrupt)
   {
-    g_Sa1.WaitingForInterrupt = 0;
+    g_Sa1Saved.WaitingForInterrupt = 0;
     g_Sa1.PcPointer++;
   }
 }
@@ -71,7 +73,7 @@ inline void LeaveSa1Wait()
 // while I is set, as on the main CPU: the program goes on after the WAI.
 void TakeSa1Interrupts()
 {
-  Sa1State& s = g_Sa1;
+  Sa1SavedState& s = g_Sa1Saved;
   CatchUpSa1Timer();
   if (s.Flags & SA1_FLAG_NMI)
   {
@@ -108,7 +110,7 @@ inline void KeepSa1PcInsideBank()
 void JumpToSa1Vector(uint16_t vector_register)
 {
   const uint8_t* io = IoRegisterImage();
-  uint16_t vector = static_cast<uint16_t>(io[vector_register] | (io[vector_register + 1] << 8));
+  uint16_t vector = Load16Le(io + vector_register);
   g_Sa1.PcPointer = SetSa1PcBase(vector);
 }
 
@@ -232,7 +234,7 @@ void EnterSa1Nmi()
 
 void RunSa1Step()
 {
-  if (g_Sa1.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ | SA1_FLAG_TIMER)) [[unlikely]]
+  if (g_Sa1Saved.Flags & (SA1_FLAG_NMI | SA1_FLAG_IRQ | SA1_FLAG_TIMER)) [[unlikely]]
     TakeSa1Interrupts();
   // Tested before each instruction: one that stops the SA-1 ends the step.
   for (int n = 0; n < SA1_INSTRUCTIONS_PER_STEP && g_Sa1.Sa1Running; n++)

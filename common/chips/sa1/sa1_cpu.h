@@ -96,15 +96,16 @@ void EnterSa1Nmi();
 
 inline void RaiseSa1Irq(uint8_t source)
 {
-  g_Sa1.Flags |= SA1_FLAG_IRQ;
-  g_Sa1.IrqSources |= source;
+  g_Sa1Saved.Flags |= SA1_FLAG_IRQ;
+  g_Sa1Saved.IrqSources |= source;
 }
 
 struct Sa1Cpu
 {
   static Sa1CpuRegisters& Reg() { return g_Sa1Reg; }
-  static Sa1State& Core() { return g_Sa1; }
-  static Sa1State& State() { return g_Sa1; }
+  static Sa1Context& Core() { return g_Sa1; }
+  static Sa1Context& Pc() { return g_Sa1; }
+  static Sa1SavedState& State() { return g_Sa1Saved; }
 
   static uint8_t ReadByte(uint32_t address) { return ReadSa1BusByte(address); }
   static uint16_t ReadWord(uint32_t address) { return ReadSa1BusWord(address); }
@@ -137,7 +138,7 @@ struct Sa1Cpu
   static void AfterLoopJump() { AfterLoopBranch(); }
   static void AfterIrqMaskMayClear()
   {
-    if (g_Sa1.IrqSources && !(g_Sa1Reg.P & P_IRQ_DISABLE))
+    if (g_Sa1Saved.IrqSources && !(g_Sa1Reg.P & P_IRQ_DISABLE))
       EnterSa1Irq();
   }
   static void WhileWaiting() {}

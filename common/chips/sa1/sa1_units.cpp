@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/sa1/sa1.h"
 #include "common/chips/sa1/sa1_cpu.h"
@@ -35,7 +36,7 @@ uint8_t* IRam()
 
 uint32_t ReadLong(const uint8_t* io, uint16_t address)
 {
-  return io[address] | (io[address + 1] << 8) | (io[address + 2] << 16);
+  return Load24Le(io + address);
 }
 
 // A memory the DMA reads or writes: `size` bytes from `base`, the address
@@ -100,7 +101,7 @@ DmaArea RomArea(uint32_t address)
 
 void WriteSa1Arithmetic(uint8_t value, uint16_t address)
 {
-  Sa1Arithmetic& a = g_Sa1.Math;
+  Sa1Arithmetic& a = g_Sa1Saved.Math;
   switch (address)
   {
     case SA1_MCNT:
@@ -151,7 +152,7 @@ void WriteSa1Arithmetic(uint8_t value, uint16_t address)
 
 uint8_t ReadSa1ArithmeticResult(uint16_t address)
 {
-  return static_cast<uint8_t>(static_cast<uint64_t>(g_Sa1.Math.Result) >> (8 * (address - SA1_MR)));
+  return static_cast<uint8_t>(static_cast<uint64_t>(g_Sa1Saved.Math.Result) >> (8 * (address - SA1_MR)));
 }
 
 // ---- Variable-length bit port.
@@ -207,14 +208,11 @@ void ReadSa1VariableBits(bool advance, bool restart)
   uint32_t bits = ReadSa1MemoryWord(address);
   bits |= uint32_t{ReadSa1MemoryWord((address + 2) & 0xFFFFFF)} << 16;
   bits >>= position;
-  io[SA1_VDPL] = static_cast<uint8_t>(bits);
-  io[SA1_VDPH] = static_cast<uint8_t>(bits >> 8);
+  Store16Le(io + SA1_VDPL, bits);
   if (advance)
   {
     g_Sa1.BitPosition = static_cast<uint8_t>(position);
-    io[SA1_VDA] = static_cast<uint8_t>(address);
-    io[SA1_VDA + 1] = static_cast<uint8_t>(address >> 8);
-    io[SA1_VDA + 2] = static_cast<uint8_t>(address >> 16);
+    Store24Le(io + SA1_VDA, address);
   }
 }
 
@@ -245,7 +243,7 @@ void ConvertSa1Characters()
   uint32_t depth = (io[SA1_CDMA] & 3) == 0 ? 8 : (io[SA1_CDMA] & 3) == 1 ? 4 : 2;
   uint32_t second = g_Sa1.ConversionRow == 0 ? 1 : 0; // rows 4-7 were just filled
   const uint8_t* pixels = conversion_rows + second * 64;
-  uint32_t destination = (io[SA1_DDA] | (io[SA1_DDA_MID] << 8)) + second * 8 * depth;
+  uint32_t destination = Load16Le(io + SA1_DDA) + second * 8 * depth;
   uint8_t* iram = IRam();
   for (uint32_t row = 0; row < 8; row++)
   {
@@ -281,7 +279,7 @@ void RunSa1Dma()
   uint8_t control = io[SA1_DCNT];
   uint32_t source = ReadLong(io, SA1_SDA);
   uint32_t destination = ReadLong(io, SA1_DDA);
-  uint32_t length = io[SA1_DTC] | (io[SA1_DTC + 1] << 8);
+  uint32_t length = Load16Le(io + SA1_DTC);
 
   DmaArea from = (control & 3) == 0   ? RomArea(source)
                  : (control & 3) == 1 ? BwRamArea(source)
@@ -343,7 +341,7 @@ uint64_t DotsSinceRestart(uint64_t now)
 
 uint32_t Read9Bits(const uint8_t* io, uint16_t address)
 {
-  return (io[address] | (io[address + 1] << 8)) & 0x1FF;
+  return Load16Le(io + address) & 0x1FF;
 }
 
 bool LinearTimer(const uint8_t* io)
@@ -381,14 +379,14 @@ void ArmSa1Timer(uint64_t from)
   uint64_t period = 1;
   if (!FindTimerMatches(&phase, &period))
   {
-    g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+    g_Sa1Saved.Flags &= ~SA1_FLAG_TIMER;
     return;
   }
   uint64_t dot = from + (phase + period - from % period) % period;
   // The first cycle of that dot.
   sa1_timer.NextMatch =
       sa1_timer.RestartTime + (dot * LineLength() + TIMER_DOTS_PER_LINE - 1) / TIMER_DOTS_PER_LINE;
-  g_Sa1.Flags |= SA1_FLAG_TIMER;
+  g_Sa1Saved.Flags |= SA1_FLAG_TIMER;
 }
 
 } // namespace
@@ -414,7 +412,7 @@ void RestartSa1Timer()
 
 void CatchUpSa1Timer()
 {
-  if (!(g_Sa1.Flags & SA1_FLAG_TIMER))
+  if (!(g_Sa1Saved.Flags & SA1_FLAG_TIMER))
     return;
   uint64_t now = MachineTime();
   if (now < sa1_timer.NextMatch)
@@ -445,16 +443,14 @@ uint8_t LatchSa1TimerCounters()
     h = static_cast<uint32_t>(dots % TIMER_DOTS_PER_LINE);
     v = static_cast<uint32_t>((dots / TIMER_DOTS_PER_LINE) % LinesPerFrame());
   }
-  io[SA1_HCR] = static_cast<uint8_t>(h);
-  io[SA1_HCR + 1] = static_cast<uint8_t>(h >> 8);
-  io[SA1_VCR] = static_cast<uint8_t>(v);
-  io[SA1_VCR + 1] = static_cast<uint8_t>(v >> 8);
+  Store16Le(io + SA1_HCR, h);
+  Store16Le(io + SA1_VCR, v);
   return io[SA1_HCR];
 }
 
 void AlignSa1TimerWithFrame()
 {
   sa1_timer = {};
-  g_Sa1.Flags &= ~SA1_FLAG_TIMER;
+  g_Sa1Saved.Flags &= ~SA1_FLAG_TIMER;
   ArmSa1TimerAfterWrite();
 }

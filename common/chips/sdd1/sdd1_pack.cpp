@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/packfiles.h"
 #include "common/chips/sdd1/sdd1.h"
@@ -57,14 +58,9 @@ const char* PackFolderOfCartridge()
   return "unknown";
 }
 
-uint32_t Get32(const uint8_t* p)
-{
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
-}
-
 uint32_t LogKey(const Sdd1UsageLogEntry& e)
 {
-  return (uint32_t{e.Bytes[0]} << 16) | (e.Bytes[1] << 8) | e.Bytes[2];
+  return Load24Be(e.Bytes);
 }
 
 void ReportDamage(const char* why)
@@ -98,7 +94,7 @@ void ReadPack(const std::string& folder)
   for (uint32_t n = 0; n < count; n++)
   {
     const uint8_t* record = index.data() + n * INDEX_RECORD_SIZE;
-    entries[n] = {Get32(record), Get32(record + 4), Get32(record + 8)};
+    entries[n] = {Load32Le(record), Load32Le(record + 4), Load32Le(record + 8)};
     if (entries[n].Offset >= data.size())
     {
       char why[120];

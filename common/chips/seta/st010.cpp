@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 
 CoprocessorHandlerPair SetaHandlerPair = {St010WriteByte, St010ReadByte};
@@ -55,33 +56,6 @@ uint8_t* Ram()
   return g_Memory.SaveRam;
 }
 
-int16_t GetSigned16(uint32_t at)
-{
-  return static_cast<int16_t>(Ram()[at] | (Ram()[at + 1] << 8));
-}
-
-uint16_t Get16(uint32_t at)
-{
-  return static_cast<uint16_t>(GetSigned16(at));
-}
-
-uint32_t Get32(uint32_t at)
-{
-  return Get16(at) | (uint32_t{Get16(at + 2)} << 16);
-}
-
-void Put16(uint32_t at, uint32_t value)
-{
-  Ram()[at] = static_cast<uint8_t>(value);
-  Ram()[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint32_t at, uint32_t value)
-{
-  Put16(at, value);
-  Put16(at + 2, value >> 16);
-}
-
 // The high 16 bits of a product of two 15-bit fractions: an arithmetic
 // shift by 15, kept to 16 bits.
 uint16_t Fraction(int32_t product)
@@ -132,18 +106,20 @@ constexpr uint16_t ARRIVED = 0x08;
 
 void RunVectorToAngle()
 {
-  const int16_t x = GetSigned16(RAM_X), y = GetSigned16(RAM_Y);
-  Put16(RAM_OLD_Y, Get16(RAM_Y));
+  const int16_t x = static_cast<int16_t>(Load16Le(Ram() + RAM_X)),
+                y = static_cast<int16_t>(Load16Le(Ram() + RAM_Y));
+  Store16Le(Ram() + RAM_OLD_Y, Load16Le(Ram() + RAM_Y));
   const St010Angle a = St010VectorToAngle(x, y);
-  Put16(RAM_X, static_cast<uint32_t>(a.X));
-  Put16(RAM_Y, static_cast<uint32_t>(a.Y));
-  Put16(RAM_A, a.Quadrant);
-  Put16(RAM_RESULT, a.Angle);
+  Store16Le(Ram() + RAM_X, static_cast<uint32_t>(a.X));
+  Store16Le(Ram() + RAM_Y, static_cast<uint32_t>(a.Y));
+  Store16Le(Ram() + RAM_A, a.Quadrant);
+  Store16Le(Ram() + RAM_RESULT, a.Angle);
 }
 
 void RunDistance()
 {
-  const int64_t x = GetSigned16(RAM_X), y = GetSigned16(RAM_Y);
+  const int64_t x = static_cast<int16_t>(Load16Le(Ram() + RAM_X)),
+                y = static_cast<int16_t>(Load16Le(Ram() + RAM_Y));
   // At most 2^31: the root fits 16 bits; corrected for the double's rounding.
   const int64_t sum = x * x + y * y;
   int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(sum)));
@@ -151,12 +127,12 @@ void RunDistance()
     root--;
   while ((root + 1) * (root + 1) <= sum)
     root++;
-  Put16(RAM_RESULT, static_cast<uint32_t>(root));
+  Store16Le(Ram() + RAM_RESULT, static_cast<uint32_t>(root));
 }
 
 void RunCourseTable()
 {
-  const uint16_t angle = Get16(RAM_X);
+  const uint16_t angle = Load16Le(Ram() + RAM_X);
   const int32_t c = St010Cosine(angle), s = St010Sine(angle);
   for (uint32_t k = 0; k < 88; k++)
   {
@@ -166,10 +142,10 @@ void RunCourseTable()
       const uint32_t at = 4 * k + 2 * half;
       const uint16_t cos_part = Fraction(c * t);
       const uint16_t sin_part = Fraction(s * t);
-      Put16(RAM_COURSE_COS + at, cos_part);
-      Put16(RAM_COURSE_COS_AGAIN + at, cos_part);
-      Put16(RAM_COURSE_SIN + at, sin_part);
-      Put16(RAM_COURSE_MINUS_SIN + at, sin_part ? static_cast<uint16_t>(~sin_part) : 0);
+      Store16Le(Ram() + RAM_COURSE_COS + at, cos_part);
+      Store16Le(Ram() + RAM_COURSE_COS_AGAIN + at, cos_part);
+      Store16Le(Ram() + RAM_COURSE_SIN + at, sin_part);
+      Store16Le(Ram() + RAM_COURSE_MINUS_SIN + at, sin_part ? static_cast<uint16_t>(~sin_part) : 0);
     }
   }
   Ram()[RAM_X] = Ram()[RAM_X + 1];
@@ -186,20 +162,20 @@ uint16_t ClampWrappedSpeed(uint16_t old_speed, uint16_t new_speed)
 
 void RunCarMovement()
 {
-  int16_t target_x = GetSigned16(RAM_TARGET_X);
-  int16_t target_y = GetSigned16(RAM_TARGET_Y);
-  uint32_t position_x = Get32(RAM_POSITION_X);
-  uint32_t position_y = Get32(RAM_POSITION_Y);
-  uint16_t heading = Get16(RAM_HEADING);
-  uint16_t speed = Get16(RAM_SPEED);
-  const uint16_t acceleration = Get16(RAM_ACCELERATION);
-  const uint16_t maximum_speed = Get16(RAM_MAXIMUM_SPEED);
-  const uint16_t axis = Get16(RAM_AXIS);
-  uint16_t flags = Get16(RAM_FLAGS);
-  const uint16_t next_x = Get16(RAM_NEXT_TARGET_X);
-  const uint16_t next_y = Get16(RAM_NEXT_TARGET_Y);
-  Put16(RAM_MARKER, 0xFFFF);
-  Put16(RAM_AXIS, 0);
+  int16_t target_x = static_cast<int16_t>(Load16Le(Ram() + RAM_TARGET_X));
+  int16_t target_y = static_cast<int16_t>(Load16Le(Ram() + RAM_TARGET_Y));
+  uint32_t position_x = Load32Le(Ram() + RAM_POSITION_X);
+  uint32_t position_y = Load32Le(Ram() + RAM_POSITION_Y);
+  uint16_t heading = Load16Le(Ram() + RAM_HEADING);
+  uint16_t speed = Load16Le(Ram() + RAM_SPEED);
+  const uint16_t acceleration = Load16Le(Ram() + RAM_ACCELERATION);
+  const uint16_t maximum_speed = Load16Le(Ram() + RAM_MAXIMUM_SPEED);
+  const uint16_t axis = Load16Le(Ram() + RAM_AXIS);
+  uint16_t flags = Load16Le(Ram() + RAM_FLAGS);
+  const uint16_t next_x = Load16Le(Ram() + RAM_NEXT_TARGET_X);
+  const uint16_t next_y = Load16Le(Ram() + RAM_NEXT_TARGET_Y);
+  Store16Le(Ram() + RAM_MARKER, 0xFFFF);
+  Store16Le(Ram() + RAM_AXIS, 0);
 
   const int16_t to_x = static_cast<int16_t>(target_x - static_cast<int16_t>(position_x >> 16));
   const int16_t to_y = static_cast<int16_t>(target_y - static_cast<int16_t>(position_y >> 16));
@@ -252,40 +228,44 @@ void RunCarMovement()
   position_x &= POSITION_MASK;
   position_y &= POSITION_MASK;
 
-  Put16(RAM_TARGET_X, static_cast<uint16_t>(target_x));
-  Put16(RAM_TARGET_Y, static_cast<uint16_t>(target_y));
-  Put32(RAM_POSITION_X, position_x);
-  Put32(RAM_POSITION_Y, position_y);
-  Put16(RAM_HEADING, heading);
-  Put16(RAM_SPEED, speed);
-  Put16(RAM_FLAGS, flags);
+  Store16Le(Ram() + RAM_TARGET_X, static_cast<uint16_t>(target_x));
+  Store16Le(Ram() + RAM_TARGET_Y, static_cast<uint16_t>(target_y));
+  Store32Le(Ram() + RAM_POSITION_X, position_x);
+  Store32Le(Ram() + RAM_POSITION_Y, position_y);
+  Store16Le(Ram() + RAM_HEADING, heading);
+  Store16Le(Ram() + RAM_SPEED, speed);
+  Store16Le(Ram() + RAM_FLAGS, flags);
 }
 
 void RunCommand(uint8_t command)
 {
-  const int16_t x = GetSigned16(RAM_X), y = GetSigned16(RAM_Y), a = GetSigned16(RAM_A);
+  const int16_t x = static_cast<int16_t>(Load16Le(Ram() + RAM_X)),
+                y = static_cast<int16_t>(Load16Le(Ram() + RAM_Y)),
+                a = static_cast<int16_t>(Load16Le(Ram() + RAM_A));
   switch (command)
   {
     case 1: RunVectorToAngle(); break;
-    case 2: St010SortDescending(Get16(RAM_SORT_COUNT), Ram() + RAM_SORT_KEYS, Ram() + RAM_SORT_VALUES); break;
+    case 2:
+      St010SortDescending(Load16Le(Ram() + RAM_SORT_COUNT), Ram() + RAM_SORT_KEYS, Ram() + RAM_SORT_VALUES);
+      break;
     case 3:
     {
       uint32_t x_out, y_out;
       St010ScaleVector(a, x, y, &x_out, &y_out);
-      Put32(RAM_RESULT, x_out);
-      Put32(RAM_RESULT_2, y_out);
+      Store32Le(Ram() + RAM_RESULT, x_out);
+      Store32Le(Ram() + RAM_RESULT_2, y_out);
       break;
     }
     case 4: RunDistance(); break;
     case 5: RunCarMovement(); break;
-    case 6: Put32(RAM_RESULT, St010Multiply(x, y)); break;
+    case 6: Store32Le(Ram() + RAM_RESULT, St010Multiply(x, y)); break;
     case 7: RunCourseTable(); break;
     case 8:
     {
       uint16_t x_out, y_out;
       St010RotateVector(static_cast<uint16_t>(a), x, y, &x_out, &y_out);
-      Put16(RAM_RESULT, x_out);
-      Put16(RAM_RESULT + 2, y_out);
+      Store16Le(Ram() + RAM_RESULT, x_out);
+      Store16Le(Ram() + RAM_RESULT + 2, y_out);
       break;
     }
     default:
@@ -402,7 +382,7 @@ void St010SortDescending(uint32_t count, uint8_t* keys, uint8_t* values)
     count = SORT_ROOM;
   if (count < 2)
     return;
-  auto key = [&](uint32_t n) { return keys[2 * n] | (keys[2 * n + 1] << 8); };
+  auto key = [&](uint32_t n) { return Load16Le(keys + 2 * n); };
   bool swapped = true;
   while (swapped)
   {

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
 #include "common/chips/spc7110/spc7110_pack.h"
+#include "common/chips/spc7110/spc7110_regs.h"
 #include "common/chips/spc7110/spc7110_rtc.h"
 #include "common/cpu/bus.h"
 #include "common/settings.h"
@@ -31,15 +33,21 @@ static_assert(CountPackedFreezeBytes(SPC7110_FREEZE_FIELDS, SPC7110_FREEZE_FIELD
 namespace
 {
 
-// The data-ROM port mode M ($4818).
-constexpr uint8_t MODE_STEP = 0x01;        // $4810 steps by S (else by 1)
-constexpr uint8_t MODE_ADJUSTED = 0x02;    // $4810 reads at P + A and moves A
-constexpr uint8_t MODE_STEP_SIGNED = 0x04; // S is signed
-constexpr uint8_t MODE_ADJUST_SIGNED = 0x08;
-constexpr uint8_t MODE_MOVE_ADJUST = 0x10; // steps go to A (else to P)
-constexpr uint8_t MODE_ADJUST_KIND = 0x60; // $20 8-bit and $40 16-bit adjust writes, $60 $481A moves
+// Spc7110State::WrittenFlags: bit n for a write of $4811 + n, and the two
+// halves of the adjust.
 constexpr uint8_t WRITTEN_POINTER = 0x07;
-constexpr uint8_t WRITTEN_ADJUST = 0x18;
+constexpr uint8_t WRITTEN_ADJUST_LOW = 0x08;
+constexpr uint8_t WRITTEN_ADJUST_HIGH = 0x10;
+constexpr uint8_t WRITTEN_ADJUST = WRITTEN_ADJUST_LOW | WRITTEN_ADJUST_HIGH;
+// Spc7110State::AdjustLatch: the halves of the adjust written since M was
+// last taken.
+constexpr uint8_t LATCHED_ADJUST_LOW = 0x01;
+constexpr uint8_t LATCHED_ADJUST_HIGH = 0x02;
+constexpr uint8_t LATCHED_ADJUST = LATCHED_ADJUST_LOW | LATCHED_ADJUST_HIGH;
+
+// $480C and $482F.
+constexpr uint8_t STATUS_ALTERNATING = 0x80;
+constexpr uint8_t ARITHMETIC_DONE = 0x80;
 
 // The clock reads this without its chip.
 constexpr uint8_t NO_CLOCK_BYTE = 0x48;
@@ -60,49 +68,50 @@ GatheredBank gathered_bank;
 uint8_t& Register(uint16_t address)
 {
   Spc7110State& s = g_Spc7110;
-  if (address < 0x4810)
-    return s.Decompression[address - 0x4800];
-  if (address < 0x4820)
-    return s.DataRomPort[address - 0x4811];
-  if (address < 0x4830)
-    return s.Arithmetic[address - 0x4820];
-  return s.Banks[address - 0x4830];
+  if (address < SPC7110_DATA_ROM_READ)
+    return s.Decompression[address - SPC7110_DECOMPRESSED_DATA];
+  if (address < SPC7110_MULTIPLICAND)
+    return s.DataRomPort[address - SPC7110_DATA_POINTER];
+  if (address < SPC7110_SAVE_RAM_ENABLE)
+    return s.Arithmetic[address - SPC7110_MULTIPLICAND];
+  return s.Banks[address - SPC7110_SAVE_RAM_ENABLE];
 }
 
 // The registers that read back the byte stored in them; the same take
 // writes, except the arithmetic results $4828-$482D.
 bool IsStoredRegister(uint16_t address)
 {
-  return (address >= 0x4801 && address <= 0x480B) || (address >= 0x4811 && address <= 0x4818) ||
-         (address >= 0x4820 && address <= 0x482E) || (address >= 0x4830 && address <= 0x4834);
+  return (address >= SPC7110_TABLE_ADDRESS && address <= SPC7110_DECOMPRESSION_MODE) ||
+         (address >= SPC7110_DATA_POINTER && address <= SPC7110_DATA_MODE) ||
+         (address >= SPC7110_MULTIPLICAND && address <= SPC7110_ARITHMETIC_MODE) ||
+         (address >= SPC7110_SAVE_RAM_ENABLE && address <= SPC7110_BANK_SPARE);
 }
 
+// The multi-byte registers, low byte first; each lies within one of the
+// register arrays.
 uint32_t Read24(uint16_t address)
 {
-  return Register(address) | (Register(address + 1) << 8) | (Register(address + 2) << 16);
+  return Load24Le(&Register(address));
 }
 
 uint16_t Read16(uint16_t address)
 {
-  return static_cast<uint16_t>(Register(address) | (Register(address + 1) << 8));
+  return Load16Le(&Register(address));
 }
 
 void Write16(uint16_t address, uint32_t value)
 {
-  Register(address) = static_cast<uint8_t>(value);
-  Register(address + 1) = static_cast<uint8_t>(value >> 8);
+  Store16Le(&Register(address), value);
 }
 
 void Write24(uint16_t address, uint32_t value)
 {
-  Write16(address, value);
-  Register(address + 2) = static_cast<uint8_t>(value >> 16);
+  Store24Le(&Register(address), value);
 }
 
 void Write32(uint16_t address, uint32_t value)
 {
-  Write16(address, value);
-  Write16(address + 2, value >> 16);
+  Store32Le(&Register(address), value);
 }
 
 // A byte of the ROM image at a signed offset; 0 outside the loaded image.
@@ -134,9 +143,9 @@ uint8_t BankRegisterFor(uint32_t address)
 {
   switch (address & 0xF00000)
   {
-    case 0xD00000: return g_Spc7110.Banks[1];
-    case 0xE00000: return g_Spc7110.Banks[2];
-    case 0xF00000: return g_Spc7110.Banks[3];
+    case 0xD00000: return Register(SPC7110_BANK_D);
+    case 0xE00000: return Register(SPC7110_BANK_E);
+    case 0xF00000: return Register(SPC7110_BANK_F);
     default: return 0;
   }
 }
@@ -146,12 +155,12 @@ uint8_t BankRegisterFor(uint32_t address)
 void UpdateUnitSize()
 {
   Spc7110State& s = g_Spc7110;
-  if (Register(0x480B) == 0)
+  if (Register(SPC7110_DECOMPRESSION_MODE) == 0)
   {
     s.UnitSize = 0;
     return;
   }
-  uint32_t mode_byte = Read24(0x4801) + uint32_t{Register(0x4804)} * 4;
+  uint32_t mode_byte = Read24(SPC7110_TABLE_ADDRESS) + uint32_t{Register(SPC7110_TABLE_ENTRY)} * 4;
   switch (DataRomByte(ReduceToDataRom(mode_byte)))
   {
     case 1: s.UnitSize = 2; break;
@@ -164,7 +173,7 @@ void UpdateUnitSize()
 uint32_t PortOffset()
 {
   const Spc7110State& s = g_Spc7110;
-  return (uint32_t{Read16(0x4805)} * s.UnitSize + s.ReadPosition) & 0xFFFF;
+  return (uint32_t{Read16(SPC7110_ENTRY_OFFSET)} * s.UnitSize + s.ReadPosition) & 0xFFFF;
 }
 
 uint8_t ReadDecompressedPort()
@@ -172,28 +181,29 @@ uint8_t ReadDecompressedPort()
   Spc7110State& s = g_Spc7110;
   uint8_t byte = s.OutputBuffer[PortOffset()];
   s.ReadPosition = (s.ReadPosition + 1) & 0xFFFF;
-  Write16(0x4809, Read16(0x4809) - 1u);
-  Register(0x4800) = byte;
+  Write16(SPC7110_DATA_COUNT, Read16(SPC7110_DATA_COUNT) - 1u);
+  Register(SPC7110_DECOMPRESSED_DATA) = byte;
   return byte;
 }
 
 // $4814 and $4815 writes in the adjust modes: once both halves are written,
-// the pointer moves by the 8-bit ($20) or 16-bit ($40) adjust.
+// the pointer moves by the 8-bit or the 16-bit adjust.
 void LatchAdjustHalf(uint8_t latch_bit)
 {
   Spc7110State& s = g_Spc7110;
-  const uint8_t mode = Register(0x4818);
-  const uint8_t kind = mode & MODE_ADJUST_KIND;
-  if (!(mode & MODE_ADJUSTED) || (kind != 0x20 && kind != 0x40))
+  const uint8_t mode = Register(SPC7110_DATA_MODE);
+  const uint8_t kind = mode & SPC7110_MODE_ADJUST_KIND;
+  if (!(mode & SPC7110_MODE_ADJUSTED) || (kind != SPC7110_ADJUST_BY_BYTE && kind != SPC7110_ADJUST_BY_WORD))
     return;
   s.AdjustLatch |= latch_bit;
-  if (s.AdjustLatch != 3 || (mode & MODE_MOVE_ADJUST))
+  if (s.AdjustLatch != LATCHED_ADJUST || (mode & SPC7110_MODE_MOVE_ADJUST))
     return;
-  const bool is_signed = mode & MODE_ADJUST_SIGNED;
-  int32_t adjust = kind == 0x20
-                       ? (is_signed ? int32_t{static_cast<int8_t>(Register(0x4814))} : Register(0x4814))
-                       : Widen(Read16(0x4814), is_signed);
-  Write24(0x4811, ReduceToDataRom(Read24(0x4811) + static_cast<uint32_t>(adjust)));
+  const bool is_signed = mode & SPC7110_MODE_ADJUST_SIGNED;
+  const uint8_t low = Register(SPC7110_DATA_ADJUST);
+  int32_t adjust = kind == SPC7110_ADJUST_BY_BYTE ? (is_signed ? int32_t{static_cast<int8_t>(low)} : low)
+                                                  : Widen(Read16(SPC7110_DATA_ADJUST), is_signed);
+  Write24(SPC7110_DATA_POINTER,
+          ReduceToDataRom(Read24(SPC7110_DATA_POINTER) + static_cast<uint32_t>(adjust)));
 }
 
 // $4810: the byte at the pointer (or at pointer + adjust), then the step.
@@ -201,63 +211,65 @@ uint8_t ReadDataRomPort()
 {
   if ((g_Spc7110.WrittenFlags & WRITTEN_POINTER) != WRITTEN_POINTER)
     return 0;
-  const uint8_t mode = Register(0x4818);
-  uint32_t pointer = Read24(0x4811);
-  uint16_t adjust = Read16(0x4814);
+  const uint8_t mode = Register(SPC7110_DATA_MODE);
+  uint32_t pointer = Read24(SPC7110_DATA_POINTER);
+  uint16_t adjust = Read16(SPC7110_DATA_ADJUST);
   uint8_t byte;
-  if (mode & MODE_ADJUSTED)
+  if (mode & SPC7110_MODE_ADJUSTED)
   {
     // The sum is not reduced again: a negative adjust reaches back into the
     // program ROM; past the data ROM's end the ROM repeats.
-    int64_t at = int64_t{ReduceToDataRom(pointer)} + Widen(adjust, mode & MODE_ADJUST_SIGNED);
+    int64_t at = int64_t{ReduceToDataRom(pointer)} + Widen(adjust, mode & SPC7110_MODE_ADJUST_SIGNED);
     if (at >= int64_t{g_Spc7110.DataRomSize})
       at = ReduceToDataRom(static_cast<uint32_t>(at));
     byte = DataRomByte(at);
-    Write16(0x4814, adjust + 1u);
+    Write16(SPC7110_DATA_ADJUST, adjust + 1u);
   }
   else
   {
     byte = DataRomByte(ReduceToDataRom(pointer));
     const uint32_t step =
-        (mode & MODE_STEP) ? static_cast<uint32_t>(Widen(Read16(0x4816), mode & MODE_STEP_SIGNED)) : 1;
-    if (mode & MODE_MOVE_ADJUST)
-      Write16(0x4814, adjust + step);
+        (mode & SPC7110_MODE_STEP)
+            ? static_cast<uint32_t>(Widen(Read16(SPC7110_DATA_STEP), mode & SPC7110_MODE_STEP_SIGNED))
+            : 1;
+    if (mode & SPC7110_MODE_MOVE_ADJUST)
+      Write16(SPC7110_DATA_ADJUST, adjust + step);
     else
       pointer += step;
   }
-  Write24(0x4811, ReduceToDataRom(pointer));
+  Write24(SPC7110_DATA_POINTER, ReduceToDataRom(pointer));
   return byte;
 }
 
-// $481A: the byte at pointer + adjust; in the $60 modes the pointer moves by
-// the adjust, or the adjust doubles.
+// $481A: the byte at pointer + adjust; in the modes that adjust on read the
+// pointer moves by the adjust, or the adjust doubles.
 uint8_t ReadAdjustedDataRomPort()
 {
   constexpr uint8_t ALL_WRITTEN = WRITTEN_POINTER | WRITTEN_ADJUST;
   if ((g_Spc7110.WrittenFlags & ALL_WRITTEN) != ALL_WRITTEN)
     return 0;
-  const uint8_t mode = Register(0x4818);
-  const uint32_t pointer = Read24(0x4811);
-  const uint16_t adjust = Read16(0x4814);
-  const uint32_t moved = pointer + static_cast<uint32_t>(Widen(adjust, mode & MODE_ADJUST_SIGNED));
+  const uint8_t mode = Register(SPC7110_DATA_MODE);
+  const uint32_t pointer = Read24(SPC7110_DATA_POINTER);
+  const uint16_t adjust = Read16(SPC7110_DATA_ADJUST);
+  const uint32_t moved = pointer + static_cast<uint32_t>(Widen(adjust, mode & SPC7110_MODE_ADJUST_SIGNED));
   uint8_t byte = DataRomByte(ReduceToDataRom(moved));
-  if ((mode & MODE_ADJUST_KIND) == 0x60)
+  if ((mode & SPC7110_MODE_ADJUST_KIND) == SPC7110_ADJUST_ON_READ)
   {
-    if (mode & MODE_MOVE_ADJUST)
-      Write16(0x4814, uint32_t{adjust} << 1);
+    if (mode & SPC7110_MODE_MOVE_ADJUST)
+      Write16(SPC7110_DATA_ADJUST, uint32_t{adjust} << 1);
     else
-      Write24(0x4811, ReduceToDataRom(moved));
+      Write24(SPC7110_DATA_POINTER, ReduceToDataRom(moved));
   }
   return byte;
 }
 
 void Multiply()
 {
-  const bool is_signed = Register(0x482E) & 1;
-  const int64_t a = Widen(Read16(0x4820), is_signed);
-  const int64_t b = Widen(Read16(0x4824), is_signed);
-  Write32(0x4828, static_cast<uint32_t>(a * b));
-  g_Spc7110.ArithmeticDone = 0x80;
+  const bool is_signed = Register(SPC7110_ARITHMETIC_MODE) & 1;
+  const int64_t a = Widen(Read16(SPC7110_MULTIPLICAND), is_signed);
+  const int64_t b = Widen(Read16(SPC7110_MULTIPLIER), is_signed);
+  Write32(SPC7110_RESULT, static_cast<uint32_t>(a * b));
+  g_Spc7110.ArithmeticDone = ARITHMETIC_DONE;
 }
 
 // 32 by 16 bits, truncating.  Worked in 64 bits, so $80000000 / $FFFF
@@ -266,19 +278,19 @@ void Multiply()
 // bits as the remainder.
 void Divide()
 {
-  const bool is_signed = Register(0x482E) & 1;
-  const uint32_t raw = Read16(0x4820) | (uint32_t{Read16(0x4822)} << 16);
+  const bool is_signed = Register(SPC7110_ARITHMETIC_MODE) & 1;
+  const uint32_t raw = Read16(SPC7110_MULTIPLICAND) | (uint32_t{Read16(SPC7110_DIVIDEND_HIGH)} << 16);
   const int64_t dividend = is_signed ? int64_t{static_cast<int32_t>(raw)} : int64_t{raw};
-  const int64_t divisor = Widen(Read16(0x4826), is_signed);
+  const int64_t divisor = Widen(Read16(SPC7110_DIVISOR), is_signed);
   int64_t quotient = 0, remainder = raw;
   if (divisor != 0)
   {
     quotient = dividend / divisor;
     remainder = dividend % divisor;
   }
-  Write32(0x4828, static_cast<uint32_t>(quotient));
-  Write16(0x482C, static_cast<uint32_t>(remainder));
-  g_Spc7110.ArithmeticDone = 0x80;
+  Write32(SPC7110_RESULT, static_cast<uint32_t>(quotient));
+  Write16(SPC7110_REMAINDER, static_cast<uint32_t>(remainder));
+  g_Spc7110.ArithmeticDone = ARITHMETIC_DONE;
 }
 
 // The registers as set-up and reset leave them.
@@ -286,8 +298,8 @@ void ClearRegisters()
 {
   Spc7110State& s = g_Spc7110;
   std::memset(&s, 0, offsetof(Spc7110State, DataRomStart));
-  s.Banks[2] = 1;
-  s.Banks[3] = 2;
+  Register(SPC7110_BANK_E) = 1;
+  Register(SPC7110_BANK_F) = 2;
   s.UnitSize = 1;
   s.ReadPosition = 0;
   std::memset(s.OutputBuffer, 0, sizeof(s.OutputBuffer));
@@ -330,7 +342,7 @@ void RestoreSpc7110AfterLoad()
     SetDataRomBounds();
   s.ReadPosition &= 0xFFFF;
   gathered_bank.Valid = false;
-  g_Memory.SwitchSpc7110SaveRamWindow(s.Banks[0]);
+  g_Memory.SwitchSpc7110SaveRamWindow(Register(SPC7110_SAVE_RAM_ENABLE));
 }
 
 void StoreSpc7110Register(uint16_t address, uint8_t value)
@@ -339,36 +351,36 @@ void StoreSpc7110Register(uint16_t address, uint8_t value)
     return;
   Register(address) = value;
   // The unit follows the table entry and the mode, as their writes make it.
-  if ((address >= 0x4801 && address <= 0x4804) || address == 0x480B)
+  if ((address >= SPC7110_TABLE_ADDRESS && address <= SPC7110_TABLE_ENTRY) ||
+      address == SPC7110_DECOMPRESSION_MODE)
     UpdateUnitSize();
 }
 
 uint8_t Spc7110ReadRegister(uint32_t address)
 {
   const uint16_t a = static_cast<uint16_t>(address);
-  if (a >= 0x4840)
+  if (a >= SPC7110_CLOCK_ENABLE)
   {
-    if (a > 0x4842)
+    if (a > SPC7110_CLOCK_READY)
       return g_Cpu.OpenBusByte;
     return HasClock() ? ReadSpc7110Clock(a) : NO_CLOCK_BYTE;
   }
   switch (a)
   {
-    case 0x4800: return ReadDecompressedPort();
-    case 0x480C:
+    case SPC7110_DECOMPRESSED_DATA: return ReadDecompressedPort();
+    case SPC7110_DECOMPRESSION_STATUS:
     {
-      // The status alternates bit 7 from read to read.
       uint8_t status = Register(a);
-      Register(a) ^= 0x80;
+      Register(a) ^= STATUS_ALTERNATING;
       return status;
     }
-    case 0x4810: return ReadDataRomPort();
-    case 0x481A: return ReadAdjustedDataRomPort();
-    case 0x482F:
+    case SPC7110_DATA_ROM_READ: return ReadDataRomPort();
+    case SPC7110_ADJUSTED_DATA_ROM_READ: return ReadAdjustedDataRomPort();
+    case SPC7110_ARITHMETIC_STATUS:
     {
       uint8_t done = g_Spc7110.ArithmeticDone;
       g_Spc7110.ArithmeticDone = 0;
-      return done ? 0x80 : 0;
+      return done ? ARITHMETIC_DONE : 0;
     }
     default: return IsStoredRegister(a) ? Register(a) : 0;
   }
@@ -378,9 +390,9 @@ void Spc7110WriteRegister(uint8_t value, uint32_t address)
 {
   Spc7110State& s = g_Spc7110;
   const uint16_t a = static_cast<uint16_t>(address);
-  if (a >= 0x4840)
+  if (a >= SPC7110_CLOCK_ENABLE)
   {
-    if (a <= 0x4842 && HasClock())
+    if (a <= SPC7110_CLOCK_READY && HasClock())
       WriteSpc7110Clock(value, a);
     return;
   }
@@ -388,30 +400,34 @@ void Spc7110WriteRegister(uint8_t value, uint32_t address)
     return;
   switch (a)
   {
-    case 0x4806:
+    case SPC7110_ENTRY_OFFSET_HIGH:
       Register(a) = value;
       UpdateUnitSize();
       RequestSpc7110PackEntry();
       s.ReadPosition = 0;
-      Register(0x480C) &= 0x7F;
+      Register(SPC7110_DECOMPRESSION_STATUS) &= ~STATUS_ALTERNATING;
       break;
-    case 0x480B:
+    case SPC7110_DECOMPRESSION_MODE:
       Register(a) = value;
       UpdateUnitSize();
       break;
-    case 0x4811:
-    case 0x4812:
-    case 0x4813:
+    case SPC7110_DATA_POINTER:
+    case SPC7110_DATA_POINTER + 1:
+    case SPC7110_DATA_POINTER_HIGH:
       Register(a) = value;
-      s.WrittenFlags |= static_cast<uint8_t>(1 << (a - 0x4811));
+      s.WrittenFlags |= static_cast<uint8_t>(1 << (a - SPC7110_DATA_POINTER));
       break;
-    case 0x4814:
-    case 0x4815:
+    case SPC7110_DATA_ADJUST:
       Register(a) = value;
-      LatchAdjustHalf(a == 0x4814 ? 1 : 2);
-      s.WrittenFlags |= a == 0x4814 ? 0x08 : 0x10;
+      LatchAdjustHalf(LATCHED_ADJUST_LOW);
+      s.WrittenFlags |= WRITTEN_ADJUST_LOW;
       break;
-    case 0x4818:
+    case SPC7110_DATA_ADJUST_HIGH:
+      Register(a) = value;
+      LatchAdjustHalf(LATCHED_ADJUST_HIGH);
+      s.WrittenFlags |= WRITTEN_ADJUST_HIGH;
+      break;
+    case SPC7110_DATA_MODE:
       // Taken only once both halves of the adjust are written.
       if ((s.WrittenFlags & WRITTEN_ADJUST) == WRITTEN_ADJUST)
       {
@@ -419,25 +435,25 @@ void Spc7110WriteRegister(uint8_t value, uint32_t address)
         Register(a) = value;
       }
       break;
-    case 0x4825:
+    case SPC7110_MULTIPLIER_HIGH:
       Register(a) = value;
       Multiply();
       break;
-    case 0x4827:
+    case SPC7110_DIVISOR_HIGH:
       Register(a) = value;
       Divide();
       break;
-    case 0x4828:
-    case 0x4829:
-    case 0x482A:
-    case 0x482B:
-    case 0x482C:
-    case 0x482D: break; // the results are read-only
-    case 0x482E:
-      std::memset(s.Arithmetic, 0, 0x482E - 0x4820);
+    case SPC7110_RESULT:
+    case SPC7110_RESULT + 1:
+    case SPC7110_RESULT + 2:
+    case SPC7110_RESULT + 3:
+    case SPC7110_REMAINDER:
+    case SPC7110_REMAINDER_HIGH: break; // read-only
+    case SPC7110_ARITHMETIC_MODE:
+      std::memset(s.Arithmetic, 0, SPC7110_ARITHMETIC_MODE - SPC7110_MULTIPLICAND);
       Register(a) = value;
       break;
-    case 0x4830:
+    case SPC7110_SAVE_RAM_ENABLE:
       g_Memory.SwitchSpc7110SaveRamWindow(value);
       Register(a) = value;
       break;
@@ -453,7 +469,7 @@ uint8_t Spc7110ReadDataRom(uint32_t address)
 
 uint8_t Spc7110ReadDataPort(uint32_t)
 {
-  return Spc7110ReadRegister(0x4800);
+  return Spc7110ReadRegister(SPC7110_DECOMPRESSED_DATA);
 }
 
 const uint8_t* Spc7110DataRomBankBase(uint32_t address)
@@ -484,7 +500,7 @@ uint32_t TakeSpc7110PortBytes(uint32_t count)
 {
   Spc7110State& s = g_Spc7110;
   const uint32_t offset = PortOffset();
-  Write16(0x4809, Read16(0x4809) - count);
+  Write16(SPC7110_DATA_COUNT, Read16(SPC7110_DATA_COUNT) - count);
   s.ReadPosition = (s.ReadPosition + count) & 0xFFFF;
   return offset;
 }

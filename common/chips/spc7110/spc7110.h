@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // The SPC7110: a decompressor with a data-ROM port and an arithmetic unit.
-// Its register file is $4800-$4842 of the I/O page; the data ROM answers in
+// Its register file is $4800-$4842 of the I/O page (the names are in
+// common/chips/spc7110/spc7110_regs.h); the data ROM answers in
 // banks $D0-$FF (memory-block kind BLOCK_SPC7110_ROM) and the decompressed
 // data in bank $50 (BLOCK_SPC7110_PORT).  The chip does its work inside the
 // register access that triggers it.

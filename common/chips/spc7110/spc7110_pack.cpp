@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/packfiles.h"
 #include "common/chips/spc7110/spc7110.h"
@@ -86,20 +87,11 @@ const PackTitle& TitleOfCartridge()
   return OTHER_TITLES;
 }
 
-uint32_t Get24(const uint8_t* p)
-{
-  return p[0] | (p[1] << 8) | (p[2] << 16);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-  return Get24(p) | (uint32_t{p[3]} << 24);
-}
-
 void Put16(std::vector<uint8_t>& out, uint32_t value)
 {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
+  uint8_t bytes[2];
+  Store16Le(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 // Empties the pack in place (the record is too large for a temporary).
@@ -154,7 +146,7 @@ void ReadIndex(const std::vector<uint8_t>& index)
   for (size_t at = 0; at + INDEX_RECORD_SIZE <= index.size(); at += INDEX_RECORD_SIZE)
   {
     const uint8_t* record = index.data() + at;
-    const uint32_t address = Get24(record + 1);
+    const uint32_t address = Load24Le(record + 1);
     // The table's slot, or the first free one.
     int32_t slot = FindSlot(address);
     for (uint32_t n = 0; n < SPC7110_PACK_TABLES && slot < 0; n++)
@@ -168,8 +160,8 @@ void ReadIndex(const std::vector<uint8_t>& index)
     table.Address = address;
     PackEntry& entry = table.Entries[record[0]];
     entry.Listed = true;
-    entry.Offset = Get32(record + 4);
-    entry.Length = Get32(record + 8);
+    entry.Offset = Load32Le(record + 4);
+    entry.Length = Load32Le(record + 8);
     entry.UsedStart = entry.UsedLength = 0;
   }
 }
@@ -270,12 +262,11 @@ void LoadSpc7110PackInMemory(const char* folder)
 void RequestSpc7110PackEntry()
 {
   RecordUsage();
-  pack.CurrentOffset = static_cast<uint16_t>(g_Spc7110.Decompression[5] | (g_Spc7110.Decompression[6] << 8));
+  pack.CurrentOffset = Load16Le(g_Spc7110.Decompression + 5);
   pack.CurrentEntry = g_Spc7110.Decompression[4];
   pack.CurrentOffset = static_cast<uint16_t>(pack.CurrentOffset * g_Spc7110.UnitSize);
 
-  const uint32_t address =
-      g_Spc7110.Decompression[1] | (g_Spc7110.Decompression[2] << 8) | (g_Spc7110.Decompression[3] << 16);
+  const uint32_t address = Load24Le(g_Spc7110.Decompression + 1);
   if (pack.CurrentSlot < 0 || address != pack.CurrentAddress)
   {
     pack.CurrentSlot = FindSlot(address);
@@ -310,11 +301,11 @@ bool WriteSpc7110UsageLog()
   for (size_t at = LOG_HEADER_SIZE; at + LOG_RECORD_SIZE <= old_log.size(); at += LOG_RECORD_SIZE)
   {
     const uint8_t* record = old_log.data() + at;
-    const uint16_t length = static_cast<uint16_t>(record[4] | (record[5] << 8));
-    const uint16_t start = static_cast<uint16_t>(record[6] | (record[7] << 8));
+    const uint16_t length = Load16Le(record + 4);
+    const uint16_t start = Load16Le(record + 6);
     if (length == 0)
       continue; // the closing record, or nothing used
-    const int32_t slot = FindSlot(Get24(record));
+    const int32_t slot = FindSlot(Load24Le(record));
     if (slot < 0)
     {
       kept.insert(kept.end(), record, record + LOG_RECORD_SIZE);
@@ -336,9 +327,9 @@ bool WriteSpc7110UsageLog()
       const PackEntry& e = table.Entries[n];
       if (e.UsedLength == 0)
         continue;
-      records.push_back(static_cast<uint8_t>(table.Address));
-      records.push_back(static_cast<uint8_t>(table.Address >> 8));
-      records.push_back(static_cast<uint8_t>(table.Address >> 16));
+      uint8_t address[3];
+      Store24Le(address, table.Address);
+      records.insert(records.end(), address, address + 3);
       records.push_back(static_cast<uint8_t>(n));
       Put16(records, e.UsedLength);
       Put16(records, e.UsedStart);

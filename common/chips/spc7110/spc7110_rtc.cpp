@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/spc7110/spc7110.h"
+#include "common/chips/spc7110/spc7110_regs.h"
 #include "common/host.h"
 #include "common/states/freeze.h"
 
@@ -114,12 +116,6 @@ void WriteClockRegister(uint8_t value)
   StoreIndex(NextIndex());
 }
 
-void Put16(uint8_t* p, uint16_t value)
-{
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 void BoundIndex()
 {
   if (g_Spc7110Rtc.Index > 15)
@@ -208,8 +204,8 @@ uint8_t ReadSpc7110Clock(uint16_t address)
   Spc7110RtcState& c = g_Spc7110Rtc;
   switch (address)
   {
-    case 0x4840: return g_Spc7110.ClockEnable;
-    case 0x4841:
+    case SPC7110_CLOCK_ENABLE: return g_Spc7110.ClockEnable;
+    case SPC7110_CLOCK_DATA:
     {
       if (!c.Started)
         return 0;
@@ -219,7 +215,7 @@ uint8_t ReadSpc7110Clock(uint16_t address)
       StoreIndex(NextIndex());
       return value;
     }
-    case 0x4842:
+    case SPC7110_CLOCK_READY:
     {
       const uint8_t ready = g_Spc7110.ClockReady;
       g_Spc7110.ClockReady ^= READY;
@@ -232,7 +228,7 @@ uint8_t ReadSpc7110Clock(uint16_t address)
 void WriteSpc7110Clock(uint8_t value, uint16_t address)
 {
   Spc7110RtcState& c = g_Spc7110Rtc;
-  if (address == 0x4840)
+  if (address == SPC7110_CLOCK_ENABLE)
   {
     if (value == 0)
       Spc7110RtcCatchUp();
@@ -245,7 +241,7 @@ void WriteSpc7110Clock(uint8_t value, uint16_t address)
     g_Spc7110.ClockEnable = value;
     return;
   }
-  if (address != 0x4841)
+  if (address != SPC7110_CLOCK_DATA)
     return;
   if (!c.Started)
   {
@@ -289,10 +285,10 @@ bool LoadSpc7110Rtc()
   Spc7110RtcState& c = g_Spc7110Rtc;
   for (int n = 0; n < 16; n++)
     c.Registers[n] = bytes[n];
-  c.Index = static_cast<uint16_t>(bytes[16] | (bytes[17] << 8));
+  c.Index = Load16Le(bytes + 16);
   c.Command = bytes[18];
   c.Started = bytes[19];
-  c.TimeStamp = bytes[20] | (bytes[21] << 8) | (bytes[22] << 16) | (uint32_t{bytes[23]} << 24);
+  c.TimeStamp = Load32Le(bytes + 20);
   BoundIndex();
   Spc7110RtcCatchUp();
   return true;
@@ -305,11 +301,10 @@ bool SaveSpc7110Rtc()
   uint8_t bytes[SPC7110_RTC_FILE_SIZE];
   for (int n = 0; n < 16; n++)
     bytes[n] = c.Registers[n];
-  Put16(bytes + 16, c.Index);
+  Store16Le(bytes + 16, c.Index);
   bytes[18] = c.Command;
   bytes[19] = c.Started;
-  Put16(bytes + 20, static_cast<uint16_t>(c.TimeStamp));
-  Put16(bytes + 22, static_cast<uint16_t>(c.TimeStamp >> 16));
+  Store32Le(bytes + 20, c.TimeStamp);
   return ReplaceFileWith(BuildPerRomFileName(".rtc"), bytes, sizeof(bytes));
 }
 

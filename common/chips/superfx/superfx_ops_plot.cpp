@@ -8,6 +8,7 @@
 // cache.
 #include <utility>
 
+#include "common/byteorder.h"
 #include "common/chips/superfx/superfx_ops.h"
 
 namespace
@@ -69,10 +70,9 @@ template <uint32_t DEPTH, bool PLOT_COLOUR_0, bool DITHER> void Plot(SuperFxSlic
     {
       uint32_t colour = core.ColourPlaneMasks[DEPTH >= DEPTH_256 ? (k + dither) & 3 : k + dither];
       uint8_t* pair = row + 16 * k;
-      uint32_t w = pair[0] | (uint32_t{pair[1]} << 8);
+      uint32_t w = Load16Le(pair);
       w = (w & keep) | (~keep & colour);
-      pair[0] = static_cast<uint8_t>(w);
-      pair[1] = static_cast<uint8_t>(w >> 8);
+      Store16Le(pair, w);
     }
   }
   fx.R[1] = (fx.R[1] + 1) & 0xFFFF;

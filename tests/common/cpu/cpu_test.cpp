@@ -119,6 +119,7 @@ template <bool DEPARTURES> struct TestCpu
 {
   static CpuRegisters& Reg() { return g_TestReg; }
   static CpuInternals& Core() { return g_TestCore; }
+  static CpuState& Pc() { return g_TestState; }
   static CpuState& State() { return g_TestState; }
 
   static uint8_t ReadByte(uint32_t address)
@@ -245,21 +246,22 @@ struct CoreView
   void (*step)();
 };
 
-// A processor whose split flags and banks are in `core` and whose PC and
-// interrupt cells are in `state`, under the names of the handlers' concept.
-template <class Core, class State>
-CoreView MakeView(CpuRegisters& reg, Core& core, State& state, const CpuOpcodeHandler* const& opcode_table,
-                  CpuState* timing, uint8_t& open_bus, bool notes_operands,
-                  const CpuOpcodeHandler* const* tables, uint8_t* (*set_pc_base)(uint32_t),
-                  void (*select_table)(), void (*step)())
+// A processor whose split flags and banks are in `core`, whose PC is in `pc`
+// and whose interrupt cells are in `state`, under the names of the handlers'
+// concept.
+template <class Core, class Pc, class State>
+CoreView MakeView(CpuRegisters& reg, Core& core, Pc& pc, State& state,
+                  const CpuOpcodeHandler* const& opcode_table, CpuState* timing, uint8_t& open_bus,
+                  bool notes_operands, const CpuOpcodeHandler* const* tables,
+                  uint8_t* (*set_pc_base)(uint32_t), void (*select_table)(), void (*step)())
 {
   return {reg,
           {core.CarryFlag, core.ZeroResult, core.NegativeResult, core.OverflowFlag},
           core.ShiftedPb,
           core.ShiftedDb,
           opcode_table,
-          state.PcPointer,
-          state.PcBase,
+          pc.PcPointer,
+          pc.PcBase,
           state.Flags,
           state.IrqSources,
           state.NmiActive,
@@ -276,8 +278,8 @@ CoreView MakeView(CpuRegisters& reg, Core& core, State& state, const CpuOpcodeHa
 template <bool DEPARTURES> CoreView TestCpuView()
 {
   using P = TestCpu<DEPARTURES>;
-  return MakeView(g_TestReg, g_TestCore, g_TestState, g_TestCore.OpcodeTable, &g_TestState, g_TestOpenBus,
-                  true, CpuOps::OPCODE_TABLES<P>, P::SetPcBase, P::SelectOpcodeTable,
+  return MakeView(g_TestReg, g_TestCore, g_TestState, g_TestState, g_TestCore.OpcodeTable, &g_TestState,
+                  g_TestOpenBus, true, CpuOps::OPCODE_TABLES<P>, P::SetPcBase, P::SelectOpcodeTable,
                   StepTestCpu<DEPARTURES>);
 }
 
@@ -288,9 +290,9 @@ CoreView ViewOf(Core which)
   if (which == Core::TEST_DEPARTURES)
     return TestCpuView<true>();
   if (which == Core::SA1)
-    return MakeView(g_Sa1Reg, g_Sa1, g_Sa1, g_Sa1.Sa1OpcodeTable, nullptr, g_Cpu.OpenBusByte, false,
-                    Sa1OpcodeTables, SetSa1PcBase, Sa1Cpu::SelectOpcodeTable, ExecuteSa1Opcode);
-  return MakeView(g_Reg, g_CpuInt, g_Cpu, g_CpuInt.OpcodeTable, &g_Cpu, g_Cpu.OpenBusByte, true,
+    return MakeView(g_Sa1Reg, g_Sa1, g_Sa1, g_Sa1Saved, g_Sa1.Sa1OpcodeTable, nullptr, g_Cpu.OpenBusByte,
+                    false, Sa1OpcodeTables, SetSa1PcBase, Sa1Cpu::SelectOpcodeTable, ExecuteSa1Opcode);
+  return MakeView(g_Reg, g_CpuInt, g_Cpu, g_Cpu, g_CpuInt.OpcodeTable, &g_Cpu, g_Cpu.OpenBusByte, true,
                   CpuOpcodeTables, SetPcBase, SelectOpcodeTable, StepCpuInstruction);
 }
 

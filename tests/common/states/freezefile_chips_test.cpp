@@ -74,12 +74,13 @@ uint16_t Sa1Pc()
 
 TEST_F(Sa1FreezeTest, TheBlocksHoldTheRecordsAndALoadBringsThemBack)
 {
-  Sa1State& s = g_Sa1;
-  s.Flags = SA1_FLAG_IRQ | SA1_FLAG_NMI;
-  s.NmiActive = 0x5A;
-  s.IrqSources = SA1_IRQ_FROM_CPU | SA1_IRQ_DMA;
-  s.WaitingForInterrupt = 1;
-  s.Math = {.OperandA = -2, .OperandB = 0x1234, .Mode = 2, .Result = 0x0102030405060708, .SumOverflow = 1};
+  Sa1SavedState& saved = g_Sa1Saved;
+  saved.Flags = SA1_FLAG_IRQ | SA1_FLAG_NMI;
+  saved.NmiActive = 0x5A;
+  saved.IrqSources = SA1_IRQ_FROM_CPU | SA1_IRQ_DMA;
+  saved.WaitingForInterrupt = 1;
+  saved.Math = {
+      .OperandA = -2, .OperandB = 0x1234, .Mode = 2, .Result = 0x0102030405060708, .SumOverflow = 1};
   g_Sa1Reg = {.PB = 0x00,
               .DB = 0x7E,
               .P = 0x0030,
@@ -91,6 +92,7 @@ TEST_F(Sa1FreezeTest, TheBlocksHoldTheRecordsAndALoadBringsThemBack)
               .PC = 0};
   // The running SA-1: PC in its pointer, N, V, Z and C in the split flags.
   PointSa1At(0x008567);
+  Sa1Context& s = g_Sa1;
   s.CarryFlag = 1;
   s.ZeroResult = 0;
   s.NegativeResult = 0x80;
@@ -121,22 +123,22 @@ TEST_F(Sa1FreezeTest, TheBlocksHoldTheRecordsAndALoadBringsThemBack)
   EXPECT_EQ(Slice(stream, *sar, 16), sar_fields);
 
   // Another SA-1, then the load.
-  s.Flags = 0;
-  s.NmiActive = s.IrqSources = s.WaitingForInterrupt = 0;
-  s.Math = {};
+  saved.Flags = 0;
+  saved.NmiActive = saved.IrqSources = saved.WaitingForInterrupt = 0;
+  saved.Math = {};
   g_Sa1Reg = {};
   PointSa1At(0x000000);
   s.Sa1Running = 0;
   ASSERT_TRUE(LoadStream(stream));
-  EXPECT_EQ(s.Flags, SA1_FLAG_IRQ | SA1_FLAG_NMI);
-  EXPECT_EQ(s.NmiActive, 0x5A);
-  EXPECT_EQ(s.IrqSources, SA1_IRQ_FROM_CPU | SA1_IRQ_DMA);
-  EXPECT_EQ(s.WaitingForInterrupt, 1);
-  EXPECT_EQ(s.Math.OperandA, -2);
-  EXPECT_EQ(s.Math.OperandB, 0x1234);
-  EXPECT_EQ(s.Math.Mode, 2u);
-  EXPECT_EQ(s.Math.Result, 0x0102030405060708);
-  EXPECT_EQ(s.Math.SumOverflow, 1);
+  EXPECT_EQ(saved.Flags, SA1_FLAG_IRQ | SA1_FLAG_NMI);
+  EXPECT_EQ(saved.NmiActive, 0x5A);
+  EXPECT_EQ(saved.IrqSources, SA1_IRQ_FROM_CPU | SA1_IRQ_DMA);
+  EXPECT_EQ(saved.WaitingForInterrupt, 1);
+  EXPECT_EQ(saved.Math.OperandA, -2);
+  EXPECT_EQ(saved.Math.OperandB, 0x1234);
+  EXPECT_EQ(saved.Math.Mode, 2u);
+  EXPECT_EQ(saved.Math.Result, 0x0102030405060708);
+  EXPECT_EQ(saved.Math.SumOverflow, 1);
   EXPECT_EQ(g_Sa1Reg.DB, 0x7E);
   EXPECT_EQ(g_Sa1Reg.P, 0x00F3);
   EXPECT_EQ(g_Sa1Reg.A, 0xA1A2);
@@ -177,11 +179,11 @@ TEST_F(Sa1FreezeTest, ALoadKeepsBitOneOfTheRunningFlagWordOnly)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.saved);
-    g_Sa1.Flags = c.saved;
+    g_Sa1Saved.Flags = c.saved;
     std::vector<uint8_t> stream = SaveStream("flags.000");
-    g_Sa1.Flags = c.running;
+    g_Sa1Saved.Flags = c.running;
     ASSERT_TRUE(LoadStream(stream));
-    EXPECT_EQ(g_Sa1.Flags, c.loaded);
+    EXPECT_EQ(g_Sa1Saved.Flags, c.loaded);
   }
 }
 
@@ -218,14 +220,14 @@ TEST_F(Sa1FreezeTest, AnOpenConversionRequestOutlivesTheLoad)
 TEST_F(Sa1FreezeTest, AnIncompleteSa1GroupIsRefusedAndChangesNothing)
 {
   // The SA-1 at work, so that a load would change its records.
-  g_Sa1.Math = {.OperandA = 3, .OperandB = 4, .Mode = 1, .Result = 0x0004000000000000, .SumOverflow = 0};
-  g_Sa1.IrqSources = SA1_IRQ_DMA;
+  g_Sa1Saved.Math = {.OperandA = 3, .OperandB = 4, .Mode = 1, .Result = 0x0004000000000000, .SumOverflow = 0};
+  g_Sa1Saved.IrqSources = SA1_IRQ_DMA;
   std::vector<uint8_t> stream = SaveStream("sa1.000");
   const std::vector<StoredBlock> blocks = ListStoredBlocks(stream);
   const StoredBlock& sa1 = *FindStoredBlock(blocks, "SA1");
   const StoredBlock& sar = *FindStoredBlock(blocks, "SAR");
-  g_Sa1.Math = {.OperandA = -1, .OperandB = 9, .Mode = 2, .Result = -77, .SumOverflow = 1};
-  g_Sa1.IrqSources = SA1_IRQ_FROM_CPU;
+  g_Sa1Saved.Math = {.OperandA = -1, .OperandB = 9, .Mode = 2, .Result = -77, .SumOverflow = 1};
+  g_Sa1Saved.IrqSources = SA1_IRQ_FROM_CPU;
   g_Sa1Reg.A = 0x4242;
   struct Case
   {
@@ -247,7 +249,7 @@ TEST_F(Sa1FreezeTest, AnIncompleteSa1GroupIsRefusedAndChangesNothing)
     EXPECT_FALSE(LoadStream(c.stream)) << c.what;
     ExpectSameMachine(before, TakeMachineSnapshot(), c.what);
   }
-  EXPECT_EQ(g_Sa1.Math.Result, -77);
+  EXPECT_EQ(g_Sa1Saved.Math.Result, -77);
   EXPECT_EQ(g_Sa1Reg.A, 0x4242);
 }
 

@@ -283,7 +283,7 @@ TEST_F(Sa1CoreTest, PlpRepAndRtiTakeAPendingIrqAtOnce)
     SCOPED_TRACE(row.what);
     Start(row.code, NATIVE8 | I, 0x01F0);
     std::copy(row.stack.begin(), row.stack.end(), IRam() + 0x1F1);
-    g_Sa1.IrqSources = SA1_IRQ_FROM_CPU;
+    g_Sa1Saved.IrqSources = SA1_IRQ_FROM_CPU;
     ExecuteSa1Opcode();
     EXPECT_EQ(Sa1Pc() == IRQ_VECTOR, row.enters);
     if (row.enters)
@@ -293,9 +293,9 @@ TEST_F(Sa1CoreTest, PlpRepAndRtiTakeAPendingIrqAtOnce)
       EXPECT_TRUE(g_Sa1Reg.P & P_IRQ_DISABLE);
     }
     // The SA-1's NMI-active cell is never set: CLI keeps the sources.
-    EXPECT_EQ(g_Sa1.IrqSources, SA1_IRQ_FROM_CPU);
+    EXPECT_EQ(g_Sa1Saved.IrqSources, SA1_IRQ_FROM_CPU);
   }
-  g_Sa1.IrqSources = 0;
+  g_Sa1Saved.IrqSources = 0;
 }
 
 TEST_F(Sa1CoreTest, TheStepTakesPendingInterruptsFirst)
@@ -304,17 +304,17 @@ TEST_F(Sa1CoreTest, TheStepTakesPendingInterruptsFirst)
   Start({0x58, 0xCB, 0xEA}, NATIVE8 | I, 0x01F0); // CLI, WAI, NOP
   RunSa1Step();
   EXPECT_EQ(Sa1Pc(), 0x0201);
-  EXPECT_EQ(g_Sa1.WaitingForInterrupt, 1);
+  EXPECT_EQ(g_Sa1Saved.WaitingForInterrupt, 1);
   RunSa1Step();
   EXPECT_EQ(Sa1Pc(), 0x0201) << "still in WAI";
   RaiseSa1Irq(SA1_IRQ_DMA);
   std::memset(IRam() + IRQ_VECTOR, 0xEA, 8);
   RunSa1Step();
-  EXPECT_EQ(g_Sa1.WaitingForInterrupt, 0);
+  EXPECT_EQ(g_Sa1Saved.WaitingForInterrupt, 0);
   EXPECT_EQ(Sa1Pc(), IRQ_VECTOR + 3);
   // PB at $01F0, then the PC as one word at $01EE.
   EXPECT_EQ(IRam()[0x1EE] | (IRam()[0x1EF] << 8), 0x0202) << "the PC after WAI";
-  EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_IRQ) << "$220B clears the request, not the entry";
+  EXPECT_TRUE(g_Sa1Saved.Flags & SA1_FLAG_IRQ) << "$220B clears the request, not the entry";
 
   // With I set a request ends WAI without being taken.
   Start({0xCB, 0xE8}, NATIVE8 | I, 0x01F0); // WAI, INX
@@ -323,20 +323,20 @@ TEST_F(Sa1CoreTest, TheStepTakesPendingInterruptsFirst)
   EXPECT_EQ(Sa1Pc(), 0x0200);
   RaiseSa1Irq(SA1_IRQ_FROM_CPU);
   RunSa1Step();
-  EXPECT_EQ(g_Sa1.WaitingForInterrupt, 0);
+  EXPECT_EQ(g_Sa1Saved.WaitingForInterrupt, 0);
   EXPECT_EQ(g_Sa1Reg.X, 1);
   EXPECT_EQ(g_Sa1Reg.S, 0x01F0) << "nothing pushed";
-  g_Sa1.IrqSources = 0;
+  g_Sa1Saved.IrqSources = 0;
 
   // With I set the request stays pending; without a source it goes away.
   Start({0xEA, 0xEA, 0xEA}, NATIVE8 | I);
   RaiseSa1Irq(SA1_IRQ_FROM_CPU);
   RunSa1Step();
   EXPECT_EQ(Sa1Pc(), 0x0203);
-  EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_IRQ);
-  g_Sa1.IrqSources = 0;
+  EXPECT_TRUE(g_Sa1Saved.Flags & SA1_FLAG_IRQ);
+  g_Sa1Saved.IrqSources = 0;
   RunSa1Step();
-  EXPECT_FALSE(g_Sa1.Flags & SA1_FLAG_IRQ);
+  EXPECT_FALSE(g_Sa1Saved.Flags & SA1_FLAG_IRQ);
 
   // An NMI is taken whatever I says, once.
   Start({0xEA, 0xEA, 0xEA}, NATIVE8 | I);
@@ -345,7 +345,7 @@ TEST_F(Sa1CoreTest, TheStepTakesPendingInterruptsFirst)
   std::memset(IRam() + NMI_VECTOR, 0xEA, 8);
   RunSa1Step();
   EXPECT_EQ(Sa1Pc(), NMI_VECTOR + 3);
-  EXPECT_FALSE(g_Sa1.Flags & SA1_FLAG_NMI);
+  EXPECT_FALSE(g_Sa1Saved.Flags & SA1_FLAG_NMI);
 }
 
 TEST_F(Sa1CoreTest, AStepIsThreeInstructionsWhileTheSa1Runs)
@@ -359,7 +359,7 @@ TEST_F(Sa1CoreTest, AStepIsThreeInstructionsWhileTheSa1Runs)
   Start({0xDB}, NATIVE8);
   RunSa1Step();
   EXPECT_EQ(Sa1Pc(), 0x0200);
-  EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_STOPPED);
+  EXPECT_TRUE(g_Sa1Saved.Flags & SA1_FLAG_STOPPED);
 }
 
 TEST_F(Sa1CoreTest, TheSa1StepsAfterEveryMainCpuInstructionWhileItRuns)

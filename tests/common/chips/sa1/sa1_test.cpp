@@ -115,8 +115,8 @@ TEST_F(Sa1RegisterTest, AnInterruptRequestWakesAnIdleSa1UnlessItIsHeld)
     g_Sa1.Sa1Running = 0; // stopped at its idle loop
     Write(0x2200, row.control);
     EXPECT_EQ(g_Sa1.Sa1Running, row.running ? 1 : 0);
-    EXPECT_EQ(g_Sa1.Flags & (SA1_FLAG_IRQ | SA1_FLAG_NMI), row.flags);
-    EXPECT_EQ(g_Sa1.IrqSources, row.sources);
+    EXPECT_EQ(g_Sa1Saved.Flags & (SA1_FLAG_IRQ | SA1_FLAG_NMI), row.flags);
+    EXPECT_EQ(g_Sa1Saved.IrqSources, row.sources);
     EXPECT_EQ(Read(0x2301) & 0xF0, row.sa1_flags);
   }
 }
@@ -153,23 +153,23 @@ TEST_F(Sa1RegisterTest, Sa1InterruptEnablesRaiseOnTheirRisingEdgeAndClearsTakeTh
   StartOnNops();
   IoRegisterImage()[0x2301] = 0xA0;
   Write(0x220A, 0x80);
-  EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_IRQ);
-  EXPECT_EQ(g_Sa1.IrqSources, 0x80);
-  g_Sa1.Flags = 0;
-  g_Sa1.IrqSources = 0;
+  EXPECT_TRUE(g_Sa1Saved.Flags & SA1_FLAG_IRQ);
+  EXPECT_EQ(g_Sa1Saved.IrqSources, 0x80);
+  g_Sa1Saved.Flags = 0;
+  g_Sa1Saved.IrqSources = 0;
   Write(0x220A, 0x80);
-  EXPECT_EQ(g_Sa1.Flags, 0u) << "no change, no request";
+  EXPECT_EQ(g_Sa1Saved.Flags, 0u) << "no change, no request";
   Write(0x220A, 0xA0);
-  EXPECT_EQ(g_Sa1.IrqSources, 0x20);
+  EXPECT_EQ(g_Sa1Saved.IrqSources, 0x20);
   EXPECT_EQ(g_Sa1.Sa1Running, 1) << "the SA-1 is not woken, only left as it was";
 
-  g_Sa1.IrqSources = 0xA0;
+  g_Sa1Saved.IrqSources = 0xA0;
   Write(0x220B, 0x80);
-  EXPECT_EQ(g_Sa1.IrqSources, 0x20);
+  EXPECT_EQ(g_Sa1Saved.IrqSources, 0x20);
   EXPECT_EQ(Read(0x2301) & 0xF0, 0x20);
-  EXPECT_TRUE(g_Sa1.Flags & SA1_FLAG_IRQ) << "a source is left";
+  EXPECT_TRUE(g_Sa1Saved.Flags & SA1_FLAG_IRQ) << "a source is left";
   Write(0x220B, 0x20);
-  EXPECT_FALSE(g_Sa1.Flags & SA1_FLAG_IRQ);
+  EXPECT_FALSE(g_Sa1Saved.Flags & SA1_FLAG_IRQ);
   EXPECT_EQ(Read(0x2301) & 0xF0, 0x00);
 }
 
@@ -255,12 +255,12 @@ TEST_F(Sa1RegisterTest, TheMachineResetHoldsTheSa1WithItsRegistersCleared)
       expected = 0xFF;
     EXPECT_EQ(io[address], expected) << std::hex << address;
   }
-  EXPECT_EQ(g_Sa1.Math.Result, 0);
-  EXPECT_EQ(g_Sa1.Math.OperandA, 0);
+  EXPECT_EQ(g_Sa1Saved.Math.Result, 0);
+  EXPECT_EQ(g_Sa1Saved.Math.OperandA, 0);
   EXPECT_EQ(g_Sa1.Sa1OpcodeTable, nullptr);
   EXPECT_EQ(g_Sa1.Sa1Running, 0);
-  EXPECT_EQ(g_Sa1.Flags, 0u);
-  EXPECT_EQ(g_Sa1.IrqSources, 0);
+  EXPECT_EQ(g_Sa1Saved.Flags, 0u);
+  EXPECT_EQ(g_Sa1Saved.IrqSources, 0);
 
   // On a cartridge without the SA-1 its reset leaves the map alone.
   ASSERT_TRUE(LoadTestImage(MakeLoRomImage(0x80000)));
@@ -333,7 +333,7 @@ TEST_F(Sa1RegisterTest, AFreezeLoadRebuildsTheSa1FromItsRegistersAndTheImage)
 {
   Load(TaggedSa1Image(2 * MB));
   StartOnNops();
-  g_Sa1.Flags = 0;
+  g_Sa1Saved.Flags = 0;
   // What a freeze file gives: the registers and the register image.
   g_Sa1Reg = {.PB = 0x00, .DB = 0x7E, .P = 0x0081, .A = 0, .D = 0, .S = 0x01FF, .X = 0, .Y = 0, .PC = 0x0123};
   uint8_t* io = IoRegisterImage();

@@ -76,14 +76,14 @@ TEST_F(Sa1UnitTest, CumulativeSumAndItsOverflow)
   for (int n = 1; n <= 6; n++)
   {
     SetOperands(32767, 32767);
-    EXPECT_EQ(g_Sa1.Math.Result, n * square) << n;
-    EXPECT_EQ(g_Sa1.Math.SumOverflow, n >= 5 ? 1 : 0) << n;
+    EXPECT_EQ(g_Sa1Saved.Math.Result, n * square) << n;
+    EXPECT_EQ(g_Sa1Saved.Math.SumOverflow, n >= 5 ? 1 : 0) << n;
   }
   EXPECT_EQ(Read(0x230A), static_cast<uint8_t>((6 * square) >> 32));
   // Choosing the sum again starts it from 0; the overflow mark stays.
   Write(0x2250, 0x02);
   EXPECT_EQ(ResultBytes(), std::vector<uint8_t>(5, 0));
-  EXPECT_EQ(g_Sa1.Math.SumOverflow, 1);
+  EXPECT_EQ(g_Sa1Saved.Math.SumOverflow, 1);
   // Mode 0 keeps the result until the next operation.
   Write(0x2250, 0x02);
   SetOperands(2, 3);
@@ -94,9 +94,9 @@ TEST_F(Sa1UnitTest, CumulativeSumAndItsOverflow)
   ResetSa1Registers();
   Write(0x2250, 0x03);
   SetOperands(-1, 1);
-  EXPECT_EQ(g_Sa1.Math.Result, -1);
+  EXPECT_EQ(g_Sa1Saved.Math.Result, -1);
   EXPECT_EQ(ResultBytes(), std::vector<uint8_t>(5, 0xFF));
-  EXPECT_EQ(g_Sa1.Math.SumOverflow, 1);
+  EXPECT_EQ(g_Sa1Saved.Math.SumOverflow, 1);
 }
 
 // The bit port against a model: a little-endian stream of bits from the
@@ -386,7 +386,7 @@ TEST_F(Sa1UnitTest, DmaStartsOnTheDestinationsLastByteAndEndsWithItsInterrupt)
     uint8_t* to = (row.control & 0x04) ? g_Memory.SaveRam : IRam();
     EXPECT_EQ(to[0] == g_Memory.RomImage[0], row.runs);
     EXPECT_EQ((Read(0x2301) & 0x20) != 0, row.runs);
-    EXPECT_EQ(g_Sa1.IrqSources == SA1_IRQ_DMA && (g_Sa1.Flags & SA1_FLAG_IRQ), row.runs);
+    EXPECT_EQ(g_Sa1Saved.IrqSources == SA1_IRQ_DMA && (g_Sa1Saved.Flags & SA1_FLAG_IRQ), row.runs);
   }
 }
 
@@ -409,7 +409,10 @@ protected:
   }
   static uint32_t LatchedV() { return Read(0x2304) | (Read(0x2305) << 8); }
   static bool TimerFlag() { return (Read(0x2301) & 0x40) != 0; }
-  static bool TimerIrqPending() { return (g_Sa1.Flags & SA1_FLAG_IRQ) && (g_Sa1.IrqSources & SA1_IRQ_TIMER); }
+  static bool TimerIrqPending()
+  {
+    return (g_Sa1Saved.Flags & SA1_FLAG_IRQ) && (g_Sa1Saved.IrqSources & SA1_IRQ_TIMER);
+  }
   // $2211 at the start of the line.
   static void RestartAt(uint32_t line)
   {
@@ -475,7 +478,7 @@ TEST_F(Sa1TimerTest, EnabledMatchesSetTheFlagAndTheEnabledInterruptUntilCleared)
   WriteWord(0x2212, 100);
   At(3, 150);
   EXPECT_FALSE(TimerFlag());
-  EXPECT_EQ(g_Sa1.Flags & SA1_FLAG_TIMER, 0u) << "nothing for the SA-1's steps to look at";
+  EXPECT_EQ(g_Sa1Saved.Flags & SA1_FLAG_TIMER, 0u) << "nothing for the SA-1's steps to look at";
 
   struct Case
   {
@@ -571,7 +574,7 @@ TEST_F(Sa1TimerTest, AFreezeLoadKeepsTheSettingsAndAlignsTheCountWithTheFrame)
   // What a load finds: the registers in the image, the machine at line 100.
   At(100, 170);
   RestoreSa1AfterLoad();
-  EXPECT_NE(g_Sa1.Flags & SA1_FLAG_TIMER, 0u);
+  EXPECT_NE(g_Sa1Saved.Flags & SA1_FLAG_TIMER, 0u);
   EXPECT_EQ(LatchedH(), 170u) << "the machine's dot";
   EXPECT_EQ(LatchedV(), 100u) << "the machine's line";
   At(101, 99);
