@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"

@@ -27,7 +27,7 @@
 #include "common/chips/bsx/sufami.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"

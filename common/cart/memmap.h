@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // The cartridge memory object: the console's memories and the 4 KB-block map
 // through which the 24-bit address space of the main CPU reaches them.
@@ -268,14 +269,9 @@ inline uint8_t* IoRegisterImage()
 // The ROM-information line of the loaded cartridge, shown after every set-up.
 extern char InfoLine[256];
 
-// The next n bytes (0-4) of the file as a big-endian number; -1 when the file
-// ends first.
-long ReadBigEndianFromFile(std::FILE* file, int n);
-
-// Writes `size` bytes to a temporary file beside `path` (its name plus
-// ".tmp"), then renames it over `path`: the old file is replaced only by a
-// complete new one, and a failed write leaves it as it was.
-bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size);
+// The n bytes (0-4) of `bytes` from *at as a big-endian number, *at moved
+// past them; -1 when the bytes end first.
+long ReadBigEndianAt(const std::vector<uint8_t>& bytes, size_t* at, int n);
 
 // Fill bytes armed by every cartridge load and changed by title fixes.
 extern uint8_t WorkRamFillByte;

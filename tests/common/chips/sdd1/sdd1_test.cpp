@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -299,6 +301,16 @@ TEST_F(Sdd1Test, DamagedPackIsRefusedWithAMessage)
   Request(0xC01000, 0x10);
   EXPECT_EQ(Vram(0, 0x10), std::vector<uint8_t>(g_Memory.RomImage + 0x1000, g_Memory.RomImage + 0x1010));
   EXPECT_EQ(g_Memory.Sdd1UsageLogEntries, 1u);
+
+  // An index too large to take is refused, and said so.
+  std::remove((folder_ + "/sp7err.out").c_str());
+  WritePack(PackFolder("unknown"), {{{KeyOf(0xC01000, 0), 0}}, std::vector<uint8_t>(0x40, 1)});
+  ASSERT_EQ(::truncate((PackFolder("unknown") + "/SDD1GFX.IDX").c_str(), (16 << 20) + 12), 0);
+  LoadCart();
+  EXPECT_EQ(g_Memory.Sdd1PackEntries, 0u);
+  diagnostics = ReadFileBytes(folder_ + "/sp7err.out");
+  text.assign(diagnostics.begin(), diagnostics.end());
+  EXPECT_NE(text.find("S-DD1 graphics pack damaged: SDD1GFX.IDX is too large"), std::string::npos) << text;
 
   // With the decompressor chosen, no pack file is even looked at.
   g_Settings.SDD1Pack = 1;
