@@ -117,6 +117,10 @@ public:
   uint8_t IsLoRom;
   uint16_t SaveRamMask;    // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
   uint8_t SaveRamSizeCode; // bytes = 1024 << code; 0 = none
+  // The Satellaview BIOS was missing at the load: the Satellaview mark of
+  // the header ($xFD4 = 0) is not taken as one, and the image is set up as
+  // the plain cartridge its header describes.
+  uint8_t WithoutSatellaviewBios;
 
   MapEntry ReadMap[MAP_BLOCK_COUNT];
   MapEntry WriteMap[MAP_BLOCK_COUNT];
@@ -190,10 +194,12 @@ public:
   // Bytes of save RAM the size code gives (1024 << code, 0 for code 0),
   // clipped to the save-RAM buffer.
   uint32_t SaveRamBytes() const;
-  // The header of the layout in use marks a Satellaview cartridge ($xFD4 = 0).
+  // The header of the layout in use marks a Satellaview cartridge ($xFD4 =
+  // 0), and the BIOS was there for it (WithoutSatellaviewBios clear).
   bool HasSatellaviewHeader() const;
   // The laid-out image is set up as a Satellaview title (BsxTitleActive):
-  // HiROM with $FFD4 = 0, or LoROM with $7FD4 = 0 and no Seta chip.
+  // HiROM with $FFD4 = 0, or LoROM with $7FD4 = 0 and no Seta chip, and the
+  // BIOS there for it.
   bool IsSatellaviewTitle() const;
 
   // The layouts (one builder per cartridge map; each ends with BuildWriteMap).
