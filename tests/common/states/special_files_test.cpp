@@ -8,8 +8,9 @@
 #include "tests/support/machine.h"
 
 // A FIFO (or a directory) where the runner looks for a file the program
-// keeps or a file beside the game: the freeze file named by --load-state, a
-// movie's start state, the game's cheat file, its save RAM and its patch.
+// keeps or a file beside the game: the freeze file named by --load-state or
+// --save-state, a movie's start state, the game's cheat file, its save RAM
+// and its patch.
 // Opening a FIFO for reading waits for a writer, which never comes: each of
 // them must be refused at once, and the run either ends with a message (the
 // file was asked for) or goes on without the file (it was only looked for).
@@ -38,6 +39,7 @@ TEST(SpecialFiles, TheRunnerNeverWaitsOnAFifo)
       {"a freeze file", "smoke.sfc", "slot.000", "--load-state", 1, "slot.000\" is a FIFO (named pipe)"},
       {"a folder as a freeze file", "smoke.sfc", "dir:slot.001", "--load-state", 1,
        "slot.001\" is a directory"},
+      {"a freeze file to write", "smoke.sfc", "slot.002", "--save-state", 1, "cannot write the state"},
       {"a movie's start state", "smoke.sfc", "movie.m0s", "--play-movie", 1, "is a FIFO (named pipe)"},
       {"the cheat file", "smoke.sfc", "game.cht", nullptr, 1, "game.cht is a FIFO (named pipe)"},
       {"the save RAM", "sram_counter.sfc", "game.srm", nullptr, 0, nullptr, 0xAB, 0xAB},
