@@ -170,7 +170,9 @@ bool CabLocateHeader(CabinetRecord* cab)
       int64_t at = int64_t{t} - SEARCH_CARRY + p;
       int32_t size = static_cast<int32_t>(Load32Le(window + p + 8));
       int32_t first_file = static_cast<int32_t>(Load32Le(window + p + 16));
-      if (at >= 0 && int64_t{size} + at < int64_t{cab->file_length} && first_file < size)
+      // A cabinet may end with the file (a stub and the cabinet, as
+      // self-extractors are laid out).
+      if (at >= 0 && int64_t{size} + at <= int64_t{cab->file_length} && first_file < size)
         return CabSeek(cab, static_cast<uint64_t>(at));
     }
     std::memmove(window, window + CAB_SEARCH_CHUNK, SEARCH_CARRY);
@@ -591,6 +593,7 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
     while (last_folder && last_folder->next)
       last_folder = last_folder->next;
     bool joining = true;
+    bool joined = false; // the first folder is the previous cabinet's last, joined
     for (CabFileRecord* file = cab->files; file; file = file->next)
     {
       file->folder = nullptr;
@@ -610,9 +613,12 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
       {
         if (index == CAB_FILE_CONTINUED_BOTH)
           joining = false;
+        // The first continued file joins the folders; every later one lies in
+        // the joined folder too.
         CabFileRecord* j = last_previous ? last_previous->continued_file : nullptr;
-        bool match = j && first_folder && first_folder == cab->folders && j->offset == file->offset &&
-                     j->size == file->size && std::strcmp(j->name, file->name) == 0 &&
+        bool match = !joined && j && first_folder && first_folder == cab->folders &&
+                     j->offset == file->offset && j->size == file->size &&
+                     std::strcmp(j->name, file->name) == 0 &&
                      first_folder->compression == last_previous->compression &&
                      last_previous->extra_parts + 1u < CAB_MAX_PARTS;
         if (match)
@@ -625,8 +631,9 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
             last_folder = l;
           first_folder = l;
           last_previous = nullptr;
+          joined = true;
         }
-        else
+        else if (!joined)
           joining = false;
         if (joining)
           file->folder = first_folder;

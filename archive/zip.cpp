@@ -25,6 +25,8 @@ constexpr uint32_t SIGNATURE_SIZE = 4;
 constexpr uint32_t END_SIGNATURE = 0x06054B50;
 constexpr uint32_t CENTRAL_SIGNATURE = 0x02014B50;
 constexpr uint32_t LOCAL_SIGNATURE = 0x04034B50;
+constexpr uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064B50;
+constexpr uint32_t ZIP64_LOCATOR_SIZE = 20;
 constexpr uint32_t METHOD_STORED = 0;
 constexpr uint32_t METHOD_SHRUNK = 1;
 constexpr uint32_t METHOD_REDUCED_LAST = 5;
@@ -251,8 +253,11 @@ uint32_t ZipFindEndOfCentralDir(FILE* file)
 
 } // namespace
 
-ZipArchive* ZipOpenArchive(const char* path)
+ZipArchive* ZipOpenArchive(const char* path, int* failure)
 {
+  int ignored;
+  int& why = failure ? *failure : ignored;
+  why = UNZ_BAD_ARCHIVE;
   if (!path)
     return nullptr;
   FILE* file = std::fopen(path, "rb");
@@ -261,6 +266,19 @@ ZipArchive* ZipOpenArchive(const char* path)
   ZipArchive a = {};
   a.file = file;
   a.end_record_position = ZipFindEndOfCentralDir(file);
+  // zip64 puts its own end record and a locator of it in front of the
+  // classic end record, whose fields then say little or nothing; zip writes
+  // them for an entry whose size it cannot know first (one read from a
+  // pipe).
+  uint32_t locator = 0;
+  if (a.end_record_position >= ZIP64_LOCATOR_SIZE &&
+      SeekTo(file, a.end_record_position - ZIP64_LOCATOR_SIZE) && ReadU32(file, &locator) &&
+      locator == ZIP64_LOCATOR_SIGNATURE)
+  {
+    why = UNZ_ZIP64;
+    std::fclose(file);
+    return nullptr;
+  }
   uint32_t signature, this_disk, directory_disk, entries_here, entries_all;
   bool ok = a.end_record_position != 0 && SeekTo(file, a.end_record_position) && ReadU32(file, &signature) &&
             ReadU16(file, &this_disk) && ReadU16(file, &directory_disk) && ReadU16(file, &entries_here) &&

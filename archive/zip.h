@@ -18,6 +18,8 @@ constexpr int UNZ_BAD_ARGUMENT = -102;
 constexpr int UNZ_BAD_ARCHIVE = -103;
 constexpr int UNZ_CANNOT_OPEN_ENTRY = -104;
 constexpr int UNZ_CRC_MISMATCH = -105;
+// The archive holds zip64 records (ZipOpenArchive's failure).
+constexpr int UNZ_ZIP64 = -106;
 
 constexpr uint32_t ZIP_INPUT_BUFFER_SIZE = 16 * 1024;
 constexpr uint32_t ZIP_EOCD_SEARCH_LIMIT = 0xFFFF;
@@ -97,7 +99,10 @@ struct ZipArchive
   ZipEntryReadState* open_entry;
 };
 
-ZipArchive* ZipOpenArchive(const char* path);
+// Opens the archive and goes to its first entry; null when it cannot be
+// read, with `failure` (when given) UNZ_ZIP64 for an archive whose end
+// records are zip64's and UNZ_BAD_ARCHIVE for every other one.
+ZipArchive* ZipOpenArchive(const char* path, int* failure = nullptr);
 int unzClose(ZipArchive* archive);
 int ZipGoToFirstEntry(ZipArchive* archive);
 int ZipGoToNextEntry(ZipArchive* archive);

@@ -29,11 +29,11 @@ void ShowCoreMessage(int kind, int number, const char* text);
 void SaveSramFile();
 
 // Freeze files: gzip streams through zlib, a path without extension taking
-// ".000".  A write goes into a temporary file beside the named one, which
-// CloseFreezeFile renames over it only when `keep` is set and every byte
-// reached the disk (otherwise the old file stays as it was); a write that
-// cannot start says why on screen.  CloseFreezeFile returns true when the
-// stream closed cleanly and, for a write, the file was replaced.
+// ".000".  The core writes them through these two and reads them whole
+// (ReadFreezeFileBytes, common/states/freeze.h).  A write goes into a temporary file beside the named one,
+// which CloseFreezeFile renames over it only when `keep` is set and every byte reached the disk (otherwise
+// the old file stays as it was); a write that cannot start says why on screen.  CloseFreezeFile returns true
+// when the stream closed cleanly and, for a write, the file was replaced.
 bool OpenFreezeFile(const char* path, bool reading, gzFile* file);
 bool CloseFreezeFile(gzFile file, bool keep);
 

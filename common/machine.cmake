@@ -1,6 +1,6 @@
 # The machine as a whole: settings, the resets and the frame end.
 target_sources(velmor_core PRIVATE
-  common/filekind.cpp
+  common/fileio.cpp
   common/frame.cpp
   common/reset.cpp
   common/settings.cpp

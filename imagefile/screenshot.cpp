@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/byteorder.h"
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/render/pixform.h"

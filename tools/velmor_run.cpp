@@ -16,6 +16,7 @@
 #include "common/render/pixform.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
+#include "common/states/cheats.h"
 #include "common/states/freezefile.h"
 #include "common/states/movie.h"
 #include "common/units.h"
@@ -47,7 +48,8 @@ void PrintUsage()
                "VmxKey3 previous code), the keys pressed before the frame runs.\n"
                "--hires draws BG modes 5 and 6, pseudo-hi-res and interlace at their size (512 wide,\n"
                "448 or 478 lines interlaced), as the window does with hi-res on.\n"
-               "The game's cheat file (.cht beside it) is read and its cheats applied.\n"
+               "The game's cheat file (.cht beside it) is read and its cheats applied; one that\n"
+               "is there but cannot be read (a FIFO, a directory) is an error.\n"
                "--load-state loads a freeze file (saved state; also of the older format, or a\n"
                "foreign save state) before the first frame; a state that cannot be loaded is an\n"
                "error.  --save-state writes one after the last frame.\n"
@@ -262,6 +264,14 @@ int main(int argc, char** argv)
   if (!HeadlessLoadCartridge(rom))
   {
     std::fprintf(stderr, "velmor-run: cannot load \"%s\": %s\n", rom, HeadlessLastMessage().c_str());
+    return 1;
+  }
+  // A cheat file that is there but cannot be read: the run would go
+  // without the cheats it was asked to apply.
+  if (const char* why = DescribeUnreadCheatFile())
+  {
+    std::fprintf(stderr, "velmor-run: %s\n", why);
+    HeadlessShutdown();
     return 1;
   }
   HeadlessSetPadScript(std::move(script));

@@ -16,6 +16,7 @@
 #include "common/states/cheats.h"
 #include "common/states/movie.h"
 #include "extras/gamecodes.h"
+#include "platform/fs.h"
 #include "platform/window.h"
 #include "win/callbacks.h"
 #include "win/directx.h"
@@ -74,6 +75,27 @@ void ReportOpenFailure(uint32_t messages_before, const char* running_path)
   g_CurrentGameBaseName = GetPathBaseName(g_CurrentGamePath);
   UpdateMenuChecks(g_FrontEnd.MainMenu, g_FrontEnd.VolumeMenu);
   g_DirectX.ClipDuringLoad = 0;
+}
+
+// A game named relative to the current folder (from the command line) is
+// kept by its whole path: the Open ROM dialog starts in its folder with it
+// chosen, and the recent-games list finds it from a run started elsewhere.
+void MakeGamePathWhole()
+{
+  const char* path = g_CurrentGamePath;
+  if (!path[0] || path[0] == '/')
+    return;
+  char folder[sizeof(g_CurrentGamePath)];
+  const DWORD length = GetCurrentDirectoryA(sizeof(folder), folder);
+  if (length == 0 || length >= sizeof(folder))
+    return;
+  while (path[0] == '.' && path[1] == '/')
+    path += 2;
+  char whole[sizeof(g_CurrentGamePath)];
+  const int written =
+      std::snprintf(whole, sizeof(whole), "%s%s%s", folder, folder[length - 1] == '/' ? "" : "/", path);
+  if (written > 0 && static_cast<size_t>(written) < sizeof(whole))
+    std::memcpy(g_CurrentGamePath, whole, static_cast<size_t>(written) + 1);
 }
 
 // The game opened becomes the last one (the Open ROM dialog starts in its
@@ -136,6 +158,7 @@ bool OpenGameFile(const char* path)
   const char* running_path = g_FrontEnd.RunState.Stopped ? "" : g_running_game_path;
   if (path != g_CurrentGamePath)
     std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", path);
+  MakeGamePathWhole();
   g_CurrentGameBaseName = GetPathBaseName(g_CurrentGamePath);
   uint32_t messages_before = CoreMessagesShown();
 

@@ -27,7 +27,7 @@
 #include "common/chips/bsx/sufami.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/cpu/cpu.h"
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"
@@ -50,9 +50,11 @@ constexpr int MSG_HEADER_RESULT = 1;
 constexpr int MSG_LAYOUT_RETRY = 2;
 constexpr int MSG_INTERLEAVE = 3;
 constexpr int MSG_LOAD_FAILED = 10;
+constexpr int MSG_WITHOUT_BIOS = 13;
 constexpr int MSG_HEADER_HINT = 20;
 
-// The text of a failed load; it stays valid while the front end shows it.
+// The text of a failed load (or of a load that goes without something); it
+// stays valid while the front end shows it.
 char failure_text[400];
 
 void ReportLoadFailure(const char* format, const char* name)
@@ -704,6 +706,7 @@ bool LaysOutAsSatellaviewTitle(const CMemory& m, const ImageSource& source, cons
   if (!room || !probe)
     return false;
   probe->RomImage = room.get();
+  probe->WithoutSatellaviewBios = 0;
   const EmulatorSettings settings = g_Settings;
   LayoutChoice choice;
   const bool laid_out = LayOutImage(*probe, source, path, true, &choice);
@@ -717,49 +720,59 @@ bool LaysOutAsSatellaviewTitle(const CMemory& m, const ImageSource& source, cons
 }
 
 // The BIOS an add-on cartridge runs from, looked for before anything of the
-// running cartridge changes: a Sufami Turbo cassette (whose BIOS is read
-// now, for the layout) and a Satellaview title (whose BIOS is read when it
-// is opened) are refused without theirs.
-bool FindAddOnBios(CMemory& m, const ImageSource& source, const char* path)
+// running cartridge changes.  A Sufami Turbo cassette (whose BIOS is read
+// now, for the layout) is refused without its BIOS.  A Satellaview title
+// (whose BIOS is read when it is opened) without the BIOS is set up as the
+// plain cartridge its header describes (`without_bios`): the mark is also
+// the 21st title byte of any image whose title is padded with zero bytes,
+// which the console runs as it stands.
+bool FindAddOnBios(CMemory& m, const ImageSource& source, const char* path, bool* without_bios)
 {
+  *without_bios = false;
   // The BIOS lies in the new game's save folder.
   char loaded_name[sizeof(m.RomFileName)];
   std::memcpy(loaded_name, m.RomFileName, sizeof(loaded_name));
   std::snprintf(m.RomFileName, sizeof(m.RomFileName), "%s", path);
   const std::vector<uint8_t>& bytes = source.staged->bytes;
-  const char* missing = nullptr;
+  bool refused = false;
   std::string bios;
   if (IsSufamiTurboImage(bytes.data(), bytes.size()))
   {
-    if (!SufamiReadBios())
-    {
-      missing = "Sufami Turbo";
-      bios = BuildBiosPath("SFMTBIOS.BIN");
-    }
+    refused = !SufamiReadBios();
+    bios = BuildBiosPath("SFMTBIOS.BIN");
   }
   else if (!BsxBiosAvailable() && LaysOutAsSatellaviewTitle(m, source, path))
-  {
-    missing = "Satellaview";
-    bios = BuildBiosPath("BSXBIOS.BIN");
-  }
+    *without_bios = true;
   std::memcpy(m.RomFileName, loaded_name, sizeof(loaded_name));
-  if (!missing)
+  if (!refused)
     return true;
   std::snprintf(failure_text, sizeof(failure_text),
-                "The %s BIOS %s cannot be read: %s does not start without it", missing, bios.c_str(), path);
+                "The Sufami Turbo BIOS %s cannot be read: %s does not start without it", bios.c_str(), path);
   ShowCoreMessage(MESSAGE_KIND, MSG_LOAD_FAILED, failure_text);
   return false;
 }
 
 bool LoadImage(CMemory& m, const ImageSource& source, const char* path)
 {
-  if (!FindAddOnBios(m, source, path))
+  bool without_bios = false;
+  if (!FindAddOnBios(m, source, path, &without_bios))
     return false;
   LayoutChoice choice;
   if (!LayOutImage(m, source, path, false, &choice))
     return false;
+  m.WithoutSatellaviewBios = without_bios;
   m.FreeSdd1Pack();
   m.SetUpRom(choice.special_interleave);
+  if (without_bios)
+  {
+    // Said once, after the set-up's own line.
+    std::snprintf(
+        failure_text, sizeof(failure_text),
+        "%s runs without the Satellaview BIOS (%s cannot be read), as the plain cartridge its header "
+        "describes",
+        path, BuildBiosPath("BSXBIOS.BIN").c_str());
+    ShowCoreMessage(MESSAGE_KIND, MSG_WITHOUT_BIOS, failure_text);
+  }
   ReadCheatFile(BuildPerRomFileName(".cht"));
   InitCheatData();
   ApplyAllCheats();

@@ -96,11 +96,17 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
   *total_size = 0;
   *header_count = 0;
   g_Failure[0] = '\0';
-  ZipArchive* archive = ZipOpenArchive(path);
+  int failure = UNZ_OK;
+  ZipArchive* archive = ZipOpenArchive(path, &failure);
   if (!archive)
   {
-    std::snprintf(g_Failure, sizeof(g_Failure), "%s",
-                  "it is not a zip archive that can be read (no directory found, a spanned set, or damaged)");
+    std::snprintf(
+        g_Failure, sizeof(g_Failure), "%s",
+        failure == UNZ_ZIP64
+            ? "it holds zip64 records (as zip writes for a file read from a pipe), which the reader "
+              "does not read"
+            : "it is not a zip archive that can be read (no directory found, a spanned set, or "
+              "damaged)");
     return 0;
   }
 

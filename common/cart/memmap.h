@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // The cartridge memory object: the console's memories and the 4 KB-block map
 // through which the 24-bit address space of the main CPU reaches them.
@@ -116,6 +117,10 @@ public:
   uint8_t IsLoRom;
   uint16_t SaveRamMask;    // applied to save-RAM offsets by kinds 3, 4 and 14; 0 = no save RAM
   uint8_t SaveRamSizeCode; // bytes = 1024 << code; 0 = none
+  // The Satellaview BIOS was missing at the load: the Satellaview mark of
+  // the header ($xFD4 = 0) is not taken as one, and the image is set up as
+  // the plain cartridge its header describes.
+  uint8_t WithoutSatellaviewBios;
 
   MapEntry ReadMap[MAP_BLOCK_COUNT];
   MapEntry WriteMap[MAP_BLOCK_COUNT];
@@ -189,10 +194,12 @@ public:
   // Bytes of save RAM the size code gives (1024 << code, 0 for code 0),
   // clipped to the save-RAM buffer.
   uint32_t SaveRamBytes() const;
-  // The header of the layout in use marks a Satellaview cartridge ($xFD4 = 0).
+  // The header of the layout in use marks a Satellaview cartridge ($xFD4 =
+  // 0), and the BIOS was there for it (WithoutSatellaviewBios clear).
   bool HasSatellaviewHeader() const;
   // The laid-out image is set up as a Satellaview title (BsxTitleActive):
-  // HiROM with $FFD4 = 0, or LoROM with $7FD4 = 0 and no Seta chip.
+  // HiROM with $FFD4 = 0, or LoROM with $7FD4 = 0 and no Seta chip, and the
+  // BIOS there for it.
   bool IsSatellaviewTitle() const;
 
   // The layouts (one builder per cartridge map; each ends with BuildWriteMap).
@@ -268,14 +275,9 @@ inline uint8_t* IoRegisterImage()
 // The ROM-information line of the loaded cartridge, shown after every set-up.
 extern char InfoLine[256];
 
-// The next n bytes (0-4) of the file as a big-endian number; -1 when the file
-// ends first.
-long ReadBigEndianFromFile(std::FILE* file, int n);
-
-// Writes `size` bytes to a temporary file beside `path` (its name plus
-// ".tmp"), then renames it over `path`: the old file is replaced only by a
-// complete new one, and a failed write leaves it as it was.
-bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size);
+// The n bytes (0-4) of `bytes` from *at as a big-endian number, *at moved
+// past them; -1 when the bytes end first.
+long ReadBigEndianAt(const std::vector<uint8_t>& bytes, size_t* at, int n);
 
 // Fill bytes armed by every cartridge load and changed by title fixes.
 extern uint8_t WorkRamFillByte;

@@ -48,6 +48,13 @@ const char* const CHIP_NAMES[16] = {
 };
 const char* const CONTENT_BASE_NAMES[3] = {"ROM", "ROM+RAM", "ROM+RAM+BAT"};
 
+// The Satellaview mark of the header at `header` ($xFC0): its 21st title
+// byte 0.  Without the BIOS the mark is not taken as one.
+bool SatellaviewMark(const CMemory& m, uint32_t header)
+{
+  return !m.WithoutSatellaviewBios && m.RomImage[header + 0x14] == 0;
+}
+
 int ScoreHeader(const CMemory& m, uint32_t header, bool hirom)
 {
   const uint8_t* b = m.RomImage + header; // the 64 bytes from $xFC0
@@ -144,7 +151,7 @@ void SetUpHiRom(CMemory& m, bool special_interleave)
     m.MapExtendedHiRom(special_interleave);
   else if (mode == 0x22 && !RomNameBeginsWith(m, "Super Street Fighter"))
     m.MapLoRomWithLinearHighBanks();
-  else if (m.RomImage[0xFFD4] != 0)
+  else if (!SatellaviewMark(m, 0xFFC0))
     m.MapHiRomWithCoprocessors();
   else
   {
@@ -266,7 +273,7 @@ void SetUpLoRom(CMemory& m, bool special_interleave)
   }
   else if (mode == 0x22 && !RomNameBeginsWith(m, "Super Street Fighter"))
     m.MapLoRomWithLinearHighBanks();
-  else if (TitleBegins(title, "HITOMI3") || m.RomImage[0x7FD4] != 0 || s.SetaDsp != 0)
+  else if (TitleBegins(title, "HITOMI3") || !SatellaviewMark(m, 0x7FC0) || s.SetaDsp != 0)
     m.MapLoRomWithCoprocessors();
   else
   {
@@ -308,7 +315,7 @@ uint16_t ComputeChecksum(const CMemory& m)
   // A Satellaview header is not part of its own checksum: its 48 bytes from
   // $xFB0 are left out.
   uint32_t header = m.IsHiRom ? 0xFFB0 : 0x7FB0;
-  if (rom[header + 0x24] == 0 && g_Settings.SetaDsp == 0 && header + 48 <= power)
+  if (SatellaviewMark(m, header + 0x10) && g_Settings.SetaDsp == 0 && header + 48 <= power)
     sum -= SumBytes(rom + header, 48);
   if (remainder > 0)
     sum += (power / remainder) * SumBytes(rom + power, remainder);
@@ -330,8 +337,8 @@ void SetRegionAndTiming(CMemory& m)
     s.PAL = 0;
 
   const uint8_t* title = m.RomImage + 0x7FC0;
-  bool hirom_bsx = m.IsHiRom && m.RomImage[0xFFD4] == 0;
-  bool lorom_bsx = m.IsLoRom && m.RomImage[0x7FD4] == 0;
+  bool hirom_bsx = m.IsHiRom && SatellaviewMark(m, 0xFFC0);
+  bool lorom_bsx = m.IsLoRom && SatellaviewMark(m, 0x7FC0);
   if (hirom_bsx)
     m.SaveRamSizeCode = m.RomImage[0xD0D6] == 0x89 ? 0 : 5;
   if (lorom_bsx)
@@ -438,18 +445,18 @@ uint32_t CMemory::SaveRamBytes() const
 
 bool CMemory::HasSatellaviewHeader() const
 {
-  return (IsHiRom ? RomImage[0xFFD4] : RomImage[0x7FD4]) == 0;
+  return SatellaviewMark(*this, IsHiRom ? 0xFFC0 : 0x7FC0);
 }
 
 bool CMemory::IsSatellaviewTitle() const
 {
   if (IsHiRom)
-    return RomImage[0xFFD4] == 0;
+    return SatellaviewMark(*this, 0xFFC0);
   // A LoROM header naming a Seta chip is a Seta cartridge, unless its title
   // is one of the Satellaview titles that carry such a type byte.
   const bool seta = (RomImage[0x7FD6] & 0xF0) == 0xF0 && (RomImage[0x7FD5] & 0x0F) != 5 &&
                     !IsSatellaviewSetaLookalike(RomImage + 0x7FC0);
-  return IsLoRom && RomImage[0x7FD4] == 0 && !seta;
+  return IsLoRom && SatellaviewMark(*this, 0x7FC0) && !seta;
 }
 
 void CMemory::SetUpRom(bool special_interleave)

@@ -18,11 +18,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/chips.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/settings.h"
 
@@ -32,6 +33,23 @@ namespace
 // The save RAM as SaveRamChangedSinceLastLook last saw it.
 uint8_t g_save_ram_seen[SAVE_RAM_FILE_LIMIT];
 constexpr long IPS_END_OF_FILE = 0x454F46; // "EOF"
+// Far more than any save RAM or patch file holds; larger files are refused
+// rather than held in memory.
+constexpr size_t SAVE_RAM_READ_LIMIT = 16u << 20;
+constexpr size_t IPS_FILE_LIMIT = 64u << 20;
+
+// ShowCoreMessage numbers of the files beside the cartridge (kind 3).
+constexpr int MESSAGE_KIND = 3;
+constexpr int MSG_SAVE_RAM_UNREAD = 11;
+constexpr int MSG_PATCH_UNREAD = 12;
+
+void ShowFileMessage(int number, const char* format, const char* path, const char* why)
+{
+  // The renderer keeps the text's pointer while the message is shown.
+  static char text[600];
+  std::snprintf(text, sizeof(text), format, path, why);
+  ShowCoreMessage(MESSAGE_KIND, number, text);
+}
 
 // The ROM path with its extension (after the last '.' of the file name)
 // replaced by "ips", or ".ips" appended when it has none.
@@ -48,29 +66,13 @@ std::string IpsPathBeside(const char* rom_path)
 
 } // namespace
 
-bool ReplaceFileWith(const char* path, const uint8_t* data, size_t size)
+long ReadBigEndianAt(const std::vector<uint8_t>& bytes, size_t* at, int n)
 {
-  std::string temp = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file)
-    return false;
-  bool ok = std::fwrite(data, 1, size, file) == size;
-  ok = std::fflush(file) == 0 && ok;
-  ok = ::fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok)
-    ok = std::rename(temp.c_str(), path) == 0;
-  if (!ok)
-    std::remove(temp.c_str());
-  return ok;
-}
-
-long ReadBigEndianFromFile(std::FILE* file, int n)
-{
-  uint8_t bytes[sizeof(long)];
-  if (n < 0 || n > static_cast<int>(sizeof(bytes)) || std::fread(bytes, 1, n, file) != static_cast<size_t>(n))
+  if (n < 0 || n > static_cast<int>(sizeof(long)) || bytes.size() - *at < static_cast<size_t>(n))
     return -1;
-  return static_cast<long>(GetBigEndian(bytes, n));
+  const long value = static_cast<long>(GetBigEndian(bytes.data() + *at, n));
+  *at += static_cast<size_t>(n);
+  return value;
 }
 
 bool CMemory::ReadSaveRamFile(const char* path_given)
@@ -87,15 +89,21 @@ bool CMemory::ReadSaveRamFile(const char* path_given)
     if (!ChipKeepsStateBehindSram())
       return true;
   }
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file)
+  std::vector<uint8_t> file;
+  const FileRead result = path ? ReadWholeFile(path, SAVE_RAM_READ_LIMIT, &file) : FileRead::MISSING;
+  if (result != FileRead::OK)
   {
+    if (result != FileRead::MISSING)
+      ShowFileMessage(MSG_SAVE_RAM_UNREAD, "Save RAM file %s %s: the game starts without it", path,
+                      DescribeFileRead(result, path));
     ReadChipSaveRamParts(size, false, 0);
     SaveRamChangedSinceLastLook(); // the fill pattern is nothing to save
     return size == 0;
   }
-  size_t read = std::fread(SaveRam, 1, SAVE_RAM_FILE_LIMIT, file);
-  std::fclose(file);
+  // Only the first SAVE_RAM_FILE_LIMIT bytes of a longer file are taken.
+  const size_t read = std::min(file.size(), SAVE_RAM_FILE_LIMIT);
+  if (read > 0)
+    std::memcpy(SaveRam, file.data(), read);
   if (read == size + COPIER_HEADER_SIZE)
     std::memmove(SaveRam, SaveRam + COPIER_HEADER_SIZE, size);
   ReadChipSaveRamParts(size, true, read);
@@ -138,26 +146,32 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
 {
   uint8_t* target = image ? image : RomImage;
   const long adjust = header_removed ? static_cast<long>(COPIER_HEADER_SIZE) : 0;
-  std::FILE* file = std::fopen(IpsPathBeside(rom_path).c_str(), "rb");
-  if (!file)
-    file = std::fopen(BuildPerRomFileName(".ips"), "rb");
-  if (!file)
-    return;
-
-  char magic[5];
-  if (std::fread(magic, 1, 5, file) != 5 || std::memcmp(magic, "PATCH", 5) != 0)
+  std::vector<uint8_t> patch;
+  std::string path = IpsPathBeside(rom_path);
+  FileRead read = ReadWholeFile(path.c_str(), IPS_FILE_LIMIT, &patch);
+  if (read == FileRead::MISSING)
   {
-    std::fclose(file);
+    path = BuildPerRomFileName(".ips");
+    read = ReadWholeFile(path.c_str(), IPS_FILE_LIMIT, &patch);
+  }
+  if (read != FileRead::OK)
+  {
+    if (read != FileRead::MISSING)
+      ShowFileMessage(MSG_PATCH_UNREAD, "IPS patch %s %s: the game loads without it", path.c_str(),
+                      DescribeFileRead(read, path.c_str()));
     return;
   }
+  if (patch.size() < 5 || std::memcmp(patch.data(), "PATCH", 5) != 0)
+    return;
+  size_t at = 5;
   for (;;)
   {
-    long offset = ReadBigEndianFromFile(file, 3);
+    long offset = ReadBigEndianAt(patch, &at, 3);
     if (offset < 0)
       break;
     if (offset == IPS_END_OF_FILE)
     {
-      long truncate = ReadBigEndianFromFile(file, 3);
+      long truncate = ReadBigEndianAt(patch, &at, 3);
       if (truncate >= 0)
       {
         long new_size = std::max(truncate - adjust, 0L);
@@ -166,7 +180,7 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
       }
       break;
     }
-    long length = ReadBigEndianFromFile(file, 2);
+    long length = ReadBigEndianAt(patch, &at, 2);
     if (length < 0)
       break;
     long pos = offset - adjust;
@@ -177,26 +191,24 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
       if (end > static_cast<long>(MAX_ROM_SIZE))
         break;
       // Bytes that fall before the image (a record inside the removed copier
-      // header) are read and dropped.
-      bool truncated = false;
-      for (long at = pos; at < end; at++)
+      // header) are read and dropped; a record cut short by the end of the
+      // file writes what it holds and ends the patch.
+      const long left = static_cast<long>(patch.size() - at);
+      const bool truncated = length > left;
+      const long count = truncated ? left : length;
+      for (long n = 0; n < count; n++)
       {
-        int byte = std::fgetc(file);
-        if (byte == EOF)
-        {
-          truncated = true;
-          break;
-        }
-        if (at >= 0)
-          target[at] = static_cast<uint8_t>(byte);
+        if (pos + n >= 0)
+          target[pos + n] = patch[at + static_cast<size_t>(n)];
       }
+      at += static_cast<size_t>(count);
       if (truncated)
         break;
     }
     else
     {
-      long count = ReadBigEndianFromFile(file, 2);
-      long value = count < 0 ? -1 : ReadBigEndianFromFile(file, 1);
+      long count = ReadBigEndianAt(patch, &at, 2);
+      long value = count < 0 ? -1 : ReadBigEndianAt(patch, &at, 1);
       if (value < 0)
         break;
       end = pos + count;
@@ -211,5 +223,4 @@ void CMemory::ApplyIpsPatch(const char* rom_path, bool header_removed, int32_t* 
     if (end > *size)
       *size = static_cast<int32_t>(end);
   }
-  std::fclose(file);
 }

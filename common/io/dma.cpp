@@ -144,12 +144,17 @@ void LogSdd1Miss(const DmaChannel& d, uint32_t count, uint8_t bank_register)
 }
 
 // The S-DD1 decompresses when the channel's A address is fixed and $4801
-// enables it.  Returns the special source, or null to read the A bus.
+// enables it.  Returns the special source, or null to read the A bus.  The
+// enable holds for the next DMA only, one it takes part in or not: every
+// DMA clears it.
 const uint8_t* PrepareSdd1Source(const DmaChannel& d, uint32_t count, int32_t* step)
 {
   uint8_t* io = Image();
   if (!d.AAddressFixed || io[0x4801] == 0)
+  {
+    io[0x4801] = 0;
     return nullptr;
+  }
   *step = d.AAddressDecrement ? -1 : 1;
   // The bank register of the source's 1 MB window ($C0-$FF in four groups).
   int32_t group = (int32_t{d.ABank} - 0xC0) >> 4;

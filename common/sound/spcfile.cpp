@@ -3,14 +3,16 @@
 // sound CPU and its timers on their own, 20 ms per frame.
 #include "common/sound/spcfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/reset.h"
 #include "common/settings.h"
@@ -36,6 +38,8 @@ constexpr size_t SPC_SHADOW_COPY_OFFSET = 65920;
 constexpr size_t SPC_SHADOW_OFFSET = 65984;
 // Files of other programs give another version after this common part.
 constexpr size_t SPC_SIGNATURE_PREFIX = 27;
+// Far more than an image and its tags; a larger file is not held in memory.
+constexpr size_t SPC_READ_LIMIT = 16u << 20;
 
 // Player timing: a frame is 1280 steps of 32 instructions; timer 2 advances
 // once per step (64 kHz at 20 ms), timers 0 and 1 once per 8 steps.
@@ -189,28 +193,31 @@ int LoadSpcImage(const uint8_t* data, size_t size)
 
 int LoadSpcFile(const char* path)
 {
-  if (const char* kind = DescribeSpecialFile(path))
+  // Only the image's bytes are used; tags after it (an extended ID666
+  // block) are not looked at.
+  std::vector<uint8_t> file;
+  const FileRead read = ReadWholeFile(path, SPC_READ_LIMIT, &file);
+  if (read == FileRead::SPECIAL)
   {
     char text[600];
-    std::snprintf(text, sizeof(text), "SPC file %s is %s, not a sound file", path, kind);
+    std::snprintf(text, sizeof(text), "SPC file %s %s, not a sound file", path, DescribeFileRead(read, path));
     ShowSpcMessage(text);
     return 1;
   }
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file)
+  if (read == FileRead::MISSING)
   {
     ShowSpcMessage("SPC file cannot be opened");
     return 1;
   }
-  std::vector<uint8_t> data(SPC_FILE_SIZE);
-  size_t size = std::fread(data.data(), 1, data.size(), file);
-  bool read_error = std::ferror(file) != 0;
-  std::fclose(file);
-  if (read_error)
+  if (read != FileRead::OK)
   {
     ShowSpcMessage("SPC file cannot be read");
     return 1;
   }
+  std::vector<uint8_t> data(SPC_FILE_SIZE);
+  const size_t size = std::min(file.size(), data.size());
+  if (size > 0)
+    std::memcpy(data.data(), file.data(), size);
   return LoadSpcImage(data.data(), size);
 }
 

@@ -15,10 +15,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/cpu/bus.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/settings.h"
 
@@ -33,6 +35,8 @@ constexpr uint8_t CHEAT_FILE_MARKER[2] = {0xFE, 0xFC};
 constexpr uint32_t RECORD_NAME_OFFSET = 8;
 constexpr uint32_t RECORD_NAME_READ = 20;    // bytes of the name field taken by the reader
 constexpr uint32_t RECORD_NAME_WRITTEN = 19; // characters of a name the writer keeps
+// Far more than CHEAT_CAPACITY records; a larger file is not held in memory.
+constexpr size_t CHEAT_FILE_LIMIT = 1u << 20;
 
 // ShowCoreMessage numbers of the cheat file (kind 6).
 constexpr int MESSAGE_KIND = 6;
@@ -46,6 +50,7 @@ enum class CheatFileState : uint8_t
   ABSENT, // no file under either name: an empty list
   READ,   // every record was taken
   KEPT,   // the file could not be taken whole: the close leaves it alone
+  UNREAD, // the file could not be read at all (nor is it written at close)
 };
 
 struct CheatFileStatus
@@ -72,10 +77,10 @@ std::string WithCapitalExtension(const std::string& path)
   return out;
 }
 
-void KeepCheatFile(int number, const char* format, const std::string& path)
+void KeepCheatFile(int number, const char* format, const std::string& path, const char* why = "")
 {
   cheat_file.state = CheatFileState::KEPT;
-  std::snprintf(message_text, sizeof(message_text), format, path.c_str());
+  std::snprintf(message_text, sizeof(message_text), format, path.c_str(), why);
   ShowCoreMessage(MESSAGE_KIND, number, message_text);
 }
 
@@ -136,55 +141,45 @@ bool ReadCheatFile(const char* path)
   if (!path)
     return false;
   std::string name = path;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  int error = file ? 0 : errno;
-  if (error == ENOENT)
+  std::vector<uint8_t> bytes;
+  FileRead read = ReadWholeFile(name.c_str(), CHEAT_FILE_LIMIT, &bytes);
+  if (read == FileRead::MISSING)
   {
     std::string older = WithCapitalExtension(name);
     if (older != name)
     {
-      file = std::fopen(older.c_str(), "rb");
-      error = file ? 0 : errno;
-      if (error != ENOENT)
+      read = ReadWholeFile(older.c_str(), CHEAT_FILE_LIMIT, &bytes);
+      if (read != FileRead::MISSING)
         name = older;
-      if (file)
+      if (read == FileRead::OK)
         cheat_file.path = older;
     }
   }
-  if (!file)
+  if (read == FileRead::MISSING)
+    return false;
+  if (read != FileRead::OK)
   {
-    if (error != ENOENT)
-      KeepCheatFile(MSG_UNREADABLE, "Cannot read cheat file %s; it is left as it is", name);
+    KeepCheatFile(MSG_UNREADABLE, "Cheat file %s %s; it is left as it is", name,
+                  DescribeFileRead(read, name.c_str()));
+    cheat_file.state = CheatFileState::UNREAD;
     return false;
   }
 
-  uint8_t record[CHEAT_FILE_RECORD_SIZE];
-  bool too_many = false, cut = false;
-  for (;;)
-  {
-    size_t got = std::fread(record, 1, sizeof(record), file);
-    if (got < sizeof(record))
-    {
-      cut = got > 0;
-      break;
-    }
-    if (g_Cheats.Count == CHEAT_CAPACITY)
-    {
-      too_many = true;
-      break;
-    }
-    FillEntry(g_Cheats.Entries[g_Cheats.Count++], record);
-  }
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  const size_t records = bytes.size() / CHEAT_FILE_RECORD_SIZE;
+  const size_t taken = records < CHEAT_CAPACITY ? records : CHEAT_CAPACITY;
+  for (size_t n = 0; n < taken; n++)
+    FillEntry(g_Cheats.Entries[g_Cheats.Count++], bytes.data() + n * CHEAT_FILE_RECORD_SIZE);
   cheat_file.state = CheatFileState::READ;
-  if (failed)
-    KeepCheatFile(MSG_UNREADABLE, "Cannot read cheat file %s; it is left as it is", name);
-  else if (too_many)
+  if (records > CHEAT_CAPACITY)
     KeepCheatFile(MSG_TOO_MANY, "Cheat file %s holds more than 75 cheats: the first 75 are used", name);
-  else if (cut)
+  else if (bytes.size() % CHEAT_FILE_RECORD_SIZE != 0)
     KeepCheatFile(MSG_CUT_RECORD, "Cheat file %s ends in a cut record: the whole records are used", name);
   return true;
+}
+
+const char* DescribeUnreadCheatFile()
+{
+  return cheat_file.state == CheatFileState::UNREAD ? message_text : nullptr;
 }
 
 bool WriteCheatFile(const char* path)
@@ -193,7 +188,7 @@ bool WriteCheatFile(const char* path)
     return false;
   // The file could not be taken whole: writing the list back would lose
   // what the list does not hold.
-  if (cheat_file.state == CheatFileState::KEPT)
+  if (cheat_file.state == CheatFileState::KEPT || cheat_file.state == CheatFileState::UNREAD)
     return true;
   if (g_Cheats.Count == 0)
   {

@@ -40,10 +40,14 @@ constexpr uint32_t CHEAT_FILE_RECORD_SIZE = 28;
 // Replaces the list with the file's records.  A missing file gives an empty
 // list; when no file of that name exists, the same name with the extension
 // in capitals (what older builds wrote) is read instead.  True when a file
-// was opened.  A file that cannot be taken whole (unreadable, more than
+// was read.  A file that cannot be taken whole (unreadable, more than
 // CHEAT_CAPACITY records, a cut last record) gives what could be read, a
 // message, and is left as it stands by WriteCheatFile.
 bool ReadCheatFile(const char* path);
+// The message of the last ReadCheatFile when the game's cheat file is there
+// but could not be read at all (a directory, a FIFO, a device, a file that
+// does not open); null otherwise.
+const char* DescribeUnreadCheatFile();
 // Stores the list through a temporary file renamed over the old one; an empty
 // list deletes the file.  False when the file could not be written, in which
 // case the old file is kept.

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 #include "common/byteorder.h"
-#include "common/filekind.h"
+#include "common/fileio.h"
 #include "common/host.h"
 
 namespace
@@ -16,8 +17,8 @@ namespace
 constexpr int MESSAGE_KIND = 4;
 constexpr int MSG_FREEZE_FILE_OPEN = 16;
 
-// Bytes asked of zlib per read, well below its buffer of 8 KB.
-constexpr uint32_t FREEZE_READ_PIECE = 4096;
+// The first two bytes of a gzip stream.
+constexpr uint8_t GZIP_MAGIC[2] = {0x1F, 0x8B};
 
 // A value of `width` bytes (1, 2, 4 or 8) as the host keeps it.
 uint64_t ReadHostValue(const uint8_t* at, int32_t width)
@@ -134,15 +135,6 @@ bool SkipFreezeBytes(FreezeReader* reader, uint32_t n)
   return true;
 }
 
-bool FileExists(const char* name)
-{
-  std::FILE* f = std::fopen(name, "rb");
-  if (!f)
-    return false;
-  std::fclose(f);
-  return true;
-}
-
 // The write in progress: its stream, the temporary file it goes to and the
 // file it replaces.
 struct PendingFreezeWrite
@@ -153,11 +145,11 @@ struct PendingFreezeWrite
 };
 PendingFreezeWrite pending_write;
 
-void ShowOpenFailure(const char* format, const char* name)
+void ShowOpenFailure(const char* format, const char* name, const char* why = "")
 {
   // The renderer keeps the text's pointer while the message is shown.
   static char message[600];
-  std::snprintf(message, sizeof(message), format, name);
+  std::snprintf(message, sizeof(message), format, name, why);
   ShowCoreMessage(MESSAGE_KIND, MSG_FREEZE_FILE_OPEN, message);
 }
 
@@ -216,11 +208,24 @@ bool WriteFreezeStructBlock(gzFile file, const FreezeBlockLayout& layout, const 
   return WriteFreezeRawBlock(file, layout.Tag, block.get(), layout.Length);
 }
 
-FreezeReader StartFreezeReader(gzFile file)
+FreezeReader::~FreezeReader()
 {
-  FreezeReader reader{};
-  reader.File = file;
-  return reader;
+  if (Inflating)
+    inflateEnd(&Stream);
+}
+
+void StartFreezeReader(FreezeReader* reader, const uint8_t* data, size_t size)
+{
+  reader->Data = data;
+  reader->Size = size;
+  reader->Packed = size >= 2 && data[0] == GZIP_MAGIC[0] && data[1] == GZIP_MAGIC[1];
+  if (!reader->Packed)
+    return;
+  // 15 window bits plus 16: a gzip header and trailer around the data.
+  reader->Inflating = inflateInit2(&reader->Stream, 15 + 16) == Z_OK;
+  reader->Failed = !reader->Inflating;
+  reader->Stream.next_in = const_cast<Bytef*>(data);
+  reader->Stream.avail_in = size > UINT32_MAX ? UINT32_MAX : static_cast<uInt>(size);
 }
 
 uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n)
@@ -234,25 +239,31 @@ uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n)
     std::memmove(reader->Pending, reader->Pending + done, reader->PendingBytes - done);
     reader->PendingBytes -= done;
   }
-  while (done < n && !reader->Failed)
+  if (!reader->Packed)
   {
-    // Small requests keep zlib inflating into its own buffer: a request of
-    // its buffer's size or more is inflated straight into ours, and when
-    // that ends with the last data byte zlib answers the next read with a
-    // plain end without looking at the stream's checksum and length (so a
-    // file with the trailer cut off or its last data damaged would pass).
-    const uint32_t piece = n - done < FREEZE_READ_PIECE ? n - done : FREEZE_READ_PIECE;
-    int got = gzread(reader->File, to + done, piece);
-    if (got <= 0)
+    const size_t left = reader->Size - reader->Position;
+    const uint32_t piece = n - done < left ? n - done : static_cast<uint32_t>(left);
+    if (piece > 0)
+      std::memcpy(to + done, reader->Data + reader->Position, piece);
+    reader->Position += piece;
+    return done + piece;
+  }
+  z_stream& z = reader->Stream;
+  while (done < n && !reader->Failed && !reader->Ended)
+  {
+    z.next_out = to + done;
+    z.avail_out = n - done;
+    const int result = inflate(&z, Z_NO_FLUSH);
+    done = n - z.avail_out;
+    if (result == Z_STREAM_END)
     {
-      // An error, or a gzip stream that ends before its end (its data or
-      // its checksum cut off), which gzread reports as a plain end.
-      int error = Z_OK;
-      gzerror(reader->File, &error);
-      reader->Failed = got < 0 || error != Z_OK;
-      break;
+      // The stored checksum and length matched.  Nothing may follow the
+      // stream: neither another stream nor stray bytes.
+      reader->Ended = true;
+      reader->Failed = z.avail_in > 0;
     }
-    done += static_cast<uint32_t>(got);
+    else if (result != Z_OK)
+      reader->Failed = true; // damaged data, or the file ends inside the stream
   }
   return done;
 }
@@ -306,11 +317,40 @@ int ReadFreezeStructBlock(FreezeReader* reader, const FreezeBlockLayout& layout,
   return ReadFreezeRawBlock(reader, layout.Tag, out, layout.Length);
 }
 
+std::string CompleteFreezeFileName(const char* path)
+{
+  std::string name = path ? path : "";
+  const size_t slash = name.find_last_of("/\\");
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (!name.empty() && name.find('.', base) == std::string::npos)
+    name += ".000";
+  return name;
+}
+
+bool ReadFreezeFileBytes(const char* path, std::vector<uint8_t>* bytes)
+{
+  const std::string name = CompleteFreezeFileName(path);
+  const FileRead read = ReadWholeFile(name.c_str(), FREEZE_FILE_LIMIT, bytes);
+  if (read == FileRead::OK)
+    return true;
+  // A slot that was never saved is no error.
+  if (read != FileRead::MISSING)
+    ShowOpenFailure("Freeze file \"%s\" %s", name.c_str(), DescribeFileRead(read, name.c_str()));
+  return false;
+}
+
 bool OpenFreezeFileStream(const char* name, bool reading, gzFile* file)
 {
   *file = nullptr;
   if (!name || !name[0])
     return false;
+  // A FIFO would block the open, and the write's rename would put a file in
+  // the place of the FIFO or device the user made.
+  if (const char* kind = DescribeSpecialFile(name))
+  {
+    ShowOpenFailure("Freeze file \"%s\" is %s, not a saved state", name, kind);
+    return false;
+  }
   if (reading)
   {
     *file = gzopen(name, "rb");
@@ -325,15 +365,10 @@ bool OpenFreezeFileStream(const char* name, bool reading, gzFile* file)
   }
   // The old file is replaced by a rename, which a read-only file would not
   // stop: it is kept as the user protected it.
-  if (FileExists(name))
+  if (::access(name, F_OK) == 0 && ::access(name, W_OK) != 0)
   {
-    std::FILE* update = std::fopen(name, "r+b");
-    if (!update)
-    {
-      ShowOpenFailure(read_only, name);
-      return false;
-    }
-    std::fclose(update);
+    ShowOpenFailure(read_only, name);
+    return false;
   }
   std::string temporary = std::string(name) + ".tmp";
   *file = gzopen(temporary.c_str(), "wb");

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 #include <zlib.h>
 
 // Freeze files (saved states): the container and the block codec.
@@ -157,22 +159,39 @@ bool WriteFreezeRawBlock(gzFile file, const char* tag, const void* bytes, uint32
 // a block of zeros.
 bool WriteFreezeStructBlock(gzFile file, const FreezeBlockLayout& layout, const void* record);
 
-// Reading goes through a reader that can put one block header back: a block
-// that is absent leaves the stream at its header, for the next read.
+// Reading goes through a reader over the whole file in memory.  A gzip
+// stream (the usual form) is inflated as it is read; a file of any other
+// form is the stream itself, stored uncompressed.  The reader can put one
+// block header back: a block that is absent leaves the stream at its
+// header, for the next read.
 struct FreezeReader
 {
-  gzFile File;
-  uint8_t Pending[FREEZE_BLOCK_HEADER_SIZE]; // bytes put back, read again first
-  uint32_t PendingBytes;
-  bool Failed; // the stream reported damaged data
+  const uint8_t* Data = nullptr; // the file, which outlives the reader
+  size_t Size = 0;
+  size_t Position = 0; // the next byte of a stored file
+  bool Packed = false; // the file is a gzip stream
+  bool Ended = false;  // its end was reached, and its checksum and length matched
+  bool Inflating = false;
+  z_stream Stream = {};
+  uint8_t Pending[FREEZE_BLOCK_HEADER_SIZE] = {}; // bytes put back, read again first
+  uint32_t PendingBytes = 0;
+  // The gzip stream is damaged or cut short, or bytes follow its end.
+  bool Failed = false;
+
+  FreezeReader() = default;
+  FreezeReader(const FreezeReader&) = delete;
+  FreezeReader& operator=(const FreezeReader&) = delete;
+  ~FreezeReader();
 };
 
-FreezeReader StartFreezeReader(gzFile file);
+// Starts reading the `size` bytes of a file.
+void StartFreezeReader(FreezeReader* reader, const uint8_t* data, size_t size);
 // Reads up to n bytes; returns how many arrived.
 uint32_t ReadFreezeBytes(FreezeReader* reader, void* out, uint32_t n);
 // After the last block: true when the stream ends there and is not damaged
-// (reaching the end of a gzip stream verifies its stored checksum).
-// Anything after the last block, a block cut short among it, is false.
+// (reaching the end of a gzip stream verifies its stored checksum) and no
+// byte follows the gzip stream.  Anything after the last block, a block cut
+// short among it, is false.
 bool FinishFreezeReader(FreezeReader* reader);
 
 // Reads one block of the given tag into `room` bytes: 1 when it was there and
@@ -195,13 +214,29 @@ struct FreezeBuffer
 int ReadFreezeRawBlock(FreezeReader* reader, const char* tag, FreezeBuffer* out, uint32_t size);
 int ReadFreezeStructBlock(FreezeReader* reader, const FreezeBlockLayout& layout, FreezeBuffer* out);
 
+// The most a freeze file may take on disk.  A file of the format holds at
+// most a few dozen blocks of under a megabyte each; larger files are
+// refused rather than held in memory.
+constexpr size_t FREEZE_FILE_LIMIT = 32u << 20;
+
+// The name of a freeze file: a path whose file name has no extension gets
+// ".000".
+std::string CompleteFreezeFileName(const char* path);
+
+// Reads the whole freeze file at `path` (its name completed) for a load.
+// False when there is none, or it cannot be taken: a directory, a FIFO or
+// a device, a file too large or one that cannot be read, which says why on
+// screen.
+bool ReadFreezeFileBytes(const char* path, std::vector<uint8_t>* bytes);
+
 // What the hosts' OpenFreezeFile and CloseFreezeFile do once the file's name
 // is complete with its extension.  A stream opened for writing goes into a
 // temporary file beside the named one (its name plus ".tmp"); closing it
 // with `keep` renames it over the named file when every byte reached the
 // disk, and otherwise removes it, so the old file is replaced only by a
 // whole new one.  A write that cannot start says why on screen.  One write
-// is open at a time.
+// is open at a time.  A stream opened for reading is never one of a file
+// that is not a regular file.
 bool OpenFreezeFileStream(const char* name, bool reading, gzFile* file);
 // True when the stream closed cleanly and, for a write, the file was replaced.
 bool CloseFreezeFileStream(gzFile file, bool keep);

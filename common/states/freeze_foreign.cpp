@@ -1,9 +1,6 @@
 #include "common/states/freeze_foreign.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
@@ -428,40 +425,17 @@ void ApplyForeignFile(const uint8_t* file, const ForeignLayout& layout)
     RestoreSuperFxState();
 }
 
-// Reads the whole file the loaded cartridge needs into one buffer; null when
-// it cannot be opened, is not of this format or ends early.
-std::unique_ptr<uint8_t[]> ReadForeignFile(const char* path, ForeignLayout* layout)
-{
-  std::FILE* stream = std::fopen(path, "rb");
-  if (!stream)
-    return nullptr;
-  uint8_t header[HEADER_BYTES];
-  std::unique_ptr<uint8_t[]> file;
-  if (std::fread(header, 1, HEADER_BYTES, stream) == HEADER_BYTES &&
-      std::memcmp(header, FOREIGN_SIGNATURE, SIGNATURE_BYTES) == 0)
-  {
-    *layout = LayOutForeignFile(header);
-    file.reset(new (std::nothrow) uint8_t[layout->End]);
-    if (file)
-    {
-      std::memcpy(file.get(), header, HEADER_BYTES);
-      const size_t rest = layout->End - HEADER_BYTES;
-      if (std::fread(file.get() + HEADER_BYTES, 1, rest, stream) != rest)
-        file.reset();
-    }
-  }
-  std::fclose(stream);
-  return file;
-}
-
 } // namespace
 
-bool ImportForeignSaveState(const char* path)
+bool ImportForeignSaveState(const uint8_t* file, size_t size)
 {
-  ForeignLayout layout;
-  std::unique_ptr<uint8_t[]> file = ReadForeignFile(path, &layout);
-  if (!file || !AcceptForeignFile(file.get(), layout))
+  // The file must hold what the loaded cartridge needs; bytes after that
+  // are not looked at.
+  if (size < HEADER_BYTES || std::memcmp(file, FOREIGN_SIGNATURE, SIGNATURE_BYTES) != 0)
     return false;
-  ApplyForeignFile(file.get(), layout);
+  const ForeignLayout layout = LayOutForeignFile(file);
+  if (size < layout.End || !AcceptForeignFile(file, layout))
+    return false;
+  ApplyForeignFile(file, layout);
   return true;
 }

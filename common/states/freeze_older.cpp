@@ -447,22 +447,13 @@ void ApplyOlderFreezeFile(const LoadedOlderFile& loaded)
 
 } // namespace
 
-int ReadOlderFreezeStream(gzFile file)
+int ReadOlderFreezeStream(const uint8_t* file, size_t size)
 {
-  FreezeReader reader = StartFreezeReader(file);
+  FreezeReader reader;
+  StartFreezeReader(&reader, file, size);
   LoadedOlderFile loaded;
   const int result = ReadOlderFreezeFile(&reader, &loaded);
   if (result == 1)
     ApplyOlderFreezeFile(loaded);
   return result;
-}
-
-bool LoadOlderFreezeFile(const char* path)
-{
-  gzFile file = nullptr;
-  if (!OpenFreezeFile(path, true, &file))
-    return false;
-  const int result = ReadOlderFreezeStream(file);
-  CloseFreezeFile(file, false);
-  return result == 1;
 }

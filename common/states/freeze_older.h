@@ -1,6 +1,7 @@
 #pragma once
 
-#include <zlib.h>
+#include <cstddef>
+#include <cstdint>
 
 // Freeze files of the older format, read only.  A gzip stream like a current
 // freeze file, but its records are little-endian memory images instead of
@@ -26,11 +27,9 @@
 constexpr char OLDER_FREEZE_SIGNATURE[] = "#!tarvex";
 constexpr int OLDER_FREEZE_LAST_VERSION = 4;
 
-// Reads and applies one older freeze file: 1 loaded; -1 not this format, or
-// a block missing, cut short or holding a value the machine cannot take; -2
-// a version above 4.  Every block is read and checked before the machine
-// changes: on -1 and -2 nothing has.
-int ReadOlderFreezeStream(gzFile file);
-// Opens the path as a freeze file; true only when ReadOlderFreezeStream
-// loaded it.
-bool LoadOlderFreezeFile(const char* path);
+// Reads and applies one older freeze file from its bytes (a gzip stream or
+// the stream stored as it is): 1 loaded; -1 not this format, or a block
+// missing, cut short or holding a value the machine cannot take, or bytes
+// after the gzip stream; -2 a version above 4.  Every block is read and
+// checked before the machine changes: on -1 and -2 nothing has.
+int ReadOlderFreezeStream(const uint8_t* file, size_t size);

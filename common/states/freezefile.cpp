@@ -1,6 +1,7 @@
 #include "common/states/freezefile.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
@@ -378,9 +379,10 @@ bool WriteFreezeStream(gzFile file)
   return ok;
 }
 
-int ReadFreezeStream(gzFile file)
+int ReadFreezeStream(const uint8_t* file, size_t size)
 {
-  FreezeReader reader = StartFreezeReader(file);
+  FreezeReader reader;
+  StartFreezeReader(&reader, file, size);
   LoadedFreezeFile loaded;
   int result = ReadFreezeFile(&reader, &loaded);
   if (result == 1)
@@ -399,18 +401,18 @@ bool SaveFreezeFile(const char* path)
 
 bool LoadFreezeFile(const char* path)
 {
-  if (LoadOlderFreezeFile(path))
-    return true;
-  if (ImportForeignSaveState(path))
-    return true;
-  gzFile file = nullptr;
-  if (!OpenFreezeFile(path, true, &file))
+  // The file is read once, whole, and each format tried on its bytes.
+  std::vector<uint8_t> file;
+  if (!ReadFreezeFileBytes(path, &file))
     return false;
-  const int result = ReadFreezeStream(file);
+  if (ReadOlderFreezeStream(file.data(), file.size()) == 1)
+    return true;
+  if (ImportForeignSaveState(file.data(), file.size()))
+    return true;
+  const int result = ReadFreezeStream(file.data(), file.size());
   if (result == -2)
     ShowCoreMessage(MESSAGE_KIND, MSG_FREEZE_VERSION, "Incompatable Velmor freeze file format version");
   else if (result != 1)
     ShowCoreMessage(MESSAGE_KIND, MSG_FREEZE_FORMAT, "File not in Velmor freeze format");
-  CloseFreezeFile(file, false);
   return result == 1;
 }

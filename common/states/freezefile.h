@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <zlib.h>
 
 // Saved states: the whole machine written into one freeze file and restored
@@ -39,10 +41,12 @@ bool LoadFreezeFile(const char* path);
 
 // One freeze file into an open stream; false when a write failed.
 bool WriteFreezeStream(gzFile file);
-// Reads and applies one freeze file: 1 loaded; -1 not this format, a block
-// missing, unreadable or holding a value the machine cannot take; -2 a newer
-// format version.  On -1 and -2 nothing in the machine has changed.
-int ReadFreezeStream(gzFile file);
+// Reads and applies one freeze file from its bytes (a gzip stream, or the
+// stream stored as it is): 1 loaded; -1 not this format, a block missing,
+// unreadable or holding a value the machine cannot take, or bytes after the
+// gzip stream; -2 a newer format version.  On -1 and -2 nothing in the
+// machine has changed.
+int ReadFreezeStream(const uint8_t* file, size_t size);
 
 // What every reader of a saved state does (the older format and the foreign
 // import too).  The message of a state taken from another ROM file, not

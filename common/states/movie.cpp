@@ -5,12 +5,12 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 #include <zlib.h>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/cpu_regs.h"
@@ -518,32 +518,6 @@ bool TrailerFits(const uint8_t* buffer)
 // never much longer than the buffer.
 constexpr size_t MOVIE_FILE_LIMIT = 2 * MOVIE_BUFFER_SIZE;
 
-// The file's bytes, up to one more than MOVIE_FILE_LIMIT; false when it does
-// not open.
-bool ReadMovieFileBytes(const char* path, std::vector<uint8_t>* bytes)
-{
-  // A named pipe or a device would block the read or never end.
-  struct stat info;
-  if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-    return false;
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file)
-    return false;
-  constexpr size_t CHUNK = 256 * 1024;
-  while (bytes->size() <= MOVIE_FILE_LIMIT)
-  {
-    const size_t used = bytes->size();
-    bytes->resize(used + CHUNK);
-    const size_t got = std::fread(bytes->data() + used, 1, CHUNK, file);
-    bytes->resize(used + got);
-    if (got < CHUNK)
-      break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
-
 // A gzip stream that holds exactly the buffer, whole: inflate reaches the
 // stream's end only after its stored checksum and length matched, and
 // nothing may follow it.
@@ -582,12 +556,13 @@ bool UnpackMovieFile(const std::vector<uint8_t>& bytes, uint8_t* out)
 MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out)
 {
   std::vector<uint8_t> bytes;
-  if (!ReadMovieFileBytes(path, &bytes))
+  const FileRead read = ReadWholeFile(path, MOVIE_FILE_LIMIT, &bytes);
+  if (read == FileRead::MISSING || read == FileRead::SPECIAL || read == FileRead::FAILED)
   {
     ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
     return MOVIE_FILE_MISSING;
   }
-  if (bytes.size() > MOVIE_FILE_LIMIT || !UnpackMovieFile(bytes, out) || !TrailerFits(out))
+  if (read != FileRead::OK || !UnpackMovieFile(bytes, out) || !TrailerFits(out))
   {
     ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
     return MOVIE_FILE_DAMAGED;

@@ -518,41 +518,55 @@ std::vector<Bytes> BuildCabinetSet(const std::vector<CabFixtureFile>& files, con
   size_t count = names.size();
   // Cabinet k ends inside block split[k]: its first half stays in cabinet k.
   std::vector<std::vector<Piece>> pieces(count);
-  std::vector<uint64_t> decoded_end(count, 0); // decoded bytes completed by the end of cabinet k
+  // Each block's first decoded byte, and the first and last cabinet that
+  // hold a piece of it.
+  std::vector<uint64_t> block_start(blocks.size());
+  std::vector<size_t> first_cab(blocks.size()), last_cab(blocks.size());
   size_t cab = 0;
   uint64_t done = 0;
   for (size_t i = 0; i < blocks.size(); i++)
   {
+    block_start[i] = done;
+    first_cab[i] = cab;
     size_t split_at = count > 1 ? (cab + 1) * blocks.size() / count : blocks.size();
     if (cab + 1 < count && i == std::min(split_at, blocks.size() - 1) && blocks[i].data.size() >= 2)
     {
       size_t half = blocks[i].data.size() / 2;
       pieces[cab].push_back(
           {Bytes(blocks[i].data.begin(), blocks[i].data.begin() + static_cast<long>(half)), 0});
-      decoded_end[cab] = done;
       cab++;
       pieces[cab].push_back(
           {Bytes(blocks[i].data.begin() + static_cast<long>(half), blocks[i].data.end()), blocks[i].decoded});
     }
     else
       pieces[cab].push_back({blocks[i].data, blocks[i].decoded});
+    last_cab[i] = cab;
     done += blocks[i].decoded;
   }
-  decoded_end[count - 1] = done;
+  // The block that holds decoded byte `at` (the last one for the end).
+  auto block_of = [&](uint64_t at)
+  {
+    size_t b = 0;
+    while (b + 1 < blocks.size() && block_start[b + 1] <= at)
+      b++;
+    return b;
+  };
   std::vector<Bytes> cabinets;
   for (size_t k = 0; k < count; k++)
   {
-    uint64_t begin = k == 0 ? 0 : decoded_end[k - 1];
-    uint64_t end = decoded_end[k];
+    // A file is listed in every cabinet that holds a piece of its data, as
+    // cabinet makers list it: continued to the next cabinet while its data
+    // goes on there, continued from the previous one where it began there.
     std::vector<FileEntry> entries;
     for (size_t f = 0; f < files.size(); f++)
     {
       uint64_t fs = ranges[f].first, fe = fs + ranges[f].second;
-      bool overlaps = fe > fs ? fs < end && fe > begin : fs >= begin && (fs < end || k + 1 == count);
-      if (!overlaps)
+      size_t from = blocks.empty() ? 0 : fe > fs ? first_cab[block_of(fs)] : last_cab[block_of(fs)];
+      size_t to = blocks.empty() ? 0 : fe > fs ? last_cab[block_of(fe - 1)] : from;
+      if (k < from || k > to)
         continue;
-      bool starts_before = fs < begin;
-      bool ends_after = fe > end;
+      bool starts_before = from < k;
+      bool ends_after = to > k;
       uint16_t index = starts_before && ends_after ? CAB_FILE_CONTINUED_BOTH
                        : starts_before             ? CAB_FILE_CONTINUED_FROM_PREVIOUS
                        : ends_after                ? CAB_FILE_CONTINUED_TO_NEXT

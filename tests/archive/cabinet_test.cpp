@@ -129,6 +129,32 @@ TEST_F(CabinetTest, WrittenCabinetsAndSetsExtract)
   }
 }
 
+TEST_F(CabinetTest, EveryContinuedFileOfAJoinedFolderIsListed)
+{
+  // Two cabinets whose one folder holds a readme and the game, and whose
+  // first data block is split between them: both files begin in the first
+  // cabinet and end in the second, and both are continued there.
+  const std::vector<CabFixtureFile> files = {{"readme.txt", MakePayload(3000, 16)},
+                                             {"game.sfc", MakePayload(20000, 17)}};
+  const std::vector<std::string> names = {"split-1.cab", "split-2.cab"};
+  for (uint16_t method : {CAB_METHOD_STORED, CAB_METHOD_MSZIP})
+  {
+    SCOPED_TRACE(method);
+    CabOptions o;
+    o.method = method;
+    auto cabinets = BuildCabinetSet(files, o, names);
+    ExpectCabextractAgrees(folder_, names, cabinets, files);
+    auto listed = ExtractAll(Path(names[0]));
+    ASSERT_EQ(listed.size(), files.size());
+    for (size_t i = 0; i < files.size(); i++)
+    {
+      EXPECT_EQ(listed[i].name, files[i].name);
+      EXPECT_TRUE(listed[i].extracted);
+      EXPECT_TRUE(listed[i].data == files[i].data) << files[i].name;
+    }
+  }
+}
+
 TEST_F(CabinetTest, ExtractionOrderRestartsOrContinuesTheFolder)
 {
   std::vector<CabFixtureFile> files = {{"a.bin", MakePayload(70000, 6)}, {"b.bin", MakePayload(50000, 7)}};
@@ -170,9 +196,14 @@ TEST_F(CabinetTest, EmbeddedCabinetsAreFound)
     const char* name;
     size_t before;
     bool with_decoy;
+    size_t after = 100; // data after the cabinet
   } cases[] = {
-      {"even", 1000, false},      {"odd", 1001, false},  {"straddle", 490, false},
-      {"chunk-edge", 492, false}, {"decoy", 3000, true},
+      {"even", 1000, false},
+      {"odd", 1001, false},
+      {"straddle", 490, false},
+      {"chunk-edge", 492, false},
+      {"decoy", 3000, true},
+      {"ends-the-file", 1000, false, 0}, // a stub and the cabinet: the usual self-extractor
   };
   for (const Case& c : cases)
   {
@@ -181,7 +212,7 @@ TEST_F(CabinetTest, EmbeddedCabinetsAreFound)
     if (c.with_decoy)
       std::copy(decoy.begin(), decoy.end(), file.begin() + 700);
     file.insert(file.end(), cab.begin(), cab.end());
-    file.insert(file.end(), 100, 0x90); // data after the cabinet
+    file.insert(file.end(), c.after, 0x90);
     std::string path = Path(std::string(c.name) + ".exe");
     ASSERT_TRUE(WriteFileBytes(path, file));
     auto listed = ExtractAll(path);

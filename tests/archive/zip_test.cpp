@@ -157,7 +157,9 @@ TEST_F(ZipReaderTest, ArchivesThatDoNotOpen)
   // ones and nothing opens; with entries sized in zip64 fields alone the
   // local header disagrees with the directory.
   Make("zip -q -fz z64.zip game.sfc");
-  EXPECT_EQ(ZipOpenArchive(Path("z64.zip").c_str()), nullptr);
+  int failure = UNZ_OK;
+  EXPECT_EQ(ZipOpenArchive(Path("z64.zip").c_str(), &failure), nullptr);
+  EXPECT_EQ(failure, UNZ_ZIP64);
   Bytes z64 = ReadFileBytes(Path("z64.zip"));
   size_t central = 0;
   for (size_t i = 0; i + 4 <= z64.size(); i++)

@@ -119,7 +119,7 @@ void ExpectArchivesRunAsTheirImage(const std::string& folder, const std::vector<
   }
 }
 
-ProcessResult RunVelmorRun(const std::vector<std::string>& args)
+ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_limit_seconds)
 {
   ProcessResult result;
   std::string folder = MakeTempFolder();
@@ -131,6 +131,9 @@ ProcessResult RunVelmorRun(const std::vector<std::string>& args)
     std::FILE* err = std::freopen(err_path.c_str(), "w", stderr);
     (void)out;
     (void)err;
+    // The alarm outlives the exec: a run that hangs is ended by it.
+    if (time_limit_seconds > 0)
+      alarm(time_limit_seconds);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(VELMOR_RUN_PATH));
     for (const std::string& arg : args)

@@ -27,6 +27,7 @@ target_sources(win-tests PRIVATE
   tests/win/settings/sheet_driver.cpp
   tests/win/settings/sheet_test.cpp
   tests/win/sound_input_test.cpp
+  tests/win/special_files_test.cpp
   tests/win/startup_test.cpp
 )
 velmor_add_fixture_rom(backdrop)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cart/memmap.h"
+#include "common/fileio.h"
 #include "common/settings.h"
 #include "extras/cdaudio.h"
 #include "platform/app.h"

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/chips/bsx/bsx_keys.h"
+#include "common/fileio.h"
 #include "common/frame.h"
 #include "common/host.h"
 #include "common/render/gfx.h"
@@ -298,15 +300,18 @@ std::string BuildBiosPath(const char* file)
   return SaveFolder() + "BIOS/" + file;
 }
 
-long ReadAddOnImage(const char* path, uint8_t* buffer, size_t size, uint8_t blank)
+bool ReadAddOnImage(const char* path, uint8_t* buffer, size_t size, uint8_t blank, size_t* read)
 {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file)
-    return -1;
+  std::vector<uint8_t> file;
+  if (ReadWholeFile(path, ADD_ON_FILE_LIMIT, &file) != FileRead::OK)
+    return false;
+  const size_t taken = file.size() < size ? file.size() : size;
   std::memset(buffer, blank, size);
-  const size_t read = std::fread(buffer, 1, size, file);
-  std::fclose(file);
-  return static_cast<long>(read);
+  if (taken > 0)
+    std::memcpy(buffer, file.data(), taken);
+  if (read)
+    *read = taken;
+  return true;
 }
 
 bool IsBsxLoRomTitle()
@@ -326,12 +331,9 @@ bool BsxHeaderBegins(bool hirom, const char* key)
 
 bool BsxBiosAvailable()
 {
-  std::FILE* file = std::fopen(BuildBiosPath("BSXBIOS.BIN").c_str(), "rb");
-  if (!file)
-    return false;
-  const bool holds = std::fgetc(file) != EOF;
-  std::fclose(file);
-  return holds;
+  std::vector<uint8_t> file;
+  return ReadWholeFile(BuildBiosPath("BSXBIOS.BIN").c_str(), ADD_ON_FILE_LIMIT, &file) == FileRead::OK &&
+         !file.empty();
 }
 
 namespace
@@ -341,7 +343,10 @@ namespace
 // open or holds nothing.
 bool BsxReadBios()
 {
-  return ReadAddOnImage(BuildBiosPath("BSXBIOS.BIN").c_str(), g_Memory.BsxBiosBuffer, BSX_BIOS_SIZE, 0) > 0;
+  size_t read = 0;
+  return ReadAddOnImage(BuildBiosPath("BSXBIOS.BIN").c_str(), g_Memory.BsxBiosBuffer, BSX_BIOS_SIZE, 0,
+                        &read) &&
+         read > 0;
 }
 
 // The three steps of the layout: the BIOS (read again when the file is
@@ -357,12 +362,12 @@ bool BsxLoadBios()
 bool BsxLoadPsram()
 {
   // A game without a pack file gets a blank pack, not the last game's.
-  const long read = ReadAddOnImage(BuildBsxPath("bsxpsrm", ".psr"), g_Memory.BsxPsramBuffer, BSX_PSRAM_SIZE,
+  const bool read = ReadAddOnImage(BuildBsxPath("bsxpsrm", ".psr"), g_Memory.BsxPsramBuffer, BSX_PSRAM_SIZE,
                                    BLANK_PACK_BYTE);
-  if (read < 0)
+  if (!read)
     std::memset(g_Memory.BsxPsramBuffer, BLANK_PACK_BYTE, BSX_PSRAM_SIZE);
   std::memcpy(Rom() + PSRAM_AT, g_Memory.BsxPsramBuffer, BSX_PSRAM_SIZE);
-  return read >= 0;
+  return read;
 }
 
 void BsxLayoutBios()

@@ -19,8 +19,9 @@
 //                        a file)
 //   seven 32 KB pieces   BIOS $48000-$7FFFF, at $398000 + $10000 x k (HiROM)
 //                        or $300000 + $8000 x k (LoROM)
-// A title without the BIOS is refused at load (the loader reads the BIOS
-// first).  The save folder is the folder of the game's per-game files.
+// Without the BIOS such an image loads as the plain cartridge its header
+// describes (the loader looks for the BIOS first).  The save folder is the
+// folder of the game's per-game files.
 //
 // Per title (header keys in Shift-JIS) the system keeps a broadcast day
 // counter in work RAM, steps it by key, switches the week mode of the Zelda
@@ -44,10 +45,14 @@ extern BsxBroadcastState g_BsxBroadcast;
 const char* BuildBsxPath(const char* sub_folder, const char* suffix);
 // Save folder + "/BIOS/" + the file name.
 std::string BuildBiosPath(const char* file);
-// Reads up to `size` bytes of an image file into the buffer, after filling
-// it with `blank`: the bytes read, or -1 when the file does not open (the
-// buffer then stays as it was).
-long ReadAddOnImage(const char* path, uint8_t* buffer, size_t size, uint8_t blank);
+// The most an add-on image file (a BIOS, a memory pack) may hold; only its
+// first bytes are used.
+constexpr size_t ADD_ON_FILE_LIMIT = 16u << 20;
+// Reads the first `size` bytes of an image file into the buffer, after
+// filling it with `blank`, and gives how many it took.  False when the file
+// is not there or cannot be read (see ReadWholeFile): the buffer then stays
+// as it was.
+bool ReadAddOnImage(const char* path, uint8_t* buffer, size_t size, uint8_t blank, size_t* read = nullptr);
 
 // The BIOS file opens and holds something (the loader's look before a load).
 bool BsxBiosAvailable();

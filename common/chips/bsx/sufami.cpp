@@ -26,8 +26,10 @@ bool IsSufamiTurboImage(const uint8_t* image, size_t size)
 
 bool SufamiReadBios()
 {
-  return ReadAddOnImage(BuildBiosPath("SFMTBIOS.BIN").c_str(), g_Memory.SufamiBiosBuffer, SUFAMI_BIOS_SIZE,
-                        0) > 0;
+  size_t read = 0;
+  return ReadAddOnImage(BuildBiosPath("SFMTBIOS.BIN").c_str(), g_Memory.SufamiBiosBuffer, SUFAMI_BIOS_SIZE, 0,
+                        &read) &&
+         read > 0;
 }
 
 void SufamiLayoutImage(uint8_t* image)

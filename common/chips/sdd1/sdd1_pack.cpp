@@ -10,6 +10,7 @@
 #include "common/cart/memmap.h"
 #include "common/chips/packfiles.h"
 #include "common/chips/sdd1/sdd1.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/settings.h"
 
@@ -27,6 +28,8 @@ constexpr uint32_t LOG_RECORD_SIZE = 8;
 // Larger files are refused rather than held in memory.
 constexpr size_t INDEX_FILE_LIMIT = 16u << 20;
 constexpr size_t DATA_FILE_LIMIT = 256u << 20;
+// Far beyond the log's capacity; only its first entries are taken.
+constexpr size_t LOG_FILE_LIMIT = 16u << 20;
 
 // The log's entry count at its last load or save.
 uint32_t saved_log_entries = 0;
@@ -76,17 +79,25 @@ void ReadPack(const std::string& folder)
 {
   CMemory& m = g_Memory;
   std::vector<uint8_t> index, data;
-  if (ReadChipFile(folder + "SDD1GFX.IDX", INDEX_FILE_LIMIT, &index) != CHIP_FILE_READ)
+  const std::string index_path = folder + "SDD1GFX.IDX";
+  FileRead read = ReadWholeFile(index_path.c_str(), INDEX_FILE_LIMIT, &index);
+  if (read == FileRead::MISSING)
     return;
+  if (read != FileRead::OK)
+  {
+    ReportDamage((std::string("SDD1GFX.IDX ") + DescribeFileRead(read, index_path.c_str())).c_str());
+    return;
+  }
   const uint32_t count = static_cast<uint32_t>(index.size() / INDEX_RECORD_SIZE); // a cut record is ignored
   if (count == 0)
     return;
-  const ChipFileRead read = ReadChipFile(folder + "SDD1GFX.DAT", DATA_FILE_LIMIT, &data);
-  if (read == CHIP_FILE_MISSING)
+  const std::string data_path = folder + "SDD1GFX.DAT";
+  read = ReadWholeFile(data_path.c_str(), DATA_FILE_LIMIT, &data);
+  if (read == FileRead::MISSING)
     return;
-  if (read != CHIP_FILE_READ)
+  if (read != FileRead::OK)
   {
-    ReportDamage("SDD1GFX.DAT cannot be read whole");
+    ReportDamage((std::string("SDD1GFX.DAT ") + DescribeFileRead(read, data_path.c_str())).c_str());
     return;
   }
 
@@ -116,7 +127,8 @@ void ReadPack(const std::string& folder)
     return;
   }
   std::memcpy(m.Sdd1PackIndex, entries.data(), count * sizeof(Sdd1PackIndexEntry));
-  std::memcpy(m.Sdd1PackData, data.data(), data.size());
+  if (!data.empty())
+    std::memcpy(m.Sdd1PackData, data.data(), data.size());
   m.Sdd1PackEntries = count;
   m.Sdd1PackDataSize = static_cast<uint32_t>(data.size());
 }
@@ -137,11 +149,14 @@ void LoadSdd1GraphicsPack()
 void LoadSdd1UsageLog()
 {
   g_Memory.Sdd1UsageLogEntries = saved_log_entries = 0;
-  std::FILE* file = std::fopen(BuildPerRomFileName(".dat"), "rb");
-  if (!file)
+  // The whole entries at the start of the file, at most the log's capacity.
+  std::vector<uint8_t> file;
+  if (ReadWholeFile(BuildPerRomFileName(".dat"), LOG_FILE_LIMIT, &file) != FileRead::OK)
     return;
-  const size_t entries = std::fread(g_Sdd1UsageLog, LOG_RECORD_SIZE, SDD1_USAGE_LOG_CAPACITY, file);
-  std::fclose(file);
+  const size_t whole = file.size() / LOG_RECORD_SIZE;
+  const size_t entries = whole < SDD1_USAGE_LOG_CAPACITY ? whole : SDD1_USAGE_LOG_CAPACITY;
+  if (entries > 0)
+    std::memcpy(g_Sdd1UsageLog, file.data(), entries * LOG_RECORD_SIZE);
   g_Memory.Sdd1UsageLogEntries = saved_log_entries = static_cast<uint32_t>(entries);
 }
 

@@ -100,9 +100,11 @@ void St018WriteByte(uint8_t value, uint32_t address)
         c.WaitingForCommand = 1;
     }
   }
-  else if (a == PORT_DATA && !c.WaitingForCommand)
+  else if (a == PORT_DATA)
   {
-    // More data than a message holds is dropped.
+    // Data is taken also while the chip waits for a message header (a new
+    // header starts the message over).  More than a message holds is
+    // dropped.
     if (c.InputPosition < sizeof(c.Input))
       c.Input[c.InputPosition++] = value;
   }

@@ -9,6 +9,7 @@
 #include "common/cart/memmap.h"
 #include "common/chips/packfiles.h"
 #include "common/chips/spc7110/spc7110.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/settings.h"
 
@@ -176,12 +177,13 @@ bool ReadTables(const std::string& folder, char* why, size_t why_size)
       continue;
     char name[16];
     std::snprintf(name, sizeof(name), "%06X.bin", table.Address);
-    ChipFileRead read = ReadChipFile(folder + name, TABLE_FILE_LIMIT, &table.Data);
-    if (read == CHIP_FILE_MISSING)
+    const std::string path = folder + name;
+    const FileRead read = ReadWholeFile(path.c_str(), TABLE_FILE_LIMIT, &table.Data);
+    if (read == FileRead::MISSING)
       continue; // requests for it copy nothing
-    if (read != CHIP_FILE_READ)
+    if (read != FileRead::OK)
     {
-      std::snprintf(why, why_size, "%s cannot be read whole", name);
+      std::snprintf(why, why_size, "%s %s", name, DescribeFileRead(read, path.c_str()));
       return false;
     }
     table.HasData = true;
@@ -236,21 +238,27 @@ void LoadSpc7110PackInMemory(const char* folder)
   pack.UsageLogPath = GetChipFileFolder() + TitleOfCartridge().Log;
   const std::string base = std::string(folder) + "/";
   std::vector<uint8_t> index;
-  if (ReadChipFile(base + "index.bin", INDEX_FILE_LIMIT, &index) == CHIP_FILE_MISSING)
+  const std::string index_path = base + "index.bin";
+  const FileRead read = ReadWholeFile(index_path.c_str(), INDEX_FILE_LIMIT, &index);
+  if (read == FileRead::MISSING)
   {
     ShowCoreMessage(MESSAGE_KIND, MSG_PACK_NOT_FOUND, "Graphics Pack not found!");
     return;
   }
-  char why[160] = "index.bin is too large";
-  bool sound = !index.empty() && index.size() % INDEX_RECORD_SIZE == 0;
-  if (!sound && !index.empty())
+  // An index that cannot be taken (too large, not a file, unreadable) is a
+  // damaged pack as much as one that ends inside a record; an empty one is
+  // a pack of nothing.
+  char why[160] = "";
+  if (read != FileRead::OK)
+    std::snprintf(why, sizeof(why), "index.bin %s", DescribeFileRead(read, index_path.c_str()));
+  else if (index.size() % INDEX_RECORD_SIZE != 0)
     std::snprintf(why, sizeof(why), "index.bin ends inside a record");
-  if (sound)
+  else if (!index.empty())
   {
     ReadIndex(index);
-    sound = ReadTables(base, why, sizeof(why));
+    ReadTables(base, why, sizeof(why));
   }
-  if (!sound && !index.empty())
+  if (why[0])
   {
     ReportDamage(why);
     ClearPack();
@@ -284,8 +292,10 @@ void RequestSpc7110PackEntry()
   if (!table.HasData || !entry.Listed)
     return;
   // Checked when the pack was loaded: the entry lies inside its file and
-  // fits the buffer.
-  std::memcpy(g_Spc7110.OutputBuffer, table.Data.data() + entry.Offset, entry.Length);
+  // fits the buffer.  An entry of no bytes copies none (its table's file
+  // may hold none to point at).
+  if (entry.Length > 0)
+    std::memcpy(g_Spc7110.OutputBuffer, table.Data.data() + entry.Offset, entry.Length);
 }
 
 bool WriteSpc7110UsageLog()
@@ -297,7 +307,7 @@ bool WriteSpc7110UsageLog()
   // The extents of earlier runs: the larger one of each entry stays.
   // Records of tables this pack does not hold are kept as they are.
   std::vector<uint8_t> old_log, kept;
-  ReadChipFile(pack.UsageLogPath, LOG_FILE_LIMIT, &old_log);
+  ReadWholeFile(pack.UsageLogPath.c_str(), LOG_FILE_LIMIT, &old_log);
   for (size_t at = LOG_HEADER_SIZE; at + LOG_RECORD_SIZE <= old_log.size(); at += LOG_RECORD_SIZE)
   {
     const uint8_t* record = old_log.data() + at;

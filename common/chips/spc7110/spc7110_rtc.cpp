@@ -1,11 +1,13 @@
 #include "common/chips/spc7110/spc7110_rtc.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
 #include "common/chips/spc7110/spc7110.h"
 #include "common/chips/spc7110/spc7110_regs.h"
+#include "common/fileio.h"
 #include "common/host.h"
 #include "common/states/freeze.h"
 
@@ -23,6 +25,9 @@ namespace
 {
 
 constexpr uint16_t NO_INDEX = 0xFFFF;
+// The clock file is SPC7110_RTC_FILE_SIZE bytes; a larger file is refused
+// rather than held in memory.
+constexpr size_t RTC_FILE_LIMIT = 64 * 1024;
 constexpr uint8_t COMMAND_WRITE = 0x03;
 constexpr uint8_t COMMAND_READ = 0x0C;
 constexpr uint8_t READY = 0x80;
@@ -274,14 +279,12 @@ void WriteSpc7110Clock(uint8_t value, uint16_t address)
 
 bool LoadSpc7110Rtc()
 {
-  std::FILE* file = std::fopen(BuildPerRomFileName(".rtc"), "rb");
-  if (!file)
+  // The clock's bytes begin the file; a longer file's rest is not looked at.
+  std::vector<uint8_t> file;
+  if (ReadWholeFile(BuildPerRomFileName(".rtc"), RTC_FILE_LIMIT, &file) != FileRead::OK ||
+      file.size() < SPC7110_RTC_FILE_SIZE)
     return false;
-  uint8_t bytes[SPC7110_RTC_FILE_SIZE];
-  const bool whole = std::fread(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
-  std::fclose(file);
-  if (!whole)
-    return false;
+  const uint8_t* bytes = file.data();
   Spc7110RtcState& c = g_Spc7110Rtc;
   for (int n = 0; n < 16; n++)
     c.Registers[n] = bytes[n];

@@ -3,8 +3,10 @@
 // SWAP and NOT.
 //
 // Every result is a 16-bit value stored whole into the Dreg slot and into
-// ResultWord (from which Z and S are derived when read); only the Parts'
-// listed instructions touch CarryFlag and OverflowFlag.
+// ResultWord (from which Z and S are derived when read).  CarryFlag and
+// OverflowFlag change only where the chip changes CY and OV: ADD, ADC, SUB,
+// SBC, CMP and MERGE set both, FMULT, LMULT and the shifts and rotations set
+// CY; every other instruction leaves them.
 #include "common/chips/superfx/superfx_ops.h"
 
 namespace

@@ -189,6 +189,10 @@ TEST_F(ZipLoaderTest, FailuresSayWhy)
       0);
   ASSERT_TRUE(WriteFileBytes(Path("text.zip"), a));
   MakeZip("empty-one.zip", {{"game.1", {}}, {"game.sfc", a}});
+  // zip reading the game from a pipe cannot know its size first: it writes
+  // zip64 records.
+  ASSERT_TRUE(WriteFileBytes(Path("game.sfc"), a));
+  ASSERT_EQ(std::system(("cd '" + folder_ + "' && cat game.sfc | zip -q streamed.zip -").c_str()), 0);
   struct Case
   {
     const char* archive;
@@ -200,6 +204,8 @@ TEST_F(ZipLoaderTest, FailuresSayWhy)
       {"text.zip",
        "it is not a zip archive that can be read (no directory found, a spanned set, or damaged)"},
       {"empty-one.zip", "it is not a cartridge archive: it holds no entry of cartridge size"},
+      {"streamed.zip", "it holds zip64 records (as zip writes for a file read from a pipe), which the "
+                       "reader does not read"},
   };
   for (const Case& c : cases)
   {

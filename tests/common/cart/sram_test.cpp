@@ -337,15 +337,14 @@ TEST_F(IpsPatchTest, PatchesGrowAndTruncateTheImage)
 
 TEST(IpsNumbers, BigEndianReads)
 {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  const uint8_t bytes[] = {0x45, 0x4F, 0x46, 0x12, 0x34};
-  std::fwrite(bytes, 1, sizeof(bytes), file);
-  std::rewind(file);
-  EXPECT_EQ(ReadBigEndianFromFile(file, 0), 0);
-  EXPECT_EQ(ReadBigEndianFromFile(file, 3), 0x454F46);
-  EXPECT_EQ(ReadBigEndianFromFile(file, 3), -1); // two bytes left
-  std::fclose(file);
+  const std::vector<uint8_t> bytes = {0x45, 0x4F, 0x46, 0x12, 0x34};
+  size_t at = 0;
+  EXPECT_EQ(ReadBigEndianAt(bytes, &at, 0), 0);
+  EXPECT_EQ(ReadBigEndianAt(bytes, &at, 3), 0x454F46);
+  EXPECT_EQ(at, 3u);
+  EXPECT_EQ(ReadBigEndianAt(bytes, &at, 3), -1); // two bytes left
+  EXPECT_EQ(at, 3u);
+  EXPECT_EQ(ReadBigEndianAt(bytes, &at, 2), 0x1234);
 }
 
 } // namespace

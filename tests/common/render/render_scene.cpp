@@ -5,6 +5,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
+#include "common/host.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"
 #include "common/settings.h"
@@ -199,6 +200,9 @@ void Reset()
   g_Memory.FramesPerSecond = 60;
   for (int i = 0; i < 32; i++)
     full_ramp[i] = static_cast<uint8_t>(i);
+  // The host's 16-bit buffers, whatever an 8-bit test before left the
+  // renderer pointed at.
+  ASSERT_TRUE(SelectRenderTarget());
   ASSERT_TRUE(InitPictureRenderer());
   g_PpuInt.brightnessRamp = full_ramp;
   g_PpuInt.renderThisFrame = true;

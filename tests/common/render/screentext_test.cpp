@@ -18,12 +18,14 @@ namespace
 
 constexpr uint16_t GREY = 0x4210;
 
-// Clears the movie state but keeps the 8 MB buffer the machine owns.
+// Clears the movie state but keeps what start-up made of it: the 8 MB
+// buffer the machine owns and the movie files' suffixes.
 void ClearMovieState()
 {
-  uint8_t* buffer = g_Movie.Buffer;
-  g_Movie = MovieState{};
-  g_Movie.Buffer = buffer;
+  MovieState cleared{};
+  cleared.Buffer = g_Movie.Buffer;
+  std::memcpy(cleared.Suffixes, g_Movie.Suffixes, sizeof(cleared.Suffixes));
+  g_Movie = cleared;
 }
 
 class ScreenTextTest : public ::testing::Test
@@ -32,6 +34,8 @@ protected:
   void SetUp() override
   {
     scene::Reset();
+    // The movie state goes back as it was: the tests after these run movies.
+    saved_movie_ = g_Movie;
     ClearMovieState();
     g_BsxBroadcast = BsxBroadcastState{};
     g_CdAudio = CdAudioState{};
@@ -43,6 +47,7 @@ protected:
     g_Settings.FrameTime = 16;
     Clear();
   }
+  void TearDown() override { g_Movie = saved_movie_; }
 
   static void Clear()
   {
@@ -67,6 +72,8 @@ protected:
           return true;
     return false;
   }
+
+  MovieState saved_movie_{};
 };
 
 TEST_F(ScreenTextTest, StatusLineFormats)

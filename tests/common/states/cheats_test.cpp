@@ -301,7 +301,7 @@ TEST_F(CheatTest, FileNamesAndWhatTheCloseDoesToTheFile)
       {"one record", one, {}, "lower", 1, "", true, true, RECORD, false},
       {"the older capitalised name", {}, two, "upper", 2, "", true, true, 2 * RECORD, false},
       {"the lower-case name first", one, two, "both", 1, "", true, true, RECORD, true},
-      {"a folder of that name is kept", {}, {}, "folder", 0, "Cannot read cheat file", true, true, 0, false},
+      {"a folder of that name is kept", {}, {}, "folder", 0, "game.cht is a directory", true, true, 0, false},
       {"a cut record keeps the file",
        cut,
        {},

@@ -44,7 +44,8 @@ protected:
   void ExpectRefused(const std::string& path, const std::string& what)
   {
     const MachineSnapshot before = TakeMachineSnapshot();
-    EXPECT_FALSE(ImportForeignSaveState(path.c_str())) << what;
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    EXPECT_FALSE(ImportForeignSaveState(file.data(), file.size())) << what;
     EXPECT_FALSE(LoadFreezeFile(path.c_str())) << what;
     ExpectSameMachine(before, TakeMachineSnapshot(), what);
   }
@@ -312,7 +313,7 @@ TEST_F(ForeignStateTest, FilesItCannotTakeChangeNothing)
     const std::string path = folder + "/damaged.zst";
     WriteFileBytes(path, damaged);
     const MachineSnapshot before = TakeMachineSnapshot();
-    if (ImportForeignSaveState(path.c_str()))
+    if (ImportForeignSaveState(damaged.data(), damaged.size()))
     {
       HeadlessRunFrames(1);
     }

@@ -16,19 +16,15 @@
 namespace
 {
 
-// Reads a stream written as plain bytes (which gzread takes as they are).
+// Reads a stream stored as plain bytes (which the reader takes as they are).
 struct PlainStream
 {
-  gzFile file = nullptr;
-  FreezeReader reader{};
-  explicit PlainStream(const std::vector<uint8_t>& bytes)
+  std::vector<uint8_t> bytes;
+  FreezeReader reader;
+  explicit PlainStream(const std::vector<uint8_t>& stream) : bytes(stream)
   {
-    std::string path = MakeTempFolder() + "/stream";
-    WriteFileBytes(path, bytes);
-    file = gzopen(path.c_str(), "rb");
-    reader = StartFreezeReader(file);
+    StartFreezeReader(&reader, bytes.data(), bytes.size());
   }
-  ~PlainStream() { gzclose(file); }
 };
 
 std::vector<uint8_t> Bytes(const std::string& text)

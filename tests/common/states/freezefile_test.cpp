@@ -117,6 +117,32 @@ TEST_F(FreezeFileTest, DamagedGzipDataIsRefusedOrLoadsWhole)
   EXPECT_GT(refused, 90);
 }
 
+TEST_F(FreezeFileTest, BytesAfterTheGzipStreamAreRefused)
+{
+  const std::vector<uint8_t> packed = ReadFileBytes(Save("whole.000"));
+  struct Case
+  {
+    const char* what;
+    std::vector<uint8_t> tail;
+  } cases[] = {
+      {"four bytes of junk", {'j', 'u', 'n', 'k'}},
+      {"one zero byte", {0x00}},
+      {"a second gzip stream", packed},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<uint8_t> file = packed;
+    file.insert(file.end(), c.tail.begin(), c.tail.end());
+    const std::string path = folder + "/tail.000";
+    ASSERT_TRUE(WriteFileBytes(path, file));
+    messages = HeadlessMessages().size();
+    MachineSnapshot before = TakeMachineSnapshot();
+    EXPECT_FALSE(LoadFreezeFile(path.c_str())) << c.what;
+    EXPECT_TRUE(Shown(FREEZE_FORMAT_MESSAGE)) << c.what;
+    ExpectSameMachine(before, TakeMachineSnapshot(), c.what);
+  }
+}
+
 TEST_F(FreezeFileTest, ImpossibleValuesAreRefused)
 {
   std::vector<uint8_t> stream = DecompressWithGzip(Save("whole.000"));

@@ -10,6 +10,7 @@ target_sources(common-tests PRIVATE
   tests/common/states/freezefile_test.cpp
   tests/common/states/movie_test.cpp
   tests/common/states/roundtrip_test.cpp
+  tests/common/states/special_files_test.cpp
 )
 # The generator of the older and the foreign saved states.
 target_compile_definitions(common-tests PRIVATE VELMOR_PYTHON="${Python3_EXECUTABLE}"

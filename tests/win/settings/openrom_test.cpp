@@ -152,6 +152,31 @@ TEST_F(OpenRomDialogTest, TheChooserShowsTheRequestOfTheDialog)
   }
 }
 
+// A game named on the command line relative to the current folder is
+// remembered by its whole path: the dialog opens in the game's folder with
+// the game proposed, and the recent-games list and the settings file name
+// it so that a run started elsewhere finds it.
+TEST_F(OpenRomDialogTest, AGameOpenedByARelativePathIsKeptByItsWholePath)
+{
+  WriteText(Ini(), "[option]\nRevID=69\n");
+  FileChooserRequest seen;
+  Run({"loop.sfc"}, {WaitMs(10), Do(
+                                     [&]
+                                     {
+                                       ScriptFileChooser(
+                                           [&](const FileChooserRequest& r)
+                                           {
+                                             seen = r;
+                                             return std::string();
+                                           });
+                                       SendCommand(CMD_OPEN_ROM);
+                                     })});
+  EXPECT_EQ(seen.folder, folder);
+  EXPECT_EQ(seen.proposed, "loop.sfc");
+  EXPECT_EQ(std::string(g_Options.RecentRomList[0]), game);
+  EXPECT_NE(ReadText(Ini()).find("\nRecentROMFileName1=" + game + "\n"), std::string::npos);
+}
+
 // Forcing HiROM and a 0x00 sound RAM loads the LoROM image with the HiROM
 // map and a cleared sound RAM, once: the options are clear after the load,
 // the next dialog starts on "Auto detect" and the next load detects again.

@@ -11,8 +11,8 @@
 // its BIOS: a Satellaview title (tests/roms/bsx_title.s) reads the BIOS
 // piece, the memory pack and the counter defaults laid out around it, and a
 // synthetic Sufami Turbo BIOS (tests/roms/sufami_bios.s) starts in front of
-// a cassette made here and reads the cassette's title.  Without the BIOS
-// the runner refuses the game.
+// a cassette made here and reads the cassette's title.  Without its BIOS
+// a Satellaview title runs as a plain cartridge, and a cassette is refused.
 
 namespace
 {
@@ -44,12 +44,27 @@ TEST(AddOnFixtures, ASatellaviewTitleStartsAroundItsBiosAndPack)
   EXPECT_EQ(wram[5], 18);
   EXPECT_EQ(wram[6], 0);
 
-  // Without the BIOS: refused, and the runner says why.
+  // Without the BIOS the title runs as the plain cartridge its header
+  // describes: nothing is laid out around it.
   const std::string bare = MakeTempFolder();
   ASSERT_TRUE(WriteFileBytes(bare + "/title.sfc", ReadFileBytes(FixturePath("bsx_title.sfc"))));
-  RunFor(bare + "/title.sfc", bare, &run);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Satellaview BIOS " + bare + "/BIOS/BSXBIOS.BIN"), std::string::npos) << run.err;
+  wram = RunFor(bare + "/title.sfc", bare, &run);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(wram[7], 0xA5) << "the title ran";
+  EXPECT_NE(wram[0], SatellaviewBiosByte(0x48000));
+}
+
+TEST(AddOnFixtures, AZeroPaddedTitleRunsWithoutTheBios)
+{
+  // tests/roms/zero_title.s: a plain cartridge whose title is padded with
+  // zero bytes, so that its header carries the Satellaview mark.
+  const std::string folder = MakeTempFolder();
+  ASSERT_TRUE(WriteFileBytes(folder + "/zero.sfc", ReadFileBytes(FixturePath("zero_title.sfc"))));
+  ProcessResult run;
+  const std::vector<uint8_t> wram = RunFor(folder + "/zero.sfc", folder, &run);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(wram[0], 0x5A);
+  EXPECT_EQ(wram[1], 0xC3);
 }
 
 TEST(AddOnFixtures, TheSufamiTurboBiosStartsInFrontOfItsCassette)

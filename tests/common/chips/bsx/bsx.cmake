@@ -6,3 +6,4 @@ target_sources(common-tests PRIVATE
 target_sources(common-tests PRIVATE tests/common/chips/bsx/addon_fixture_test.cpp)
 velmor_add_fixture_rom(bsx_title)
 velmor_add_fixture_rom(sufami_bios)
+velmor_add_fixture_rom(zero_title)

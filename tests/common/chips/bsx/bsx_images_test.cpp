@@ -16,8 +16,9 @@
 // Satellaview and Sufami Turbo images on the in-process machine: synthetic
 // titles and cassettes with crafted headers and small synthetic BIOS images
 // are laid out and mapped as the add-ons lay them out, the memory pack is
-// the game's own (or blank), and a missing BIOS refuses the load, leaving the
-// running cartridge as it was.
+// the game's own (or blank).  Without its BIOS a title loads as a plain
+// cartridge, and a cassette is refused, leaving the running cartridge as it
+// was.
 
 namespace
 {
@@ -183,37 +184,59 @@ TEST_F(AddOnImageTest, EachGameGetsItsOwnMemoryPack)
   EXPECT_EQ(RomBytes(0x308000, 6 * 0x8000), std::vector<uint8_t>(6 * 0x8000, 0));
 }
 
-TEST_F(AddOnImageTest, AMissingBiosRefusesTheLoadAndKeepsTheRunningGame)
+TEST_F(AddOnImageTest, AMissingBiosRefusesACassetteAndKeepsTheRunningGame)
 {
   ASSERT_TRUE(
       Load(MakeLoRomImage(0x20000, 0xEA, "VELMOR RUNNING"), (MakeTempFolder() + "/running.sfc").c_str()));
   const Running before = Running::Capture();
   const std::string empty = MakeTempFolder();
-  struct Case
+  EXPECT_FALSE(Load(MakeCassette(), (empty + "/game.sfc").c_str()));
+  const std::string message = Messages().empty() ? "" : Messages().back();
+  EXPECT_NE(message.find("Sufami Turbo BIOS"), std::string::npos) << message;
+  EXPECT_NE(message.find(empty + "/BIOS/"), std::string::npos) << message;
+  before.ExpectKept("a Sufami Turbo cassette");
+}
+
+TEST_F(AddOnImageTest, WithoutItsBiosASatellaviewTitleLoadsAsThePlainCartridgeOfItsHeader)
+{
+  // A homebrew or test image whose title is padded with zero bytes carries
+  // the Satellaview mark too: without the BIOS every such image loads as the
+  // cartridge its header describes, the way it loads with its title padded
+  // with a space, and the load says once that it runs without the BIOS.
+  const std::string empty = MakeTempFolder();
+  const std::string path = empty + "/game.sfc";
+  for (bool hirom : {false, true})
   {
-    const char* what;
-    std::vector<uint8_t> image;
-    const char* bios;
-  } cases[] = {
-      {"a LoROM Satellaview title", MakeBsxTitle(false), "Satellaview BIOS"},
-      {"a HiROM Satellaview title", MakeBsxTitle(true), "Satellaview BIOS"},
-      {"a Sufami Turbo cassette", MakeCassette(), "Sufami Turbo BIOS"},
-  };
-  for (const Case& c : cases)
-  {
-    EXPECT_FALSE(Load(c.image, (empty + "/game.sfc").c_str())) << c.what;
-    const std::string message = Messages().empty() ? "" : Messages().back();
-    EXPECT_NE(message.find(c.bios), std::string::npos) << c.what << ": " << message;
-    EXPECT_NE(message.find(empty + "/BIOS/"), std::string::npos) << c.what << ": " << message;
-    before.ExpectKept(c.what);
+    SCOPED_TRACE(hirom ? "HiROM" : "LoROM");
+    const std::vector<uint8_t> title = MakeBsxTitle(hirom);
+    std::vector<uint8_t> spaced = title;
+    spaced[(hirom ? 0xFFC0 : 0x7FC0) + 0x14] = ' ';
+    ASSERT_TRUE(Load(spaced, path.c_str()));
+    const std::vector<MapEntry> plain_map(g_Memory.ReadMap, g_Memory.ReadMap + MAP_BLOCK_COUNT);
+    const uint16_t plain_mask = g_Memory.SaveRamMask;
+
+    ASSERT_TRUE(Load(title, path.c_str()));
+    size_t said = 0;
+    for (const std::string& m : Messages())
+      said += m.find("runs without the Satellaview BIOS") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(g_BsxBroadcast.BsxTitleActive, 0);
+    EXPECT_EQ(g_Memory.IsHiRom, hirom ? 1 : 0);
+    EXPECT_TRUE(RomBytes(0, MB) == title) << "no patch and no BIOS in the image";
+    EXPECT_TRUE(RomBytes(MB, MB) == std::vector<uint8_t>(MB, 0)) << "no copy of the first megabyte";
+    EXPECT_TRUE(std::vector<MapEntry>(g_Memory.ReadMap, g_Memory.ReadMap + MAP_BLOCK_COUNT) == plain_map);
+    EXPECT_EQ(g_Memory.SaveRamMask, plain_mask);
   }
-  // Images that only look like titles need no BIOS: a header of zeros (an
-  // image too short for its header) and a Seta cartridge's.
+  // Images that only look like titles are plain cartridges and say nothing:
+  // a header of zeros (an image too short for its header) and a Seta
+  // cartridge's.
   ASSERT_TRUE(Load(std::vector<uint8_t>(8 * KB, 0xEA), (empty + "/tiny.sfc").c_str()));
   std::vector<uint8_t> seta = MakeBsxTitle(false);
   seta[0x7FD6] = 0xF6;
   ASSERT_TRUE(Load(seta, (empty + "/seta.sfc").c_str()));
   EXPECT_EQ(g_BsxBroadcast.BsxTitleActive, 0);
+  for (const std::string& m : Messages())
+    EXPECT_EQ(m.find("Satellaview"), std::string::npos) << m;
 }
 
 TEST_F(AddOnImageTest, TheSufamiTurboBiosGoesInFrontOfTheCassette)

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -116,11 +118,17 @@ protected:
   // `vram` with $4801 set.
   static void Request(uint32_t source, uint16_t count, uint16_t vram = 0)
   {
+    WriteCpuRegister(0x01, 0x4801);
+    Transfer(0x09, source, count, vram); // fixed A address, two VRAM ports
+  }
+
+  // A DMA of channel 0 in the mode `dma_mode` ($4300) into VRAM word `vram`.
+  static void Transfer(uint8_t dma_mode, uint32_t source, uint16_t count, uint16_t vram)
+  {
     WritePpuRegister(0x80, 0x2115);
     WritePpuRegister(static_cast<uint8_t>(vram), 0x2116);
     WritePpuRegister(static_cast<uint8_t>(vram >> 8), 0x2117);
-    WriteCpuRegister(0x01, 0x4801);
-    WriteCpuRegister(0x09, 0x4300); // fixed A address, two VRAM ports
+    WriteCpuRegister(dma_mode, 0x4300);
     WriteCpuRegister(0x18, 0x4301);
     WriteCpuRegister(static_cast<uint8_t>(source), 0x4302);
     WriteCpuRegister(static_cast<uint8_t>(source >> 8), 0x4303);
@@ -216,6 +224,27 @@ TEST_F(Sdd1Test, TheDecompressorServesDmaWhenChosen)
   Request(0xFFFFF0, 0x100);
 }
 
+TEST_F(Sdd1Test, EveryDmaClearsTheEnable)
+{
+  // $4801 enables decompression for the next DMA only: a transfer the chip
+  // takes no part in (an incrementing one) uses the enable up as well, so a
+  // later fill from one ROM byte is the plain fill it is.
+  for (uint8_t pack_setting : {1, 0})
+  {
+    SCOPED_TRACE(pack_setting ? "decompressing" : "from a pack");
+    g_Settings.SDD1Pack = pack_setting;
+    LoadCart();
+    const uint8_t* rom = g_Memory.RomImage;
+    WriteCpuRegister(0x01, 0x4801);
+    Transfer(0x01, 0xC01000, 0x20, 0x0000); // incrementing A address
+    EXPECT_EQ(IoRegisterImage()[0x4801], 0);
+    EXPECT_EQ(Vram(0, 0x20), std::vector<uint8_t>(rom + 0x1000, rom + 0x1020));
+    Transfer(0x09, 0xC01000, 0x20, 0x0100); // fixed A address
+    EXPECT_EQ(Vram(0x100, 0x20), std::vector<uint8_t>(0x20, rom[0x1000]));
+    EXPECT_EQ(g_Memory.Sdd1UsageLogEntries, 0u) << "no request reached the pack";
+  }
+}
+
 TEST_F(Sdd1Test, PackFolderFollowsTitleAndRegion)
 {
   g_Settings.SDD1Pack = 0;
@@ -299,6 +328,16 @@ TEST_F(Sdd1Test, DamagedPackIsRefusedWithAMessage)
   Request(0xC01000, 0x10);
   EXPECT_EQ(Vram(0, 0x10), std::vector<uint8_t>(g_Memory.RomImage + 0x1000, g_Memory.RomImage + 0x1010));
   EXPECT_EQ(g_Memory.Sdd1UsageLogEntries, 1u);
+
+  // An index too large to take is refused, and said so.
+  std::remove((folder_ + "/sp7err.out").c_str());
+  WritePack(PackFolder("unknown"), {{{KeyOf(0xC01000, 0), 0}}, std::vector<uint8_t>(0x40, 1)});
+  ASSERT_EQ(::truncate((PackFolder("unknown") + "/SDD1GFX.IDX").c_str(), (16 << 20) + 12), 0);
+  LoadCart();
+  EXPECT_EQ(g_Memory.Sdd1PackEntries, 0u);
+  diagnostics = ReadFileBytes(folder_ + "/sp7err.out");
+  text.assign(diagnostics.begin(), diagnostics.end());
+  EXPECT_NE(text.find("S-DD1 graphics pack damaged: SDD1GFX.IDX is too large"), std::string::npos) << text;
 
   // With the decompressor chosen, no pack file is even looked at.
   g_Settings.SDD1Pack = 1;

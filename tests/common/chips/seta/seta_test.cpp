@@ -479,13 +479,19 @@ TEST(St018, MessagesOfTheKnownCommandsAreAnswered)
   EXPECT_EQ(g_St018.Replies, 3u);
   EXPECT_EQ(g_St018.WaitingForCommand, 1) << "after the third reply a new header";
   EXPECT_EQ(ReadBusByte(0x003000), 0);
-  // Another command waits for more header bytes; a flood of data is kept
-  // within the message buffer.
+  // Another command waits for more header bytes; the data sent meanwhile
+  // is taken into the message buffer, and a flood of it stays inside.
   for (uint8_t b : {0x12, 0x34, 0x56})
     WriteBusByte(0x003804, b);
+  ASSERT_EQ(g_St018.WaitingForCommand, 1);
+  WriteBusByte(0x003802, 0xA1);
+  WriteBusByte(0x003802, 0xA2);
+  EXPECT_EQ(g_St018.InputPosition, 2u);
+  EXPECT_EQ(g_St018.Input[0], 0xA1);
+  EXPECT_EQ(g_St018.Input[1], 0xA2);
   for (int n = 0; n < 2000; n++)
     WriteBusByte(0x003802, static_cast<uint8_t>(n));
-  EXPECT_LE(g_St018.InputPosition, sizeof(g_St018.Input));
+  EXPECT_EQ(g_St018.InputPosition, sizeof(g_St018.Input));
   g_SetaDebugLog = nullptr;
   std::rewind(log);
   char line[32] = {};

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/cart/memmap.h"
@@ -201,6 +202,20 @@ TEST_F(Spc7110PackTest, TablesThePackLacksAreListed)
   EXPECT_EQ(Diagnostics(), "Table Entry 123456:07 not found\nTable Entry 000000:00 not found\n");
 }
 
+TEST_F(Spc7110PackTest, AnEmptyEntryOfAnEmptyTableCopiesNothing)
+{
+  // An entry of length 0 in a table whose file holds nothing: the request
+  // copies nothing from the empty file (which has no bytes to point at).
+  const uint32_t EMPTY = 0x460000;
+  WritePackFolder(PackFolder(), {{0, EMPTY, 0, 0}}, {{EMPTY, {}}});
+  LoadCart();
+  EXPECT_FALSE(MessageShown("Graphics Pack damaged!"));
+  std::memset(g_Spc7110.OutputBuffer, 0x5C, 16);
+  Request(EMPTY, 0);
+  EXPECT_EQ(g_Spc7110.OutputBuffer[0], 0x5C);
+  EXPECT_EQ(Diagnostics(), "");
+}
+
 TEST_F(Spc7110PackTest, PackFolderAndLogFollowTheTitle)
 {
   const struct
@@ -248,6 +263,7 @@ TEST_F(Spc7110PackTest, ADamagedPackIsRefusedWithAMessage)
     size_t file_size;
     size_t cut_index;
     const char* reason;
+    size_t index_size = 0; // index.bin made this long (with zeros), when given
   } cases[] = {
       {"an entry past the end of its file",
        {{0, TABLE, 0, 0x10}, {1, TABLE, 0xF8, 0x10}},
@@ -265,12 +281,17 @@ TEST_F(Spc7110PackTest, ADamagedPackIsRefusedWithAMessage)
        0x100,
        5,
        "index.bin ends inside a record"},
+      {"an index too large to take", {{0, TABLE, 0, 0x10}}, 0x100, 0, "index.bin is too large", 32u << 20},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     std::remove((Folder() + "/sp7err.out").c_str());
     WritePackFolder(PackFolder(), c.records, {{TABLE, Numbered(c.file_size, 5)}}, c.cut_index);
+    if (c.index_size)
+    {
+      ASSERT_EQ(::truncate((PackFolder() + "/index.bin").c_str(), static_cast<off_t>(c.index_size)), 0);
+    }
     std::vector<uint8_t> old_log = MakeLog({{TABLE, 0, 0, 4}});
     ASSERT_TRUE(WriteFileBytes(LogPath(), old_log));
     LoadCart();

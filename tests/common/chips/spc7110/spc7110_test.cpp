@@ -80,7 +80,7 @@ TEST_F(Spc7110Test, DataRomPortReadsAndSteps)
   } cases[] = {
       {"M $00: the next byte each read", 0x000100, 0, 0, 0x00, {0x100, 0x101, 0x102}, 0x000103, 0},
       {"M $01: by the step", 0x000100, 0, 3, 0x01, {0x100, 0x103, 0x106}, 0x000109, 0},
-      // The Part's case names M = $01 with bit 2 set; bit 2 is $04: M = $05.
+      // A signed step is bit 2 ($04) of the mode with bit 0: M = $05.
       {"M $05: a signed step walks backwards", 0x000010, 0, 0xFFFF, 0x05, {0x10, 0x0F, 0x0E}, 0x00000D, 0},
       {"M $01: an unsigned $FFFF", 0x000010, 0, 0xFFFF, 0x01, {0x10, 0x1000F, 0x2000E}, 0x03000D, 0},
       {"M $10: the step goes to the adjust",
@@ -191,8 +191,8 @@ TEST_F(Spc7110Test, AdjustWritesMoveThePointerInTheAdjustModes)
       {0x2A, 0x03FB, 0x0FFB}, // 8-bit signed
       {0x42, 0x0305, 0x1305}, // 16-bit
       {0x4A, 0xFF00, 0x0F00}, // 16-bit signed
-      // The Part's case says M = $62 adds the 16-bit adjust; its own rule
-      // adds it only when (M & $60) = $40: $62 moves nothing.
+      // The adjust is added only when (M & $60) = $40: with both bits 5 and
+      // 6 set, $62 moves nothing.
       {0x62, 0x0305, 0x1000},
       {0x52, 0x0305, 0x1000}, // bit 4: the adjust is not added
       {0x40, 0x0305, 0x1000}, // bit 1 clear: no adjust mode

@@ -36,6 +36,10 @@ void LoadSuperFxCartridge(const char* title)
   }
   std::memcpy(image.data() + 0x8000, "\x80\xFE", 2); // the main CPU waits: BRA *
   FixHeaderChecksum(image, 0x7FC0);
+  // The chip's record carries over from cartridge to cartridge, as the
+  // console's chip keeps its registers: every test starts from the record
+  // of a fresh start, whatever the test before it left there.
+  ClearSuperFxState();
   ASSERT_TRUE(LoadTestImage(image, "fx.sfc"));
   ASSERT_TRUE(g_Settings.SuperFX);
   std::memset(FxRam(), 0, SUPERFX_RAM_SIZE);

@@ -88,7 +88,8 @@ constexpr uint8_t Iwt(int n)
 } // namespace fx
 
 // Loads a 1 MB Super FX cartridge whose ROM byte at image offset i is
-// RomPattern(i), with `title` in its header.  Fails the calling test on error.
+// RomPattern(i), with `title` in its header, onto the chip's start-up record.
+// Fails the calling test on error.
 void LoadSuperFxCartridge(const char* title = "VELMOR FX TEST");
 uint8_t RomPattern(uint32_t offset);
 
