@@ -54,12 +54,14 @@ struct Case
   bool reverse;
   int volume;
   uint64_t expected;
+  bool modulation; // pitch modulation written as well
 };
 
 class MixGoldenTest : public SoundDspTest
 {
 protected:
   Rng rng{0x5EED};
+  bool modulation = true;
 
   std::vector<uint8_t> RandomBlock(uint8_t range, uint8_t filter, bool loop, bool end)
   {
@@ -116,7 +118,10 @@ protected:
       case 12: Dsp(voice | DSP_ADSR2, value); break;
       case 13: Dsp(voice | DSP_SRCN, static_cast<uint8_t>(rng.Below(6))); break;
       case 14: Dsp(DSP_NON, rng.Below(3) ? 0 : static_cast<uint8_t>(1u << rng.Below(8))); break;
-      case 15: Dsp(DSP_PMON, value); break;
+      case 15:
+        if (modulation)
+          Dsp(DSP_PMON, value);
+        break;
       case 16:
         // Noise clock, echo writes, mute and, seldom, the soft reset.
         Dsp(DSP_FLG, static_cast<uint8_t>((value & 0x1F) | (rng.Below(8) == 0 ? 0x20 : 0) |
@@ -171,7 +176,7 @@ protected:
     Dsp(DSP_EFB, 0x50);
     Dsp(DSP_EDL, 2);
     Dsp(DSP_EON, 0xB7);
-    Dsp(DSP_PMON, 0x0C);
+    Dsp(DSP_PMON, modulation ? 0x0C : 0x00);
     Dsp(DSP_FLG, 0x1A);
     Dsp(DSP_KON, 0xFF);
 
@@ -213,26 +218,36 @@ TEST_F(MixGoldenTest, BusyMusicInEveryFormatMatchesTheReferenceMixer)
 {
   const Case cases[] = {
       {"32000 Hz stereo 16-bit, filtered echo", 32000, true, true, Echo::FILTERED, false, 1,
-       2148853398606575675ull},
+       2148853398606575675ull, true},
       {"32000 Hz stereo 8-bit, filtered echo", 32000, true, false, Echo::FILTERED, false, 1,
-       15152144607691620781ull},
+       15152144607691620781ull, true},
       {"32000 Hz mono 16-bit, filtered echo", 32000, false, true, Echo::FILTERED, false, 1,
-       9445313974185309143ull},
+       9445313974185309143ull, true},
       {"32000 Hz mono 8-bit, plain echo", 32000, false, false, Echo::PASS_THROUGH, false, 1,
-       17365248404659883174ull},
-      {"48000 Hz stereo 16-bit, echo off", 48000, true, true, Echo::OFF, false, 1, 14537927260579682432ull},
+       17365248404659883174ull, true},
+      {"48000 Hz stereo 16-bit, echo off", 48000, true, true, Echo::OFF, false, 1, 14537927260579682432ull,
+       true},
       {"8000 Hz stereo 16-bit reversed, volume 3", 8000, true, true, Echo::FILTERED, true, 3,
-       10491171631607187416ull},
-      {"22050 Hz mono 16-bit, volume 5", 22050, false, true, Echo::FILTERED, false, 5,
-       5293294055587365444ull},
+       10491171631607187416ull, true},
+      {"22050 Hz mono 16-bit, volume 5", 22050, false, true, Echo::FILTERED, false, 5, 5293294055587365444ull,
+       true},
       {"44100 Hz stereo 16-bit, plain echo", 44100, true, true, Echo::PASS_THROUGH, false, 1,
-       14872476621353949954ull},
+       14872476621353949954ull, true},
       {"11025 Hz mono 8-bit, echo off, reversed", 11025, false, false, Echo::OFF, true, 2,
-       2884273500181252191ull},
+       2884273500181252191ull, true},
+      {"32000 Hz stereo 16-bit, filtered echo, no modulation", 32000, true, true, Echo::FILTERED, false, 1,
+       14354628029926896732ull, false},
+      {"32000 Hz mono 16-bit, plain echo, no modulation", 32000, false, true, Echo::PASS_THROUGH, false, 1,
+       12301811440012355176ull, false},
+      {"22050 Hz stereo 8-bit reversed, no modulation", 22050, true, false, Echo::FILTERED, true, 2,
+       10087095352856728904ull, false},
+      {"48000 Hz stereo 16-bit, echo off, no modulation", 48000, true, true, Echo::OFF, false, 1,
+       11177927432738803727ull, false},
   };
   for (const Case& c : cases)
   {
     rng = Rng{0x5EED};
+    modulation = c.modulation;
     EXPECT_EQ(Play(c), c.expected) << c.what;
   }
 }
