@@ -151,14 +151,10 @@ inline int16_t Interpolate(const int16_t* window, uint32_t fraction)
 // below 0 reach into the previous block's last four samples.
 int16_t InterpolateVoice(const SoundVoice& v)
 {
-  int16_t window[4];
-  const int index = static_cast<int>(v.SampleIndex);
-  for (int k = 0; k < 4; k++)
-  {
-    int i = index - 3 + k;
-    window[k] = i >= 0 ? v.Samples[i] : v.PreviousBlockTail[4 + i];
-  }
-  return Interpolate(window, (v.Position >> 8) & 0xFF);
+  int16_t run[20];
+  std::memcpy(run, v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
+  std::memcpy(run + 4, v.Samples, sizeof(v.Samples));
+  return Interpolate(run + v.SampleIndex + 1, (v.Position >> 8) & 0xFF);
 }
 
 // Moves the voice past the blocks its position has left.  Returns false when
@@ -398,6 +394,17 @@ template <bool STEREO, bool MODULATED> int MixQuietFrames(SoundVoice& v, int fra
 // its one-sample path, which drops it.  While a voice is kept, its position,
 // sample index and envelope counter move on here and are written back to it
 // after every block.
+// The envelope fields a taken voice's gains and counting come from.
+struct TakenEnvelope
+{
+  int32_t level;
+  uint32_t mode;
+  int32_t state;
+  uint32_t step;
+  int16_t target;
+  int32_t direction;
+};
+
 struct QuietLanes
 {
   uint64_t key[8];        // QuietVoiceKey when taken; 0 when dropped
@@ -407,9 +414,13 @@ struct QuietLanes
   alignas(16) uint32_t counter[8];
   alignas(16) uint32_t step[8];
   alignas(16) uint32_t envelope_step[8]; // 0 unless the counter moves
-  bool counting[8];                      // the envelope counter moves (not off, not resting)
-  bool silent[8];                        // a moving envelope at level 7 or less is not heard
-  bool floor[8];                         // the level is below the one-sample path's floor, to be written
+  TakenEnvelope taken_envelope[8];
+  bool takes_part[8]; // not noise, and the level fits the lanes' products
+  bool off[8];        // the envelope state is off
+  bool may_rest[8];   // a held direct gain: a counter above a whole step rests
+  bool counting[8];   // the envelope counter moves (not off, not resting)
+  bool silent[8];     // a moving envelope at level 7 or less is not heard
+  bool floor[8];      // the level is below the one-sample path's floor, to be written
   int32_t level[8];
   int32_t left[8];
   int32_t right[8];
@@ -428,9 +439,6 @@ struct QuietLanes
 
 QuietLanes quiet;
 
-// Lanes that take no part in a shared frame read this silent window.
-alignas(16) const int16_t SILENT_RUN[20] = {};
-
 // What a taken voice depends on besides itself: the change count and the
 // ReverseStereo setting (never 0).
 inline uint64_t QuietVoiceKey(int rev)
@@ -438,33 +446,29 @@ inline uint64_t QuietVoiceKey(int rev)
   return ((uint64_t{g_VoiceChangeCount} << 1) | static_cast<uint64_t>(rev)) + 1;
 }
 
-// Takes voice `l`: what its quiet frames need, and how many frames it has
-// before an envelope step falls due or its position leaves the decoded
-// block (0 when the next frame needs the one-sample path).
-template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t key, int rev)
+// Takes where voice `l` stands: its position, sample index and envelope
+// counter, its block, and how many frames it has before an envelope step
+// falls due or its position leaves the decoded block (0 when the next frame
+// needs the one-sample path).  Its gains must have been taken.
+void TakeQuietPosition(int l, const SoundVoice& v)
 {
   QuietLanes& q = quiet;
-  q.key[l] = key;
   q.quiet_left[l] = 0;
   const uint32_t index = v.SampleIndex;
   const uint32_t position = v.Position;
-  const int32_t raw_level = v.EnvelopeLevel;
-  const bool direct = v.EnvelopeMode == ENVELOPE_GAIN_DIRECT;
-  // A sample times the level over 128 must fit 16 bits where it is heard.
-  if (v.NoiseEnabled || index > 15 || position > 0xFFFF || raw_level > 127 || (direct && raw_level < -127))
+  if (!q.takes_part[l] || index > 15 || position > 0xFFFF)
     return;
   // The envelope counter stands still while the voice is off.  A held
   // direct gain whose counter was left above a whole step sets the same
   // zero rate again at every frame, which changes nothing: it rests.
   uint32_t counter = 0;
-  bool counting = v.EnvelopeState != ENVELOPE_OFF;
+  bool counting = !q.off[l];
   if (counting)
   {
     counter = v.EnvelopeCounter;
     if (counter > 0xFFFF)
     {
-      if (v.EnvelopeState != ENVELOPE_GAIN_DIRECT || v.EnvelopeStep || v.EnvelopeTarget ||
-          v.EnvelopeDirection != -1)
+      if (!q.may_rest[l])
         return;
       counting = false;
       counter = 0;
@@ -474,8 +478,7 @@ template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t 
   q.position[l] = position;
   q.index[l] = index;
   q.counter[l] = counter;
-  q.step[l] = v.Step;
-  q.envelope_step[l] = counting ? v.EnvelopeStep : 0;
+  q.envelope_step[l] = counting ? q.taken_envelope[l].step : 0;
   uint32_t left = UINT32_MAX;
   if (q.envelope_step[l])
     left = (0xFFFF - counter) / q.envelope_step[l];
@@ -484,9 +487,38 @@ template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t 
   if (q.step[l] && room / q.step[l] < left)
     left = room / q.step[l];
   q.quiet_left[l] = left;
+  std::memcpy(q.run[l], v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
+  std::memcpy(q.run[l] + 4, v.Samples, sizeof(v.Samples));
+}
 
-  q.floor[l] = raw_level < -32768;
-  q.level[l] = q.floor[l] ? -32768 : raw_level;
+// The envelope fields that the gains of a taken voice come from.
+inline TakenEnvelope EnvelopeOf(const SoundVoice& v)
+{
+  return {v.EnvelopeLevel, v.EnvelopeMode,   v.EnvelopeState,
+          v.EnvelopeStep,  v.EnvelopeTarget, v.EnvelopeDirection};
+}
+
+inline bool SameEnvelope(const TakenEnvelope& a, const TakenEnvelope& b)
+{
+  return a.level == b.level && a.mode == b.mode && a.state == b.state && a.step == b.step &&
+         a.target == b.target && a.direction == b.direction;
+}
+
+// Takes voice `l`: its gains and where it stands.
+template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t key, int rev)
+{
+  QuietLanes& q = quiet;
+  q.key[l] = key;
+  const TakenEnvelope e = EnvelopeOf(v);
+  q.taken_envelope[l] = e;
+  const bool direct = e.mode == ENVELOPE_GAIN_DIRECT;
+  // A sample times the level over 128 must fit 16 bits where it is heard.
+  q.takes_part[l] = !v.NoiseEnabled && e.level <= 127 && !(direct && e.level < -127);
+  q.off[l] = e.state == ENVELOPE_OFF;
+  q.may_rest[l] = e.state == ENVELOPE_GAIN_DIRECT && e.step == 0 && e.target == 0 && e.direction == -1;
+  q.step[l] = v.Step;
+  q.floor[l] = e.level < -32768;
+  q.level[l] = q.floor[l] ? -32768 : e.level;
   q.silent[l] = !direct && q.level[l] <= 7;
   q.left[l] = v.VolumeLeft;
   q.right[l] = v.VolumeRight;
@@ -498,8 +530,7 @@ template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t 
   q.first_volume[l] = heard ? ((STEREO && rev ? q.right[l] : q.left[l]) & 0xFFFF) : 0;
   q.second_volume[l] = heard ? ((STEREO && rev ? q.left[l] : q.right[l]) & 0xFFFF) : 0;
   q.echo_mask[l] = heard && q.echo[l] ? -1 : 0;
-  std::memcpy(q.run[l], v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
-  std::memcpy(q.run[l] + 4, v.Samples, sizeof(v.Samples));
+  TakeQuietPosition(l, v);
 }
 
 // Mixes `frames` quiet frames of taken voice `l` from frame `frame` on, one
@@ -570,23 +601,26 @@ template <bool STEREO> void MixQuietRun(int l, SoundVoice& v, int frame, uint32_
   q.index[l] = v.SampleIndex = index;
 }
 
-// The voices in `lanes`, all taken and quiet for the whole block of
-// `frames` frames, mixed side by side: at every frame all eight lanes'
-// positions move on together, their windows are interpolated together and
-// their samples scaled and summed into the frame's mix and echo send
-// (lanes not in `lanes` read a silent window and stand still).
-template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
+// The voices in `lanes`, all taken, mixed side by side for their quiet
+// frames of the block's first `frames`: lane l for its first count[l] of
+// them (PARTIAL: not all lanes for all frames).  At every frame all eight
+// lanes' positions move on together, their windows are interpolated
+// together and their samples scaled and summed into the frame's mix and
+// echo send; lanes that take no part in a frame stand still and add 0.
+template <bool STEREO, bool PARTIAL> void MixQuietLanes(uint32_t lanes, uint32_t frames, const int32_t* count)
 {
   QuietLanes& q = quiet;
   alignas(16) int16_t samples[8] = {};
 #if VELMOR_SOUND_SSE2
   auto at32 = [](const void* a) { return _mm_load_si128(static_cast<const __m128i*>(a)); };
-  // All ones in the lanes that move.
-  alignas(16) int32_t moving[8];
-  for (int l = 0; l < 8; l++)
-    moving[l] = (lanes >> l) & 1 ? -1 : 0;
-  const __m128i move0 = at32(moving);
-  const __m128i move1 = at32(moving + 4);
+  // All ones in the lanes that move.  The others stand still and, with
+  // their level taken as 0, add nothing; their windows are still read, at
+  // the index they were left at, which is always inside the run.
+  const __m128i bits = _mm_set1_epi32(static_cast<int32_t>(lanes));
+  const __m128i low_bits = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i high_bits = _mm_setr_epi32(16, 32, 64, 128);
+  const __m128i move0 = _mm_cmpeq_epi32(_mm_and_si128(bits, low_bits), low_bits);
+  const __m128i move1 = _mm_cmpeq_epi32(_mm_and_si128(bits, high_bits), high_bits);
   const __m128i fraction_mask = _mm_set1_epi32(0xFFFF);
   __m128i position0 = at32(q.position);
   __m128i position1 = at32(q.position + 4);
@@ -594,8 +628,11 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
   __m128i index1 = at32(q.index + 4);
   const __m128i step0 = _mm_and_si128(at32(q.step), move0);
   const __m128i step1 = _mm_and_si128(at32(q.step + 4), move1);
-  const __m128i level0 = at32(q.level_lanes);
-  const __m128i level1 = at32(q.level_lanes + 4);
+  const __m128i count0 = PARTIAL ? at32(count) : _mm_setzero_si128();
+  const __m128i count1 = PARTIAL ? at32(count + 4) : _mm_setzero_si128();
+  __m128i kept_samples = _mm_setzero_si128();
+  const __m128i level0 = _mm_and_si128(at32(q.level_lanes), move0);
+  const __m128i level1 = _mm_and_si128(at32(q.level_lanes + 4), move1);
   const __m128i first0 = at32(q.first_volume);
   const __m128i first1 = at32(q.first_volume + 4);
   const __m128i second0 = at32(q.second_volume);
@@ -603,13 +640,19 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
   const __m128i echo0 = at32(q.echo_mask);
   const __m128i echo1 = at32(q.echo_mask + 4);
   const __m128i zero = _mm_setzero_si128();
-  const int16_t* runs[8];
-  for (int l = 0; l < 8; l++)
-    runs[l] = (lanes >> l) & 1 ? q.run[l] + 1 : SILENT_RUN;
   for (uint32_t frame = 0; frame < frames; frame++)
   {
-    position0 = _mm_add_epi32(position0, step0);
-    position1 = _mm_add_epi32(position1, step1);
+    // The lanes that take part in this frame.
+    __m128i part0 = move0;
+    __m128i part1 = move1;
+    if constexpr (PARTIAL)
+    {
+      const __m128i now = _mm_set1_epi32(static_cast<int32_t>(frame));
+      part0 = _mm_cmpgt_epi32(count0, now);
+      part1 = _mm_cmpgt_epi32(count1, now);
+    }
+    position0 = _mm_add_epi32(position0, PARTIAL ? _mm_and_si128(step0, part0) : step0);
+    position1 = _mm_add_epi32(position1, PARTIAL ? _mm_and_si128(step1, part1) : step1);
     index0 = _mm_add_epi32(index0, _mm_srli_epi32(position0, 16));
     index1 = _mm_add_epi32(index1, _mm_srli_epi32(position1, 16));
     position0 = _mm_and_si128(position0, fraction_mask);
@@ -623,8 +666,8 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
     auto pair = [&](int a, int b)
     {
       const __m128i windows =
-          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(runs[a] + index[a])),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(runs[b] + index[b])));
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.run[a] + 1 + index[a])),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.run[b] + 1 + index[b])));
       const __m128i taps =
           _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[fraction[a]])),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[fraction[b]])));
@@ -644,9 +687,18 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
         _mm_srai_epi32(_mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(2, 0, 2, 0))),
                                      _mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(3, 1, 3, 1)))),
                        15);
-    const __m128i lane_samples = _mm_packs_epi32(low, high);
-    if (frame + 1 == frames)
-      _mm_store_si128(reinterpret_cast<__m128i*>(samples), lane_samples);
+    __m128i lane_samples = _mm_packs_epi32(low, high);
+    if constexpr (PARTIAL)
+    {
+      // A lane out of this frame adds 0 and keeps its last sample.
+      const __m128i part = _mm_packs_epi32(part0, part1);
+      lane_samples = _mm_and_si128(lane_samples, part);
+      kept_samples = _mm_or_si128(lane_samples, _mm_andnot_si128(part, kept_samples));
+    }
+    else if (frame + 1 == frames)
+    {
+      kept_samples = lane_samples;
+    }
     // Times the level, over 128, times the volumes, over 128.
     const __m128i a0 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(lane_samples, zero), level0), 7);
     const __m128i a1 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(lane_samples, zero), level1), 7);
@@ -682,6 +734,7 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
       SoundEchoSend[frame] += across(_mm_add_epi32(_mm_and_si128(f0, echo0), _mm_and_si128(f1, echo1)));
     }
   }
+  _mm_store_si128(reinterpret_cast<__m128i*>(samples), kept_samples);
   _mm_store_si128(reinterpret_cast<__m128i*>(q.position), position0);
   _mm_store_si128(reinterpret_cast<__m128i*>(q.position + 4), position1);
   _mm_store_si128(reinterpret_cast<__m128i*>(q.index), index0);
@@ -693,7 +746,7 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
     int32_t echo[2] = {};
     for (int l = 0; l < 8; l++)
     {
-      if (!((lanes >> l) & 1))
+      if (!((lanes >> l) & 1) || (PARTIAL && static_cast<int32_t>(frame) >= count[l]))
         continue;
       uint32_t position = q.position[l] + q.step[l];
       q.index[l] += position >> 16;
@@ -729,9 +782,10 @@ template <bool STEREO> void MixQuietLanes(uint32_t lanes, uint32_t frames)
   {
     const int l = __builtin_ctz(rest);
     SoundVoice& v = g_SoundDsp.Voices[l];
-    q.quiet_left[l] -= frames;
+    const uint32_t done = PARTIAL ? static_cast<uint32_t>(count[l]) : frames;
+    q.quiet_left[l] -= done;
     if (q.counting[l])
-      v.EnvelopeCounter = q.counter[l] += frames * q.envelope_step[l];
+      v.EnvelopeCounter = q.counter[l] += done * q.envelope_step[l];
     v.Position = q.position[l];
     v.SampleIndex = q.index[l];
     v.CurrentSample = samples[l];
@@ -799,9 +853,10 @@ template <bool STEREO, bool MODULATED> void MixVoice(int voice, SoundVoice& v, c
 
 // A voice that takes no part in pitch modulation, the most common case:
 // its quiet frames from what was taken of it, the others one by one.
-template <bool STEREO> void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key)
+template <bool STEREO>
+void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key, int first_frame)
 {
-  for (int frame = 0;;)
+  for (int frame = first_frame;;)
   {
     if (quiet.key[voice] != key)
       TakeQuietVoice<STEREO>(voice, v, key, t.rev);
@@ -814,11 +869,20 @@ template <bool STEREO> void MixPlainVoice(int voice, SoundVoice& v, const VoiceT
       if (frame >= t.frames)
         return;
     }
-    // The one-sample path may change anything of the voice.
-    quiet.key[voice] = 0;
     VoiceTargets own = t;
-    own.echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
-    if (!MixFrame<STEREO>(voice, v, frame, v.Step, own) || ++frame >= t.frames)
+    own.echo = quiet.echo[voice];
+    if (!MixFrame<STEREO>(voice, v, frame, v.Step, own))
+    {
+      quiet.key[voice] = 0;
+      return;
+    }
+    // The one-sample frame moved the voice on, perhaps into a new block, and
+    // may have stepped its envelope, which the gains come from.
+    if (SameEnvelope(quiet.taken_envelope[voice], EnvelopeOf(v)))
+      TakeQuietPosition(voice, v);
+    else
+      TakeQuietVoice<STEREO>(voice, v, key, t.rev);
+    if (++frame >= t.frames)
       return;
   }
 }
@@ -838,22 +902,37 @@ template <bool STEREO> void MixVoices(int n)
   const uint64_t key = QuietVoiceKey(t.rev);
   if (!modulated)
   {
-    // The voices taken before and quiet for the whole block go side by
-    // side; the others after them, one by one.
+    // The voices taken before go side by side for their quiet frames; the
+    // rest of their frames and the other voices after them, one by one.
     uint32_t lanes = 0;
     uint32_t others = 0;
+    bool partial = false;
+    alignas(16) int32_t count[8] = {};
     for (int voice = 0; voice < 8; voice++)
     {
       const SoundVoice& v = g_SoundDsp.Voices[voice];
       if (v.EnvelopeState == ENVELOPE_OFF || !((enabled >> voice) & 1))
         continue;
-      if (quiet.key[voice] == key && quiet.quiet_left[voice] >= frames && !v.NeedsDecode)
+      const uint32_t left = quiet.quiet_left[voice];
+      if (quiet.key[voice] == key && left && !v.NeedsDecode)
+      {
         lanes |= 1u << voice;
+        count[voice] = static_cast<int32_t>(left < frames ? left : frames);
+        if (left < frames)
+        {
+          partial = true;
+          others |= 1u << voice;
+        }
+      }
       else
+      {
         others |= 1u << voice;
+      }
     }
-    if (lanes)
-      MixQuietLanes<STEREO>(lanes, frames);
+    if (partial)
+      MixQuietLanes<STEREO, true>(lanes, frames, count);
+    else if (lanes)
+      MixQuietLanes<STEREO, false>(lanes, frames, count);
     for (; others; others &= others - 1)
     {
       const int voice = __builtin_ctz(others);
@@ -867,7 +946,7 @@ template <bool STEREO> void MixVoices(int n)
         uint32_t index = v.Step >> 16;
         v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
       }
-      MixPlainVoice<STEREO>(voice, v, t, key);
+      MixPlainVoice<STEREO>(voice, v, t, key, count[voice]);
     }
     return;
   }
@@ -894,7 +973,7 @@ template <bool STEREO> void MixVoices(int n)
     }
     if (!t.reads_modulation && !t.writes_modulation)
     {
-      MixPlainVoice<STEREO>(voice, v, t, key);
+      MixPlainVoice<STEREO>(voice, v, t, key, 0);
       continue;
     }
     quiet.key[voice] = 0;
