@@ -387,13 +387,6 @@ template <bool STEREO, bool MODULATED> int MixQuietFrames(SoundVoice& v, int fra
   return frame;
 }
 
-// The voices that take no part in pitch modulation, as their quiet frames
-// need them, one lane per voice: worked out once for a voice and kept from
-// block to block for as long as nothing outside the mixer has changed a
-// voice (the change count stands) and the mixer has not changed this one on
-// its one-sample path, which drops it.  While a voice is kept, its position,
-// sample index and envelope counter move on here and are written back to it
-// after every block.
 // The envelope fields a taken voice's gains and counting come from.
 struct TakenEnvelope
 {
@@ -405,6 +398,13 @@ struct TakenEnvelope
   int32_t direction;
 };
 
+// The voices that take no part in pitch modulation, as their quiet frames
+// need them, one lane per voice: worked out once for a voice and kept from
+// block to block for as long as nothing outside the mixer has changed a
+// voice (the change count stands) and the mixer has not changed this one on
+// its one-sample path, which drops it.  While a voice is kept, its position,
+// sample index and envelope counter move on here and are written back to it
+// after every block.
 struct QuietLanes
 {
   uint64_t key[8];        // QuietVoiceKey when taken; 0 when dropped
