@@ -535,7 +535,8 @@ template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t 
 
 // Mixes `frames` quiet frames of taken voice `l` from frame `frame` on, one
 // voice alone (the voices side by side go through MixQuietLanes).
-template <bool STEREO> void MixQuietRun(int l, SoundVoice& v, int frame, uint32_t frames, int rev)
+template <bool STEREO>
+[[gnu::always_inline]] inline void MixQuietRun(int l, SoundVoice& v, int frame, uint32_t frames, int rev)
 {
   QuietLanes& q = quiet;
   q.quiet_left[l] -= frames;
@@ -929,10 +930,24 @@ template <bool STEREO> void MixVoices(int n)
         others |= 1u << voice;
       }
     }
-    if (partial)
+    if ((lanes & (lanes - 1)) == 0)
+    {
+      // The lanes cost the same whatever number of them takes part: a
+      // voice alone goes on its own.
+      for (uint32_t rest = lanes; rest; rest &= rest - 1)
+      {
+        const int voice = __builtin_ctz(rest);
+        MixQuietRun<STEREO>(voice, g_SoundDsp.Voices[voice], 0, static_cast<uint32_t>(count[voice]), t.rev);
+      }
+    }
+    else if (partial)
+    {
       MixQuietLanes<STEREO, true>(lanes, frames, count);
-    else if (lanes)
+    }
+    else
+    {
       MixQuietLanes<STEREO, false>(lanes, frames, count);
+    }
     for (; others; others &= others - 1)
     {
       const int voice = __builtin_ctz(others);
