@@ -569,7 +569,61 @@ template <bool STEREO>
     const int32_t left = q.left[l];
     const int32_t right = q.right[l];
     int16_t current = 0;
-    for (uint32_t i = 0; i < frames; i++)
+    uint32_t i = 0;
+#if VELMOR_SOUND_SSE2
+    const __m128i level_lanes = _mm_set1_epi32(q.level_lanes[l]);
+    const __m128i volumes =
+        STEREO ? _mm_setr_epi32(q.first_volume[l], q.second_volume[l], q.first_volume[l], q.second_volume[l])
+               : _mm_set1_epi32(q.first_volume[l]);
+    for (; i + 2 <= frames; i += 2)
+    {
+      const uint32_t first = position + step;
+      const uint32_t first_index = index + (first >> 16);
+      const uint32_t first_fraction = first & 0xFFFF;
+      const uint32_t second = first_fraction + step;
+      index = first_index + (second >> 16);
+      position = second & 0xFFFF;
+      // Both frames' windows against their taps: per frame two pair sums,
+      // added, shifted and saturated to 16 bits as the clamp does.
+      const __m128i windows =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + first_index + 1)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + index + 1)));
+      const __m128i taps = _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[first_fraction >> 8])),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[position >> 8])));
+      const __m128i halves = _mm_madd_epi16(windows, taps);
+      const __m128i sums =
+          _mm_srai_epi32(_mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1))), 15);
+      // 16-bit lanes s0 s0 s1 s1 ...: times the level, then over 128.
+      const __m128i samples = _mm_packs_epi32(sums, sums);
+      const __m128i a = _mm_srai_epi32(_mm_madd_epi16(samples, level_lanes), 7);
+      __m128i* const at = reinterpret_cast<__m128i*>(mix + VALUES * i);
+      if constexpr (STEREO)
+      {
+        // a0 a0 a1 a1 against the slots' volumes.
+        const __m128i out =
+            _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 0, 0)), volumes), 7);
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), out));
+        if (echo)
+        {
+          __m128i* const send = reinterpret_cast<__m128i*>(echo + 2 * i);
+          _mm_storeu_si128(send, _mm_add_epi32(_mm_loadu_si128(send), out));
+        }
+      }
+      else
+      {
+        const __m128i out = _mm_srai_epi32(_mm_madd_epi16(a, volumes), 7);
+        _mm_storel_epi64(at, _mm_add_epi32(_mm_loadl_epi64(at), out));
+        if (echo)
+        {
+          __m128i* const send = reinterpret_cast<__m128i*>(echo + i);
+          _mm_storel_epi64(send, _mm_add_epi32(_mm_loadl_epi64(send), out));
+        }
+      }
+      current = static_cast<int16_t>(_mm_extract_epi16(samples, 2));
+    }
+#endif
+    for (; i < frames; i++)
     {
       position += step;
       index += position >> 16;
