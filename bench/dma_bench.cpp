@@ -57,6 +57,54 @@ void BM_DmaToVram(benchmark::State& state)
 }
 BENCHMARK(BM_DmaToVram)->Arg(0x1000)->Arg(0);
 
+// One byte of each word (mode 0): the Mode 7 map into the low bytes with the
+// address stepping after the low byte ($2115 = $00), its tiles into the high
+// bytes ($2115 = $80); and a map column (mode 1, a step of 32 words).
+void BM_DmaToVramBytes(benchmark::State& state)
+{
+  StartMachine();
+  const uint8_t control = static_cast<uint8_t>(state.range(0));
+  const uint8_t mode = static_cast<uint8_t>(state.range(1));
+  const uint16_t port = static_cast<uint16_t>(state.range(2));
+  constexpr uint16_t BYTES = 0x1000;
+  WritePpuRegister(control, REG_VMAIN);
+  for (auto _ : state)
+  {
+    WritePpuRegister(0, REG_VMADDL);
+    WritePpuRegister(0, REG_VMADDH);
+    SetChannel(mode, static_cast<uint8_t>(port - B_BUS_BASE), 0x7E0000, BYTES);
+    g_Cpu.Line = 230;
+    g_Cpu.Cycles = 0;
+    RunDmaChannel(0);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * BYTES);
+}
+BENCHMARK(BM_DmaToVramBytes)
+    ->Args({0x00, 0x00, REG_VMDATAL})
+    ->Args({0x80, 0x00, REG_VMDATAH})
+    ->Args({0x81, 0x01, REG_VMDATAL});
+
+// Through the work-RAM port ($2180): 4 KB from the ROM, and a fill from one
+// fixed ROM byte (the usual way of clearing work RAM).
+void BM_DmaToWramPort(benchmark::State& state)
+{
+  StartMachine();
+  const uint8_t control = static_cast<uint8_t>(state.range(0));
+  constexpr uint16_t BYTES = 0x1000;
+  for (auto _ : state)
+  {
+    WritePpuRegister(0x00, REG_WMADDL);
+    WritePpuRegister(0x20, REG_WMADDM);
+    WritePpuRegister(0x00, REG_WMADDH);
+    SetChannel(control, static_cast<uint8_t>(REG_WMDATA - B_BUS_BASE), 0x008000, BYTES);
+    g_Cpu.Line = 230;
+    g_Cpu.Cycles = 0;
+    RunDmaChannel(0);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * BYTES);
+}
+BENCHMARK(BM_DmaToWramPort)->Arg(0x00)->Arg(0x08);
+
 // 512 palette bytes (mode 2 to $2122) and 544 OAM bytes (mode 0 to $2104).
 void BM_DmaPaletteAndOam(benchmark::State& state)
 {

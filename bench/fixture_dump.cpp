@@ -4,9 +4,10 @@
 // whole sound stream, and video, work and save RAM.  bench/compare-dumps
 // builds it against two trees and compares the files.
 //
-// Usage: fixture-dump ROM OUTDIR FRAMES FORMAT HIRES INTERPOLATE
+// Usage: fixture-dump ROM OUTDIR FRAMES FORMAT HIRES INTERPOLATE [IDLESKIP]
 //   FORMAT 0-5 a 16-bit layout (PixelFormat), 8 the 8-bit indexed screen;
-//   HIRES and INTERPOLATE 0 or 1 (hi-res drawing, Mode 7 smoothing).
+//   HIRES and INTERPOLATE 0 or 1 (hi-res drawing, Mode 7 smoothing);
+//   IDLESKIP 0 runs every idle loop instruction by instruction (default 1).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,9 +44,9 @@ bool Write(const std::string& path, const void* data, size_t size)
 
 int main(int argc, char** argv)
 {
-  if (argc != 7)
+  if (argc != 7 && argc != 8)
   {
-    std::fprintf(stderr, "usage: fixture-dump ROM OUTDIR FRAMES FORMAT HIRES INTERPOLATE\n");
+    std::fprintf(stderr, "usage: fixture-dump ROM OUTDIR FRAMES FORMAT HIRES INTERPOLATE [IDLESKIP]\n");
     return 2;
   }
   const char* rom = argv[1];
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
   if (!InitPictureRenderer())
     return 1;
   g_Settings.Mode7Interpolate = std::atoi(argv[6]) != 0;
+  // The cartridge set-up takes the idle-loop skip from this setting.
+  if (argc == 8 && std::atoi(argv[7]) == 0)
+    g_Settings.IdleLoopSkipSetting = 0;
   HeadlessSetHostTime(1000000000);
   HeadlessSetLocalClock(12, 0, 0);
   if (!HeadlessLoadCartridge(rom))

@@ -71,6 +71,55 @@ void SetUpEightVoices()
   write(0x4C, 0xFF);
 }
 
+// Busy music: two looping samples whose blocks use all four filters, six
+// voices with four-phase envelopes and two with a bent-line gain, echo with
+// feedback and eight filter taps on every voice.
+void SetUpBusyVoices()
+{
+  uint8_t* ram = g_SoundCtx.Ram;
+  const uint8_t directory[8] = {0x00, 0x05, 0x09, 0x05, 0x24, 0x05, 0x24, 0x05};
+  std::memcpy(ram + 0x0400, directory, sizeof(directory));
+  const uint8_t samples[] = {0xB0, 0x03, 0x57, 0x75, 0x30, 0xFC, 0xA9, 0x9A, 0xCF, 0xA4, 0x12, 0xF1, 0x21,
+                             0xE2, 0x01, 0x0F, 0x12, 0xEF, 0x98, 0x11, 0x22, 0xF0, 0xEE, 0xD1, 0x30, 0x0F,
+                             0xF1, 0x8F, 0x01, 0x10, 0xFF, 0xE0, 0x21, 0x0E, 0xF2, 0x1F, 0xA8, 0x21, 0x12,
+                             0xE0, 0xFF, 0x1E, 0xF2, 0x02, 0xE1, 0xB4, 0x34, 0x43, 0x21, 0xF0, 0xDC, 0xBC,
+                             0xDE, 0x0F, 0xC3, 0x13, 0x57, 0x77, 0x53, 0x1F, 0xDB, 0x99, 0xBD};
+  std::memcpy(ram + 0x0500, samples, sizeof(samples));
+  auto write = [ram](uint8_t reg, uint8_t value)
+  {
+    ram[0xF2] = reg;
+    WriteDspRegister(value);
+  };
+  write(0x5D, 0x04);
+  write(0x6C, 0x20);
+  const uint8_t adsr[8][3] = {{0x9C, 0x6A, 0x00}, {0x8A, 0x4E, 0x00}, {0xBD, 0x2C, 0x00}, {0x9B, 0x88, 0x00},
+                              {0xAE, 0xA9, 0x00}, {0x99, 0xC5, 0x00}, {0x00, 0x00, 0xEC}, {0x00, 0x00, 0xEE}};
+  for (uint8_t v = 0; v < 8; v++)
+  {
+    uint8_t base = static_cast<uint8_t>(v << 4);
+    write(base | 0x00, static_cast<uint8_t>(0x20 + 8 * v));
+    write(base | 0x01, static_cast<uint8_t>(0x60 - 8 * v));
+    write(base | 0x02, static_cast<uint8_t>(0x40 * v));
+    write(base | 0x03, static_cast<uint8_t>(0x06 + v));
+    write(base | 0x04, static_cast<uint8_t>(v & 1));
+    write(base | 0x05, adsr[v][0]);
+    write(base | 0x06, adsr[v][1]);
+    write(base | 0x07, adsr[v][2]);
+  }
+  const uint8_t taps[8] = {0x30, 0x18, 0x10, 0x08, 0xF8, 0x04, 0xFC, 0x02};
+  for (uint8_t k = 0; k < 8; k++)
+    write(static_cast<uint8_t>((k << 4) | 0x0F), taps[k]);
+  write(0x0C, 0x60);
+  write(0x1C, 0x60);
+  write(0x2C, 0x30);
+  write(0x3C, 0xD0);
+  write(0x0D, 0x48);
+  write(0x7D, 0x04);
+  write(0x4D, 0xFF);
+  write(0x6C, 0x00);
+  write(0x4C, 0xFF);
+}
+
 void BM_SpcDispatch(benchmark::State& state)
 {
   StartSoundMachine();
@@ -99,6 +148,36 @@ void BM_MixEightVoicesWithEcho(benchmark::State& state)
       benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixEightVoicesWithEcho)->Unit(benchmark::kMicrosecond);
+
+// One NTSC frame of busy music mixed as the front end mixes it, line by
+// line (262 calls of two or three output frames each), with one voice keyed
+// on again per frame.
+void BM_MixBusyFramePerLine(benchmark::State& state)
+{
+  StartSoundMachine();
+  SetUpBusyVoices();
+  std::vector<int16_t> buffer(2 * 8);
+  uint32_t accumulator = 0;
+  uint8_t voice = 0;
+  for (auto _ : state)
+  {
+    g_SoundCtx.Ram[0xF2] = 0x4C;
+    WriteDspRegister(static_cast<uint8_t>(1u << voice));
+    voice = (voice + 1) & 7;
+    for (int line = 0; line < 262; line++)
+    {
+      accumulator += g_SoundOut.LineSampleStep;
+      if (accumulator > 0xFFFF)
+      {
+        MixSoundBlock(buffer.data(), static_cast<int>(2 * (accumulator >> 16)), 0);
+        accumulator &= 0xFFFF;
+      }
+    }
+  }
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixBusyFramePerLine)->Unit(benchmark::kMicrosecond);
 
 // A player frame (20 ms) of a busy sound program with its 640 output frames.
 void BM_SpcPlayerFrame(benchmark::State& state)

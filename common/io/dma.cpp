@@ -371,6 +371,68 @@ const uint8_t* GatherSource(const DmaChannel& d, uint16_t start, int32_t step, u
   return staged_source;
 }
 
+// A transfer through the work-RAM port in runs: each as long as the source
+// stays in one 4 KB block and the port's address does not wrap at the end
+// of work RAM.  A run copies byte after byte in order, so a source that is
+// work RAM itself reads what the run has already written, as the bus does.
+void CopyToWorkRamPort(uint8_t bank, uint16_t start, int32_t step, uint32_t count)
+{
+  uint8_t* const work_ram = g_Memory.WorkRam;
+  // The port's image byte, which every write through the port stores.
+  uint8_t* const port_image = Image() + REG_WMDATA;
+  uint32_t target = g_Ppu.WramAddress & 0x1FFFF;
+  uint16_t offset = start;
+  uint8_t last = 0;
+  for (uint32_t done = 0; done < count;)
+  {
+    uint32_t run = count - done;
+    if (step > 0)
+      run = std::min(run, 0x1000 - (offset & 0xFFFu));
+    else if (step < 0)
+      run = std::min(run, (offset & 0xFFFu) + 1);
+    run = std::min(run, 0x20000 - target);
+    uint8_t* const to = work_ram + target;
+    const uint8_t* const base = ResolveTransferSource((uint32_t{bank} << 16) | offset, false);
+    if (!base)
+    {
+      std::memset(to, g_Cpu.OpenBusByte, run);
+    }
+    else
+    {
+      const uint8_t* const from = base + offset;
+      const uint8_t* const lowest = step < 0 ? from - (run - 1) : from;
+      const uint8_t* const highest = step > 0 ? from + (run - 1) : from;
+      if (step != 0 && port_image >= lowest && port_image <= highest)
+      {
+        // The source reads the port's own image byte: byte by byte.
+        for (uint32_t k = 0; k < run; k++)
+          *port_image = to[k] = from[static_cast<int32_t>(k) * step];
+      }
+      else if (step == 0)
+      {
+        std::memset(to, *from, run);
+      }
+      else if (step > 0)
+      {
+        for (uint32_t k = 0; k < run; k++)
+          to[k] = from[k];
+      }
+      else
+      {
+        for (uint32_t k = 0; k < run; k++)
+          to[k] = *(from - k);
+      }
+    }
+    last = to[run - 1];
+    done += run;
+    target = (target + run) & 0x1FFFF;
+    offset = static_cast<uint16_t>(offset + step * static_cast<int32_t>(run));
+  }
+  g_Ppu.WramAddress = target;
+  if (count)
+    *port_image = last;
+}
+
 void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* special,
                   uint32_t special_offset)
 {
@@ -402,6 +464,13 @@ void TransferAToB(DmaChannel& d, uint32_t count, int32_t step, const uint8_t* sp
     for (int i = 0; i < 4; i++)
       high[i] = ports[i] == REG_VMDATAH;
     WriteVramBlock(GatherSource(d, start, step, moved, special, special_offset), moved, high);
+    return;
+  }
+
+  if (!special && ports[0] == REG_WMDATA && ports[1] == REG_WMDATA && ports[2] == REG_WMDATA &&
+      ports[3] == REG_WMDATA)
+  {
+    CopyToWorkRamPort(d.ABank, start, step, moved);
     return;
   }
 

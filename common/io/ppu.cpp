@@ -443,8 +443,71 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
     StoreImage(REG_VMDATAH, data[((count - 2) & ~1u) + 1]);
     return;
   }
-  for (uint32_t k = 0; k < count; k++)
-    WriteVramByte(data[k], high[k & 3] != 0);
+  const bool after_high = g_Ppu.VramIncrementAfterHigh != 0;
+  const uint32_t step = g_Ppu.VramIncrement;
+  uint8_t* const vram = g_Memory.VideoRam;
+  if (g_Ppu.VramRemapCount == 0 && high[0] == high[1] && high[0] == high[2] && high[0] == high[3] &&
+      (high[0] != 0) == after_high)
+  {
+    // One port, the address stepping after every byte: the bytes land one
+    // to a word, a word step apart (a map into the low bytes, its tiles
+    // into the high bytes).
+    const uint32_t half = high[0] ? 1 : 0;
+    uint32_t address = g_Ppu.VramAddress;
+    if (step == 1)
+    {
+      for (uint32_t done = 0; done < count;)
+      {
+        const uint32_t at = ((address << 1) | half) & 0xFFFF;
+        const uint32_t run = std::min(count - done, (0xFFFF - at) / 2 + 1);
+        for (uint32_t k = 0; k < run; k++)
+          vram[at + 2 * k] = data[done + k];
+        const uint32_t end = at + 2 * (run - 1);
+        for (int n = 0; n < TILE_CACHE_COUNT; n++)
+        {
+          uint32_t shift = TILE_SHIFT[n];
+          std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
+                      (end >> shift) - (at >> shift) + 1);
+        }
+        address += run;
+        done += run;
+      }
+    }
+    else
+    {
+      for (uint32_t k = 0; k < count; k++, address += step)
+      {
+        const uint32_t at = ((address << 1) | half) & 0xFFFF;
+        vram[at] = data[k];
+        MarkVramByteStale(g_PpuInt.tileCacheState, at);
+      }
+    }
+    g_Ppu.VramAddress = static_cast<uint16_t>(address);
+  }
+  else if (g_Ppu.VramRemapCount == 0 && after_high && !high[0] && high[1] && !high[2] && high[3])
+  {
+    // Words in order down a column of the map (a step of 32 or 128).
+    uint32_t address = g_Ppu.VramAddress;
+    for (uint32_t k = 0; k + 1 < count; k += 2, address += step)
+    {
+      const uint32_t at = (address << 1) & 0xFFFF;
+      vram[at] = data[k];
+      vram[at + 1] = data[k + 1];
+      MarkVramByteStale(g_PpuInt.tileCacheState, at);
+    }
+    if (count & 1)
+    {
+      const uint32_t at = (address << 1) & 0xFFFF;
+      vram[at] = data[count - 1];
+      MarkVramByteStale(g_PpuInt.tileCacheState, at);
+    }
+    g_Ppu.VramAddress = static_cast<uint16_t>(address);
+  }
+  else
+  {
+    for (uint32_t k = 0; k < count; k++)
+      WriteVramByte(data[k], high[k & 3] != 0);
+  }
   // The image keeps the last byte each port was given; every port of a
   // pattern appears in any four bytes running.
   for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)

@@ -6,6 +6,7 @@
 // makes the voice's sample (4-point interpolation or the noise generator) and
 // adds it, scaled by envelope and volumes, to the voice mix and to the
 // voice's echo send.
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -105,6 +106,10 @@ namespace
 // buffer voice i+1 reads.
 int32_t modulation_buffers[2][SOUND_MIX_CHUNK];
 
+// The taps of each fraction in the order of the samples they weight, the
+// oldest first, so that a window of four samples and its taps line up.
+alignas(16) int16_t window_taps[256][4];
+
 uint16_t ReadSoundRamWord(uint32_t address)
 {
   const uint8_t* ram = g_SoundCtx.Ram;
@@ -128,8 +133,17 @@ int16_t ClockNoise(int count)
       state ^= 0x146501;
   }
   g_SoundOut.NoiseState = state;
-  int32_t s = static_cast<int16_t>(state);
+  int32_t s = static_cast<int32_t>(static_cast<int16_t>(state));
   return static_cast<int16_t>(s + (s >> 2));
+}
+
+// The 4-point interpolation of a window of four samples (oldest first) with
+// the taps of an 8-bit fraction.
+inline int16_t Interpolate(const int16_t* window, uint32_t fraction)
+{
+  const int16_t* taps = window_taps[fraction];
+  int32_t sum = taps[0] * window[0] + taps[1] * window[1] + taps[2] * window[2] + taps[3] * window[3];
+  return static_cast<int16_t>(ClampSample(sum >> 15));
 }
 
 // The voice's sample at the current position: the four samples ending at
@@ -137,12 +151,10 @@ int16_t ClockNoise(int count)
 // below 0 reach into the previous block's last four samples.
 int16_t InterpolateVoice(const SoundVoice& v)
 {
-  const int16_t* taps = InterpolationTable[(v.Position >> 8) & 0xFF];
-  int index = static_cast<int>(v.SampleIndex);
-  auto at = [&v](int i) { return int32_t{i >= 0 ? v.Samples[i] : v.PreviousBlockTail[4 + i]}; };
-  int32_t sum =
-      taps[3] * at(index - 3) + taps[2] * at(index - 2) + taps[1] * at(index - 1) + taps[0] * at(index);
-  return static_cast<int16_t>(ClampSample(sum >> 15));
+  int16_t run[20];
+  std::memcpy(run, v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
+  std::memcpy(run + 4, v.Samples, sizeof(v.Samples));
+  return Interpolate(run + v.SampleIndex + 1, (v.Position >> 8) & 0xFF);
 }
 
 // Moves the voice past the blocks its position has left.  Returns false when
@@ -178,111 +190,906 @@ bool AdvanceVoicePosition(int voice, SoundVoice& v, uint32_t whole_samples)
   return true;
 }
 
+// Where one voice's frames go in this call.
+struct VoiceTargets
+{
+  int frames;
+  int rev;                      // the ReverseStereo setting
+  bool reads_modulation;        // the voice is pitch modulated by the one before
+  bool writes_modulation;       // the voice modulates the one after
+  const int32_t* modulation_in; // per frame
+  int32_t* modulation_out;      // per frame
+  int32_t* echo;                // the echo send, or null for a voice without echo
+};
+
+// The pitch-modulated step of one frame.  The factor is 1 + t / 32768 in
+// 2.14.  Its product with the step needs more than 32 bits (a step of 4
+// samples times a factor of 1 already does), and above 32000 Hz a loud
+// negative input takes the factor below 0, which holds the voice still.
+inline uint32_t ModulatedStep(uint32_t step, int32_t input)
+{
+  int32_t o = input >> 7;
+  int32_t t = static_cast<int32_t>((static_cast<int64_t>(o) * PitchModulationRate) >> 16);
+  int64_t factor = ((int64_t{t} + 0x8000) >> 1) + 1;
+  return factor > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(factor) * step) >> 14) : 0;
+}
+
+// Adds one frame's sample, scaled by the envelope level and the volumes, to
+// the mix and the echo send, and records it for the voice after when that
+// one is modulated.
+template <bool STEREO>
+inline void MixSample(const SoundVoice& v, int16_t sample, int frame, const VoiceTargets& t)
+{
+  const int32_t enveloped = sample * v.EnvelopeLevel;
+  if (t.writes_modulation)
+    t.modulation_out[frame] = enveloped;
+  if (v.EnvelopeMode != ENVELOPE_GAIN_DIRECT && v.EnvelopeLevel <= 7)
+    return;
+  const int32_t a = enveloped >> 7;
+  if constexpr (STEREO)
+  {
+    const int32_t left = (a * v.VolumeLeft) >> 7;
+    const int32_t right = (a * v.VolumeRight) >> 7;
+    const int j = 2 * frame;
+    SoundVoiceMix[j + t.rev] += left;
+    SoundVoiceMix[j + 1 - t.rev] += right;
+    if (t.echo)
+    {
+      t.echo[j + t.rev] += left;
+      t.echo[j + 1 - t.rev] += right;
+    }
+  }
+  else
+  {
+    const int32_t value = (a * v.VolumeLeft) >> 7;
+    SoundVoiceMix[frame] += value;
+    if (t.echo)
+      t.echo[frame] += value;
+  }
+}
+
+// Mixes the frames from `frame` on in which the voice only moves on inside
+// the block it has decoded: no envelope step falls due and the sample index
+// stays at 15 or below.  Those frames need none of the per-sample decisions
+// and run in a tight loop on the voice's state held in locals.  Noise voices
+// go the one-sample way.  Returns the first frame that needs the one-sample
+// path (or the end).
+template <bool STEREO, bool MODULATED> int MixQuietFrames(SoundVoice& v, int frame, const VoiceTargets& t)
+{
+  uint32_t index = v.SampleIndex;
+  uint32_t position = v.Position;
+  const int32_t raw_level = v.EnvelopeLevel;
+  const bool direct = v.EnvelopeMode == ENVELOPE_GAIN_DIRECT;
+  // A sample times the level over 128 must fit 16 bits where it is heard
+  // (a moving envelope at level 7 or less is not).
+  if (index > 15 || position > 0xFFFF || v.NoiseEnabled || raw_level > 127 || (direct && raw_level < -127))
+    return frame;
+  // The floor the one-sample path puts under a falling mono level.
+  const int32_t level = raw_level < -32768 ? -32768 : raw_level;
+  const bool silent = !direct && level <= 7;
+  // The envelope counter stands still while the voice is off; with a step
+  // of 0 it never falls due.  A held direct gain whose counter was left
+  // above a whole step sets the same zero rate again at every frame, which
+  // changes nothing: it runs here as a counter at 0.
+  uint32_t counter = 0;
+  uint32_t envelope_step = 0;
+  if (v.EnvelopeState != ENVELOPE_OFF)
+  {
+    counter = v.EnvelopeCounter;
+    envelope_step = v.EnvelopeStep;
+    if (counter > 0xFFFF)
+    {
+      if (v.EnvelopeState != ENVELOPE_GAIN_DIRECT || envelope_step || v.EnvelopeTarget ||
+          v.EnvelopeDirection != -1)
+        return frame;
+      counter = 0;
+    }
+  }
+
+  // The previous block's tail and the block as one run, so that a window
+  // of four samples is four neighbours wherever it starts.
+  alignas(16) int16_t run[20];
+  std::memcpy(run, v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
+  std::memcpy(run + 4, v.Samples, sizeof(v.Samples));
+  const uint32_t own_step = v.Step;
+  constexpr int VALUES = STEREO ? 2 : 1;
+  int32_t* mix = SoundVoiceMix + VALUES * frame;
+  int32_t* echo = t.echo ? t.echo + VALUES * frame : nullptr;
+  int32_t* const modulation = t.writes_modulation ? t.modulation_out : nullptr;
+  const int32_t left = v.VolumeLeft;
+#if VELMOR_SOUND_SSE2
+  // The stereo pair's gains as 32-bit lanes with the volume in the low half
+  // and 0 in the high half, so that a 16-bit multiply-add makes exact
+  // products; lane 0 is output slot 0.
+  const int32_t right = v.VolumeRight;
+  const __m128i volumes = t.rev ? _mm_setr_epi32(right & 0xFFFF, left & 0xFFFF, 0, 0)
+                                : _mm_setr_epi32(left & 0xFFFF, right & 0xFFFF, 0, 0);
+#else
+  const int32_t first = t.rev ? v.VolumeRight : left;
+  const int32_t second = t.rev ? left : v.VolumeRight;
+#endif
+  int16_t current = v.CurrentSample;
+  const int start = frame;
+  for (; frame < t.frames; frame++, mix += VALUES)
+  {
+    const uint32_t next_counter = counter + envelope_step;
+    if (next_counter > 0xFFFF)
+      break;
+    uint32_t next = position + (MODULATED ? ModulatedStep(own_step, t.modulation_in[frame]) : own_step);
+    if (next > 0xFFFF)
+    {
+      const uint32_t next_index = index + (next >> 16);
+      if (next_index > 15)
+        break;
+      index = next_index;
+      next &= 0xFFFF;
+    }
+    counter = next_counter;
+    position = next;
+
+#if VELMOR_SOUND_SSE2
+    // The window against its taps: two pair sums, added, shifted and
+    // saturated to 16 bits as the clamp does.
+    const __m128i halves =
+        _mm_madd_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + index + 1)),
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[position >> 8])));
+    const __m128i sum = _mm_srai_epi32(_mm_add_epi32(halves, _mm_srli_epi64(halves, 32)), 15);
+    current = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_packs_epi32(sum, sum)));
+#else
+    current = Interpolate(run + index + 1, position >> 8);
+#endif
+    const int32_t enveloped = current * level;
+    if (modulation)
+      modulation[frame] = enveloped;
+    if (silent)
+      continue;
+    const int32_t a = enveloped >> 7;
+    if constexpr (STEREO)
+    {
+#if VELMOR_SOUND_SSE2
+      const __m128i pair =
+          _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(_mm_cvtsi32_si128(a), 0), volumes), 7);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(mix),
+                       _mm_add_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mix)), pair));
+      if (echo)
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(echo + 2 * (frame - start)),
+            _mm_add_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(echo + 2 * (frame - start))),
+                          pair));
+#else
+      const int32_t a_first = (a * first) >> 7;
+      const int32_t a_second = (a * second) >> 7;
+      mix[0] += a_first;
+      mix[1] += a_second;
+      if (echo)
+      {
+        echo[2 * (frame - start)] += a_first;
+        echo[2 * (frame - start) + 1] += a_second;
+      }
+#endif
+    }
+    else
+    {
+      const int32_t value = (a * left) >> 7;
+      mix[0] += value;
+      if (echo)
+        echo[frame - start] += value;
+    }
+  }
+  if (frame == start)
+    return frame;
+  v.Position = position;
+  v.SampleIndex = index;
+  if (envelope_step)
+    v.EnvelopeCounter = counter;
+  v.EnvelopeLevel = level;
+  v.CurrentSample = current;
+  return frame;
+}
+
+// The envelope fields a taken voice's gains and counting come from.
+struct TakenEnvelope
+{
+  int32_t level;
+  uint32_t mode;
+  int32_t state;
+  uint32_t step;
+  int16_t target;
+  int32_t direction;
+};
+
+// The voices that take no part in pitch modulation, as their quiet frames
+// need them, one lane per voice: worked out once for a voice and kept from
+// block to block for as long as nothing outside the mixer has changed a
+// voice (the change count stands) and the mixer has not changed this one on
+// its one-sample path, which drops it.  While a voice is kept, its position,
+// sample index and envelope counter move on here and are written back to it
+// after every block.
+struct QuietLanes
+{
+  uint64_t key[8];        // QuietVoiceKey when taken; 0 when dropped
+  uint32_t quiet_left[8]; // frames before something happens to the voice
+  alignas(16) uint32_t position[8];
+  alignas(16) uint32_t index[8];
+  alignas(16) uint32_t counter[8];
+  alignas(16) uint32_t step[8];
+  alignas(16) uint32_t envelope_step[8]; // 0 unless the counter moves
+  TakenEnvelope taken_envelope[8];
+  bool takes_part[8]; // not noise, and the level fits the lanes' products
+  bool off[8];        // the envelope state is off
+  bool may_rest[8];   // a held direct gain: a counter above a whole step rests
+  bool counting[8];   // the envelope counter moves (not off, not resting)
+  bool silent[8];     // a moving envelope at level 7 or less is not heard
+  bool floor[8];      // the level is below the one-sample path's floor, to be written
+  int32_t level[8];
+  int32_t left[8];
+  int32_t right[8];
+  int32_t* echo[8]; // the echo send, or null
+  // The gains as 32-bit lanes with the factor in the low half and 0 in the
+  // high half, so that a 16-bit multiply-add makes exact products; the
+  // volumes of a silent voice are 0.
+  alignas(16) int32_t level_lanes[8];
+  alignas(16) int32_t first_volume[8];  // output slot 0 (mono: the only one)
+  alignas(16) int32_t second_volume[8]; // output slot 1
+  alignas(16) int32_t echo_mask[8];     // all ones for a voice with echo
+  // The previous block's tail and the block as one run, so that a window
+  // of four samples is four neighbours wherever it starts.
+  alignas(16) int16_t run[8][20];
+};
+
+QuietLanes quiet;
+
+// What a taken voice depends on besides itself: the change count and the
+// ReverseStereo setting (never 0).
+inline uint64_t QuietVoiceKey(int rev)
+{
+  return ((uint64_t{g_VoiceChangeCount} << 1) | static_cast<uint64_t>(rev)) + 1;
+}
+
+// Takes where voice `l` stands: its position, sample index and envelope
+// counter, its block, and how many frames it has before an envelope step
+// falls due or its position leaves the decoded block (0 when the next frame
+// needs the one-sample path).  Its gains must have been taken.
+void TakeQuietPosition(int l, const SoundVoice& v)
+{
+  QuietLanes& q = quiet;
+  q.quiet_left[l] = 0;
+  const uint32_t index = v.SampleIndex;
+  const uint32_t position = v.Position;
+  if (!q.takes_part[l] || index > 15 || position > 0xFFFF)
+    return;
+  // The envelope counter stands still while the voice is off.  A held
+  // direct gain whose counter was left above a whole step sets the same
+  // zero rate again at every frame, which changes nothing: it rests.
+  uint32_t counter = 0;
+  bool counting = !q.off[l];
+  if (counting)
+  {
+    counter = v.EnvelopeCounter;
+    if (counter > 0xFFFF)
+    {
+      if (!q.may_rest[l])
+        return;
+      counting = false;
+      counter = 0;
+    }
+  }
+  q.counting[l] = counting;
+  q.position[l] = position;
+  q.index[l] = index;
+  q.counter[l] = counter;
+  q.envelope_step[l] = counting ? q.taken_envelope[l].step : 0;
+  uint32_t left = UINT32_MAX;
+  if (q.envelope_step[l])
+    left = (0xFFFF - counter) / q.envelope_step[l];
+  // The last position the frames may reach without leaving the block.
+  const uint32_t room = ((16 - index) << 16) - 1 - position;
+  if (q.step[l] && room / q.step[l] < left)
+    left = room / q.step[l];
+  q.quiet_left[l] = left;
+  std::memcpy(q.run[l], v.PreviousBlockTail, sizeof(v.PreviousBlockTail));
+  std::memcpy(q.run[l] + 4, v.Samples, sizeof(v.Samples));
+}
+
+// The envelope fields that the gains of a taken voice come from.
+inline TakenEnvelope EnvelopeOf(const SoundVoice& v)
+{
+  return {v.EnvelopeLevel, v.EnvelopeMode,   v.EnvelopeState,
+          v.EnvelopeStep,  v.EnvelopeTarget, v.EnvelopeDirection};
+}
+
+inline bool SameEnvelope(const TakenEnvelope& a, const TakenEnvelope& b)
+{
+  return a.level == b.level && a.mode == b.mode && a.state == b.state && a.step == b.step &&
+         a.target == b.target && a.direction == b.direction;
+}
+
+// Takes voice `l`: its gains and where it stands.
+template <bool STEREO> void TakeQuietVoice(int l, const SoundVoice& v, uint64_t key, int rev)
+{
+  QuietLanes& q = quiet;
+  q.key[l] = key;
+  const TakenEnvelope e = EnvelopeOf(v);
+  q.taken_envelope[l] = e;
+  const bool direct = e.mode == ENVELOPE_GAIN_DIRECT;
+  // A sample times the level over 128 must fit 16 bits where it is heard.
+  q.takes_part[l] = !v.NoiseEnabled && e.level <= 127 && !(direct && e.level < -127);
+  q.off[l] = e.state == ENVELOPE_OFF;
+  q.may_rest[l] = e.state == ENVELOPE_GAIN_DIRECT && e.step == 0 && e.target == 0 && e.direction == -1;
+  q.step[l] = v.Step;
+  q.floor[l] = e.level < -32768;
+  q.level[l] = q.floor[l] ? -32768 : e.level;
+  q.silent[l] = !direct && q.level[l] <= 7;
+  q.left[l] = v.VolumeLeft;
+  q.right[l] = v.VolumeRight;
+  // Voices without echo add nothing anywhere: the discard buffer is never
+  // read, and summing into it for ever would overflow.
+  q.echo[l] = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
+  q.level_lanes[l] = q.level[l] & 0xFFFF;
+  const bool heard = !q.silent[l];
+  q.first_volume[l] = heard ? ((STEREO && rev ? q.right[l] : q.left[l]) & 0xFFFF) : 0;
+  q.second_volume[l] = heard ? ((STEREO && rev ? q.left[l] : q.right[l]) & 0xFFFF) : 0;
+  q.echo_mask[l] = heard && q.echo[l] ? -1 : 0;
+  TakeQuietPosition(l, v);
+}
+
+// Mixes `frames` quiet frames of taken voice `l` from frame `frame` on, one
+// voice alone (the voices side by side go through MixQuietLanes).
+template <bool STEREO>
+[[gnu::always_inline]] inline void MixQuietRun(int l, SoundVoice& v, int frame, uint32_t frames, int rev)
+{
+  QuietLanes& q = quiet;
+  q.quiet_left[l] -= frames;
+  if (q.counting[l])
+    v.EnvelopeCounter = q.counter[l] += frames * q.envelope_step[l];
+  if (q.floor[l])
+  {
+    v.EnvelopeLevel = q.level[l];
+    q.floor[l] = false;
+  }
+  uint32_t index = q.index[l];
+  uint32_t position = q.position[l];
+  const uint32_t step = q.step[l];
+  const int16_t* const run = q.run[l];
+  if (q.silent[l])
+  {
+    // Nothing is heard: only the position moves, and the last sample is
+    // what register $x9 shows.
+    const uint32_t moved = position + frames * step;
+    index += moved >> 16;
+    position = moved & 0xFFFF;
+    v.CurrentSample = Interpolate(run + index + 1, position >> 8);
+  }
+  else
+  {
+    constexpr int VALUES = STEREO ? 2 : 1;
+    int32_t* const mix = SoundVoiceMix + VALUES * frame;
+    int32_t* const echo = q.echo[l] ? q.echo[l] + VALUES * frame : nullptr;
+    const int32_t level = q.level[l];
+    const int32_t left = q.left[l];
+    const int32_t right = q.right[l];
+    int16_t current = 0;
+    uint32_t i = 0;
+#if VELMOR_SOUND_SSE2
+    const __m128i level_lanes = _mm_set1_epi32(q.level_lanes[l]);
+    const __m128i volumes =
+        STEREO ? _mm_setr_epi32(q.first_volume[l], q.second_volume[l], q.first_volume[l], q.second_volume[l])
+               : _mm_set1_epi32(q.first_volume[l]);
+    for (; i + 2 <= frames; i += 2)
+    {
+      const uint32_t first = position + step;
+      const uint32_t first_index = index + (first >> 16);
+      const uint32_t first_fraction = first & 0xFFFF;
+      const uint32_t second = first_fraction + step;
+      index = first_index + (second >> 16);
+      position = second & 0xFFFF;
+      // Both frames' windows against their taps: per frame two pair sums,
+      // added, shifted and saturated to 16 bits as the clamp does.
+      const __m128i windows =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + first_index + 1)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + index + 1)));
+      const __m128i taps = _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[first_fraction >> 8])),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[position >> 8])));
+      const __m128i halves = _mm_madd_epi16(windows, taps);
+      const __m128i sums =
+          _mm_srai_epi32(_mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1))), 15);
+      // 16-bit lanes s0 s0 s1 s1 ...: times the level, then over 128.
+      const __m128i samples = _mm_packs_epi32(sums, sums);
+      const __m128i a = _mm_srai_epi32(_mm_madd_epi16(samples, level_lanes), 7);
+      __m128i* const at = reinterpret_cast<__m128i*>(mix + VALUES * i);
+      if constexpr (STEREO)
+      {
+        // a0 a0 a1 a1 against the slots' volumes.
+        const __m128i out =
+            _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 0, 0)), volumes), 7);
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), out));
+        if (echo)
+        {
+          __m128i* const send = reinterpret_cast<__m128i*>(echo + 2 * i);
+          _mm_storeu_si128(send, _mm_add_epi32(_mm_loadu_si128(send), out));
+        }
+      }
+      else
+      {
+        const __m128i out = _mm_srai_epi32(_mm_madd_epi16(a, volumes), 7);
+        _mm_storel_epi64(at, _mm_add_epi32(_mm_loadl_epi64(at), out));
+        if (echo)
+        {
+          __m128i* const send = reinterpret_cast<__m128i*>(echo + i);
+          _mm_storel_epi64(send, _mm_add_epi32(_mm_loadl_epi64(send), out));
+        }
+      }
+      current = static_cast<int16_t>(_mm_extract_epi16(samples, 2));
+    }
+#endif
+    for (; i < frames; i++)
+    {
+      position += step;
+      index += position >> 16;
+      position &= 0xFFFF;
+      current = Interpolate(run + index + 1, position >> 8);
+      const int32_t a = (current * level) >> 7;
+      if constexpr (STEREO)
+      {
+        const int32_t l_value = (a * left) >> 7;
+        const int32_t r_value = (a * right) >> 7;
+        mix[2 * i + rev] += l_value;
+        mix[2 * i + 1 - rev] += r_value;
+        if (echo)
+        {
+          echo[2 * i + rev] += l_value;
+          echo[2 * i + 1 - rev] += r_value;
+        }
+      }
+      else
+      {
+        const int32_t value = (a * left) >> 7;
+        mix[i] += value;
+        if (echo)
+          echo[i] += value;
+      }
+    }
+    v.CurrentSample = current;
+  }
+  q.position[l] = v.Position = position;
+  q.index[l] = v.SampleIndex = index;
+}
+
+// The voices in `lanes`, all taken, mixed side by side for their quiet
+// frames of the block's first `frames`: lane l for its first count[l] of
+// them (PARTIAL: not all lanes for all frames).  At every frame all eight
+// lanes' positions move on together, their windows are interpolated
+// together and their samples scaled and summed into the frame's mix and
+// echo send; lanes that take no part in a frame stand still and add 0.
+template <bool STEREO, bool PARTIAL> void MixQuietLanes(uint32_t lanes, uint32_t frames, const int32_t* count)
+{
+  QuietLanes& q = quiet;
+  alignas(16) int16_t samples[8] = {};
+#if VELMOR_SOUND_SSE2
+  auto at32 = [](const void* a) { return _mm_load_si128(static_cast<const __m128i*>(a)); };
+  // All ones in the lanes that move.  The others stand still and, with
+  // their level taken as 0, add nothing; their windows are still read, at
+  // the index they were left at, which is always inside the run.
+  const __m128i bits = _mm_set1_epi32(static_cast<int32_t>(lanes));
+  const __m128i low_bits = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i high_bits = _mm_setr_epi32(16, 32, 64, 128);
+  const __m128i move0 = _mm_cmpeq_epi32(_mm_and_si128(bits, low_bits), low_bits);
+  const __m128i move1 = _mm_cmpeq_epi32(_mm_and_si128(bits, high_bits), high_bits);
+  const __m128i fraction_mask = _mm_set1_epi32(0xFFFF);
+  __m128i position0 = at32(q.position);
+  __m128i position1 = at32(q.position + 4);
+  __m128i index0 = at32(q.index);
+  __m128i index1 = at32(q.index + 4);
+  const __m128i step0 = _mm_and_si128(at32(q.step), move0);
+  const __m128i step1 = _mm_and_si128(at32(q.step + 4), move1);
+  const __m128i count0 = PARTIAL ? at32(count) : _mm_setzero_si128();
+  const __m128i count1 = PARTIAL ? at32(count + 4) : _mm_setzero_si128();
+  __m128i kept_samples = _mm_setzero_si128();
+  const __m128i level0 = _mm_and_si128(at32(q.level_lanes), move0);
+  const __m128i level1 = _mm_and_si128(at32(q.level_lanes + 4), move1);
+  const __m128i first0 = at32(q.first_volume);
+  const __m128i first1 = at32(q.first_volume + 4);
+  const __m128i second0 = at32(q.second_volume);
+  const __m128i second1 = at32(q.second_volume + 4);
+  const __m128i echo0 = at32(q.echo_mask);
+  const __m128i echo1 = at32(q.echo_mask + 4);
+  const __m128i zero = _mm_setzero_si128();
+  for (uint32_t frame = 0; frame < frames; frame++)
+  {
+    // The lanes that take part in this frame.
+    __m128i part0 = move0;
+    __m128i part1 = move1;
+    if constexpr (PARTIAL)
+    {
+      const __m128i now = _mm_set1_epi32(static_cast<int32_t>(frame));
+      part0 = _mm_cmpgt_epi32(count0, now);
+      part1 = _mm_cmpgt_epi32(count1, now);
+    }
+    position0 = _mm_add_epi32(position0, PARTIAL ? _mm_and_si128(step0, part0) : step0);
+    position1 = _mm_add_epi32(position1, PARTIAL ? _mm_and_si128(step1, part1) : step1);
+    index0 = _mm_add_epi32(index0, _mm_srli_epi32(position0, 16));
+    index1 = _mm_add_epi32(index1, _mm_srli_epi32(position1, 16));
+    position0 = _mm_and_si128(position0, fraction_mask);
+    position1 = _mm_and_si128(position1, fraction_mask);
+    alignas(16) uint32_t index[8];
+    alignas(16) uint32_t fraction[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), index0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(index + 4), index1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fraction), _mm_srli_epi32(position0, 8));
+    _mm_store_si128(reinterpret_cast<__m128i*>(fraction + 4), _mm_srli_epi32(position1, 8));
+    auto pair = [&](int a, int b)
+    {
+      const __m128i windows =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.run[a] + 1 + index[a])),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.run[b] + 1 + index[b])));
+      const __m128i taps =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[fraction[a]])),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window_taps[fraction[b]])));
+      return _mm_castsi128_ps(_mm_madd_epi16(windows, taps));
+    };
+    // Per lane two pair sums; the even and odd ones of four lanes added,
+    // shifted and saturated to 16 bits as the clamp does.
+    const __m128 p01 = pair(0, 1);
+    const __m128 p23 = pair(2, 3);
+    const __m128 p45 = pair(4, 5);
+    const __m128 p67 = pair(6, 7);
+    const __m128i low =
+        _mm_srai_epi32(_mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)))),
+                       15);
+    const __m128i high =
+        _mm_srai_epi32(_mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(3, 1, 3, 1)))),
+                       15);
+    __m128i lane_samples = _mm_packs_epi32(low, high);
+    if constexpr (PARTIAL)
+    {
+      // A lane out of this frame adds 0 and keeps its last sample.
+      const __m128i part = _mm_packs_epi32(part0, part1);
+      lane_samples = _mm_and_si128(lane_samples, part);
+      kept_samples = _mm_or_si128(lane_samples, _mm_andnot_si128(part, kept_samples));
+    }
+    else if (frame + 1 == frames)
+    {
+      kept_samples = lane_samples;
+    }
+    // Times the level, over 128, times the volumes, over 128.
+    const __m128i a0 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(lane_samples, zero), level0), 7);
+    const __m128i a1 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(lane_samples, zero), level1), 7);
+    const __m128i f0 = _mm_srai_epi32(_mm_madd_epi16(a0, first0), 7);
+    const __m128i f1 = _mm_srai_epi32(_mm_madd_epi16(a1, first1), 7);
+    if constexpr (STEREO)
+    {
+      const __m128i s0 = _mm_srai_epi32(_mm_madd_epi16(a0, second0), 7);
+      const __m128i s1 = _mm_srai_epi32(_mm_madd_epi16(a1, second1), 7);
+      // Each slot summed over the lanes: slot 0 in lane 0, slot 1 in lane 1.
+      auto across = [](__m128i first, __m128i second)
+      {
+        const __m128i s = _mm_add_epi32(_mm_unpacklo_epi32(first, second), _mm_unpackhi_epi32(first, second));
+        return _mm_add_epi32(s, _mm_srli_si128(s, 8));
+      };
+      __m128i* const mix = reinterpret_cast<__m128i*>(SoundVoiceMix + 2 * frame);
+      _mm_storel_epi64(
+          mix, _mm_add_epi32(_mm_loadl_epi64(mix), across(_mm_add_epi32(f0, f1), _mm_add_epi32(s0, s1))));
+      __m128i* const send = reinterpret_cast<__m128i*>(SoundEchoSend + 2 * frame);
+      _mm_storel_epi64(
+          send, _mm_add_epi32(_mm_loadl_epi64(send),
+                              across(_mm_add_epi32(_mm_and_si128(f0, echo0), _mm_and_si128(f1, echo1)),
+                                     _mm_add_epi32(_mm_and_si128(s0, echo0), _mm_and_si128(s1, echo1)))));
+    }
+    else
+    {
+      auto across = [](__m128i s)
+      {
+        s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
+        return _mm_cvtsi128_si32(_mm_add_epi32(s, _mm_srli_si128(s, 4)));
+      };
+      SoundVoiceMix[frame] += across(_mm_add_epi32(f0, f1));
+      SoundEchoSend[frame] += across(_mm_add_epi32(_mm_and_si128(f0, echo0), _mm_and_si128(f1, echo1)));
+    }
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(samples), kept_samples);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q.position), position0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q.position + 4), position1);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q.index), index0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q.index + 4), index1);
+#else
+  for (uint32_t frame = 0; frame < frames; frame++)
+  {
+    int32_t mix[2] = {};
+    int32_t echo[2] = {};
+    for (int l = 0; l < 8; l++)
+    {
+      if (!((lanes >> l) & 1) || (PARTIAL && static_cast<int32_t>(frame) >= count[l]))
+        continue;
+      uint32_t position = q.position[l] + q.step[l];
+      q.index[l] += position >> 16;
+      q.position[l] = position &= 0xFFFF;
+      const int16_t sample = Interpolate(q.run[l] + q.index[l] + 1, position >> 8);
+      samples[l] = sample;
+      const int32_t a = (sample * static_cast<int16_t>(q.level_lanes[l])) >> 7;
+      const int32_t first = (a * static_cast<int16_t>(q.first_volume[l])) >> 7;
+      mix[0] += first;
+      echo[0] += first & q.echo_mask[l];
+      if constexpr (STEREO)
+      {
+        const int32_t second = (a * static_cast<int16_t>(q.second_volume[l])) >> 7;
+        mix[1] += second;
+        echo[1] += second & q.echo_mask[l];
+      }
+    }
+    if constexpr (STEREO)
+    {
+      SoundVoiceMix[2 * frame] += mix[0];
+      SoundVoiceMix[2 * frame + 1] += mix[1];
+      SoundEchoSend[2 * frame] += echo[0];
+      SoundEchoSend[2 * frame + 1] += echo[1];
+    }
+    else
+    {
+      SoundVoiceMix[frame] += mix[0];
+      SoundEchoSend[frame] += echo[0];
+    }
+  }
+#endif
+  for (uint32_t rest = lanes; rest; rest &= rest - 1)
+  {
+    const int l = __builtin_ctz(rest);
+    SoundVoice& v = g_SoundDsp.Voices[l];
+    const uint32_t done = PARTIAL ? static_cast<uint32_t>(count[l]) : frames;
+    q.quiet_left[l] -= done;
+    if (q.counting[l])
+      v.EnvelopeCounter = q.counter[l] += done * q.envelope_step[l];
+    v.Position = q.position[l];
+    v.SampleIndex = q.index[l];
+    v.CurrentSample = samples[l];
+  }
+}
+
+// One frame of a voice the one-sample-at-a-time way, for the frames where
+// something happens: an envelope step, a block boundary, a loop, the end.
+// Returns false when the voice has ended: nothing more of it is mixed in
+// this call.
+template <bool STEREO>
+bool MixFrame(int voice, SoundVoice& v, int frame, uint32_t step, const VoiceTargets& t)
+{
+  if (v.EnvelopeState != ENVELOPE_OFF && !UpdateVoiceEnvelope<STEREO>(voice))
+    return false;
+
+  v.Position += step;
+  bool advanced = v.Position > 0xFFFF;
+  uint32_t whole_samples = v.Position >> 16;
+  if (advanced)
+  {
+    v.Position &= 0xFFFF;
+    if (!AdvanceVoicePosition(voice, v, whole_samples))
+      return false;
+  }
+
+  if (v.NoiseEnabled)
+  {
+    // A noise voice still walks its BRR blocks and ends with its sample.
+    if (advanced)
+      v.CurrentSample = ClockNoise(static_cast<int16_t>(whole_samples));
+  }
+  else if (v.SampleIndex >= SAMPLE_FINISHED)
+  {
+    v.CurrentSample = 0;
+  }
+  else
+  {
+    v.CurrentSample = InterpolateVoice(v);
+  }
+
+  // A mono linear decrease lets the level fall below 0 for ever; it is
+  // silent there, and the floor keeps the products below in range.
+  if (v.EnvelopeLevel < -32768)
+    v.EnvelopeLevel = -32768;
+  MixSample<STEREO>(v, v.CurrentSample, frame, t);
+  return true;
+}
+
+// One voice's frames: the quiet ones many at a time, the others one by one.
+template <bool STEREO, bool MODULATED> void MixVoice(int voice, SoundVoice& v, const VoiceTargets& t)
+{
+  int frame = 0;
+  while (frame < t.frames)
+  {
+    frame = MixQuietFrames<STEREO, MODULATED>(v, frame, t);
+    if (frame >= t.frames)
+      return;
+    const uint32_t step = MODULATED ? ModulatedStep(v.Step, t.modulation_in[frame]) : v.Step;
+    if (!MixFrame<STEREO>(voice, v, frame, step, t))
+      return;
+    frame++;
+  }
+}
+
+// A voice that takes no part in pitch modulation, the most common case:
+// its quiet frames from what was taken of it, the others one by one.
+template <bool STEREO>
+void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key, int first_frame)
+{
+  for (int frame = first_frame;;)
+  {
+    if (quiet.key[voice] != key)
+      TakeQuietVoice<STEREO>(voice, v, key, t.rev);
+    if (const uint32_t left = quiet.quiet_left[voice])
+    {
+      const uint32_t frames = static_cast<uint32_t>(t.frames - frame);
+      const uint32_t run = frames < left ? frames : left;
+      MixQuietRun<STEREO>(voice, v, frame, run, t.rev);
+      frame += static_cast<int>(run);
+      if (frame >= t.frames)
+        return;
+    }
+    VoiceTargets own = t;
+    own.echo = quiet.echo[voice];
+    if (!MixFrame<STEREO>(voice, v, frame, v.Step, own))
+    {
+      quiet.key[voice] = 0;
+      return;
+    }
+    // The one-sample frame moved the voice on, perhaps into a new block, and
+    // may have stepped its envelope, which the gains come from.
+    if (SameEnvelope(quiet.taken_envelope[voice], EnvelopeOf(v)))
+      TakeQuietPosition(voice, v);
+    else
+      TakeQuietVoice<STEREO>(voice, v, key, t.rev);
+    if (++frame >= t.frames)
+      return;
+  }
+}
+
 template <bool STEREO> void MixVoices(int n)
 {
-  const int frames = STEREO ? (n + 1) / 2 : n;
   const uint32_t modulated = g_SoundDsp.PitchModulationMask & ~uint32_t{DspImage()[DSP_NON]};
-  const int rev = g_Settings.ReverseStereo ? 1 : 0;
-  int32_t* modulation_in = modulation_buffers[0];
-  int32_t* modulation_out = modulation_buffers[1];
-
-  for (int voice = 0; voice < 8; voice++, std::swap(modulation_in, modulation_out))
+  const uint32_t enabled = g_SoundOut.VoiceEnableMask;
+  VoiceTargets t;
+  t.frames = STEREO ? (n + 1) / 2 : n;
+  t.rev = g_Settings.ReverseStereo ? 1 : 0;
+  t.reads_modulation = false;
+  t.writes_modulation = false;
+  t.modulation_in = nullptr;
+  t.modulation_out = nullptr;
+  const uint32_t frames = static_cast<uint32_t>(t.frames);
+  const uint64_t key = QuietVoiceKey(t.rev);
+  if (!modulated)
   {
-    const bool reads_modulation = (modulated >> voice) & 1;
-    const bool writes_modulation = (modulated >> (voice + 1)) & 1;
+    // The voices taken before go side by side for their quiet frames; the
+    // rest of their frames and the other voices after them, one by one.
+    uint32_t lanes = 0;
+    uint32_t others = 0;
+    bool partial = false;
+    alignas(16) int32_t count[8] = {};
+    for (int voice = 0; voice < 8; voice++)
+    {
+      const SoundVoice& v = g_SoundDsp.Voices[voice];
+      if (v.EnvelopeState == ENVELOPE_OFF || !((enabled >> voice) & 1))
+        continue;
+      const uint32_t left = quiet.quiet_left[voice];
+      if (quiet.key[voice] == key && left && !v.NeedsDecode)
+      {
+        lanes |= 1u << voice;
+        count[voice] = static_cast<int32_t>(left < frames ? left : frames);
+        if (left < frames)
+        {
+          partial = true;
+          others |= 1u << voice;
+        }
+      }
+      else
+      {
+        others |= 1u << voice;
+      }
+    }
+    if ((lanes & (lanes - 1)) == 0)
+    {
+      // The lanes cost the same whatever number of them takes part: a
+      // voice alone goes on its own.
+      for (uint32_t rest = lanes; rest; rest &= rest - 1)
+      {
+        const int voice = __builtin_ctz(rest);
+        MixQuietRun<STEREO>(voice, g_SoundDsp.Voices[voice], 0, static_cast<uint32_t>(count[voice]), t.rev);
+      }
+    }
+    else if (partial)
+    {
+      MixQuietLanes<STEREO, true>(lanes, frames, count);
+    }
+    else
+    {
+      MixQuietLanes<STEREO, false>(lanes, frames, count);
+    }
+    for (; others; others &= others - 1)
+    {
+      const int voice = __builtin_ctz(others);
+      SoundVoice& v = g_SoundDsp.Voices[voice];
+      if (v.NeedsDecode)
+      {
+        quiet.key[voice] = 0;
+        DecodeBrrBlock(v);
+        v.NeedsDecode = 0;
+        v.CurrentSample = v.Samples[0];
+        uint32_t index = v.Step >> 16;
+        v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
+      }
+      MixPlainVoice<STEREO>(voice, v, t, key, count[voice]);
+    }
+    return;
+  }
+  for (int voice = 0; voice < 8; voice++)
+  {
+    t.reads_modulation = (modulated >> voice) & 1;
+    t.writes_modulation = (modulated >> (voice + 1)) & 1;
+    t.modulation_in = modulation_buffers[(voice + 1) & 1];
+    t.modulation_out = modulation_buffers[voice & 1];
     // What this voice does not write reads as 0 for the next one.
-    if (writes_modulation)
-      std::memset(modulation_out, 0, static_cast<size_t>(frames) * sizeof(int32_t));
-
+    if (t.writes_modulation)
+      std::memset(t.modulation_out, 0, static_cast<size_t>(t.frames) * sizeof(int32_t));
     SoundVoice& v = g_SoundDsp.Voices[voice];
-    if (v.EnvelopeState == ENVELOPE_OFF || !((g_SoundOut.VoiceEnableMask >> voice) & 1))
+    if (v.EnvelopeState == ENVELOPE_OFF || !((enabled >> voice) & 1))
       continue;
     if (v.NeedsDecode)
     {
+      quiet.key[voice] = 0;
       DecodeBrrBlock(v);
       v.NeedsDecode = 0;
       v.CurrentSample = v.Samples[0];
       uint32_t index = v.Step >> 16;
       v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
     }
+    if (!t.reads_modulation && !t.writes_modulation)
+    {
+      MixPlainVoice<STEREO>(voice, v, t, key, 0);
+      continue;
+    }
+    quiet.key[voice] = 0;
     // Voices without echo add nothing anywhere: the discard buffer is never
     // read, and summing into it for ever would overflow.
-    int32_t* echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
-
-    for (int frame = 0; frame < frames; frame++)
-    {
-      const int j = STEREO ? 2 * frame : frame;
-      uint32_t step = v.Step;
-      if (reads_modulation)
-      {
-        // The factor is 1 + t / 32768 in 2.14.  Its product with the step
-        // needs more than 32 bits (a step of 4 samples times a factor of 1
-        // already does), and above 32000 Hz a loud negative input takes the
-        // factor below 0, which holds the voice still.
-        int32_t o = modulation_in[frame] >> 7;
-        int32_t t = static_cast<int32_t>((static_cast<int64_t>(o) * PitchModulationRate) >> 16);
-        int64_t factor = ((int64_t{t} + 0x8000) >> 1) + 1;
-        step = factor > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(factor) * v.Step) >> 14) : 0;
-      }
-
-      if (v.EnvelopeState != ENVELOPE_OFF && !UpdateVoiceEnvelope<STEREO>(voice))
-        break;
-
-      v.Position += step;
-      bool advanced = v.Position > 0xFFFF;
-      uint32_t whole_samples = v.Position >> 16;
-      if (advanced)
-      {
-        v.Position &= 0xFFFF;
-        if (!AdvanceVoicePosition(voice, v, whole_samples))
-          break;
-      }
-
-      if (v.NoiseEnabled)
-      {
-        // A noise voice still walks its BRR blocks and ends with its sample.
-        if (advanced)
-          v.CurrentSample = ClockNoise(static_cast<int16_t>(whole_samples));
-      }
-      else if (v.SampleIndex >= SAMPLE_FINISHED)
-      {
-        v.CurrentSample = 0;
-      }
-      else
-      {
-        v.CurrentSample = InterpolateVoice(v);
-      }
-
-      // A mono linear decrease lets the level fall below 0 for ever; it is
-      // silent there, and the floor keeps the products below in range.
-      if (v.EnvelopeLevel < -32768)
-        v.EnvelopeLevel = -32768;
-      const int32_t enveloped = v.CurrentSample * v.EnvelopeLevel;
-      const bool silent = v.EnvelopeMode != ENVELOPE_GAIN_DIRECT && v.EnvelopeLevel <= 7;
-      const int32_t a = enveloped >> 7;
-      if (writes_modulation)
-        modulation_out[frame] = enveloped;
-      if constexpr (STEREO)
-      {
-        const int32_t left = silent ? 0 : (a * v.VolumeLeft) >> 7;
-        const int32_t right = silent ? 0 : (a * v.VolumeRight) >> 7;
-        SoundVoiceMix[j + rev] += left;
-        SoundVoiceMix[j + 1 - rev] += right;
-        if (echo)
-        {
-          echo[j + rev] += left;
-          echo[j + 1 - rev] += right;
-        }
-      }
-      else
-      {
-        const int32_t value = silent ? 0 : (a * v.VolumeLeft) >> 7;
-        SoundVoiceMix[j] += value;
-        if (echo)
-          echo[j] += value;
-      }
-    }
+    t.echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
+    if (t.reads_modulation)
+      MixVoice<STEREO, true>(voice, v, t);
+    else
+      MixVoice<STEREO, false>(voice, v, t);
   }
+}
+
+// The 16 nibbles of a block through one prediction filter, the high nibble
+// of each byte first.  Filters 1-3 weight the two previous outputs and
+// clamp; filter 0 does neither.
+template <int FILTER>
+void DecodeNibbles(const uint8_t* data, int shift, int32_t& p1, int32_t& p2, int16_t* out)
+{
+  int32_t a = p1;
+  int32_t b = p2;
+  auto next = [&](int32_t nibble)
+  {
+    int32_t x = (nibble << shift) >> 1;
+    if constexpr (FILTER == 1)
+      x += (a >> 1) + ((-a) >> 5);
+    else if constexpr (FILTER == 2)
+      x += a + ((-(a + (a >> 1))) >> 5) - (b >> 1) + (b >> 5);
+    else if constexpr (FILTER == 3)
+      x += a + ((-13 * a) >> 7) - (b >> 1) + ((b + (b >> 1)) >> 4);
+    if constexpr (FILTER != 0)
+      x = ClampSample(x);
+    // Stored doubled and truncated to 16 bits: 32767 becomes -2.
+    const int16_t stored = static_cast<int16_t>(2 * x);
+    *out++ = stored;
+    b = a;
+    a = stored;
+  };
+  for (int i = 0; i < 8; i++)
+  {
+    // Each nibble as a signed 4-bit value.
+    const int32_t byte = static_cast<int8_t>(data[i]);
+    next(byte >> 4);
+    next(static_cast<int8_t>(byte << 4) >> 4);
+  }
+  p1 = a;
+  p2 = b;
 }
 
 } // namespace
@@ -308,30 +1115,15 @@ void DecodeBrrBlock(SoundVoice& v)
   int shift = header >> 4;
   if (shift > 12)
     shift = (header & 0x5C) == 0x50 ? shift - 4 : 2 * shift - 15;
-  const int filter = (header >> 2) & 3;
 
   int32_t p1 = v.FilterHistory[0];
   int32_t p2 = v.FilterHistory[1];
-  for (int k = 0; k < 16; k++)
+  switch ((header >> 2) & 3)
   {
-    uint8_t byte = block[1 + k / 2];
-    int32_t nibble = (k & 1) ? (byte & 15) : (byte >> 4);
-    nibble = (nibble ^ 8) - 8;
-    int32_t x = (nibble << shift) >> 1;
-    switch (filter)
-    {
-      case 1: x += (p1 >> 1) + ((-p1) >> 5); break;
-      case 2: x += p1 + ((-(p1 + (p1 >> 1))) >> 5) - (p2 >> 1) + (p2 >> 5); break;
-      case 3: x += p1 + ((-13 * p1) >> 7) - (p2 >> 1) + ((p2 + (p2 >> 1)) >> 4); break;
-      default: break; // filter 0 is not clamped
-    }
-    if (filter)
-      x = ClampSample(x);
-    // Stored doubled and truncated to 16 bits: 32767 becomes -2.
-    int16_t stored = static_cast<int16_t>(2 * x);
-    v.Samples[k] = stored;
-    p2 = p1;
-    p1 = stored;
+    case 0: DecodeNibbles<0>(block + 1, shift, p1, p2, v.Samples); break;
+    case 1: DecodeNibbles<1>(block + 1, shift, p1, p2, v.Samples); break;
+    case 2: DecodeNibbles<2>(block + 1, shift, p1, p2, v.Samples); break;
+    default: DecodeNibbles<3>(block + 1, shift, p1, p2, v.Samples); break;
   }
   v.BlockAddress += 9;
   v.FilterHistory[0] = p1;
@@ -343,7 +1135,10 @@ void BuildInterpolationTable()
   for (int f = 0; f < 256; f++)
   {
     for (int k = 0; k < 4; k++)
+    {
       InterpolationTable[f][k] = INTERPOLATION_KERNEL[256 * k + f];
+      window_taps[f][3 - k] = INTERPOLATION_KERNEL[256 * k + f];
+    }
   }
 }
 

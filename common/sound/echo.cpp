@@ -259,6 +259,7 @@ void SetEchoWriteFlag(bool on)
 
 void SetEchoEnableMask(uint8_t mask)
 {
+  NoteVoiceChange();
   SoundDspState& dsp = g_SoundDsp;
   dsp.EchoVoiceMask = mask;
   uint8_t effective = (!dsp.EchoWritesEnabled || g_Settings.DisableSoundEcho) ? 0 : mask;
@@ -276,6 +277,7 @@ void SetFirTap(int tap, int8_t value)
 
 void ResetSoundDspLocked(bool full)
 {
+  NoteVoiceChange();
   SoundDspState& dsp = g_SoundDsp;
   for (SoundVoice& v : dsp.Voices)
   {
@@ -338,6 +340,7 @@ void ResetSoundDsp(bool full)
 void SetSoundPlaybackRate(int rate)
 {
   std::lock_guard<std::mutex> guard(SoundDspMutex());
+  NoteVoiceChange();
   if (rate < 0)
     rate = 0;
   g_SoundOut.PlaybackRate = rate;
@@ -351,6 +354,7 @@ void SetSoundPlaybackRate(int rate)
 void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size)
 {
   std::lock_guard<std::mutex> guard(SoundDspMutex());
+  NoteVoiceChange();
   g_SoundOut.PlaybackRate = rate < 0 ? 0 : rate;
   g_SoundOut.Stereo = stereo ? 1 : 0;
   g_SoundOut.SixteenBit = sixteen_bit ? 1 : 0;
@@ -390,6 +394,7 @@ bool SetSoundMuted(bool muted)
 
 void RestoreSoundDspStateLocked()
 {
+  NoteVoiceChange();
   SoundDspState& dsp = g_SoundDsp;
   const uint8_t* image = DspImage();
   dsp.NoiseFrequency = NOISE_CLOCK_HZ[image[DSP_FLG] & 31];

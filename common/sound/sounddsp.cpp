@@ -12,6 +12,7 @@
 #include "common/sound/sounddsp_internal.h"
 
 SoundDspState g_SoundDsp;
+uint32_t g_VoiceChangeCount;
 
 const int32_t NOISE_CLOCK_HZ[32] = {
     0,   16,  21,  25,   31,   42,   50,   63,   84,   100,  125,  167,  200,  250,   333,   400,
@@ -90,6 +91,7 @@ void WriteFlags(uint8_t value)
 
 void WriteDspRegisterLocked(uint8_t reg, uint8_t value)
 {
+  NoteVoiceChange();
   if (reg >= 0x80)
     return;
   uint8_t* image = DspImage();
@@ -268,6 +270,7 @@ void SetVoiceSource(int voice, uint8_t number)
 
 void KeyOnVoice(int voice)
 {
+  NoteVoiceChange();
   SoundVoice& v = g_SoundDsp.Voices[voice];
   const uint8_t* image = DspImage();
   uint8_t base = static_cast<uint8_t>(voice << 4);
@@ -308,6 +311,7 @@ void KeyOnVoice(int voice)
 
 void KeyOffVoice(int voice)
 {
+  NoteVoiceChange();
   SoundVoice& v = g_SoundDsp.Voices[voice];
   if (v.EnvelopeState == ENVELOPE_OFF || v.EnvelopeState == ENVELOPE_RELEASE)
     return;

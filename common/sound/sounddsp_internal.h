@@ -17,6 +17,28 @@
 
 std::mutex& SoundDspMutex();
 
+// Counts the changes made to the voices from outside the mixer.  Every entry
+// point that may change a voice adds one (a register write, a key on or off,
+// the echo sends, the resets, the rebuild after a load, a new rate or
+// layout); the mixer keeps what it works out from a voice's registers for
+// as long as the count stands.  Code that changes a voice's fields without
+// going through one of them must call NoteVoiceChange as well.
+extern uint32_t g_VoiceChangeCount;
+inline void NoteVoiceChange()
+{
+  g_VoiceChangeCount++;
+}
+
+// The mixer's and the filter's vector paths are SSE2, which every x86-64
+// processor has; elsewhere, or built with VELMOR_PORTABLE_SOUND, the
+// portable paths run.  Both give the same output bit for bit.
+#if defined(__SSE2__) && !defined(VELMOR_PORTABLE_SOUND)
+#define VELMOR_SOUND_SSE2 1
+#include <emmintrin.h>
+#else
+#define VELMOR_SOUND_SSE2 0
+#endif
+
 // Global registers of the image (voice x adds x << 4 to the voice registers).
 constexpr uint8_t DSP_MVOLL = 0x0C;
 constexpr uint8_t DSP_MVOLR = 0x1C;

@@ -152,6 +152,131 @@ TEST_F(DmaTest, VramWordBlocksWrapAndMarkTheirTilesStale)
   EXPECT_EQ(g_Memory.VideoRam[0x0011 * 2], g_Memory.WorkRam[0x0402]); // $0022 remaps to $0011
 }
 
+// The one-port and column transfers into VRAM against the port's rules
+// applied byte by byte: the byte goes to the low or high half of the word at
+// the address, and the address steps when the port written is the one
+// $2115 bit 7 names.  Tiles touched are stale, their neighbours not.
+TEST_F(DmaTest, VramBytesAndColumnsLandAsThePortPlacesThem)
+{
+  const struct
+  {
+    const char* what;
+    uint8_t mode, b_port, vram_control;
+    uint16_t start;
+    uint16_t count;
+  } cases[] = {
+      {"low bytes, stepping after the low byte, wrapping at the end of VRAM", 0, 0x18, 0x00, 0x7FFD, 9},
+      {"high bytes, stepping after the high byte, across tiles", 0, 0x19, 0x80, 0x0011, 70},
+      {"low bytes a column apart", 0, 0x18, 0x01, 0x7FA0, 12},
+      {"high bytes 128 words apart", 0, 0x19, 0x82, 0x0003, 9},
+      {"words down a column, an odd count, wrapping", 1, 0x18, 0x81, 0x7F80, 11},
+      {"words 128 apart", 1, 0x18, 0x83, 0x1234, 8},
+      {"low bytes while the address steps after the high byte", 0, 0x18, 0x80, 0x0400, 5},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    FillWorkRam(0x1000, c.count);
+    std::vector<uint8_t> expected(VIDEO_RAM_SIZE, 0x5A);
+    std::memset(g_Memory.VideoRam, 0x5A, VIDEO_RAM_SIZE);
+    for (int n = 0; n < TILE_CACHE_COUNT; n++)
+      std::fill(g_PpuInt.tileCacheState[n], g_PpuInt.tileCacheState[n] + TILE_SLOTS[n], TILE_HAS_PIXELS);
+    std::vector<bool> touched(VIDEO_RAM_SIZE, false);
+    const uint32_t step = (c.vram_control & 3) == 0 ? 1 : (c.vram_control & 3) == 1 ? 32 : 128;
+    const bool after_high = c.vram_control & 0x80;
+    uint16_t address = c.start;
+    uint8_t last[2] = {IoRegisterImage()[0x2118], IoRegisterImage()[0x2119]};
+    for (uint32_t k = 0; k < c.count; k++)
+    {
+      const bool high = c.mode == 1 ? (k & 1) : c.b_port == 0x19;
+      const uint32_t at = ((address << 1) | (high ? 1 : 0)) & 0xFFFF;
+      expected[at] = g_Memory.WorkRam[0x1000 + k];
+      touched[at] = true;
+      last[high] = g_Memory.WorkRam[0x1000 + k];
+      if (high == after_high)
+        address = static_cast<uint16_t>(address + step);
+    }
+    WritePpuRegister(c.vram_control, 0x2115);
+    SetVramAddress(c.start);
+    SetChannel(0, c.mode, c.b_port, 0x7E1000, c.count);
+    RunDmaChannel(0);
+    for (uint32_t at = 0; at < VIDEO_RAM_SIZE; at++)
+      ASSERT_EQ(g_Memory.VideoRam[at], expected[at]) << "VRAM byte " << std::hex << at;
+    EXPECT_EQ(g_Ppu.VramAddress, address);
+    EXPECT_EQ(IoRegisterImage()[0x2118], last[0]);
+    EXPECT_EQ(IoRegisterImage()[0x2119], last[1]);
+    for (int n = 0; n < TILE_CACHE_COUNT; n++)
+    {
+      std::vector<bool> stale(TILE_SLOTS[n], false);
+      for (uint32_t at = 0; at < VIDEO_RAM_SIZE; at++)
+        if (touched[at])
+          stale[at >> TILE_SHIFT[n]] = true;
+      for (uint32_t slot = 0; slot < TILE_SLOTS[n]; slot++)
+        ASSERT_EQ(g_PpuInt.tileCacheState[n][slot], stale[slot] ? TILE_STALE : TILE_HAS_PIXELS)
+            << "cache " << n << " slot " << slot;
+    }
+  }
+}
+
+// Transfers through the work-RAM port against the bus read byte by byte:
+// the source as the map gives it (work RAM below $2000, the register image
+// in the PPU page, the ROM), each byte stored at the port's address, which
+// wraps at 128 KB, and in the port's image byte, which a source in the PPU
+// page reads back.
+TEST_F(DmaTest, WorkRamPortTransfersReadWhatTheTransferHasWritten)
+{
+  const struct
+  {
+    const char* what;
+    uint8_t control;
+    uint32_t source;
+    uint32_t port;
+    uint16_t count;
+  } cases[] = {
+      {"into work RAM just after the source: the first bytes repeat", 0x00, 0x000100, 0x000104, 24},
+      {"into work RAM just before the source", 0x00, 0x000108, 0x000100, 24},
+      {"the port's address wraps at the end of work RAM", 0x00, 0x008000, 0x01FFFD, 6},
+      {"a source through the port's own image byte", 0x00, 0x00217D, 0x004000, 6},
+      {"decrementing from the PPU page into work RAM", 0x10, 0x002002, 0x005000, 6},
+      {"a fixed source", 0x08, 0x000123, 0x006000, 5},
+      {"a decrementing source into work RAM just after it", 0x10, 0x000310, 0x000311, 12},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    FillWorkRam(0, 0x20000);
+    for (uint32_t i = 0; i < 0x200; i++)
+      IoRegisterImage()[0x2000 + i] = static_cast<uint8_t>(i * 13 + 1);
+    SetWramPort(c.port);
+    SetChannel(0, c.control, 0x80, c.source, c.count);
+    std::vector<uint8_t> work(g_Memory.WorkRam, g_Memory.WorkRam + 0x20000);
+    std::vector<uint8_t> image(IoRegisterImage(), IoRegisterImage() + 0x8000);
+    const int32_t step = (c.control & 0x08) ? 0 : (c.control & 0x10) ? -1 : 1;
+    auto read = [&](uint16_t offset) -> uint8_t
+    {
+      if (offset < 0x2000)
+        return work[offset];
+      if (offset < 0x2200)
+        return image[offset];
+      return g_Memory.RomImage[offset & 0x7FFF];
+    };
+    uint32_t port = c.port;
+    uint16_t offset = static_cast<uint16_t>(c.source);
+    for (uint32_t k = 0; k < c.count; k++)
+    {
+      const uint8_t value = read(offset);
+      work[port] = value;
+      image[0x2180] = value;
+      port = (port + 1) & 0x1FFFF;
+      offset = static_cast<uint16_t>(offset + step);
+    }
+    RunDmaChannel(0);
+    EXPECT_EQ(std::memcmp(g_Memory.WorkRam, work.data(), work.size()), 0);
+    EXPECT_EQ(IoRegisterImage()[0x2180], image[0x2180]);
+    EXPECT_EQ(g_Ppu.WramAddress, port);
+  }
+}
+
 TEST_F(DmaTest, OamAndPaletteTransfers)
 {
   FillWorkRam(0x2000, 544);
