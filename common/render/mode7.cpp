@@ -11,14 +11,22 @@
 #include "common/render/pixform.h"
 #include "common/render/tilerast_impl.h"
 
-// A span of a line is drawn in two steps.  The first walks the span's
-// fixed-point plane positions in a tight loop of its own for the screen-over
-// mode and the filter the line uses (chosen once per span, never per pixel)
-// and leaves each column's texel, and on the 16-bit screen its colour, in a
-// line buffer.  The second draws the buffer eight pixels at a time where
-// SSE2 is there: the opacity and depth test, the depth write, the colour
-// rule and the merge into the screen all work on the packed lanes, as the
-// tile plotters do.
+// Each span of a line walks its fixed-point plane positions in a tight loop
+// of its own for the screen-over mode and the filter the line uses (chosen
+// once per span, never per pixel) and leaves what each column shows in a
+// line buffer; a second loop draws the buffer eight pixels at a time where
+// SSE2 is there: the depth test, the depth write, the colour rule and the
+// merge into the screen all work on the packed lanes, as the tile plotters
+// do.  The fetch loop finishes before the drawing loop reads its buffer, so
+// the wide loads never wait for the narrow stores that filled it.
+//
+// On the 16-bit screen the buffer holds each texel's entry in the pass's
+// texel table (BuildTexelEntries): colour and depth in one word, so a
+// texel costs two VRAM reads and one table read, and the drawing loop needs
+// neither the texel nor the palette.  Where the plane does not repeat, the
+// columns whose positions lie on the plane are worked out once per span
+// (InsideColumns): the fetch loop runs over them alone, with no range test,
+// and the columns beyond are left alone or take character 0's pixels.
 
 namespace
 {
@@ -53,6 +61,8 @@ enum Filter
   FILTER_AVERAGE,
   FILTER_BILINEAR_INSIDE
 };
+
+Mode7Kernel s_kernel = FastestMode7Kernel();
 
 int32_t SignExtend13(uint32_t value)
 {
@@ -141,10 +151,16 @@ public:
         g_Gfx.firstLine < SCANLINE_TABLE_LINES ? g_Gfx.firstLine : SCANLINE_TABLE_LINES - 1;
     const uint32_t last = g_Gfx.lastLine < SCANLINE_TABLE_LINES ? g_Gfx.lastLine : SCANLINE_TABLE_LINES - 1;
     identity_pass_ = IsIdentity(ScanlineMode7Params[first]) && IsIdentity(ScanlineMode7Params[last]);
-    // Columns outside a span are read with it eight at a time and masked
-    // off; they start out as a transparent texel.
-    std::memset(texels_, 0, sizeof(texels_));
-    std::memset(colours_, 0, sizeof(colours_));
+    kernel_ = s_kernel;
+    if (COLOURS && kernel_ == MODE7_KERNEL_LANES)
+      BuildTexelEntries();
+    if ((SMOOTH || !COLOURS) && kernel_ == MODE7_KERNEL_LANES)
+    {
+      // Columns outside a span are read with it eight at a time and masked
+      // off; they start out as a transparent texel.
+      std::memset(texels_, 0, sizeof(texels_));
+      std::memset(colours_, 0, sizeof(colours_));
+    }
   }
 
   void Run()
@@ -193,6 +209,21 @@ private:
     line.centreX = centre_x;
     line.filtered = SMOOTH && !(identity_pass_ && IsIdentity(params));
     return line;
+  }
+
+  // The pass's texel table: for each texel value, in the low half what is
+  // written for it (its palette colour on the 16-bit screen, its masked
+  // index on the 8-bit one) and in bits 16-23 its depth, 0 for a texel whose
+  // masked index is 0.  A depth of 0 never passes the depth test, so one
+  // gathered entry answers opacity, depth and colour at once.
+  void BuildTexelEntries()
+  {
+    for (uint32_t texel = 0; texel < 256; texel++)
+    {
+      const uint32_t index = texel & index_mask_;
+      const uint32_t depth = index ? depths_[(texel & priority_bit_) >> 7] : 0;
+      entries_[texel] = (COLOURS ? palette_[index] : index) | (depth << 16);
+    }
   }
 
   uint16_t Colour(uint8_t texel) const { return palette_[texel & index_mask_]; }
@@ -344,6 +375,180 @@ private:
   }
 #endif
 
+#if VELMOR_PIXEL_LANES
+  // Nearest texels of a span on the 16-bit screen: their entries fetched
+  // into the line buffer over the columns on the plane (all of them where
+  // it repeats), character 0's entries put in beyond them in mode 3, and
+  // the buffer drawn.
+  template <Outside OUTSIDE>
+  void DrawNearestInLanes(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                          const SpanWalk& walk)
+  {
+    if constexpr (OUTSIDE == OUTSIDE_WRAPS)
+    {
+      FetchEntries(left, left, right, walk);
+      PlotEntries(line_offset, left, right);
+      return;
+    }
+    int32_t first = left;
+    int32_t end = right;
+    InsideColumns(left, walk, first, end);
+    if (first < end)
+      FetchEntries(left, first, end, walk);
+    if constexpr (OUTSIDE == OUTSIDE_CHARACTER_ZERO)
+    {
+      uint32_t zero_row[8];
+      const uint32_t row = static_cast<uint32_t>(line.screenLine + line.v) & 7;
+      for (uint32_t j = 0; j < 8; j++)
+        zero_row[j] = entries_[vram_[2 * (8 * row + j) + 1]];
+      auto fill = [&](int32_t from, int32_t to)
+      {
+        for (int32_t x = from; x < to; x++)
+          entries_line_[x] = zero_row[static_cast<uint32_t>(ColumnOf(left, right, x) + line.h) & 7];
+      };
+      fill(left, first);
+      fill(end, right);
+      PlotEntries(line_offset, left, right);
+    }
+    else if (first < end)
+    {
+      PlotEntries(line_offset, first, end);
+    }
+  }
+
+  // Narrows [first, end) to the columns of the span starting at `left`
+  // whose positions lie on the plane: the walk is straight, so they are one
+  // run, found from the four edges of the plane without visiting a column.
+  // With none, both become `end`.
+  static void InsideColumns(int32_t left, const SpanWalk& walk, int32_t& first, int32_t& end)
+  {
+    int64_t low = first - left;
+    int64_t high = end - left;
+    NarrowToPlane(walk.px, walk.sx, low, high);
+    NarrowToPlane(walk.py, walk.sy, low, high);
+    if (low >= high)
+    {
+      first = end;
+      return;
+    }
+    first = static_cast<int32_t>(left + low);
+    end = static_cast<int32_t>(left + high);
+  }
+
+  // The steps i of low <= i < high at which start + i step lies inside
+  // 0 .. 1024 x 256 - 1, the fixed-point extent of one axis of the plane.
+  static void NarrowToPlane(int64_t start, int64_t step, int64_t& low, int64_t& high)
+  {
+    constexpr int64_t LIMIT = 1024 * 256 - 1;
+    auto floor_div = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto ceil_div = [](int64_t a, int64_t b) { return a / b + ((a % b != 0) && ((a < 0) == (b < 0))); };
+    if (step == 0)
+    {
+      if (start < 0 || start > LIMIT)
+        high = low;
+      return;
+    }
+    const int64_t from = step > 0 ? ceil_div(-start, step) : ceil_div(LIMIT - start, step);
+    const int64_t to = (step > 0 ? floor_div(LIMIT - start, step) : floor_div(-start, step)) + 1;
+    if (from > low)
+      low = from;
+    if (to < high)
+      high = to;
+  }
+
+  // Entries of the texels of the span's columns from .. end - 1 (the span
+  // starts at `left`), over the repeated plane, into the line buffer.  The
+  // eight positions' map addresses (2 (128 (y / 8) + x / 8)) and offsets
+  // inside the character (2 (8 (y % 8) + x % 8) + 1) are worked out in the
+  // lanes straight from the fixed-point positions; the last group may write
+  // up to seven columns past the end, which the buffer has room for.
+  void FetchEntries(int32_t left, int32_t from, int32_t end, const SpanWalk& walk)
+  {
+    const uint8_t* const vram = vram_;
+    const uint8_t* const pixels = vram_ + 1; // the odd bytes
+    const uint32_t* const entries = entries_;
+    uint32_t* const line = entries_line_;
+    // step x (0, 1, 2, 3): SSE2 has no 32-bit multiply.
+    const __m128i steps_x = _mm_setr_epi32(0, walk.sx, 2 * walk.sx, 3 * walk.sx);
+    const __m128i steps_y = _mm_setr_epi32(0, walk.sy, 2 * walk.sy, 3 * walk.sy);
+    const __m128i four_x = _mm_set1_epi32(4 * walk.sx);
+    const __m128i four_y = _mm_set1_epi32(4 * walk.sy);
+    const __m128i eight_x = _mm_set1_epi32(8 * walk.sx);
+    const __m128i eight_y = _mm_set1_epi32(8 * walk.sy);
+    const __m128i map_rows = _mm_set1_epi32(0x7F00);
+    const __m128i map_columns = _mm_set1_epi32(0xFE);
+    const __m128i pixel_rows = _mm_set1_epi32(0x70 << 16);
+    const __m128i pixel_columns = _mm_set1_epi32(0x0E << 16);
+    // Each lane: the map address, and above it the offset inside the
+    // character.
+    auto addresses_of = [&](__m128i x, __m128i y)
+    {
+      const __m128i map = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 3), map_rows),
+                                       _mm_and_si128(_mm_srli_epi32(x, 10), map_columns));
+      const __m128i pixel = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 12), pixel_rows),
+                                         _mm_and_si128(_mm_slli_epi32(x, 9), pixel_columns));
+      return _mm_or_si128(map, pixel);
+    };
+    __m128i px = _mm_add_epi32(_mm_set1_epi32(walk.px + (from - left) * walk.sx), steps_x);
+    __m128i py = _mm_add_epi32(_mm_set1_epi32(walk.py + (from - left) * walk.sy), steps_y);
+    alignas(16) uint32_t addresses[LANES];
+    for (int32_t x = from; x < end; x += LANES)
+    {
+      _mm_store_si128(reinterpret_cast<__m128i*>(addresses), addresses_of(px, py));
+      _mm_store_si128(reinterpret_cast<__m128i*>(addresses + 4),
+                      addresses_of(_mm_add_epi32(px, four_x), _mm_add_epi32(py, four_y)));
+      px = _mm_add_epi32(px, eight_x);
+      py = _mm_add_epi32(py, eight_y);
+      for (int k = 0; k < LANES; k++)
+      {
+        const uint32_t address = addresses[k];
+        line[x + k] = entries[pixels[(uint32_t{vram[address & 0xFFFF]} << 7) | (address >> 16)]];
+      }
+    }
+  }
+
+  // Draws the entries of the columns left .. right - 1 eight at a time.
+  // Every group of eight lies inside the line (the last one of a line moves
+  // back to end at its edge), and the lanes outside the span are kept as
+  // they are.
+  void PlotEntries(ptrdiff_t line_offset, int32_t left, int32_t right)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    [[maybe_unused]] const auto lanes = Op::MakeLanes();
+    for (int32_t x = left; x < right; x += LANES)
+    {
+      const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
+      const int32_t first = x - window;
+      const int32_t end = first + (right - x < LANES ? right - x : LANES);
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries_line_ + window));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries_line_ + window + 4));
+      // Depths: bits 16-23.
+      const __m128i depth_words = _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
+      const __m128i depths = _mm_packus_epi16(depth_words, depth_words);
+      const __m128i outside_span =
+          _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
+                       _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
+      const ptrdiff_t at = line_offset + window;
+      uint8_t* const depth_at = depth_ + at;
+      const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+      // Kept lanes: outside the span, or a depth byte not below the
+      // texel's (a transparent texel's depth is 0).
+      const __m128i kept = _mm_or_si128(outside_span, _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero));
+      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+        continue;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
+      // Colours: the low halves, sign-extended so that the signed pack
+      // keeps their bits.
+      const __m128i colours = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
+                                              _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
+      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+      _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                              Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
+    }
+  }
+#endif
+
   // Filtered texels of a span: only the base texel, which decides the depth
   // and whether the pixel shows, and the position; the colour, which mixes
   // it with its neighbours, is worked out for the pixels that show (see
@@ -424,6 +629,22 @@ private:
          });
   }
 
+  // The filter a smoothed span uses; the average moves the walk back a
+  // quarter step so that its four samples centre on the pixel.
+  Filter ChooseFilter(const Mode7Line& line, SpanWalk& walk) const
+  {
+    if (over_ != OVER_WRAP)
+      return FILTER_BILINEAR_INSIDE;
+    if (walk.sx < -BILINEAR_STEP_LIMIT || walk.sx > BILINEAR_STEP_LIMIT || walk.sy < -BILINEAR_STEP_LIMIT ||
+        walk.sy > BILINEAR_STEP_LIMIT)
+    {
+      walk.px -= ((line.b >> 1) >> 1) + ((walk.sx >> 1) >> 1);
+      walk.py -= ((line.d >> 1) >> 1) + ((walk.sy >> 1) >> 1);
+      return FILTER_AVERAGE;
+    }
+    return FILTER_BILINEAR_WRAPPED;
+  }
+
   void DrawSpan(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right)
   {
     const int32_t column = hflip_ ? right - 1 : left;
@@ -431,14 +652,29 @@ private:
     const int32_t sy = hflip_ ? -line.c : line.c;
     const int32_t xx = column + ClipOffset(line.h - line.centreX);
     SpanWalk walk{line.startX + line.a * xx, line.startY + line.c * xx, sx, sy};
+#if VELMOR_PIXEL_LANES
+    if (COLOURS && !line.filtered && kernel_ == MODE7_KERNEL_LANES)
+    {
+      if (over_ == OVER_WRAP)
+        DrawNearestInLanes<OUTSIDE_WRAPS>(line, line_offset, left, right, walk);
+      else if (over_ == OVER_CHARACTER_ZERO)
+        DrawNearestInLanes<OUTSIDE_CHARACTER_ZERO>(line, line_offset, left, right, walk);
+      else
+        DrawNearestInLanes<OUTSIDE_TRANSPARENT>(line, line_offset, left, right, walk);
+      return;
+    }
+#endif
     if (!line.filtered)
     {
       if (over_ == OVER_WRAP)
+      {
 #if VELMOR_PIXEL_LANES
-        FetchWrappedInLanes(left, right, walk);
-#else
-        FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
+        if (kernel_ == MODE7_KERNEL_LANES)
+          FetchWrappedInLanes(left, right, walk);
+        else
 #endif
+          FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
+      }
       else if (over_ == OVER_CHARACTER_ZERO)
         FetchNearest<OUTSIDE_CHARACTER_ZERO>(line, left, right, walk);
       else
@@ -446,33 +682,43 @@ private:
     }
     else if constexpr (COLOURS)
     {
-      if (over_ != OVER_WRAP)
-        DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
-      else if (sx < -BILINEAR_STEP_LIMIT || sx > BILINEAR_STEP_LIMIT || sy < -BILINEAR_STEP_LIMIT ||
-               sy > BILINEAR_STEP_LIMIT)
+      switch (ChooseFilter(line, walk))
       {
-        // Samples are taken a quarter step back so that the four of them
-        // centre on the pixel.
-        walk.px -= ((line.b >> 1) >> 1) + ((sx >> 1) >> 1);
-        walk.py -= ((line.d >> 1) >> 1) + ((sy >> 1) >> 1);
-        DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk);
+        case FILTER_BILINEAR_INSIDE:
+          DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
+          break;
+        case FILTER_AVERAGE: DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk); break;
+        case FILTER_BILINEAR_WRAPPED:
+          DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
+          break;
       }
-      else
-        DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
       return;
     }
     Plot(line_offset, left, right, [](int32_t, uint32_t) {});
   }
 
-#if VELMOR_PIXEL_LANES
-  // Draws the buffered columns left .. right - 1 eight at a time.  Every
-  // group of eight lies inside the line (the last one of a line moves back
-  // to end at its edge), and the lanes outside the span are kept as they
-  // are.
-  // `colour(x, shown)` puts the colours of the columns x + k for the bits k
-  // of `shown` that are not yet in the buffer.
+  // Draws the buffered columns left .. right - 1; `colour(x, shown)` puts
+  // the colours of the columns x + k for the bits k of `shown` that are not
+  // yet in the buffer.
   template <typename ColourFill>
   void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  {
+#if VELMOR_PIXEL_LANES
+    if (kernel_ == MODE7_KERNEL_LANES)
+    {
+      PlotInLanes(line_offset, left, right, colour);
+      return;
+    }
+#endif
+    PlotEach(line_offset, left, right, colour);
+  }
+
+#if VELMOR_PIXEL_LANES
+  // Eight at a time.  Every group of eight lies inside the line (the last
+  // one of a line moves back to end at its edge), and the lanes outside the
+  // span are kept as they are.
+  template <typename ColourFill>
+  void PlotInLanes(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -521,9 +767,10 @@ private:
       }
     }
   }
-#else
+#endif
+
   template <typename ColourFill>
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  void PlotEach(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
     for (int32_t x = left; x < right; x++)
     {
@@ -543,10 +790,10 @@ private:
         screen_[at] = index;
     }
   }
-#endif
 
   Pixel* screen_;
   int layer_;
+  Mode7Kernel kernel_;
   const uint16_t* palette_;
   const uint8_t* vram_;
   uint8_t* depth_;
@@ -559,6 +806,10 @@ private:
   uint32_t two_field_mask_;
   uint32_t middle_field_mask_;
   bool identity_pass_;
+  uint32_t entries_[256];
+  // The entries of a line's columns, with room for a group of eight that
+  // starts at the last column.
+  alignas(16) uint32_t entries_line_[LINE_COLUMNS + LANES];
   alignas(16) uint8_t texels_[LINE_COLUMNS];
   alignas(16) uint16_t colours_[LINE_COLUMNS];
   // Fixed-point positions of the columns of a filtered span.
@@ -572,7 +823,31 @@ template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* scre
   pass.Run();
 }
 
+bool KernelAvailable(Mode7Kernel kernel)
+{
+  return kernel == MODE7_KERNEL_PORTABLE || (kernel == MODE7_KERNEL_LANES && VELMOR_PIXEL_LANES);
+}
+
 } // namespace
+
+Mode7Kernel FastestMode7Kernel()
+{
+  return KernelAvailable(MODE7_KERNEL_LANES) ? MODE7_KERNEL_LANES : MODE7_KERNEL_PORTABLE;
+}
+
+bool SelectMode7Kernel(Mode7Kernel kernel)
+{
+  if (!KernelAvailable(kernel))
+    return false;
+  s_kernel = kernel;
+  return true;
+}
+
+Mode7Kernel CurrentMode7Kernel()
+{
+  return s_kernel;
+}
+
 void RenderMode7Layer8(uint8_t* screen, int layer)
 {
   DrawMode7<uint8_t, tilerast::PlainColour, false>(screen, layer);

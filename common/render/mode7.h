@@ -22,3 +22,18 @@ void RenderMode7LayerSmoothed16SubHalf(uint8_t* screen, int layer);
 
 // Per-channel average of four 16-bit pixels, rounded down.
 uint32_t AverageFourPixels16(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+
+// How the drawers fetch and plot: a pixel at a time, or eight at a time in
+// SSE2 lanes.  The fastest one the build has is chosen at start-up; both
+// draw the same pixels.
+enum Mode7Kernel
+{
+  MODE7_KERNEL_PORTABLE,
+  MODE7_KERNEL_LANES
+};
+
+// Makes the drawers use `kernel`; false (and nothing changed) when this
+// build lacks it.
+bool SelectMode7Kernel(Mode7Kernel kernel);
+Mode7Kernel CurrentMode7Kernel();
+Mode7Kernel FastestMode7Kernel();
