@@ -64,6 +64,87 @@ enum Filter
 
 Mode7Kernel s_kernel = FastestMode7Kernel();
 
+// The plane decoded for the eight-lane kernel: texel (x, y) at
+// 64 (128 (y / 8) + x / 8) + 8 (y % 8) + x % 8, so that each map cell's 64
+// texels fill one 64-byte line.  A texel costs one read instead of two
+// dependent ones (map entry, then character pixel).  It is brought up to
+// date from g_Mode7Stale at the start of a pass; the one-pixel kernel reads
+// VRAM itself.
+alignas(64) uint8_t s_plane[1 << 20];
+
+inline uint32_t PlaneOffset(uint32_t x, uint32_t y)
+{
+  return ((y >> 3) << 13) | ((x >> 3) << 6) | ((y & 7) << 3) | (x & 7);
+}
+
+// Copies character `character`'s pixels (the odd bytes of its 128) into
+// map cell `cell` of the decoded plane.
+void DecodeCell(const uint8_t* vram, uint32_t cell, uint32_t character)
+{
+  const uint8_t* const from = vram + (character << 7);
+  uint8_t* const to = s_plane + (cell << 6);
+#if VELMOR_PIXEL_LANES
+  for (int i = 0; i < 4; i++)
+  {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32 * i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32 * i + 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(to + 16 * i),
+                    _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
+  }
+#else
+  for (int i = 0; i < 64; i++)
+    to[i] = from[2 * i + 1];
+#endif
+}
+
+inline bool BitSet(const uint64_t* words, uint32_t item)
+{
+  return (words[item >> 6] >> (item & 63)) & 1;
+}
+
+// Decodes the map cells whose entry was written or whose character's pixels
+// were, and clears the marks.
+void RefreshPlane(const uint8_t* vram)
+{
+  Mode7StaleMarks& stale = g_Mode7Stale;
+  if (!stale.any)
+    return;
+  if (stale.characters[0] | stale.characters[1] | stale.characters[2] | stale.characters[3])
+  {
+    // Every cell that shows a changed character, wherever it lies.
+    for (uint32_t cell = 0; cell < 16384; cell++)
+    {
+      const uint32_t character = vram[2 * cell];
+      if (BitSet(stale.characters, character) || BitSet(stale.cells, cell))
+        DecodeCell(vram, cell, character);
+    }
+  }
+  else
+  {
+    for (uint32_t word = 0; word < 256; word++)
+      for (uint64_t bits = stale.cells[word]; bits; bits &= bits - 1)
+      {
+        const uint32_t cell = (word << 6) | static_cast<uint32_t>(__builtin_ctzll(bits));
+        DecodeCell(vram, cell, vram[2 * cell]);
+      }
+  }
+  std::memset(&stale, 0, sizeof(stale));
+}
+
+// Sets the bits first .. last (inclusive) of a bit array.
+void SetBits(uint64_t* words, uint32_t first, uint32_t last)
+{
+  for (uint32_t word = first >> 6; word <= last >> 6; word++)
+  {
+    uint64_t bits = ~uint64_t{0};
+    if (word == first >> 6)
+      bits &= ~uint64_t{0} << (first & 63);
+    if (word == last >> 6)
+      bits &= ~uint64_t{0} >> (63 - (last & 63));
+    words[word] |= bits;
+  }
+}
+
 int32_t SignExtend13(uint32_t value)
 {
   return static_cast<int32_t>((value & 0x1FFF) ^ 0x1000) - 0x1000;
@@ -152,6 +233,11 @@ public:
     const uint32_t last = g_Gfx.lastLine < SCANLINE_TABLE_LINES ? g_Gfx.lastLine : SCANLINE_TABLE_LINES - 1;
     identity_pass_ = IsIdentity(ScanlineMode7Params[first]) && IsIdentity(ScanlineMode7Params[last]);
     kernel_ = s_kernel;
+    if (kernel_ == MODE7_KERNEL_LANES)
+    {
+      RefreshPlane(vram_);
+      plane_ = s_plane;
+    }
     if (COLOURS && kernel_ == MODE7_KERNEL_LANES)
       BuildTexelEntries();
     if ((SMOOTH || !COLOURS) && kernel_ == MODE7_KERNEL_LANES)
@@ -259,7 +345,16 @@ private:
     return Fold(sum >> 5);
   }
 
-  uint16_t WrappedColour(int32_t x, int32_t y) const { return Colour(WrappedTexel(vram_, x, y)); }
+  // The texel at (x, y) modulo 1024, from the decoded plane where the
+  // kernel keeps one.
+  uint8_t WrappedTexelOf(int32_t x, int32_t y) const
+  {
+    const uint32_t wx = static_cast<uint32_t>(x) & 1023;
+    const uint32_t wy = static_cast<uint32_t>(y) & 1023;
+    return plane_ ? plane_[PlaneOffset(wx, wy)] : PlaneTexel(vram_, wx, wy);
+  }
+
+  uint16_t WrappedColour(int32_t x, int32_t y) const { return Colour(WrappedTexelOf(x, y)); }
 
   // Character 0's pixel for the screen column: the pattern is aligned to the
   // screen and scrolled, not transformed.
@@ -307,113 +402,56 @@ private:
   }
 
 #if VELMOR_PIXEL_LANES
-  // The nearest texels of a span over the repeated plane, eight at a time:
-  // the eight positions' map addresses (2 (128 (y / 8) + x / 8)) and
-  // offsets inside the character (2 (8 (y % 8) + x % 8) + 1) are worked out
-  // in the lanes, straight from the fixed-point positions, and only the two
-  // fetches of each texel are left to do one by one.
-  void FetchWrappedInLanes(int32_t left, int32_t right, SpanWalk& walk)
-  {
-    const uint8_t* const vram = vram_;
-    uint8_t* const texels = texels_;
-    uint16_t* const colours = colours_;
-    const uint16_t* const palette = palette_;
-    const uint32_t index_mask = index_mask_;
-    const __m128i lane_steps = _mm_setr_epi32(0, 1, 2, 3);
-    auto positions = [&](int32_t start, int32_t step)
-    {
-      const __m128i steps = _mm_set1_epi32(step);
-      // step x (0, 1, 2, 3) without a 32-bit multiply, which SSE2 lacks.
-      const __m128i scaled =
-          _mm_add_epi32(_mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_setzero_si128()), steps),
-                        _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(1)), steps));
-      const __m128i third = _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(2)), steps);
-      return _mm_add_epi32(_mm_set1_epi32(start), _mm_add_epi32(scaled, third));
-    };
-    __m128i px = positions(walk.px, walk.sx);
-    __m128i py = positions(walk.py, walk.sy);
-    const __m128i four_x = _mm_set1_epi32(4 * walk.sx);
-    const __m128i four_y = _mm_set1_epi32(4 * walk.sy);
-    const __m128i map_rows = _mm_set1_epi32(0x7F00);
-    const __m128i map_columns = _mm_set1_epi32(0xFE);
-    const __m128i pixel_rows = _mm_set1_epi32(0x70);
-    const __m128i pixel_columns = _mm_set1_epi32(0x0E);
-    auto map_of = [&](__m128i x, __m128i y)
-    {
-      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 3), map_rows),
-                          _mm_and_si128(_mm_srli_epi32(x, 10), map_columns));
-    };
-    auto pixel_of = [&](__m128i x, __m128i y)
-    {
-      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 4), pixel_rows),
-                          _mm_and_si128(_mm_srli_epi32(x, 7), pixel_columns));
-    };
-    alignas(16) uint16_t maps[LANES];
-    alignas(16) uint16_t pixels[LANES];
-    int32_t x = left;
-    for (; x + LANES <= right; x += LANES)
-    {
-      const __m128i px_high = _mm_add_epi32(px, four_x);
-      const __m128i py_high = _mm_add_epi32(py, four_y);
-      _mm_store_si128(reinterpret_cast<__m128i*>(maps),
-                      _mm_packs_epi32(map_of(px, py), map_of(px_high, py_high)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
-                      _mm_packs_epi32(pixel_of(px, py), pixel_of(px_high, py_high)));
-      px = _mm_add_epi32(px_high, four_x);
-      py = _mm_add_epi32(py_high, four_y);
-      for (int k = 0; k < LANES; k++)
-      {
-        const uint8_t texel = vram[((uint32_t{vram[maps[k]]} << 7) | pixels[k]) + 1];
-        texels[x + k] = texel;
-        if constexpr (COLOURS)
-          colours[x + k] = palette[texel & index_mask];
-      }
-    }
-    walk.px += (x - left) * walk.sx;
-    walk.py += (x - left) * walk.sy;
-    FetchNearest<OUTSIDE_WRAPS>(Mode7Line{}, x, right, walk);
-  }
-#endif
-
-#if VELMOR_PIXEL_LANES
-  // Nearest texels of a span on the 16-bit screen: their entries fetched
-  // into the line buffer over the columns on the plane (all of them where
-  // it repeats), character 0's entries put in beyond them in mode 3, and
-  // the buffer drawn.
+  // Nearest texels of a span: what they show (texel entries on the 16-bit
+  // screen, texels on the 8-bit one) fetched into the line buffer over the
+  // columns on the plane (all of them where it repeats), character 0's put
+  // in beyond them in mode 3, and the buffer drawn.
   template <Outside OUTSIDE>
   void DrawNearestInLanes(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
                           const SpanWalk& walk)
   {
     if constexpr (OUTSIDE == OUTSIDE_WRAPS)
     {
-      FetchEntries(left, left, right, walk);
-      PlotEntries(line_offset, left, right);
+      FetchInLanes(left, left, right, walk);
+      PlotFetched(line_offset, left, right);
       return;
     }
     int32_t first = left;
     int32_t end = right;
     InsideColumns(left, walk, first, end);
     if (first < end)
-      FetchEntries(left, first, end, walk);
+      FetchInLanes(left, first, end, walk);
     if constexpr (OUTSIDE == OUTSIDE_CHARACTER_ZERO)
     {
-      uint32_t zero_row[8];
       const uint32_t row = static_cast<uint32_t>(line.screenLine + line.v) & 7;
-      for (uint32_t j = 0; j < 8; j++)
-        zero_row[j] = entries_[vram_[2 * (8 * row + j) + 1]];
       auto fill = [&](int32_t from, int32_t to)
       {
         for (int32_t x = from; x < to; x++)
-          entries_line_[x] = zero_row[static_cast<uint32_t>(ColumnOf(left, right, x) + line.h) & 7];
+        {
+          const uint8_t texel =
+              vram_[2 * (8 * row + (static_cast<uint32_t>(ColumnOf(left, right, x) + line.h) & 7)) + 1];
+          if constexpr (COLOURS)
+            entries_line_[x] = entries_[texel];
+          else
+            texels_[x] = texel;
+        }
       };
       fill(left, first);
       fill(end, right);
-      PlotEntries(line_offset, left, right);
+      PlotFetched(line_offset, left, right);
     }
     else if (first < end)
     {
-      PlotEntries(line_offset, first, end);
+      PlotFetched(line_offset, first, end);
     }
+  }
+
+  void PlotFetched(ptrdiff_t line_offset, int32_t left, int32_t right)
+  {
+    if constexpr (COLOURS)
+      PlotEntries(line_offset, left, right);
+    else
+      PlotInLanes(line_offset, left, right, [](int32_t, uint32_t) {});
   }
 
   // Narrows [first, end) to the columns of the span starting at `left`
@@ -456,18 +494,29 @@ private:
       high = to;
   }
 
-  // Entries of the texels of the span's columns from .. end - 1 (the span
-  // starts at `left`), over the repeated plane, into the line buffer.  The
-  // eight positions' map addresses (2 (128 (y / 8) + x / 8)) and offsets
-  // inside the character (2 (8 (y % 8) + x % 8) + 1) are worked out in the
-  // lanes straight from the fixed-point positions; the last group may write
-  // up to seven columns past the end, which the buffer has room for.
-  void FetchEntries(int32_t left, int32_t from, int32_t end, const SpanWalk& walk)
+  // The offsets in the decoded plane of four lanes' fixed-point positions,
+  // taken modulo 1024 texels (see PlaneOffset).
+  static __m128i PlaneOffsets(__m128i x, __m128i y)
   {
-    const uint8_t* const vram = vram_;
-    const uint8_t* const pixels = vram_ + 1; // the odd bytes
+    const __m128i rows = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 2), _mm_set1_epi32(0xFE000)),
+                                      _mm_and_si128(_mm_srli_epi32(y, 5), _mm_set1_epi32(0x38)));
+    const __m128i columns = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(x, 5), _mm_set1_epi32(0x1FC0)),
+                                         _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(7)));
+    return _mm_or_si128(rows, columns);
+  }
+
+  // The texels of the span's columns from .. end - 1 (the span starts at
+  // `left`), over the repeated plane, into the line buffer: their entries
+  // on the 16-bit screen, themselves on the 8-bit one.  The eight
+  // positions' offsets in the decoded plane are worked out in the lanes
+  // straight from the fixed-point positions; the last group may write up to
+  // seven columns past the end, which the buffers have room for.
+  void FetchInLanes(int32_t left, int32_t from, int32_t end, const SpanWalk& walk)
+  {
+    const uint8_t* const plane = plane_;
     const uint32_t* const entries = entries_;
     uint32_t* const line = entries_line_;
+    uint8_t* const texels = texels_;
     // step x (0, 1, 2, 3): SSE2 has no 32-bit multiply.
     const __m128i steps_x = _mm_setr_epi32(0, walk.sx, 2 * walk.sx, 3 * walk.sx);
     const __m128i steps_y = _mm_setr_epi32(0, walk.sy, 2 * walk.sy, 3 * walk.sy);
@@ -475,34 +524,22 @@ private:
     const __m128i four_y = _mm_set1_epi32(4 * walk.sy);
     const __m128i eight_x = _mm_set1_epi32(8 * walk.sx);
     const __m128i eight_y = _mm_set1_epi32(8 * walk.sy);
-    const __m128i map_rows = _mm_set1_epi32(0x7F00);
-    const __m128i map_columns = _mm_set1_epi32(0xFE);
-    const __m128i pixel_rows = _mm_set1_epi32(0x70 << 16);
-    const __m128i pixel_columns = _mm_set1_epi32(0x0E << 16);
-    // Each lane: the map address, and above it the offset inside the
-    // character.
-    auto addresses_of = [&](__m128i x, __m128i y)
-    {
-      const __m128i map = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 3), map_rows),
-                                       _mm_and_si128(_mm_srli_epi32(x, 10), map_columns));
-      const __m128i pixel = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 12), pixel_rows),
-                                         _mm_and_si128(_mm_slli_epi32(x, 9), pixel_columns));
-      return _mm_or_si128(map, pixel);
-    };
     __m128i px = _mm_add_epi32(_mm_set1_epi32(walk.px + (from - left) * walk.sx), steps_x);
     __m128i py = _mm_add_epi32(_mm_set1_epi32(walk.py + (from - left) * walk.sy), steps_y);
     alignas(16) uint32_t addresses[LANES];
     for (int32_t x = from; x < end; x += LANES)
     {
-      _mm_store_si128(reinterpret_cast<__m128i*>(addresses), addresses_of(px, py));
+      _mm_store_si128(reinterpret_cast<__m128i*>(addresses), PlaneOffsets(px, py));
       _mm_store_si128(reinterpret_cast<__m128i*>(addresses + 4),
-                      addresses_of(_mm_add_epi32(px, four_x), _mm_add_epi32(py, four_y)));
+                      PlaneOffsets(_mm_add_epi32(px, four_x), _mm_add_epi32(py, four_y)));
       px = _mm_add_epi32(px, eight_x);
       py = _mm_add_epi32(py, eight_y);
       for (int k = 0; k < LANES; k++)
       {
-        const uint32_t address = addresses[k];
-        line[x + k] = entries[pixels[(uint32_t{vram[address & 0xFFFF]} << 7) | (address >> 16)]];
+        if constexpr (COLOURS)
+          line[x + k] = entries[plane[addresses[k]]];
+        else
+          texels[x + k] = plane[addresses[k]];
       }
     }
   }
@@ -571,7 +608,7 @@ private:
           continue;
         }
       }
-      texels_[x] = WrappedTexel(vram_, tx, ty);
+      texels_[x] = WrappedTexelOf(tx, ty);
     }
   }
 
@@ -653,7 +690,7 @@ private:
     const int32_t xx = column + ClipOffset(line.h - line.centreX);
     SpanWalk walk{line.startX + line.a * xx, line.startY + line.c * xx, sx, sy};
 #if VELMOR_PIXEL_LANES
-    if (COLOURS && !line.filtered && kernel_ == MODE7_KERNEL_LANES)
+    if (!line.filtered && kernel_ == MODE7_KERNEL_LANES)
     {
       if (over_ == OVER_WRAP)
         DrawNearestInLanes<OUTSIDE_WRAPS>(line, line_offset, left, right, walk);
@@ -667,14 +704,7 @@ private:
     if (!line.filtered)
     {
       if (over_ == OVER_WRAP)
-      {
-#if VELMOR_PIXEL_LANES
-        if (kernel_ == MODE7_KERNEL_LANES)
-          FetchWrappedInLanes(left, right, walk);
-        else
-#endif
-          FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
-      }
+        FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
       else if (over_ == OVER_CHARACTER_ZERO)
         FetchNearest<OUTSIDE_CHARACTER_ZERO>(line, left, right, walk);
       else
@@ -796,6 +826,8 @@ private:
   Mode7Kernel kernel_;
   const uint16_t* palette_;
   const uint8_t* vram_;
+  // The decoded plane where the kernel reads it, else null.
+  const uint8_t* plane_ = nullptr;
   uint8_t* depth_;
   uint8_t over_;
   bool hflip_;
@@ -810,7 +842,7 @@ private:
   // The entries of a line's columns, with room for a group of eight that
   // starts at the last column.
   alignas(16) uint32_t entries_line_[LINE_COLUMNS + LANES];
-  alignas(16) uint8_t texels_[LINE_COLUMNS];
+  alignas(16) uint8_t texels_[LINE_COLUMNS + LANES];
   alignas(16) uint16_t colours_[LINE_COLUMNS];
   // Fixed-point positions of the columns of a filtered span.
   int32_t positions_x_[LINE_COLUMNS];
@@ -829,6 +861,37 @@ bool KernelAvailable(Mode7Kernel kernel)
 }
 
 } // namespace
+
+// Everything stale at start-up: the first pass decodes the whole plane.
+Mode7StaleMarks g_Mode7Stale = []
+{
+  Mode7StaleMarks marks;
+  std::memset(&marks, 0xFF, sizeof(marks));
+  marks.any = true;
+  return marks;
+}();
+
+void InvalidateMode7Plane()
+{
+  std::memset(&g_Mode7Stale, 0xFF, sizeof(g_Mode7Stale));
+  g_Mode7Stale.any = true;
+}
+
+void MarkMode7VramRangeStale(uint32_t address, uint32_t count)
+{
+  const uint32_t end = address + count < 0x8000 ? address + count : 0x8000;
+  if (address >= end)
+    return;
+  // The map entries among the bytes (even addresses), then the characters
+  // (odd addresses).
+  const uint32_t first_even = (address + 1) & ~1u;
+  if (first_even < end)
+    SetBits(g_Mode7Stale.cells, first_even >> 1, (end - 1) >> 1);
+  const uint32_t first_odd = address | 1;
+  if (first_odd < end)
+    SetBits(g_Mode7Stale.characters, first_odd >> 7, (((end - 1) & 1) ? end - 1 : end - 2) >> 7);
+  g_Mode7Stale.any = true;
+}
 
 Mode7Kernel FastestMode7Kernel()
 {

@@ -10,6 +10,7 @@
 #include "common/render/gfx.h"
 #include "common/render/mode7.h"
 #include "common/render/pixform.h"
+#include "common/render/tile.h"
 #include "common/render/tilerast.h"
 #include "common/settings.h"
 #include "tests/common/render/render_scene.h"
@@ -39,6 +40,8 @@ void FillPlane(uint32_t seed, bool opaque = false)
       pixel = 1;
     g_Memory.VideoRam[2 * i + 1] = pixel;
   }
+  // Written behind the register port's back.
+  InvalidateTileCaches();
 }
 
 uint8_t PlaneAt(int x, int y)
@@ -189,12 +192,53 @@ TEST_F(Mode7Test, ExtbgUsesBitSevenAsPriority)
     g_Memory.VideoRam[2 * (64 * 1 + i) + 1] = 0x80;
     g_Memory.VideoRam[2 * (64 * 2 + i) + 1] = 0x81;
   }
+  InvalidateTileCaches();
   scene::SetRegister(0x2133, 0x40);
   scene::SetRegister(0x212C, 0x02);
   scene::DrawFrame();
   EXPECT_EQ(scene::Pixel(3, 3), g_PpuInt.screenColours[0]);
   EXPECT_EQ(scene::Pixel(11, 3), g_PpuInt.screenColours[1]);
   EXPECT_EQ(ScanlineBgOffsets[0].bg[0].vertical, 1);
+}
+
+// The drawers keep a decoded copy of the plane: what the register port and
+// a DMA block write into VRAM between two frames must show in the second,
+// map entries and character pixels alike.
+TEST_F(Mode7Test, PlaneFollowsVramWrittenThroughThePortAndDma)
+{
+  SetMatrix(256, 0, 0, 256, 0, 0);
+  auto check_frame = []()
+  {
+    scene::DrawFrame();
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 256; x++)
+        ASSERT_EQ(scene::Pixel(x, y), Expected(PlaneAt(x, y + 1))) << x << "," << y;
+  };
+  check_frame();
+  auto set_address = [](uint16_t word)
+  {
+    WritePpuRegister(static_cast<uint8_t>(word), 0x2116);
+    WritePpuRegister(static_cast<uint8_t>(word >> 8), 0x2117);
+  };
+  WritePpuRegister(0x80, 0x2115); // step 1 after the high byte
+  // Map cell (1, 0) names another character; one pixel of the character
+  // that cell (0, 0) shows changes.
+  set_address(1);
+  WritePpuRegister(static_cast<uint8_t>(g_Memory.VideoRam[2] + 1), 0x2118);
+  set_address(static_cast<uint16_t>(64 * g_Memory.VideoRam[0] + 8 * 2 + 3));
+  WritePpuRegister(
+      static_cast<uint8_t>(g_Memory.VideoRam[2 * (64 * g_Memory.VideoRam[0] + 8 * 2 + 3) + 1] ^ 0x5A),
+      0x2119);
+  // A DMA block over map row 2 (cells 0-31), which also holds pixels of
+  // characters 4 and 5.
+  uint8_t data[64];
+  for (int i = 0; i < 64; i++)
+    data[i] = static_cast<uint8_t>(37 * i + 11);
+  const uint8_t high[4] = {0, 1, 0, 1};
+  set_address(256);
+  WriteVramBlock(data, sizeof(data), high);
+  ASSERT_EQ(g_Memory.VideoRam[512], data[0]);
+  check_frame();
 }
 
 void PerspectiveLine(uint32_t line)
