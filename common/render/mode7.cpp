@@ -64,9 +64,8 @@ enum Filter
 
 Mode7Kernel s_kernel = FastestMode7Kernel();
 
-// The plane decoded for the eight-lane kernel: texel (x, y) at
-// 64 (128 (y / 8) + x / 8) + 8 (y % 8) + x % 8, so that each map cell's 64
-// texels fill one 64-byte line.  A texel costs one read instead of two
+// The plane decoded for the eight-lane kernel, a byte a texel, row by row:
+// texel (x, y) at 1024 y + x.  A texel costs one read instead of two
 // dependent ones (map entry, then character pixel).  It is brought up to
 // date from g_Mode7Stale at the start of a pass; the one-pixel kernel reads
 // VRAM itself.
@@ -74,27 +73,26 @@ alignas(64) uint8_t s_plane[1 << 20];
 
 inline uint32_t PlaneOffset(uint32_t x, uint32_t y)
 {
-  return ((y >> 3) << 13) | ((x >> 3) << 6) | ((y & 7) << 3) | (x & 7);
+  return (y << 10) | x;
 }
 
 // Copies character `character`'s pixels (the odd bytes of its 128) into
-// map cell `cell` of the decoded plane.
+// map cell `cell` of the decoded plane, a row of eight at a time.
 void DecodeCell(const uint8_t* vram, uint32_t cell, uint32_t character)
 {
   const uint8_t* const from = vram + (character << 7);
-  uint8_t* const to = s_plane + (cell << 6);
-#if VELMOR_PIXEL_LANES
-  for (int i = 0; i < 4; i++)
+  uint8_t* const to = s_plane + PlaneOffset((cell & 127) << 3, (cell >> 7) << 3);
+  for (uint32_t row = 0; row < 8; row++)
   {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32 * i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32 * i + 16));
-    _mm_store_si128(reinterpret_cast<__m128i*>(to + 16 * i),
-                    _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
-  }
+#if VELMOR_PIXEL_LANES
+    const __m128i pixels =
+        _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * row)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + (row << 10)), _mm_packus_epi16(pixels, pixels));
 #else
-  for (int i = 0; i < 64; i++)
-    to[i] = from[2 * i + 1];
+    for (uint32_t i = 0; i < 8; i++)
+      to[(row << 10) + i] = from[16 * row + 2 * i + 1];
 #endif
+  }
 }
 
 inline bool BitSet(const uint64_t* words, uint32_t item)
@@ -423,27 +421,33 @@ private:
       FetchInLanes(left, first, end, walk);
     if constexpr (OUTSIDE == OUTSIDE_CHARACTER_ZERO)
     {
-      const uint32_t row = static_cast<uint32_t>(line.screenLine + line.v) & 7;
-      auto fill = [&](int32_t from, int32_t to)
-      {
-        for (int32_t x = from; x < to; x++)
-        {
-          const uint8_t texel =
-              vram_[2 * (8 * row + (static_cast<uint32_t>(ColumnOf(left, right, x) + line.h) & 7)) + 1];
-          if constexpr (COLOURS)
-            entries_line_[x] = entries_[texel];
-          else
-            texels_[x] = texel;
-        }
-      };
-      fill(left, first);
-      fill(end, right);
+      FillCharacterZero<!COLOURS>(line, left, right, first, end);
       PlotFetched(line_offset, left, right);
     }
     else if (first < end)
     {
       PlotFetched(line_offset, first, end);
     }
+  }
+
+  // Character 0's pixels (texels, or their entries) in the columns of the
+  // span [left, right) that lie before `first` or from `end` on.
+  template <bool TEXELS>
+  void FillCharacterZero(const Mode7Line& line, int32_t left, int32_t right, int32_t first, int32_t end)
+  {
+    auto fill = [&](int32_t from, int32_t to)
+    {
+      for (int32_t x = from; x < to; x++)
+      {
+        const uint8_t texel = CharacterZeroTexel(line, ColumnOf(left, right, x));
+        if constexpr (TEXELS)
+          texels_[x] = texel;
+        else
+          entries_line_[x] = entries_[texel];
+      }
+    };
+    fill(left, first);
+    fill(end, right);
   }
 
   void PlotFetched(ptrdiff_t line_offset, int32_t left, int32_t right)
@@ -495,22 +499,20 @@ private:
   }
 
   // The offsets in the decoded plane of four lanes' fixed-point positions,
-  // taken modulo 1024 texels (see PlaneOffset).
+  // taken modulo 1024 texels (see PlaneOffset): bits 8-17 of y and of x.
   static __m128i PlaneOffsets(__m128i x, __m128i y)
   {
-    const __m128i rows = _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 2), _mm_set1_epi32(0xFE000)),
-                                      _mm_and_si128(_mm_srli_epi32(y, 5), _mm_set1_epi32(0x38)));
-    const __m128i columns = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(x, 5), _mm_set1_epi32(0x1FC0)),
-                                         _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(7)));
-    return _mm_or_si128(rows, columns);
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 2), _mm_set1_epi32(0xFFC00)),
+                        _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0x3FF)));
   }
 
   // The texels of the span's columns from .. end - 1 (the span starts at
-  // `left`), over the repeated plane, into the line buffer: their entries
-  // on the 16-bit screen, themselves on the 8-bit one.  The eight
+  // `left`), over the repeated plane, into the line buffer: themselves on
+  // the 8-bit screen and for the filters, else their entries.  The eight
   // positions' offsets in the decoded plane are worked out in the lanes
   // straight from the fixed-point positions; the last group may write up to
   // seven columns past the end, which the buffers have room for.
+  template <bool TEXELS = !COLOURS>
   void FetchInLanes(int32_t left, int32_t from, int32_t end, const SpanWalk& walk)
   {
     const uint8_t* const plane = plane_;
@@ -536,10 +538,10 @@ private:
       py = _mm_add_epi32(py, eight_y);
       for (int k = 0; k < LANES; k++)
       {
-        if constexpr (COLOURS)
-          line[x + k] = entries[plane[addresses[k]]];
-        else
+        if constexpr (TEXELS)
           texels[x + k] = plane[addresses[k]];
+        else
+          line[x + k] = entries[plane[addresses[k]]];
       }
     }
   }
@@ -550,46 +552,60 @@ private:
   // they are.
   void PlotEntries(ptrdiff_t line_offset, int32_t left, int32_t right)
   {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
-    [[maybe_unused]] const auto lanes = Op::MakeLanes();
-    for (int32_t x = left; x < right; x += LANES)
+    const auto lanes = Op::MakeLanes();
+    const uint32_t* const entries = entries_line_;
+    uint8_t* const depth = depth_ + line_offset;
+    Pixel* const screen = screen_ + line_offset;
+    // Whole groups inside the span, then the last one with its lanes
+    // outside the span kept.
+    int32_t x = left;
+    for (; x + LANES <= right; x += LANES)
+      PlotEntryGroup(entries + x, depth + x, screen + x, line_offset + x, _mm_setzero_si128(), lanes);
+    if (x < right)
     {
       const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
       const int32_t first = x - window;
-      const int32_t end = first + (right - x < LANES ? right - x : LANES);
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries_line_ + window));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries_line_ + window + 4));
-      // Depths: bits 16-23.
-      const __m128i depth_words = _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
-      const __m128i depths = _mm_packus_epi16(depth_words, depth_words);
+      const int32_t end = first + (right - x);
       const __m128i outside_span =
           _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
                        _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
-      const ptrdiff_t at = line_offset + window;
-      uint8_t* const depth_at = depth_ + at;
-      const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
-      // Kept lanes: outside the span, or a depth byte not below the
-      // texel's (a transparent texel's depth is 0).
-      const __m128i kept = _mm_or_si128(outside_span, _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero));
-      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
-        continue;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
-      // Colours: the low halves, sign-extended so that the signed pack
-      // keeps their bits.
-      const __m128i colours = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
-                                              _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
-      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
-      _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
-                                              Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
+      PlotEntryGroup(entries + window, depth + window, screen + window, line_offset + window, outside_span,
+                     lanes);
     }
+  }
+
+  // Eight entries drawn at `at`, keeping the lanes of `outside_span`.
+  static void PlotEntryGroup(const uint32_t* entries, uint8_t* depth, Pixel* screen, ptrdiff_t at,
+                             __m128i outside_span, const typename Op::Lanes& lanes)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 4));
+    // Depths: bits 16-23.
+    const __m128i depth_words = _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
+    const __m128i depths = _mm_packus_epi16(depth_words, depth_words);
+    const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+    // Kept lanes: outside the span, or a depth byte not below the texel's
+    // (a transparent texel's depth is 0).
+    const __m128i kept = _mm_or_si128(outside_span, _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero));
+    if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+      return;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), SelectLanes(kept, old_depth, depths));
+    // Colours: the low halves, sign-extended so that the signed pack keeps
+    // their bits.
+    const __m128i colours = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
+    __m128i* const screen_at = reinterpret_cast<__m128i*>(screen);
+    _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                            Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
   }
 #endif
 
-  // Filtered texels of a span: only the base texel, which decides the depth
-  // and whether the pixel shows, and the position; the colour, which mixes
-  // it with its neighbours, is worked out for the pixels that show (see
-  // FilteredColour).
+  // Filtered texels of a span, a pixel at a time: only the base texel,
+  // which decides the depth and whether the pixel shows; the colour, which
+  // mixes it with its neighbours, is worked out for the pixels that show
+  // (see FilteredColour).
   template <Filter FILTER>
   void FetchFiltered(const Mode7Line& line, int32_t left, int32_t right, SpanWalk walk)
   {
@@ -597,8 +613,6 @@ private:
     {
       const int32_t tx = walk.px >> 8;
       const int32_t ty = walk.py >> 8;
-      positions_x_[x] = walk.px;
-      positions_y_[x] = walk.py;
       if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
       {
         if (!InsidePlane(tx, ty))
@@ -612,14 +626,14 @@ private:
     }
   }
 
-  // The filtered colour of column x of a span that FetchFiltered walked;
-  // `walk` holds the span's steps.
+  // The filtered colour of column x of the span starting at `left` that
+  // `walk` walks, whose base texels are in the line buffer.
   template <Filter FILTER>
-  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t x) const
+  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t left, int32_t x) const
   {
     const uint8_t base = texels_[x];
-    const int32_t px = positions_x_[x];
-    const int32_t py = positions_y_[x];
+    const int32_t px = walk.px + (x - left) * walk.sx;
+    const int32_t py = walk.py + (x - left) * walk.sy;
     const int32_t tx = px >> 8;
     const int32_t ty = py >> 8;
     const int32_t s = hflip_ ? -1 : 1;
@@ -654,17 +668,250 @@ private:
   void DrawFiltered(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
                     const SpanWalk& walk)
   {
+#if VELMOR_PIXEL_LANES
+    if (kernel_ == MODE7_KERNEL_LANES)
+    {
+      DrawFilteredInLanes<FILTER>(line, line_offset, left, right, walk);
+      return;
+    }
+#endif
     FetchFiltered<FILTER>(line, left, right, walk);
-    Plot(line_offset, left, right,
-         [&](int32_t x, uint32_t shown)
-         {
-           for (; shown; shown &= shown - 1)
-           {
-             const int32_t column = x + __builtin_ctz(shown);
-             colours_[column] = FilteredColour<FILTER>(line, walk, column);
-           }
-         });
+    PlotEach(line_offset, left, right,
+             [&](int32_t x, uint32_t) { colours_[x] = FilteredColour<FILTER>(line, walk, left, x); });
   }
+
+#if VELMOR_PIXEL_LANES
+  // A filtered span in the lanes: the base texels a span at a time from the
+  // decoded plane, then the other three samples of every column and the
+  // palette colours of all four into the sample buffers, then the filter
+  // and the drawing eight columns at a time.  Off the plane (a plane that
+  // does not repeat) the nearest rules hold, unfiltered: nothing, or
+  // character 0's pixel in its own colour.
+  template <Filter FILTER>
+  void DrawFilteredInLanes(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                           const SpanWalk& walk)
+  {
+    int32_t first = left;
+    int32_t end = right;
+    if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+      InsideColumns(left, walk, first, end);
+    if (first < end)
+    {
+      FetchInLanes<true>(left, first, end, walk);
+      FetchSamples<FILTER>(line, walk, left, first, end);
+    }
+    if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+    {
+      if (over_ == OVER_CHARACTER_ZERO)
+      {
+        FillCharacterZero<true>(line, left, right, first, end);
+        PlotFiltered<FILTER>(walk, line_offset, left, left, right, first, end);
+        return;
+      }
+    }
+    if (first < end)
+      PlotFiltered<FILTER>(walk, line_offset, left, first, end, first, end);
+  }
+
+  // The offsets in the decoded plane of four lanes' texel positions, taken
+  // modulo 1024 (see PlaneOffset).
+  static __m128i TexelOffsets(__m128i x, __m128i y)
+  {
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 10), _mm_set1_epi32(0xFFC00)),
+                        _mm_and_si128(x, _mm_set1_epi32(0x3FF)));
+  }
+
+  // The four samples' colours of the columns from .. end - 1 of the span
+  // starting at `left`, whose base texels are in the line buffer: the base
+  // texel's and, for the bilinear filter, those of the texels beside, below
+  // and diagonally from it (s and t as in FilteredColour); for the average,
+  // those of the other three sample positions.
+  template <Filter FILTER>
+  void FetchSamples(const Mode7Line& line, const SpanWalk& walk, int32_t left, int32_t from, int32_t end)
+  {
+    const uint8_t* const plane = plane_;
+    const uint32_t* const entries = entries_;
+    const __m128i steps_x = _mm_setr_epi32(0, walk.sx, 2 * walk.sx, 3 * walk.sx);
+    const __m128i steps_y = _mm_setr_epi32(0, walk.sy, 2 * walk.sy, 3 * walk.sy);
+    const int32_t s = hflip_ ? -1 : 1;
+    const int32_t t = FILTER == FILTER_BILINEAR_INSIDE ? s : (vflip_ ? -1 : 1);
+    const __m128i step_s = _mm_set1_epi32(s);
+    const __m128i step_t = _mm_set1_epi32(t);
+    const __m128i half_x = _mm_set1_epi32(walk.sx >> 1);
+    const __m128i half_y = _mm_set1_epi32(walk.sy >> 1);
+    const __m128i half_b = _mm_set1_epi32(line.b >> 1);
+    const __m128i half_d = _mm_set1_epi32(line.d >> 1);
+    alignas(16) uint32_t offsets[3][LANES];
+    for (int32_t x = from; x < end; x += LANES)
+    {
+      for (int half = 0; half < 2; half++)
+      {
+        const int32_t column = x + 4 * half;
+        const __m128i px = _mm_add_epi32(_mm_set1_epi32(walk.px + (column - left) * walk.sx), steps_x);
+        const __m128i py = _mm_add_epi32(_mm_set1_epi32(walk.py + (column - left) * walk.sy), steps_y);
+        __m128i* const out[3] = {reinterpret_cast<__m128i*>(offsets[0] + 4 * half),
+                                 reinterpret_cast<__m128i*>(offsets[1] + 4 * half),
+                                 reinterpret_cast<__m128i*>(offsets[2] + 4 * half)};
+        if constexpr (FILTER == FILTER_AVERAGE)
+        {
+          const __m128i bx = _mm_add_epi32(px, half_b);
+          const __m128i by = _mm_add_epi32(py, half_d);
+          _mm_store_si128(out[0], PlaneOffsets(_mm_add_epi32(px, half_x), _mm_add_epi32(py, half_y)));
+          _mm_store_si128(out[1], PlaneOffsets(bx, by));
+          _mm_store_si128(out[2], PlaneOffsets(_mm_add_epi32(bx, half_x), _mm_add_epi32(by, half_y)));
+        }
+        else
+        {
+          const __m128i tx = _mm_srai_epi32(px, 8);
+          const __m128i ty = _mm_srai_epi32(py, 8);
+          const __m128i nx = _mm_add_epi32(tx, step_s);
+          const __m128i ny = _mm_add_epi32(ty, step_t);
+          _mm_store_si128(out[0], TexelOffsets(nx, ty));
+          _mm_store_si128(out[1], TexelOffsets(tx, ny));
+          _mm_store_si128(out[2], TexelOffsets(nx, ny));
+        }
+      }
+      for (int k = 0; k < LANES; k++)
+      {
+        samples_[0][x + k] = static_cast<uint16_t>(entries[texels_[x + k]]);
+        samples_[1][x + k] = static_cast<uint16_t>(entries[plane[offsets[0][k]]]);
+        samples_[2][x + k] = static_cast<uint16_t>(entries[plane[offsets[1][k]]]);
+        samples_[3][x + k] = static_cast<uint16_t>(entries[plane[offsets[2][k]]]);
+      }
+    }
+  }
+
+  // One colour field of eight 16-bit pixels, moved down to bit 0.
+  static __m128i FieldLanes(__m128i colours, __m128i shift, __m128i mask)
+  {
+    return _mm_and_si128(_mm_srl_epi16(colours, shift), mask);
+  }
+
+  // The filtered colours of the eight columns from `window` on, from the
+  // sample buffers: Bilinear or AverageFourPixels16 in each lane, field by
+  // field in 16-bit lanes (no field's weighted sum reaches 16 bits).
+  template <Filter FILTER> __m128i FilterLanes(const SpanWalk& walk, int32_t left, int32_t window) const
+  {
+    const __m128i c00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[0] + window));
+    const __m128i c10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[1] + window));
+    const __m128i c01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[2] + window));
+    const __m128i c11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[3] + window));
+    if constexpr (FILTER == FILTER_AVERAGE)
+    {
+      const __m128i quarter = _mm_set1_epi16(static_cast<short>(g_PixelMasks.quarterMask));
+      const __m128i low = _mm_set1_epi16(static_cast<short>(g_PixelMasks.lowTwoBitsMask));
+      auto high_part = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi16(p, 2), quarter); };
+      const __m128i high_parts = _mm_add_epi16(_mm_add_epi16(high_part(c00), high_part(c10)),
+                                               _mm_add_epi16(high_part(c01), high_part(c11)));
+      const __m128i low_sum = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(c00, low), _mm_and_si128(c10, low)),
+                                            _mm_add_epi16(_mm_and_si128(c01, low), _mm_and_si128(c11, low)));
+      return _mm_add_epi16(high_parts, _mm_and_si128(_mm_srli_epi16(low_sum, 2), low));
+    }
+    else
+    {
+      // The weights from bits 3-7 of the positions' fractions.
+      auto fractions = [&](int32_t start, int32_t step)
+      {
+        const int32_t at = start + (window - left) * step;
+        const __m128i first = _mm_setr_epi32(at, at + step, at + 2 * step, at + 3 * step);
+        const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(4 * step));
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        return _mm_srli_epi16(_mm_packs_epi32(_mm_and_si128(first, byte), _mm_and_si128(second, byte)), 3);
+      };
+      const __m128i fx = fractions(walk.px, walk.sx);
+      const __m128i fy = fractions(walk.py, walk.sy);
+      const __m128i n = _mm_srli_epi16(_mm_mullo_epi16(fx, fy), 5);
+      __m128i w00 = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(32), fx), fy), n);
+      __m128i w10 = _mm_sub_epi16(fx, n);
+      __m128i w01 = _mm_sub_epi16(fy, n);
+      __m128i w11 = n;
+      if (FILTER == FILTER_BILINEAR_WRAPPED && hflip_)
+      {
+        std::swap(w00, w10);
+        std::swap(w01, w11);
+      }
+      if (FILTER == FILTER_BILINEAR_WRAPPED && vflip_)
+      {
+        std::swap(w00, w01);
+        std::swap(w10, w11);
+      }
+      const bool wide = middle_field_mask_ == 0x7E0;
+      const __m128i five = _mm_set1_epi16(0x1F);
+      const __m128i shifts[3] = {_mm_cvtsi32_si128(0), _mm_cvtsi32_si128(5),
+                                 _mm_cvtsi32_si128(wide ? 11 : 10)};
+      const __m128i masks[3] = {five, _mm_set1_epi16(wide ? 0x3F : 0x1F), five};
+      __m128i result = _mm_setzero_si128();
+      for (int f = 0; f < 3; f++)
+      {
+        const __m128i sum =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(FieldLanes(c00, shifts[f], masks[f]), w00),
+                                        _mm_mullo_epi16(FieldLanes(c10, shifts[f], masks[f]), w10)),
+                          _mm_add_epi16(_mm_mullo_epi16(FieldLanes(c01, shifts[f], masks[f]), w01),
+                                        _mm_mullo_epi16(FieldLanes(c11, shifts[f], masks[f]), w11)));
+        result = _mm_or_si128(result, _mm_sll_epi16(_mm_srli_epi16(sum, 5), shifts[f]));
+      }
+      return result;
+    }
+  }
+
+  // Draws the filtered columns left .. right - 1 of the span starting at
+  // `span_left` as PlotInLanes does; columns outside [first, end) (off a
+  // plane that does not repeat) show their base texel's colour unfiltered.
+  template <Filter FILTER>
+  void PlotFiltered(const SpanWalk& walk, ptrdiff_t line_offset, int32_t span_left, int32_t left,
+                    int32_t right, int32_t first_filtered, int32_t end_filtered)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i word_lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i index_mask = _mm_set1_epi8(static_cast<char>(index_mask_));
+    const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(priority_bit_));
+    const __m128i low_depth = _mm_set1_epi8(static_cast<char>(depths_[0]));
+    const __m128i high_depth = _mm_set1_epi8(static_cast<char>(depths_[1]));
+    [[maybe_unused]] const auto lanes = Op::MakeLanes();
+    for (int32_t x = left; x < right; x += LANES)
+    {
+      const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
+      const int32_t first = x - window;
+      const int32_t end = first + (right - x < LANES ? right - x : LANES);
+      const __m128i outside_span =
+          _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
+                       _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
+      const ptrdiff_t at = line_offset + window;
+      const __m128i texels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels_ + window));
+      const __m128i indices = _mm_and_si128(texels, index_mask);
+      const __m128i high = _mm_cmplt_epi8(_mm_and_si128(texels, priority_bit), zero);
+      const __m128i depths = SelectLanes(high, high_depth, low_depth);
+      uint8_t* const depth_at = depth_ + at;
+      const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+      const __m128i kept =
+          _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
+                                                  _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
+      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+        continue;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
+      __m128i colours = FilterLanes<FILTER>(walk, span_left, window);
+      if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+      {
+        if (window < first_filtered || window + LANES > end_filtered)
+        {
+          const __m128i column = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(window)), word_lanes);
+          const __m128i filtered =
+              _mm_andnot_si128(_mm_cmplt_epi16(column, _mm_set1_epi16(static_cast<short>(first_filtered))),
+                               _mm_cmplt_epi16(column, _mm_set1_epi16(static_cast<short>(end_filtered))));
+          // Unfiltered: the base texel's colour.
+          alignas(16) uint16_t base[LANES];
+          for (int k = 0; k < LANES; k++)
+            base[k] = static_cast<uint16_t>(entries_[texels_[window + k]]);
+          colours = SelectLanes(filtered, colours, _mm_load_si128(reinterpret_cast<const __m128i*>(base)));
+        }
+      }
+      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+      _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                              Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
+    }
+  }
+#endif
 
   // The filter a smoothed span uses; the average moves the walk back a
   // quarter step so that its four samples centre on the pixel.
@@ -843,10 +1090,9 @@ private:
   // starts at the last column.
   alignas(16) uint32_t entries_line_[LINE_COLUMNS + LANES];
   alignas(16) uint8_t texels_[LINE_COLUMNS + LANES];
-  alignas(16) uint16_t colours_[LINE_COLUMNS];
-  // Fixed-point positions of the columns of a filtered span.
-  int32_t positions_x_[LINE_COLUMNS];
-  int32_t positions_y_[LINE_COLUMNS];
+  alignas(16) uint16_t colours_[LINE_COLUMNS + LANES];
+  // The colours of a filtered span's four samples per column (FetchSamples).
+  alignas(16) uint16_t samples_[4][LINE_COLUMNS + LANES];
 };
 
 template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* screen, int layer)
