@@ -20,13 +20,19 @@
 // do.  The fetch loop finishes before the drawing loop reads its buffer, so
 // the wide loads never wait for the narrow stores that filled it.
 //
-// On the 16-bit screen the buffer holds each texel's entry in the pass's
-// texel table (BuildTexelEntries): colour and depth in one word, so a
-// texel costs two VRAM reads and one table read, and the drawing loop needs
-// neither the texel nor the palette.  Where the plane does not repeat, the
-// columns whose positions lie on the plane are worked out once per span
-// (InsideColumns): the fetch loop runs over them alone, with no range test,
-// and the columns beyond are left alone or take character 0's pixels.
+// The eight-lane kernel reads a decoded copy of the plane, a byte a texel
+// (s_plane), so that a texel costs one read.  On the 16-bit screen the
+// buffer holds each texel's entry in the pass's texel table
+// (BuildTexelEntries): colour and depth in one word, so that the drawing
+// loop needs neither the texel nor the palette.  Where the plane does not
+// repeat, the columns whose positions lie on it are worked out once per
+// span (InsideColumns): the fetch loop runs over them alone, with no range
+// test, and the columns beyond are left alone or take character 0's pixels.
+// A filtered span fetches the colours of its four samples per column into
+// sample buffers and filters eight columns at a time.
+//
+// The one-pixel kernel reads VRAM itself and follows the rules as they are
+// written; a test holds the two kernels to the same pixels.
 
 namespace
 {
@@ -243,7 +249,6 @@ public:
       // Columns outside a span are read with it eight at a time and masked
       // off; they start out as a transparent texel.
       std::memset(texels_, 0, sizeof(texels_));
-      std::memset(colours_, 0, sizeof(colours_));
     }
   }
 
@@ -295,18 +300,17 @@ private:
     return line;
   }
 
-  // The pass's texel table: for each texel value, in the low half what is
-  // written for it (its palette colour on the 16-bit screen, its masked
-  // index on the 8-bit one) and in bits 16-23 its depth, 0 for a texel whose
-  // masked index is 0.  A depth of 0 never passes the depth test, so one
-  // gathered entry answers opacity, depth and colour at once.
+  // The pass's texel table: for each texel value its palette colour in the
+  // low half and its depth in bits 16-23, 0 for a texel whose masked index
+  // is 0.  A depth of 0 never passes the depth test, so one entry answers
+  // opacity, depth and colour at once.
   void BuildTexelEntries()
   {
     for (uint32_t texel = 0; texel < 256; texel++)
     {
       const uint32_t index = texel & index_mask_;
       const uint32_t depth = index ? depths_[(texel & priority_bit_) >> 7] : 0;
-      entries_[texel] = (COLOURS ? palette_[index] : index) | (depth << 16);
+      entries_[texel] = palette_[index] | (depth << 16);
     }
   }
 
@@ -455,7 +459,7 @@ private:
     if constexpr (COLOURS)
       PlotEntries(line_offset, left, right);
     else
-      PlotInLanes(line_offset, left, right, [](int32_t, uint32_t) {});
+      PlotTexelsInLanes(line_offset, left, right);
   }
 
   // Narrows [first, end) to the columns of the span starting at `left`
@@ -855,7 +859,7 @@ private:
   }
 
   // Draws the filtered columns left .. right - 1 of the span starting at
-  // `span_left` as PlotInLanes does; columns outside [first, end) (off a
+  // `span_left` as PlotTexelsInLanes does; columns outside [first, end) (off a
   // plane that does not repeat) show their base texel's colour unfiltered.
   template <Filter FILTER>
   void PlotFiltered(const SpanWalk& walk, ptrdiff_t line_offset, int32_t span_left, int32_t left,
@@ -971,31 +975,15 @@ private:
       }
       return;
     }
-    Plot(line_offset, left, right, [](int32_t, uint32_t) {});
-  }
-
-  // Draws the buffered columns left .. right - 1; `colour(x, shown)` puts
-  // the colours of the columns x + k for the bits k of `shown` that are not
-  // yet in the buffer.
-  template <typename ColourFill>
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
-  {
-#if VELMOR_PIXEL_LANES
-    if (kernel_ == MODE7_KERNEL_LANES)
-    {
-      PlotInLanes(line_offset, left, right, colour);
-      return;
-    }
-#endif
-    PlotEach(line_offset, left, right, colour);
+    PlotEach(line_offset, left, right, [](int32_t, uint32_t) {});
   }
 
 #if VELMOR_PIXEL_LANES
-  // Eight at a time.  Every group of eight lies inside the line (the last
-  // one of a line moves back to end at its edge), and the lanes outside the
-  // span are kept as they are.
-  template <typename ColourFill>
-  void PlotInLanes(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  // Draws the buffered texels of the columns left .. right - 1 on the 8-bit
+  // screen, eight at a time.  Every group of eight lies inside the line (the
+  // last one of a line moves back to end at its edge), and the lanes outside
+  // the span are kept as they are.
+  void PlotTexelsInLanes(ptrdiff_t line_offset, int32_t left, int32_t right)
   {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -1003,7 +991,6 @@ private:
     const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(priority_bit_));
     const __m128i low_depth = _mm_set1_epi8(static_cast<char>(depths_[0]));
     const __m128i high_depth = _mm_set1_epi8(static_cast<char>(depths_[1]));
-    [[maybe_unused]] const auto lanes = Op::MakeLanes();
     for (int32_t x = left; x < right; x += LANES)
     {
       const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
@@ -1025,27 +1012,17 @@ private:
       const __m128i kept =
           _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
                                                   _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
-      const uint32_t kept_bits = static_cast<uint32_t>(_mm_movemask_epi8(kept)) & 0xFF;
-      if (kept_bits == 0xFF)
+      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
         continue;
       _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
-      if constexpr (COLOURS)
-      {
-        colour(window, ~kept_bits & 0xFF);
-        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
-        const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours_ + window));
-        _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
-                                                Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
-      }
-      else
-      {
-        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
-        _mm_storel_epi64(screen_at, SelectLanes(kept, _mm_loadl_epi64(screen_at), indices));
-      }
+      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+      _mm_storel_epi64(screen_at, SelectLanes(kept, _mm_loadl_epi64(screen_at), indices));
     }
   }
 #endif
 
+  // Draws the buffered columns left .. right - 1 a pixel at a time;
+  // `colour(x, shown)` puts the colour of column x in the buffer first.
   template <typename ColourFill>
   void PlotEach(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
