@@ -439,15 +439,23 @@ private:
   template <bool TEXELS>
   void FillCharacterZero(const Mode7Line& line, int32_t left, int32_t right, int32_t first, int32_t end)
   {
+    // The line's row of character 0 in the order the columns read it: column
+    // x shows pixel (ColumnOf(x) + H) mod 8, which steps by one a column (back
+    // under horizontal flip).
+    uint32_t row[8];
+    for (int32_t i = 0; i < 8; i++)
+    {
+      const uint8_t texel = CharacterZeroTexel(line, ColumnOf(left, right, left + i));
+      row[i] = TEXELS ? texel : entries_[texel];
+    }
     auto fill = [&](int32_t from, int32_t to)
     {
       for (int32_t x = from; x < to; x++)
       {
-        const uint8_t texel = CharacterZeroTexel(line, ColumnOf(left, right, x));
         if constexpr (TEXELS)
-          texels_[x] = texel;
+          texels_[x] = static_cast<uint8_t>(row[(x - left) & 7]);
         else
-          entries_line_[x] = entries_[texel];
+          entries_line_[x] = row[(x - left) & 7];
       }
     };
     fill(left, first);
