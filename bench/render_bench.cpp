@@ -264,6 +264,7 @@ void BenchMode7(benchmark::State& state, Mode7Drawer drawer)
     const uint8_t texel = static_cast<uint8_t>(Next(seed));
     g_Memory.VideoRam[2 * i + 1] = Next(seed) % 16 ? texel : 0;
   }
+  InvalidateTileCaches();
   g_Ppu.BgMode = 7;
   g_Ppu.Mode7Repeat = over;
   g_Ppu.Mode7HFlip = 0;

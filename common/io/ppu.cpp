@@ -436,6 +436,7 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
         std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
                     ((at + run - 1) >> shift) - (at >> shift) + 1);
       }
+      MarkMode7VramRangeStale(at, run);
       done += run;
     }
     g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);

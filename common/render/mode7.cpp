@@ -11,14 +11,28 @@
 #include "common/render/pixform.h"
 #include "common/render/tilerast_impl.h"
 
-// A span of a line is drawn in two steps.  The first walks the span's
-// fixed-point plane positions in a tight loop of its own for the screen-over
-// mode and the filter the line uses (chosen once per span, never per pixel)
-// and leaves each column's texel, and on the 16-bit screen its colour, in a
-// line buffer.  The second draws the buffer eight pixels at a time where
-// SSE2 is there: the opacity and depth test, the depth write, the colour
-// rule and the merge into the screen all work on the packed lanes, as the
-// tile plotters do.
+// Each span of a line walks its fixed-point plane positions in a tight loop
+// of its own for the screen-over mode and the filter the line uses (chosen
+// once per span, never per pixel) and leaves what each column shows in a
+// line buffer; a second loop draws the buffer eight pixels at a time where
+// SSE2 is there: the depth test, the depth write, the colour rule and the
+// merge into the screen all work on the packed lanes, as the tile plotters
+// do.  The fetch loop finishes before the drawing loop reads its buffer, so
+// the wide loads never wait for the narrow stores that filled it.
+//
+// The eight-lane kernel reads a decoded copy of the plane, a byte a texel
+// (s_plane), so that a texel costs one read.  On the 16-bit screen the
+// buffer holds each texel's entry in the pass's texel table
+// (BuildTexelEntries): colour and depth in one word, so that the drawing
+// loop needs neither the texel nor the palette.  Where the plane does not
+// repeat, the columns whose positions lie on it are worked out once per
+// span (InsideColumns): the fetch loop runs over them alone, with no range
+// test, and the columns beyond are left alone or take character 0's pixels.
+// A filtered span fetches the colours of its four samples per column into
+// sample buffers and filters eight columns at a time.
+//
+// The one-pixel kernel reads VRAM itself and follows the rules as they are
+// written; a test holds the two kernels to the same pixels.
 
 namespace
 {
@@ -53,6 +67,87 @@ enum Filter
   FILTER_AVERAGE,
   FILTER_BILINEAR_INSIDE
 };
+
+Mode7Kernel s_kernel = FastestMode7Kernel();
+
+// The plane decoded for the eight-lane kernel, a byte a texel, row by row:
+// texel (x, y) at 1024 y + x.  A texel costs one read instead of two
+// dependent ones (map entry, then character pixel).  It is brought up to
+// date from g_Mode7Stale at the start of a pass; the one-pixel kernel reads
+// VRAM itself.
+alignas(64) uint8_t s_plane[1 << 20];
+
+inline uint32_t PlaneOffset(uint32_t x, uint32_t y)
+{
+  return (y << 10) | x;
+}
+
+// Copies character `character`'s pixels (the odd bytes of its 128) into
+// map cell `cell` of the decoded plane, a row of eight at a time.
+void DecodeCell(const uint8_t* vram, uint32_t cell, uint32_t character)
+{
+  const uint8_t* const from = vram + (character << 7);
+  uint8_t* const to = s_plane + PlaneOffset((cell & 127) << 3, (cell >> 7) << 3);
+  for (uint32_t row = 0; row < 8; row++)
+  {
+#if VELMOR_PIXEL_LANES
+    const __m128i pixels =
+        _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * row)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + (row << 10)), _mm_packus_epi16(pixels, pixels));
+#else
+    for (uint32_t i = 0; i < 8; i++)
+      to[(row << 10) + i] = from[16 * row + 2 * i + 1];
+#endif
+  }
+}
+
+inline bool BitSet(const uint64_t* words, uint32_t item)
+{
+  return (words[item >> 6] >> (item & 63)) & 1;
+}
+
+// Decodes the map cells whose entry was written or whose character's pixels
+// were, and clears the marks.
+void RefreshPlane(const uint8_t* vram)
+{
+  Mode7StaleMarks& stale = g_Mode7Stale;
+  if (!stale.any)
+    return;
+  if (stale.characters[0] | stale.characters[1] | stale.characters[2] | stale.characters[3])
+  {
+    // Every cell that shows a changed character, wherever it lies.
+    for (uint32_t cell = 0; cell < 16384; cell++)
+    {
+      const uint32_t character = vram[2 * cell];
+      if (BitSet(stale.characters, character) || BitSet(stale.cells, cell))
+        DecodeCell(vram, cell, character);
+    }
+  }
+  else
+  {
+    for (uint32_t word = 0; word < 256; word++)
+      for (uint64_t bits = stale.cells[word]; bits; bits &= bits - 1)
+      {
+        const uint32_t cell = (word << 6) | static_cast<uint32_t>(__builtin_ctzll(bits));
+        DecodeCell(vram, cell, vram[2 * cell]);
+      }
+  }
+  std::memset(&stale, 0, sizeof(stale));
+}
+
+// Sets the bits first .. last (inclusive) of a bit array.
+void SetBits(uint64_t* words, uint32_t first, uint32_t last)
+{
+  for (uint32_t word = first >> 6; word <= last >> 6; word++)
+  {
+    uint64_t bits = ~uint64_t{0};
+    if (word == first >> 6)
+      bits &= ~uint64_t{0} << (first & 63);
+    if (word == last >> 6)
+      bits &= ~uint64_t{0} >> (63 - (last & 63));
+    words[word] |= bits;
+  }
+}
 
 int32_t SignExtend13(uint32_t value)
 {
@@ -141,10 +236,20 @@ public:
         g_Gfx.firstLine < SCANLINE_TABLE_LINES ? g_Gfx.firstLine : SCANLINE_TABLE_LINES - 1;
     const uint32_t last = g_Gfx.lastLine < SCANLINE_TABLE_LINES ? g_Gfx.lastLine : SCANLINE_TABLE_LINES - 1;
     identity_pass_ = IsIdentity(ScanlineMode7Params[first]) && IsIdentity(ScanlineMode7Params[last]);
-    // Columns outside a span are read with it eight at a time and masked
-    // off; they start out as a transparent texel.
-    std::memset(texels_, 0, sizeof(texels_));
-    std::memset(colours_, 0, sizeof(colours_));
+    kernel_ = s_kernel;
+    if (kernel_ == MODE7_KERNEL_LANES)
+    {
+      RefreshPlane(vram_);
+      plane_ = s_plane;
+    }
+    if (COLOURS && kernel_ == MODE7_KERNEL_LANES)
+      BuildTexelEntries();
+    if ((SMOOTH || !COLOURS) && kernel_ == MODE7_KERNEL_LANES)
+    {
+      // Columns outside a span are read with it eight at a time and masked
+      // off; they start out as a transparent texel.
+      std::memset(texels_, 0, sizeof(texels_));
+    }
   }
 
   void Run()
@@ -195,6 +300,20 @@ private:
     return line;
   }
 
+  // The pass's texel table: for each texel value its palette colour in the
+  // low half and its depth in bits 16-23, 0 for a texel whose masked index
+  // is 0.  A depth of 0 never passes the depth test, so one entry answers
+  // opacity, depth and colour at once.
+  void BuildTexelEntries()
+  {
+    for (uint32_t texel = 0; texel < 256; texel++)
+    {
+      const uint32_t index = texel & index_mask_;
+      const uint32_t depth = index ? depths_[(texel & priority_bit_) >> 7] : 0;
+      entries_[texel] = palette_[index] | (depth << 16);
+    }
+  }
+
   uint16_t Colour(uint8_t texel) const { return palette_[texel & index_mask_]; }
 
   uint32_t Spread(uint32_t colour) const
@@ -228,7 +347,16 @@ private:
     return Fold(sum >> 5);
   }
 
-  uint16_t WrappedColour(int32_t x, int32_t y) const { return Colour(WrappedTexel(vram_, x, y)); }
+  // The texel at (x, y) modulo 1024, from the decoded plane where the
+  // kernel keeps one.
+  uint8_t WrappedTexelOf(int32_t x, int32_t y) const
+  {
+    const uint32_t wx = static_cast<uint32_t>(x) & 1023;
+    const uint32_t wy = static_cast<uint32_t>(y) & 1023;
+    return plane_ ? plane_[PlaneOffset(wx, wy)] : PlaneTexel(vram_, wx, wy);
+  }
+
+  uint16_t WrappedColour(int32_t x, int32_t y) const { return Colour(WrappedTexelOf(x, y)); }
 
   // Character 0's pixel for the screen column: the pattern is aligned to the
   // screen and scrolled, not transformed.
@@ -276,78 +404,220 @@ private:
   }
 
 #if VELMOR_PIXEL_LANES
-  // The nearest texels of a span over the repeated plane, eight at a time:
-  // the eight positions' map addresses (2 (128 (y / 8) + x / 8)) and
-  // offsets inside the character (2 (8 (y % 8) + x % 8) + 1) are worked out
-  // in the lanes, straight from the fixed-point positions, and only the two
-  // fetches of each texel are left to do one by one.
-  void FetchWrappedInLanes(int32_t left, int32_t right, SpanWalk& walk)
+  // Nearest texels of a span: what they show (texel entries on the 16-bit
+  // screen, texels on the 8-bit one) fetched into the line buffer over the
+  // columns on the plane (all of them where it repeats), character 0's put
+  // in beyond them in mode 3, and the buffer drawn.
+  template <Outside OUTSIDE>
+  void DrawNearestInLanes(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                          const SpanWalk& walk)
   {
-    const uint8_t* const vram = vram_;
-    uint8_t* const texels = texels_;
-    uint16_t* const colours = colours_;
-    const uint16_t* const palette = palette_;
-    const uint32_t index_mask = index_mask_;
-    const __m128i lane_steps = _mm_setr_epi32(0, 1, 2, 3);
-    auto positions = [&](int32_t start, int32_t step)
+    if constexpr (OUTSIDE == OUTSIDE_WRAPS)
     {
-      const __m128i steps = _mm_set1_epi32(step);
-      // step x (0, 1, 2, 3) without a 32-bit multiply, which SSE2 lacks.
-      const __m128i scaled =
-          _mm_add_epi32(_mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_setzero_si128()), steps),
-                        _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(1)), steps));
-      const __m128i third = _mm_and_si128(_mm_cmpgt_epi32(lane_steps, _mm_set1_epi32(2)), steps);
-      return _mm_add_epi32(_mm_set1_epi32(start), _mm_add_epi32(scaled, third));
+      FetchInLanes(left, left, right, walk);
+      PlotFetched(line_offset, left, right);
+      return;
+    }
+    int32_t first = left;
+    int32_t end = right;
+    InsideColumns(left, walk, first, end);
+    if (first < end)
+      FetchInLanes(left, first, end, walk);
+    if constexpr (OUTSIDE == OUTSIDE_CHARACTER_ZERO)
+    {
+      FillCharacterZero<!COLOURS>(line, left, right, first, end);
+      PlotFetched(line_offset, left, right);
+    }
+    else if (first < end)
+    {
+      PlotFetched(line_offset, first, end);
+    }
+  }
+
+  // Character 0's pixels (texels, or their entries) in the columns of the
+  // span [left, right) that lie before `first` or from `end` on.
+  template <bool TEXELS>
+  void FillCharacterZero(const Mode7Line& line, int32_t left, int32_t right, int32_t first, int32_t end)
+  {
+    // The line's row of character 0 in the order the columns read it: column
+    // x shows pixel (ColumnOf(x) + H) mod 8, which steps by one a column (back
+    // under horizontal flip).
+    uint32_t row[8];
+    for (int32_t i = 0; i < 8; i++)
+    {
+      const uint8_t texel = CharacterZeroTexel(line, ColumnOf(left, right, left + i));
+      row[i] = TEXELS ? texel : entries_[texel];
+    }
+    auto fill = [&](int32_t from, int32_t to)
+    {
+      for (int32_t x = from; x < to; x++)
+      {
+        if constexpr (TEXELS)
+          texels_[x] = static_cast<uint8_t>(row[(x - left) & 7]);
+        else
+          entries_line_[x] = row[(x - left) & 7];
+      }
     };
-    __m128i px = positions(walk.px, walk.sx);
-    __m128i py = positions(walk.py, walk.sy);
+    fill(left, first);
+    fill(end, right);
+  }
+
+  void PlotFetched(ptrdiff_t line_offset, int32_t left, int32_t right)
+  {
+    if constexpr (COLOURS)
+      PlotEntries(line_offset, left, right);
+    else
+      PlotTexelsInLanes(line_offset, left, right);
+  }
+
+  // Narrows [first, end) to the columns of the span starting at `left`
+  // whose positions lie on the plane: the walk is straight, so they are one
+  // run, found from the four edges of the plane without visiting a column.
+  // With none, both become `end`.
+  static void InsideColumns(int32_t left, const SpanWalk& walk, int32_t& first, int32_t& end)
+  {
+    int64_t low = first - left;
+    int64_t high = end - left;
+    NarrowToPlane(walk.px, walk.sx, low, high);
+    NarrowToPlane(walk.py, walk.sy, low, high);
+    if (low >= high)
+    {
+      first = end;
+      return;
+    }
+    first = static_cast<int32_t>(left + low);
+    end = static_cast<int32_t>(left + high);
+  }
+
+  // The steps i of low <= i < high at which start + i step lies inside
+  // 0 .. 1024 x 256 - 1, the fixed-point extent of one axis of the plane.
+  static void NarrowToPlane(int64_t start, int64_t step, int64_t& low, int64_t& high)
+  {
+    constexpr int64_t LIMIT = 1024 * 256 - 1;
+    auto floor_div = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto ceil_div = [](int64_t a, int64_t b) { return a / b + ((a % b != 0) && ((a < 0) == (b < 0))); };
+    if (step == 0)
+    {
+      if (start < 0 || start > LIMIT)
+        high = low;
+      return;
+    }
+    const int64_t from = step > 0 ? ceil_div(-start, step) : ceil_div(LIMIT - start, step);
+    const int64_t to = (step > 0 ? floor_div(LIMIT - start, step) : floor_div(-start, step)) + 1;
+    if (from > low)
+      low = from;
+    if (to < high)
+      high = to;
+  }
+
+  // The offsets in the decoded plane of four lanes' fixed-point positions,
+  // taken modulo 1024 texels (see PlaneOffset): bits 8-17 of y and of x.
+  static __m128i PlaneOffsets(__m128i x, __m128i y)
+  {
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 2), _mm_set1_epi32(0xFFC00)),
+                        _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0x3FF)));
+  }
+
+  // The texels of the span's columns from .. end - 1 (the span starts at
+  // `left`), over the repeated plane, into the line buffer: themselves on
+  // the 8-bit screen and for the filters, else their entries.  The eight
+  // positions' offsets in the decoded plane are worked out in the lanes
+  // straight from the fixed-point positions; the last group may write up to
+  // seven columns past the end, which the buffers have room for.
+  template <bool TEXELS = !COLOURS>
+  void FetchInLanes(int32_t left, int32_t from, int32_t end, const SpanWalk& walk)
+  {
+    const uint8_t* const plane = plane_;
+    const uint32_t* const entries = entries_;
+    uint32_t* const line = entries_line_;
+    uint8_t* const texels = texels_;
+    // step x (0, 1, 2, 3): SSE2 has no 32-bit multiply.
+    const __m128i steps_x = _mm_setr_epi32(0, walk.sx, 2 * walk.sx, 3 * walk.sx);
+    const __m128i steps_y = _mm_setr_epi32(0, walk.sy, 2 * walk.sy, 3 * walk.sy);
     const __m128i four_x = _mm_set1_epi32(4 * walk.sx);
     const __m128i four_y = _mm_set1_epi32(4 * walk.sy);
-    const __m128i map_rows = _mm_set1_epi32(0x7F00);
-    const __m128i map_columns = _mm_set1_epi32(0xFE);
-    const __m128i pixel_rows = _mm_set1_epi32(0x70);
-    const __m128i pixel_columns = _mm_set1_epi32(0x0E);
-    auto map_of = [&](__m128i x, __m128i y)
+    const __m128i eight_x = _mm_set1_epi32(8 * walk.sx);
+    const __m128i eight_y = _mm_set1_epi32(8 * walk.sy);
+    __m128i px = _mm_add_epi32(_mm_set1_epi32(walk.px + (from - left) * walk.sx), steps_x);
+    __m128i py = _mm_add_epi32(_mm_set1_epi32(walk.py + (from - left) * walk.sy), steps_y);
+    alignas(16) uint32_t addresses[LANES];
+    for (int32_t x = from; x < end; x += LANES)
     {
-      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 3), map_rows),
-                          _mm_and_si128(_mm_srli_epi32(x, 10), map_columns));
-    };
-    auto pixel_of = [&](__m128i x, __m128i y)
-    {
-      return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(y, 4), pixel_rows),
-                          _mm_and_si128(_mm_srli_epi32(x, 7), pixel_columns));
-    };
-    alignas(16) uint16_t maps[LANES];
-    alignas(16) uint16_t pixels[LANES];
-    int32_t x = left;
-    for (; x + LANES <= right; x += LANES)
-    {
-      const __m128i px_high = _mm_add_epi32(px, four_x);
-      const __m128i py_high = _mm_add_epi32(py, four_y);
-      _mm_store_si128(reinterpret_cast<__m128i*>(maps),
-                      _mm_packs_epi32(map_of(px, py), map_of(px_high, py_high)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
-                      _mm_packs_epi32(pixel_of(px, py), pixel_of(px_high, py_high)));
-      px = _mm_add_epi32(px_high, four_x);
-      py = _mm_add_epi32(py_high, four_y);
+      _mm_store_si128(reinterpret_cast<__m128i*>(addresses), PlaneOffsets(px, py));
+      _mm_store_si128(reinterpret_cast<__m128i*>(addresses + 4),
+                      PlaneOffsets(_mm_add_epi32(px, four_x), _mm_add_epi32(py, four_y)));
+      px = _mm_add_epi32(px, eight_x);
+      py = _mm_add_epi32(py, eight_y);
       for (int k = 0; k < LANES; k++)
       {
-        const uint8_t texel = vram[((uint32_t{vram[maps[k]]} << 7) | pixels[k]) + 1];
-        texels[x + k] = texel;
-        if constexpr (COLOURS)
-          colours[x + k] = palette[texel & index_mask];
+        if constexpr (TEXELS)
+          texels[x + k] = plane[addresses[k]];
+        else
+          line[x + k] = entries[plane[addresses[k]]];
       }
     }
-    walk.px += (x - left) * walk.sx;
-    walk.py += (x - left) * walk.sy;
-    FetchNearest<OUTSIDE_WRAPS>(Mode7Line{}, x, right, walk);
+  }
+
+  // Draws the entries of the columns left .. right - 1 eight at a time.
+  // Every group of eight lies inside the line (the last one of a line moves
+  // back to end at its edge), and the lanes outside the span are kept as
+  // they are.
+  void PlotEntries(ptrdiff_t line_offset, int32_t left, int32_t right)
+  {
+    const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const auto lanes = Op::MakeLanes();
+    const uint32_t* const entries = entries_line_;
+    uint8_t* const depth = depth_ + line_offset;
+    Pixel* const screen = screen_ + line_offset;
+    // Whole groups inside the span, then the last one with its lanes
+    // outside the span kept.
+    int32_t x = left;
+    for (; x + LANES <= right; x += LANES)
+      PlotEntryGroup(entries + x, depth + x, screen + x, line_offset + x, _mm_setzero_si128(), lanes);
+    if (x < right)
+    {
+      const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
+      const int32_t first = x - window;
+      const int32_t end = first + (right - x);
+      const __m128i outside_span =
+          _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
+                       _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
+      PlotEntryGroup(entries + window, depth + window, screen + window, line_offset + window, outside_span,
+                     lanes);
+    }
+  }
+
+  // Eight entries drawn at `at`, keeping the lanes of `outside_span`.
+  static void PlotEntryGroup(const uint32_t* entries, uint8_t* depth, Pixel* screen, ptrdiff_t at,
+                             __m128i outside_span, const typename Op::Lanes& lanes)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 4));
+    // Depths: bits 16-23.
+    const __m128i depth_words = _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
+    const __m128i depths = _mm_packus_epi16(depth_words, depth_words);
+    const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+    // Kept lanes: outside the span, or a depth byte not below the texel's
+    // (a transparent texel's depth is 0).
+    const __m128i kept = _mm_or_si128(outside_span, _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero));
+    if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+      return;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), SelectLanes(kept, old_depth, depths));
+    // Colours: the low halves, sign-extended so that the signed pack keeps
+    // their bits.
+    const __m128i colours = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
+    __m128i* const screen_at = reinterpret_cast<__m128i*>(screen);
+    _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                            Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
   }
 #endif
 
-  // Filtered texels of a span: only the base texel, which decides the depth
-  // and whether the pixel shows, and the position; the colour, which mixes
-  // it with its neighbours, is worked out for the pixels that show (see
-  // FilteredColour).
+  // Filtered texels of a span, a pixel at a time: only the base texel,
+  // which decides the depth and whether the pixel shows; the colour, which
+  // mixes it with its neighbours, is worked out for the pixels that show
+  // (see FilteredColour).
   template <Filter FILTER>
   void FetchFiltered(const Mode7Line& line, int32_t left, int32_t right, SpanWalk walk)
   {
@@ -355,8 +625,6 @@ private:
     {
       const int32_t tx = walk.px >> 8;
       const int32_t ty = walk.py >> 8;
-      positions_x_[x] = walk.px;
-      positions_y_[x] = walk.py;
       if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
       {
         if (!InsidePlane(tx, ty))
@@ -366,18 +634,18 @@ private:
           continue;
         }
       }
-      texels_[x] = WrappedTexel(vram_, tx, ty);
+      texels_[x] = WrappedTexelOf(tx, ty);
     }
   }
 
-  // The filtered colour of column x of a span that FetchFiltered walked;
-  // `walk` holds the span's steps.
+  // The filtered colour of column x of the span starting at `left` that
+  // `walk` walks, whose base texels are in the line buffer.
   template <Filter FILTER>
-  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t x) const
+  uint16_t FilteredColour(const Mode7Line& line, const SpanWalk& walk, int32_t left, int32_t x) const
   {
     const uint8_t base = texels_[x];
-    const int32_t px = positions_x_[x];
-    const int32_t py = positions_y_[x];
+    const int32_t px = walk.px + (x - left) * walk.sx;
+    const int32_t py = walk.py + (x - left) * walk.sy;
     const int32_t tx = px >> 8;
     const int32_t ty = py >> 8;
     const int32_t s = hflip_ ? -1 : 1;
@@ -412,16 +680,265 @@ private:
   void DrawFiltered(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
                     const SpanWalk& walk)
   {
+#if VELMOR_PIXEL_LANES
+    if (kernel_ == MODE7_KERNEL_LANES)
+    {
+      DrawFilteredInLanes<FILTER>(line, line_offset, left, right, walk);
+      return;
+    }
+#endif
     FetchFiltered<FILTER>(line, left, right, walk);
-    Plot(line_offset, left, right,
-         [&](int32_t x, uint32_t shown)
-         {
-           for (; shown; shown &= shown - 1)
-           {
-             const int32_t column = x + __builtin_ctz(shown);
-             colours_[column] = FilteredColour<FILTER>(line, walk, column);
-           }
-         });
+    PlotEach(line_offset, left, right,
+             [&](int32_t x, uint32_t) { colours_[x] = FilteredColour<FILTER>(line, walk, left, x); });
+  }
+
+#if VELMOR_PIXEL_LANES
+  // A filtered span in the lanes: the base texels a span at a time from the
+  // decoded plane, then the other three samples of every column and the
+  // palette colours of all four into the sample buffers, then the filter
+  // and the drawing eight columns at a time.  Off the plane (a plane that
+  // does not repeat) the nearest rules hold, unfiltered: nothing, or
+  // character 0's pixel in its own colour.
+  template <Filter FILTER>
+  void DrawFilteredInLanes(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right,
+                           const SpanWalk& walk)
+  {
+    int32_t first = left;
+    int32_t end = right;
+    if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+      InsideColumns(left, walk, first, end);
+    if (first < end)
+    {
+      FetchInLanes<true>(left, first, end, walk);
+      FetchSamples<FILTER>(line, walk, left, first, end);
+    }
+    if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+    {
+      if (over_ == OVER_CHARACTER_ZERO)
+      {
+        FillCharacterZero<true>(line, left, right, first, end);
+        PlotFiltered<FILTER>(walk, line_offset, left, left, right, first, end);
+        return;
+      }
+    }
+    if (first < end)
+      PlotFiltered<FILTER>(walk, line_offset, left, first, end, first, end);
+  }
+
+  // The offsets in the decoded plane of four lanes' texel positions, taken
+  // modulo 1024 (see PlaneOffset).
+  static __m128i TexelOffsets(__m128i x, __m128i y)
+  {
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi32(y, 10), _mm_set1_epi32(0xFFC00)),
+                        _mm_and_si128(x, _mm_set1_epi32(0x3FF)));
+  }
+
+  // The four samples' colours of the columns from .. end - 1 of the span
+  // starting at `left`, whose base texels are in the line buffer: the base
+  // texel's and, for the bilinear filter, those of the texels beside, below
+  // and diagonally from it (s and t as in FilteredColour); for the average,
+  // those of the other three sample positions.
+  template <Filter FILTER>
+  void FetchSamples(const Mode7Line& line, const SpanWalk& walk, int32_t left, int32_t from, int32_t end)
+  {
+    const uint8_t* const plane = plane_;
+    const uint32_t* const entries = entries_;
+    const __m128i steps_x = _mm_setr_epi32(0, walk.sx, 2 * walk.sx, 3 * walk.sx);
+    const __m128i steps_y = _mm_setr_epi32(0, walk.sy, 2 * walk.sy, 3 * walk.sy);
+    const int32_t s = hflip_ ? -1 : 1;
+    const int32_t t = FILTER == FILTER_BILINEAR_INSIDE ? s : (vflip_ ? -1 : 1);
+    const __m128i step_s = _mm_set1_epi32(s);
+    const __m128i step_t = _mm_set1_epi32(t);
+    const __m128i half_x = _mm_set1_epi32(walk.sx >> 1);
+    const __m128i half_y = _mm_set1_epi32(walk.sy >> 1);
+    const __m128i half_b = _mm_set1_epi32(line.b >> 1);
+    const __m128i half_d = _mm_set1_epi32(line.d >> 1);
+    alignas(16) uint32_t offsets[3][LANES];
+    for (int32_t x = from; x < end; x += LANES)
+    {
+      for (int half = 0; half < 2; half++)
+      {
+        const int32_t column = x + 4 * half;
+        const __m128i px = _mm_add_epi32(_mm_set1_epi32(walk.px + (column - left) * walk.sx), steps_x);
+        const __m128i py = _mm_add_epi32(_mm_set1_epi32(walk.py + (column - left) * walk.sy), steps_y);
+        __m128i* const out[3] = {reinterpret_cast<__m128i*>(offsets[0] + 4 * half),
+                                 reinterpret_cast<__m128i*>(offsets[1] + 4 * half),
+                                 reinterpret_cast<__m128i*>(offsets[2] + 4 * half)};
+        if constexpr (FILTER == FILTER_AVERAGE)
+        {
+          const __m128i bx = _mm_add_epi32(px, half_b);
+          const __m128i by = _mm_add_epi32(py, half_d);
+          _mm_store_si128(out[0], PlaneOffsets(_mm_add_epi32(px, half_x), _mm_add_epi32(py, half_y)));
+          _mm_store_si128(out[1], PlaneOffsets(bx, by));
+          _mm_store_si128(out[2], PlaneOffsets(_mm_add_epi32(bx, half_x), _mm_add_epi32(by, half_y)));
+        }
+        else
+        {
+          const __m128i tx = _mm_srai_epi32(px, 8);
+          const __m128i ty = _mm_srai_epi32(py, 8);
+          const __m128i nx = _mm_add_epi32(tx, step_s);
+          const __m128i ny = _mm_add_epi32(ty, step_t);
+          _mm_store_si128(out[0], TexelOffsets(nx, ty));
+          _mm_store_si128(out[1], TexelOffsets(tx, ny));
+          _mm_store_si128(out[2], TexelOffsets(nx, ny));
+        }
+      }
+      for (int k = 0; k < LANES; k++)
+      {
+        samples_[0][x + k] = static_cast<uint16_t>(entries[texels_[x + k]]);
+        samples_[1][x + k] = static_cast<uint16_t>(entries[plane[offsets[0][k]]]);
+        samples_[2][x + k] = static_cast<uint16_t>(entries[plane[offsets[1][k]]]);
+        samples_[3][x + k] = static_cast<uint16_t>(entries[plane[offsets[2][k]]]);
+      }
+    }
+  }
+
+  // One colour field of eight 16-bit pixels, moved down to bit 0.
+  static __m128i FieldLanes(__m128i colours, __m128i shift, __m128i mask)
+  {
+    return _mm_and_si128(_mm_srl_epi16(colours, shift), mask);
+  }
+
+  // The filtered colours of the eight columns from `window` on, from the
+  // sample buffers: Bilinear or AverageFourPixels16 in each lane, field by
+  // field in 16-bit lanes (no field's weighted sum reaches 16 bits).
+  template <Filter FILTER> __m128i FilterLanes(const SpanWalk& walk, int32_t left, int32_t window) const
+  {
+    const __m128i c00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[0] + window));
+    const __m128i c10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[1] + window));
+    const __m128i c01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[2] + window));
+    const __m128i c11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples_[3] + window));
+    if constexpr (FILTER == FILTER_AVERAGE)
+    {
+      const __m128i quarter = _mm_set1_epi16(static_cast<short>(g_PixelMasks.quarterMask));
+      const __m128i low = _mm_set1_epi16(static_cast<short>(g_PixelMasks.lowTwoBitsMask));
+      auto high_part = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi16(p, 2), quarter); };
+      const __m128i high_parts = _mm_add_epi16(_mm_add_epi16(high_part(c00), high_part(c10)),
+                                               _mm_add_epi16(high_part(c01), high_part(c11)));
+      const __m128i low_sum = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(c00, low), _mm_and_si128(c10, low)),
+                                            _mm_add_epi16(_mm_and_si128(c01, low), _mm_and_si128(c11, low)));
+      return _mm_add_epi16(high_parts, _mm_and_si128(_mm_srli_epi16(low_sum, 2), low));
+    }
+    else
+    {
+      // The weights from bits 3-7 of the positions' fractions.
+      auto fractions = [&](int32_t start, int32_t step)
+      {
+        const int32_t at = start + (window - left) * step;
+        const __m128i first = _mm_setr_epi32(at, at + step, at + 2 * step, at + 3 * step);
+        const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(4 * step));
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        return _mm_srli_epi16(_mm_packs_epi32(_mm_and_si128(first, byte), _mm_and_si128(second, byte)), 3);
+      };
+      const __m128i fx = fractions(walk.px, walk.sx);
+      const __m128i fy = fractions(walk.py, walk.sy);
+      const __m128i n = _mm_srli_epi16(_mm_mullo_epi16(fx, fy), 5);
+      __m128i w00 = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(32), fx), fy), n);
+      __m128i w10 = _mm_sub_epi16(fx, n);
+      __m128i w01 = _mm_sub_epi16(fy, n);
+      __m128i w11 = n;
+      if (FILTER == FILTER_BILINEAR_WRAPPED && hflip_)
+      {
+        std::swap(w00, w10);
+        std::swap(w01, w11);
+      }
+      if (FILTER == FILTER_BILINEAR_WRAPPED && vflip_)
+      {
+        std::swap(w00, w01);
+        std::swap(w10, w11);
+      }
+      const bool wide = middle_field_mask_ == 0x7E0;
+      const __m128i five = _mm_set1_epi16(0x1F);
+      const __m128i shifts[3] = {_mm_cvtsi32_si128(0), _mm_cvtsi32_si128(5),
+                                 _mm_cvtsi32_si128(wide ? 11 : 10)};
+      const __m128i masks[3] = {five, _mm_set1_epi16(wide ? 0x3F : 0x1F), five};
+      __m128i result = _mm_setzero_si128();
+      for (int f = 0; f < 3; f++)
+      {
+        const __m128i sum =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(FieldLanes(c00, shifts[f], masks[f]), w00),
+                                        _mm_mullo_epi16(FieldLanes(c10, shifts[f], masks[f]), w10)),
+                          _mm_add_epi16(_mm_mullo_epi16(FieldLanes(c01, shifts[f], masks[f]), w01),
+                                        _mm_mullo_epi16(FieldLanes(c11, shifts[f], masks[f]), w11)));
+        result = _mm_or_si128(result, _mm_sll_epi16(_mm_srli_epi16(sum, 5), shifts[f]));
+      }
+      return result;
+    }
+  }
+
+  // Draws the filtered columns left .. right - 1 of the span starting at
+  // `span_left` as PlotTexelsInLanes does; columns outside [first, end) (off a
+  // plane that does not repeat) show their base texel's colour unfiltered.
+  template <Filter FILTER>
+  void PlotFiltered(const SpanWalk& walk, ptrdiff_t line_offset, int32_t span_left, int32_t left,
+                    int32_t right, int32_t first_filtered, int32_t end_filtered)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i word_lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i index_mask = _mm_set1_epi8(static_cast<char>(index_mask_));
+    const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(priority_bit_));
+    const __m128i low_depth = _mm_set1_epi8(static_cast<char>(depths_[0]));
+    const __m128i high_depth = _mm_set1_epi8(static_cast<char>(depths_[1]));
+    [[maybe_unused]] const auto lanes = Op::MakeLanes();
+    for (int32_t x = left; x < right; x += LANES)
+    {
+      const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
+      const int32_t first = x - window;
+      const int32_t end = first + (right - x < LANES ? right - x : LANES);
+      const __m128i outside_span =
+          _mm_or_si128(_mm_cmplt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(first))),
+                       _mm_cmpgt_epi8(lane_numbers, _mm_set1_epi8(static_cast<char>(end - 1))));
+      const ptrdiff_t at = line_offset + window;
+      const __m128i texels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels_ + window));
+      const __m128i indices = _mm_and_si128(texels, index_mask);
+      const __m128i high = _mm_cmplt_epi8(_mm_and_si128(texels, priority_bit), zero);
+      const __m128i depths = SelectLanes(high, high_depth, low_depth);
+      uint8_t* const depth_at = depth_ + at;
+      const __m128i old_depth = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth_at));
+      const __m128i kept =
+          _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
+                                                  _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
+      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
+        continue;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
+      __m128i colours = FilterLanes<FILTER>(walk, span_left, window);
+      if constexpr (FILTER == FILTER_BILINEAR_INSIDE)
+      {
+        if (window < first_filtered || window + LANES > end_filtered)
+        {
+          const __m128i column = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(window)), word_lanes);
+          const __m128i filtered =
+              _mm_andnot_si128(_mm_cmplt_epi16(column, _mm_set1_epi16(static_cast<short>(first_filtered))),
+                               _mm_cmplt_epi16(column, _mm_set1_epi16(static_cast<short>(end_filtered))));
+          // Unfiltered: the base texel's colour.
+          alignas(16) uint16_t base[LANES];
+          for (int k = 0; k < LANES; k++)
+            base[k] = static_cast<uint16_t>(entries_[texels_[window + k]]);
+          colours = SelectLanes(filtered, colours, _mm_load_si128(reinterpret_cast<const __m128i*>(base)));
+        }
+      }
+      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+      _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
+                                              Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
+    }
+  }
+#endif
+
+  // The filter a smoothed span uses; the average moves the walk back a
+  // quarter step so that its four samples centre on the pixel.
+  Filter ChooseFilter(const Mode7Line& line, SpanWalk& walk) const
+  {
+    if (over_ != OVER_WRAP)
+      return FILTER_BILINEAR_INSIDE;
+    if (walk.sx < -BILINEAR_STEP_LIMIT || walk.sx > BILINEAR_STEP_LIMIT || walk.sy < -BILINEAR_STEP_LIMIT ||
+        walk.sy > BILINEAR_STEP_LIMIT)
+    {
+      walk.px -= ((line.b >> 1) >> 1) + ((walk.sx >> 1) >> 1);
+      walk.py -= ((line.d >> 1) >> 1) + ((walk.sy >> 1) >> 1);
+      return FILTER_AVERAGE;
+    }
+    return FILTER_BILINEAR_WRAPPED;
   }
 
   void DrawSpan(const Mode7Line& line, ptrdiff_t line_offset, int32_t left, int32_t right)
@@ -431,14 +948,22 @@ private:
     const int32_t sy = hflip_ ? -line.c : line.c;
     const int32_t xx = column + ClipOffset(line.h - line.centreX);
     SpanWalk walk{line.startX + line.a * xx, line.startY + line.c * xx, sx, sy};
+#if VELMOR_PIXEL_LANES
+    if (!line.filtered && kernel_ == MODE7_KERNEL_LANES)
+    {
+      if (over_ == OVER_WRAP)
+        DrawNearestInLanes<OUTSIDE_WRAPS>(line, line_offset, left, right, walk);
+      else if (over_ == OVER_CHARACTER_ZERO)
+        DrawNearestInLanes<OUTSIDE_CHARACTER_ZERO>(line, line_offset, left, right, walk);
+      else
+        DrawNearestInLanes<OUTSIDE_TRANSPARENT>(line, line_offset, left, right, walk);
+      return;
+    }
+#endif
     if (!line.filtered)
     {
       if (over_ == OVER_WRAP)
-#if VELMOR_PIXEL_LANES
-        FetchWrappedInLanes(left, right, walk);
-#else
         FetchNearest<OUTSIDE_WRAPS>(line, left, right, walk);
-#endif
       else if (over_ == OVER_CHARACTER_ZERO)
         FetchNearest<OUTSIDE_CHARACTER_ZERO>(line, left, right, walk);
       else
@@ -446,33 +971,27 @@ private:
     }
     else if constexpr (COLOURS)
     {
-      if (over_ != OVER_WRAP)
-        DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
-      else if (sx < -BILINEAR_STEP_LIMIT || sx > BILINEAR_STEP_LIMIT || sy < -BILINEAR_STEP_LIMIT ||
-               sy > BILINEAR_STEP_LIMIT)
+      switch (ChooseFilter(line, walk))
       {
-        // Samples are taken a quarter step back so that the four of them
-        // centre on the pixel.
-        walk.px -= ((line.b >> 1) >> 1) + ((sx >> 1) >> 1);
-        walk.py -= ((line.d >> 1) >> 1) + ((sy >> 1) >> 1);
-        DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk);
+        case FILTER_BILINEAR_INSIDE:
+          DrawFiltered<FILTER_BILINEAR_INSIDE>(line, line_offset, left, right, walk);
+          break;
+        case FILTER_AVERAGE: DrawFiltered<FILTER_AVERAGE>(line, line_offset, left, right, walk); break;
+        case FILTER_BILINEAR_WRAPPED:
+          DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
+          break;
       }
-      else
-        DrawFiltered<FILTER_BILINEAR_WRAPPED>(line, line_offset, left, right, walk);
       return;
     }
-    Plot(line_offset, left, right, [](int32_t, uint32_t) {});
+    PlotEach(line_offset, left, right, [](int32_t, uint32_t) {});
   }
 
 #if VELMOR_PIXEL_LANES
-  // Draws the buffered columns left .. right - 1 eight at a time.  Every
-  // group of eight lies inside the line (the last one of a line moves back
-  // to end at its edge), and the lanes outside the span are kept as they
-  // are.
-  // `colour(x, shown)` puts the colours of the columns x + k for the bits k
-  // of `shown` that are not yet in the buffer.
-  template <typename ColourFill>
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  // Draws the buffered texels of the columns left .. right - 1 on the 8-bit
+  // screen, eight at a time.  Every group of eight lies inside the line (the
+  // last one of a line moves back to end at its edge), and the lanes outside
+  // the span are kept as they are.
+  void PlotTexelsInLanes(ptrdiff_t line_offset, int32_t left, int32_t right)
   {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -480,7 +999,6 @@ private:
     const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(priority_bit_));
     const __m128i low_depth = _mm_set1_epi8(static_cast<char>(depths_[0]));
     const __m128i high_depth = _mm_set1_epi8(static_cast<char>(depths_[1]));
-    [[maybe_unused]] const auto lanes = Op::MakeLanes();
     for (int32_t x = left; x < right; x += LANES)
     {
       const int32_t window = x <= LINE_COLUMNS - LANES ? x : LINE_COLUMNS - LANES;
@@ -502,28 +1020,19 @@ private:
       const __m128i kept =
           _mm_or_si128(outside_span, _mm_or_si128(_mm_cmpeq_epi8(indices, zero),
                                                   _mm_cmpeq_epi8(_mm_subs_epu8(depths, old_depth), zero)));
-      const uint32_t kept_bits = static_cast<uint32_t>(_mm_movemask_epi8(kept)) & 0xFF;
-      if (kept_bits == 0xFF)
+      if ((_mm_movemask_epi8(kept) & 0xFF) == 0xFF)
         continue;
       _mm_storel_epi64(reinterpret_cast<__m128i*>(depth_at), SelectLanes(kept, old_depth, depths));
-      if constexpr (COLOURS)
-      {
-        colour(window, ~kept_bits & 0xFF);
-        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
-        const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours_ + window));
-        _mm_storeu_si128(screen_at, SelectLanes(_mm_unpacklo_epi8(kept, kept), _mm_loadu_si128(screen_at),
-                                                Op::Apply8(colours, static_cast<int32_t>(at), lanes)));
-      }
-      else
-      {
-        __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
-        _mm_storel_epi64(screen_at, SelectLanes(kept, _mm_loadl_epi64(screen_at), indices));
-      }
+      __m128i* const screen_at = reinterpret_cast<__m128i*>(screen_ + at);
+      _mm_storel_epi64(screen_at, SelectLanes(kept, _mm_loadl_epi64(screen_at), indices));
     }
   }
-#else
+#endif
+
+  // Draws the buffered columns left .. right - 1 a pixel at a time;
+  // `colour(x, shown)` puts the colour of column x in the buffer first.
   template <typename ColourFill>
-  void Plot(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
+  void PlotEach(ptrdiff_t line_offset, int32_t left, int32_t right, ColourFill colour)
   {
     for (int32_t x = left; x < right; x++)
     {
@@ -543,12 +1052,14 @@ private:
         screen_[at] = index;
     }
   }
-#endif
 
   Pixel* screen_;
   int layer_;
+  Mode7Kernel kernel_;
   const uint16_t* palette_;
   const uint8_t* vram_;
+  // The decoded plane where the kernel reads it, else null.
+  const uint8_t* plane_ = nullptr;
   uint8_t* depth_;
   uint8_t over_;
   bool hflip_;
@@ -559,11 +1070,14 @@ private:
   uint32_t two_field_mask_;
   uint32_t middle_field_mask_;
   bool identity_pass_;
-  alignas(16) uint8_t texels_[LINE_COLUMNS];
-  alignas(16) uint16_t colours_[LINE_COLUMNS];
-  // Fixed-point positions of the columns of a filtered span.
-  int32_t positions_x_[LINE_COLUMNS];
-  int32_t positions_y_[LINE_COLUMNS];
+  uint32_t entries_[256];
+  // The entries of a line's columns, with room for a group of eight that
+  // starts at the last column.
+  alignas(16) uint32_t entries_line_[LINE_COLUMNS + LANES];
+  alignas(16) uint8_t texels_[LINE_COLUMNS + LANES];
+  alignas(16) uint16_t colours_[LINE_COLUMNS + LANES];
+  // The colours of a filtered span's four samples per column (FetchSamples).
+  alignas(16) uint16_t samples_[4][LINE_COLUMNS + LANES];
 };
 
 template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* screen, int layer)
@@ -572,7 +1086,62 @@ template <typename Pixel, typename Op, bool SMOOTH> void DrawMode7(uint8_t* scre
   pass.Run();
 }
 
+bool KernelAvailable(Mode7Kernel kernel)
+{
+  return kernel == MODE7_KERNEL_PORTABLE || (kernel == MODE7_KERNEL_LANES && VELMOR_PIXEL_LANES);
+}
+
 } // namespace
+
+// Everything stale at start-up: the first pass decodes the whole plane.
+Mode7StaleMarks g_Mode7Stale = []
+{
+  Mode7StaleMarks marks;
+  std::memset(&marks, 0xFF, sizeof(marks));
+  marks.any = true;
+  return marks;
+}();
+
+void InvalidateMode7Plane()
+{
+  std::memset(&g_Mode7Stale, 0xFF, sizeof(g_Mode7Stale));
+  g_Mode7Stale.any = true;
+}
+
+void MarkMode7VramRangeStale(uint32_t address, uint32_t count)
+{
+  const uint32_t end = address + count < 0x8000 ? address + count : 0x8000;
+  if (address >= end)
+    return;
+  // The map entries among the bytes (even addresses), then the characters
+  // (odd addresses).
+  const uint32_t first_even = (address + 1) & ~1u;
+  if (first_even < end)
+    SetBits(g_Mode7Stale.cells, first_even >> 1, (end - 1) >> 1);
+  const uint32_t first_odd = address | 1;
+  if (first_odd < end)
+    SetBits(g_Mode7Stale.characters, first_odd >> 7, (((end - 1) & 1) ? end - 1 : end - 2) >> 7);
+  g_Mode7Stale.any = true;
+}
+
+Mode7Kernel FastestMode7Kernel()
+{
+  return KernelAvailable(MODE7_KERNEL_LANES) ? MODE7_KERNEL_LANES : MODE7_KERNEL_PORTABLE;
+}
+
+bool SelectMode7Kernel(Mode7Kernel kernel)
+{
+  if (!KernelAvailable(kernel))
+    return false;
+  s_kernel = kernel;
+  return true;
+}
+
+Mode7Kernel CurrentMode7Kernel()
+{
+  return s_kernel;
+}
+
 void RenderMode7Layer8(uint8_t* screen, int layer)
 {
   DrawMode7<uint8_t, tilerast::PlainColour, false>(screen, layer);

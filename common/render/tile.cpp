@@ -41,6 +41,7 @@ void InvalidateTileCaches()
     if (g_PpuInt.tileCacheState[n])
       std::memset(g_PpuInt.tileCacheState[n], TILE_STALE, TILE_SLOTS[n]);
   }
+  InvalidateMode7Plane();
 }
 
 void BuildBitplaneLookupTables()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/render/mode7.h"
+
 // The decoded-tile caches: one per tile depth (0: 2 bits per pixel, 4096
 // slots; 1: 4 bits, 2048 slots; 2: 8 bits, 1024 slots).  A slot holds the
 // 64 colour indices of one 8x8 tile, row-major; its state byte says whether
@@ -20,15 +22,17 @@ constexpr uint32_t TILE_SHIFT[TILE_CACHE_COUNT] = {4, 5, 6};
 
 bool AllocateTileCaches();
 void FreeTileCaches();
-// Marks every slot of the three caches stale.
+// Marks every slot of the three caches stale, and the decoded Mode 7 plane.
 void InvalidateTileCaches();
 
-// Marks the tiles that contain VRAM byte `address` stale in all three caches.
+// Marks the tiles that contain VRAM byte `address` stale in all three caches
+// (and its part of the decoded Mode 7 plane).
 inline void MarkVramByteStale(uint8_t* const state[TILE_CACHE_COUNT], uint32_t address)
 {
   state[0][address >> 4] = TILE_STALE;
   state[1][address >> 5] = TILE_STALE;
   state[2][address >> 6] = TILE_STALE;
+  MarkMode7VramByteStale(address);
 }
 
 // The layer being drawn, as the background and sprite drawers tell the

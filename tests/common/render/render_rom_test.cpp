@@ -83,13 +83,13 @@ TEST(RenderFixtureTest, ThirtyTwoSpritesALine)
   EXPECT_EQ(g_Gfx.spriteLines[100].entries[31].sprite, 31);
 }
 
-TEST(RenderFixtureTest, HdmaDrivesAModeSevenPerspective)
+// The pixels of the last frame that differ from the Mode 7 perspective of
+// render_scene.inc (A = D = 64 + 2 n on line n, latched per line; centre
+// (128, 0), no scroll) over the plane that VRAM holds now.
+int Mode7PerspectiveMismatches()
 {
-  scene::Reset();
-  ASSERT_TRUE(HeadlessLoadCartridge(FixturePath("render_mode7_hdma.sfc").c_str()));
-  HeadlessRunFrames(SETTLE_FRAMES);
   const CapturedFrame& frame = HeadlessLastFrame();
-  ASSERT_EQ(frame.width, 256);
+  EXPECT_EQ(frame.width, 256);
   // Each line latched the table's scale: a constant table entry offset from
   // the line number, the same for every line.
   const int offset = (ScanlineMode7Params[0].a - 64) / 2;
@@ -100,10 +100,10 @@ TEST(RenderFixtureTest, HdmaDrivesAModeSevenPerspective)
   for (int y = 0; y < 224; y++)
   {
     const ScanlineMode7Line& line = ScanlineMode7Params[y];
-    ASSERT_EQ(line.a, 64 + 2 * (y + offset)) << y;
-    ASSERT_EQ(line.d, line.a) << y;
-    ASSERT_EQ(line.b, 0);
-    ASSERT_EQ(line.centreX, 128);
+    EXPECT_EQ(line.a, 64 + 2 * (y + offset)) << y;
+    EXPECT_EQ(line.d, line.a) << y;
+    EXPECT_EQ(line.b, 0);
+    EXPECT_EQ(line.centreX, 128);
     for (int x = 0; x < 256; x++)
     {
       // Centre (128, 0), no scroll (the vertical offset is stored plus 1).
@@ -120,7 +120,26 @@ TEST(RenderFixtureTest, HdmaDrivesAModeSevenPerspective)
         ADD_FAILURE() << "pixel " << x << "," << y;
     }
   }
-  EXPECT_EQ(bad, 0);
+  return bad;
+}
+
+TEST(RenderFixtureTest, HdmaDrivesAModeSevenPerspective)
+{
+  scene::Reset();
+  ASSERT_TRUE(HeadlessLoadCartridge(FixturePath("render_mode7_hdma.sfc").c_str()));
+  HeadlessRunFrames(SETTLE_FRAMES);
+  EXPECT_EQ(Mode7PerspectiveMismatches(), 0);
+}
+
+TEST(RenderFixtureTest, ModeSevenShowsVramWrittenBetweenFrames)
+{
+  scene::Reset();
+  ASSERT_TRUE(HeadlessLoadCartridge(FixturePath("render_mode7_vram.sfc").c_str()));
+  HeadlessRunFrames(SETTLE_FRAMES);
+  // All 40 NMIs of writes ran, the first of them after the first frame was
+  // drawn.
+  EXPECT_EQ(g_Memory.WorkRam[6], 40);
+  EXPECT_EQ(Mode7PerspectiveMismatches(), 0);
 }
 
 TEST(RenderFixtureTest, RunnerWritesThePresentedFrame)
