@@ -470,6 +470,7 @@ void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
           std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
                       (end >> shift) - (at >> shift) + 1);
         }
+        MarkMode7VramPortRunStale(at, end);
         address += run;
         done += run;
       }

@@ -1124,6 +1124,20 @@ void MarkMode7VramRangeStale(uint32_t address, uint32_t count)
   g_Mode7Stale.any = true;
 }
 
+void MarkMode7VramPortRunStale(uint32_t first, uint32_t last)
+{
+  // Bytes from 0x8000 up hold no part of the plane.
+  if (first >= 0x8000)
+    return;
+  if (last >= 0x8000)
+    last = 0x7FFE | (first & 1);
+  if (first & 1)
+    SetBits(g_Mode7Stale.characters, first >> 7, last >> 7);
+  else
+    SetBits(g_Mode7Stale.cells, first >> 1, last >> 1);
+  g_Mode7Stale.any = true;
+}
+
 Mode7Kernel FastestMode7Kernel()
 {
   return KernelAvailable(MODE7_KERNEL_LANES) ? MODE7_KERNEL_LANES : MODE7_KERNEL_PORTABLE;

@@ -66,5 +66,8 @@ inline void MarkMode7VramByteStale(uint32_t address)
 // VRAM bytes `address` .. `address` + `count` - 1 (below 0x10000) were
 // written.
 void MarkMode7VramRangeStale(uint32_t address, uint32_t count);
+// Every second VRAM byte from `first` to `last` (of the same parity) was
+// written, as one port of a DMA leaves them.
+void MarkMode7VramPortRunStale(uint32_t first, uint32_t last);
 // VRAM may have changed anywhere (reset, a loaded state, a direct write).
 void InvalidateMode7Plane();

@@ -239,6 +239,34 @@ TEST_F(Mode7Test, PlaneFollowsVramWrittenThroughThePortAndDma)
   WriteVramBlock(data, sizeof(data), high);
   ASSERT_EQ(g_Memory.VideoRam[512], data[0]);
   check_frame();
+  // The usual way a game uploads the plane: the map into the low bytes and
+  // the characters into the high bytes, one port per DMA, the address
+  // stepping after every byte (by 1, or by 32 or 128 words down a column).
+  struct PortBlock
+  {
+    const char* what;
+    uint8_t vmain;
+    uint8_t port; // 1 the high bytes
+    uint16_t word;
+  };
+  const PortBlock blocks[] = {
+      {"map row 1 through the low port", 0x00, 0, 128},
+      {"characters 0 and 1 through the high port", 0x80, 1, 0},
+      {"map column 3 through the low port, a step of 128", 0x02, 0, 3},
+      {"map column 5 through the low port, a step of 32", 0x01, 0, 5},
+  };
+  for (const PortBlock& block : blocks)
+  {
+    SCOPED_TRACE(block.what);
+    WritePpuRegister(block.vmain, 0x2115);
+    for (int i = 0; i < 64; i++)
+      data[i] = static_cast<uint8_t>(data[i] * 5 + 3);
+    const uint8_t port[4] = {block.port, block.port, block.port, block.port};
+    set_address(block.word);
+    WriteVramBlock(data, sizeof(data), port);
+    ASSERT_EQ(g_Memory.VideoRam[2 * block.word + block.port], data[0]);
+    check_frame();
+  }
 }
 
 void PerspectiveLine(uint32_t line)
