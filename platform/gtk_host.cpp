@@ -105,6 +105,7 @@ public:
     gtk_widget_set_no_show_all(bar_, TRUE);
     gtk_widget_set_size_request(bar_, -1, menu_bar_height_);
     g_signal_connect(bar_, "deactivate", G_CALLBACK(OnBarDeactivate), this);
+    g_signal_connect(bar_, "size-allocate", G_CALLBACK(OnBarAllocate), this);
     gtk_box_pack_start(GTK_BOX(box_), bar_, FALSE, FALSE, 0);
     area_ = gtk_drawing_area_new();
     gtk_widget_set_size_request(area_, 1, 1);
@@ -133,6 +134,9 @@ public:
     if (recheck_source_)
       g_source_remove(recheck_source_);
     recheck_source_ = 0;
+    if (places_source_)
+      g_source_remove(places_source_);
+    places_source_ = 0;
     if (window_)
       gtk_widget_destroy(window_);
     window_ = box_ = bar_ = area_ = nullptr;
@@ -182,29 +186,25 @@ public:
     gtk_window_resize(GTK_WINDOW(window_), w, h);
   }
 
+  // The bar follows the model by editing the widgets it has: items that
+  // stay keep their widgets (and an open pop-up stays open), new ones are
+  // inserted, and the ones that went are hidden at once and destroyed from
+  // the main loop.  The program rebuilds a pop-up (the recent games) while
+  // GTK is showing its parent, inside that parent's "show" handler: a
+  // shell destroyed there takes GTK down with it.
   void SetMenuBar(MenuObject* menu) override
   {
     if (!bar_)
       return;
     guard_++;
     items_.clear();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(bar_));
-    for (GList* c = children; c; c = c->next)
-      gtk_widget_destroy(GTK_WIDGET(c->data));
-    g_list_free(children);
+    SyncShell(GTK_MENU_SHELL(bar_), menu, true);
     if (menu)
-    {
-      BuildMenu(GTK_MENU_SHELL(bar_), menu, true);
-      // The bar is kept out of the window's show-all (it comes and goes with
-      // the menu); show-all on the bar itself is a no-op while that flag is
-      // set, so lift it while the new items are shown.
-      gtk_widget_set_no_show_all(bar_, FALSE);
-      gtk_widget_show_all(bar_);
-      gtk_widget_set_no_show_all(bar_, TRUE);
-    }
+      gtk_widget_show(bar_);
     else
       gtk_widget_hide(bar_);
     guard_--;
+    QueueMenuPlaces();
   }
 
   void MenuItemChanged(MenuObject* menu, int position) override
@@ -316,19 +316,34 @@ public:
       gdk_device_warp(pointer, gdk_window_get_screen(w), ox + at.x, oy + at.y);
   }
 
+  // GTK opens the menu bar from the keyboard only inside a key event (the
+  // pop-up's keyboard grab needs one), and the program decides on F10 and
+  // Alt after the event is over: a key press of F10 is given to GTK again,
+  // this time past the program's own key handler, so the bar's handler
+  // takes it as the user's F10.
   void ActivateMenuBar() override
   {
-    if (!bar_ || !gtk_widget_get_visible(bar_))
+    if (!bar_ || !gtk_widget_get_visible(bar_) || !window_ || !gtk_widget_get_window(window_))
       return;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(bar_));
-    if (items)
-    {
-      // Opening the first pop-up gives the menu the keyboard grab, so the
-      // arrow keys, Enter and Esc work in it as usual.
-      gtk_menu_shell_select_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data));
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data), FALSE);
-    }
-    g_list_free(items);
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = GDK_KEY_F10;
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_F10, &keys, &n) &&
+        n > 0)
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    if (GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr)
+      gdk_event_set_device(event, keyboard);
+    menu_key_for_gtk_ = true;
+    gtk_main_do_event(event);
+    menu_key_for_gtk_ = false;
+    gdk_event_free(event);
   }
 
   void QueueDraw() override
@@ -995,6 +1010,13 @@ private:
   static std::string PlacedLine(GtkWidget* widget, int id, ControlKind kind, const std::string& shown,
                                 bool checked)
   {
+    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
+           ScreenCentre(widget) + "\n";
+  }
+
+  // "x,y": the centre of a widget on the screen.
+  static std::string ScreenCentre(GtkWidget* widget)
+  {
     // The allocation is relative to the widget's GdkWindow unless the
     // widget has a window of its own.
     int ox = 0, oy = 0;
@@ -1007,8 +1029,7 @@ private:
       ox += a.x;
       oy += a.y;
     }
-    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
-           std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2) + "\n";
+    return std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2);
   }
 
   // The control as its widget shows it; "" for one not shown.
@@ -1044,13 +1065,64 @@ private:
 
   static void WriteDump(const std::string& text)
   {
-    std::string path = DialogDumpFile();
+    WriteWhole(DialogDumpFile(), text);
+  }
+
+  // A reader never sees the file half written.
+  static void WriteWhole(const std::string& path, const std::string& text)
+  {
     if (std::FILE* f = std::fopen((path + ".tmp").c_str(), "w"))
     {
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
       std::rename((path + ".tmp").c_str(), path.c_str());
     }
+  }
+
+  // The menu places file: every menu item on the screen now, the bar's and
+  // those of the open pop-ups, as "File > Open ROM @x,y", written again a
+  // moment after the bar or a pop-up appears, moves or goes.
+  void QueueMenuPlaces()
+  {
+    if (MenuPlacesFile().empty() || places_source_)
+      return;
+    places_source_ = g_timeout_add(100, WriteMenuPlaces, this);
+  }
+
+  static gboolean WriteMenuPlaces(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    host->places_source_ = 0;
+    std::string text;
+    if (host->bar_ && gtk_widget_get_mapped(host->bar_))
+      PlaceShell(GTK_MENU_SHELL(host->bar_), "", &text);
+    WriteWhole(MenuPlacesFile(), text);
+    return G_SOURCE_REMOVE;
+  }
+
+  static void PlaceShell(GtkMenuShell* shell, const std::string& path, std::string* text)
+  {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* node = children; node; node = node->next)
+    {
+      GtkWidget* widget = GTK_WIDGET(node->data);
+      auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-label"));
+      if (!label || !gtk_widget_get_mapped(widget))
+        continue;
+      std::string name = gtk_label_get_text(GTK_LABEL(label));
+      if (!path.empty())
+        name = path + " > " + name;
+      *text += name + " @" + ScreenCentre(widget) + "\n";
+      GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget));
+      if (sub && gtk_widget_get_mapped(sub))
+        PlaceShell(GTK_MENU_SHELL(sub), name, text);
+    }
+    g_list_free(children);
+  }
+
+  static void OnMenuMapped(GtkWidget*, gpointer self)
+  {
+    static_cast<DesktopHost*>(self)->QueueMenuPlaces();
   }
 
   // The shown page's controls as the widgets show them, with their screen
@@ -1147,48 +1219,151 @@ private:
     g_object_unref(probe);
   }
 
-  void BuildMenu(GtkMenuShell* shell, MenuObject* menu, bool top)
+  // What a widget stands for: a separator, a pop-up (by its handle, which
+  // is never given to another menu), or a command (by its id, with or
+  // without a check box).
+  enum class ItemKind : int
   {
-    for (size_t i = 0; i < menu->items.size(); i++)
+    SEPARATOR = 1,
+    POPUP,
+    COMMAND,
+    CHECK_COMMAND,
+  };
+
+  static ItemKind KindOfItem(const MenuItem& item)
+  {
+    if (item.separator)
+      return ItemKind::SEPARATOR;
+    if (MenuObjectOf(item.popup))
+      return ItemKind::POPUP;
+    return item.checkable ? ItemKind::CHECK_COMMAND : ItemKind::COMMAND;
+  }
+
+  static bool Matches(GtkWidget* widget, const MenuItem& item)
+  {
+    auto kind = static_cast<ItemKind>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "velmor-kind")));
+    if (kind != KindOfItem(item))
+      return false;
+    if (kind == ItemKind::POPUP)
+      return g_object_get_data(G_OBJECT(widget), "velmor-popup") == static_cast<void*>(item.popup);
+    if (kind == ItemKind::SEPARATOR)
+      return true;
+    return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "velmor-id")) == item.id;
+  }
+
+  // The children of a shell that are still in use, in order.
+  static std::vector<GtkWidget*> LiveItems(GtkMenuShell* shell)
+  {
+    std::vector<GtkWidget*> live;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* c = children; c; c = c->next)
+    {
+      if (!g_object_get_data(G_OBJECT(c->data), "velmor-retired"))
+        live.push_back(GTK_WIDGET(c->data));
+    }
+    g_list_free(children);
+    return live;
+  }
+
+  static int PositionInShell(GtkMenuShell* shell, GtkWidget* widget)
+  {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    int position = g_list_index(children, widget);
+    g_list_free(children);
+    return position;
+  }
+
+  static gboolean DestroyRetired(gpointer widget)
+  {
+    gtk_widget_destroy(GTK_WIDGET(widget));
+    g_object_unref(widget);
+    return G_SOURCE_REMOVE;
+  }
+
+  // An item that left the model: out of sight now, gone once GTK is back in
+  // its main loop (it may be inside one of this menu's handlers).
+  static void Retire(GtkWidget* widget)
+  {
+    g_object_set_data(G_OBJECT(widget), "velmor-retired", GINT_TO_POINTER(1));
+    gtk_widget_hide(widget);
+    g_object_ref(widget);
+    g_idle_add(DestroyRetired, widget);
+  }
+
+  // Makes the items of `shell` those of `menu` (none for null).
+  void SyncShell(GtkMenuShell* shell, MenuObject* menu, bool top)
+  {
+    std::vector<GtkWidget*> live = LiveItems(shell);
+    size_t cursor = 0;
+    size_t count = menu ? menu->items.size() : 0;
+    for (size_t i = 0; i < count; i++)
     {
       const MenuItem& item = menu->items[i];
+      size_t found = cursor;
+      while (found < live.size() && !Matches(live[found], item))
+        found++;
       GtkWidget* widget;
-      if (item.separator)
-        widget = gtk_separator_menu_item_new();
+      if (found < live.size())
+      {
+        for (size_t k = cursor; k < found; k++)
+          Retire(live[k]);
+        widget = live[found];
+        cursor = found + 1;
+        if (!item.separator)
+          UpdateItem(widget, item);
+        if (MenuObject* popup = MenuObjectOf(item.popup))
+          SyncShell(GTK_MENU_SHELL(gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))), popup, false);
+      }
       else
       {
-        widget = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
-        if (item.radio)
-          gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), TRUE);
-        GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-        GtkWidget* label = gtk_label_new(nullptr);
-        gtk_widget_set_halign(label, GTK_ALIGN_START);
-        gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
-        GtkWidget* shortcut = gtk_label_new(nullptr);
-        gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
-        gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "dim-label");
-        gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
-        gtk_container_add(GTK_CONTAINER(widget), row);
-        g_object_set_data(G_OBJECT(widget), "velmor-label", label);
-        g_object_set_data(G_OBJECT(widget), "velmor-shortcut", shortcut);
-        UpdateItem(widget, item);
-        if (MenuObject* popup = MenuObjectOf(item.popup))
-        {
-          GtkWidget* sub = gtk_menu_new();
-          if (top)
-            g_signal_connect(sub, "show", G_CALLBACK(OnPopupShow), this);
-          BuildMenu(GTK_MENU_SHELL(sub), popup, false);
-          gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
-        }
-        else
-        {
-          g_object_set_data(G_OBJECT(widget), "velmor-id", GUINT_TO_POINTER(item.id));
-          g_signal_connect(widget, "activate", G_CALLBACK(OnItemActivate), this);
-        }
+        widget = NewItem(item, top);
+        int at = cursor < live.size() ? PositionInShell(shell, live[cursor]) : -1;
+        gtk_menu_shell_insert(shell, widget, at);
       }
       items_.insert({{menu, static_cast<int>(i)}, widget});
-      gtk_menu_shell_append(shell, widget);
     }
+    for (size_t k = cursor; k < live.size(); k++)
+      Retire(live[k]);
+  }
+
+  GtkWidget* NewItem(const MenuItem& item, bool top)
+  {
+    GtkWidget* widget;
+    ItemKind kind = KindOfItem(item);
+    if (kind == ItemKind::SEPARATOR)
+      widget = gtk_separator_menu_item_new();
+    else
+    {
+      widget = kind == ItemKind::CHECK_COMMAND ? gtk_check_menu_item_new() : gtk_menu_item_new();
+      GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+      GtkWidget* label = gtk_label_new(nullptr);
+      gtk_widget_set_halign(label, GTK_ALIGN_START);
+      gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+      GtkWidget* shortcut = gtk_label_new(nullptr);
+      gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
+      gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "dim-label");
+      gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
+      gtk_container_add(GTK_CONTAINER(widget), row);
+      g_object_set_data(G_OBJECT(widget), "velmor-label", label);
+      g_object_set_data(G_OBJECT(widget), "velmor-shortcut", shortcut);
+      UpdateItem(widget, item);
+      if (MenuObject* popup = MenuObjectOf(item.popup))
+      {
+        GtkWidget* sub = gtk_menu_new();
+        if (top)
+          g_signal_connect(sub, "show", G_CALLBACK(OnPopupShow), this);
+        g_signal_connect(sub, "map", G_CALLBACK(OnMenuMapped), this);
+        g_signal_connect(sub, "unmap", G_CALLBACK(OnMenuMapped), this);
+        SyncShell(GTK_MENU_SHELL(sub), popup, false);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
+        g_object_set_data(G_OBJECT(widget), "velmor-popup", item.popup);
+      }
+      else
+        g_signal_connect(widget, "activate", G_CALLBACK(OnItemActivate), this);
+    }
+    g_object_set_data(G_OBJECT(widget), "velmor-kind", GINT_TO_POINTER(static_cast<int>(kind)));
+    gtk_widget_show_all(widget);
+    return widget;
   }
 
   static void UpdateItem(GtkWidget* widget, const MenuItem& item)
@@ -1203,7 +1378,12 @@ private:
       gtk_label_set_text(GTK_LABEL(shortcut), tab == std::string::npos ? "" : text.substr(tab + 1).c_str());
     }
     if (GTK_IS_CHECK_MENU_ITEM(widget))
+    {
+      gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), item.radio ? TRUE : FALSE);
       gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked ? TRUE : FALSE);
+    }
+    if (!item.popup)
+      g_object_set_data(G_OBJECT(widget), "velmor-id", GUINT_TO_POINTER(item.id));
     gtk_widget_set_sensitive(widget, item.grayed ? FALSE : TRUE);
   }
 
@@ -1233,8 +1413,10 @@ private:
     HostMenuLoop(false);
   }
 
-  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer)
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
   {
+    if (static_cast<DesktopHost*>(self)->menu_key_for_gtk_)
+      return FALSE;
     SetKeyToggled(VK_CAPITAL, (event->state & GDK_LOCK_MASK) != 0);
     int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
     if (vk)
@@ -1271,9 +1453,15 @@ private:
     return FALSE;
   }
 
+  static void OnBarAllocate(GtkWidget*, GdkRectangle*, gpointer self)
+  {
+    static_cast<DesktopHost*>(self)->QueueMenuPlaces();
+  }
+
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer self)
   {
     auto* host = static_cast<DesktopHost*>(self);
+    host->QueueMenuPlaces();
     if (!host->fullscreen_ && IsX11())
     {
       int x, y;
@@ -1419,6 +1607,8 @@ private:
   ChooserDump chooser_dump_;
   std::map<GtkWidget*, std::vector<std::string>> combo_items_;
   bool menu_loop_ = false;
+  bool menu_key_for_gtk_ = false; // the key event being handled is GTK's own
+  guint places_source_ = 0;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
   guint recheck_source_ = 0;

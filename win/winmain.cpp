@@ -96,7 +96,8 @@ constexpr const char* USAGE =
     "  --quit-after-frames N     closes the program once N frames were emulated\n"
     "  --quit-after-seconds S    closes the program after S seconds\n"
     "  --dump-frame FILE.ppm     writes the picture the window shows, at close\n"
-    "  --dump-menus FILE         writes the menu bar as the window shows it, at close\n"
+    "  --dump-menus FILE         writes the menu bar as the window shows it, at close, and\n"
+    "                            FILE.places: where each menu item shown is on the screen\n"
     "  --dump-dialogs FILE       writes the controls of each settings page as it is shown\n";
 
 // Returns false, after printing the usage, for an argument that starts with
@@ -106,6 +107,7 @@ bool ParseCommandLine()
 {
   g_CommandLine = CommandLineOptions{};
   g_command_line_game.clear();
+  plat::SetMenuPlacesFile("");
   const std::vector<std::string>& args = GetProgramArguments();
   for (size_t i = 1; i < args.size(); i++)
   {
@@ -118,7 +120,10 @@ bool ParseCommandLine()
     else if (a == "--dump-frame" && has_value)
       g_CommandLine.DumpFrame = args[++i].c_str();
     else if (a == "--dump-menus" && has_value)
+    {
       g_CommandLine.DumpMenus = args[++i].c_str();
+      plat::SetMenuPlacesFile(args[i] + ".places");
+    }
     else if (a == "--dump-dialogs" && has_value)
       plat::SetDialogDumpFile(args[++i]);
     else if (a.rfind("--", 0) == 0)
@@ -324,7 +329,7 @@ bool StartEmulationCore()
   g_Gfx.linePitch = g_Gfx.rowPitch = 1024;
   g_Gfx.mainScreen = MainScreenBuffer();
   g_Gfx.subScreen = SubScreenBuffer();
-  g_Gfx.subScreenOffset = static_cast<int32_t>((g_Gfx.subScreen - g_Gfx.mainScreen) / 2);
+  g_Gfx.subScreenOffset = (g_Gfx.subScreen - g_Gfx.mainScreen) / 2;
   SetupDisplayPixelFormat();
   if (!InitPictureRenderer())
     return false;
