@@ -522,6 +522,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_KEYDOWN: OnKeyDown(window, static_cast<int>(wParam)); return 0;
+    case WM_KEYUP: OnKeyUp(window, static_cast<int>(wParam)); return 0;
+    case WM_SYSKEYDOWN:
+      OnSysKeyDown(window, static_cast<int>(wParam), lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SYSKEYUP:
       OnSysKeyUp(window, static_cast<int>(wParam));
       return DefWindowProcA(window, message, wParam, lParam);
