@@ -3,6 +3,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "win/frontend.h"
+#include "win/settings/config.h"
 #include "win/settings/controllerpage.h"
 #include "win/settings/displaypage.h"
 #include "win/settings/emulationpage.h"
@@ -130,6 +131,10 @@ void ApplyAllPages()
   ApplyControllerPage();
   ApplyFoldersPage();
   ApplyOtherPage();
+  // What OK or Apply confirmed outlives a crash or a power cut: the file is
+  // written now (each key through a temporary copy renamed over it), not
+  // only at a clean exit.
+  WriteConfigFile();
 }
 
 void LoadDefaultsAllPages(HWND page)
