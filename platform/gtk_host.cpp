@@ -434,8 +434,6 @@ public:
     {
       GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
       gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), 520);
-      gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), 560);
       gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scroller,
                                gtk_label_new(UiText(caption.c_str()).c_str()));
     }
@@ -451,8 +449,52 @@ public:
     sheet->frame->widget = dialog;
     notebook_ = notebook;
     shown_sheet_ = dialog;
+    FitSheetToPages(sheet);
     gtk_widget_show_all(dialog);
     dialog_guard_--;
+  }
+
+  // The sheet opens at the size of its largest page, so that every row of
+  // every page shows without scrolling, as far as the work area allows: the
+  // pages are measured from their tables before they exist, and a page too
+  // tall for the screen puts its groups in two columns.  A page built
+  // larger than it was measured (its combo boxes filled) grows the sheet.
+  void FitSheetToPages(SheetView* sheet)
+  {
+    GtkWidget* dialog = static_cast<GtkWidget*>(sheet->frame->widget);
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(dialog))); // measured, not yet on the screen
+    GtkRequisition frame, scroller;
+    gtk_widget_get_preferred_size(dialog, nullptr, &frame); // the tabs and buttons: its width is theirs
+    gtk_widget_get_preferred_size(gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), 0), nullptr, &scroller);
+    RECT area = WorkArea();
+    // Beside the sheet's own frame, room for a window manager's borders and
+    // title bar.
+    const int frame_height = frame.height - scroller.height + 40;
+    const int frame_width = 40;
+    column_limit_ = std::max(200, static_cast<int>(area.bottom - area.top) - frame_height);
+    width_limit_ = std::max(300, static_cast<int>(area.right - area.left) - frame_width);
+    page_size_ = {0, 0};
+    for (const DialogTemplate* page : sheet->templates)
+    {
+      if (page)
+        GrowPages(MeasurePage(*page, column_limit_, width_limit_));
+    }
+  }
+
+  // The scrollers of every page show at least `content` (within the limits).
+  void GrowPages(GtkRequisition content)
+  {
+    page_size_.width = std::min(std::max(page_size_.width, content.width), width_limit_);
+    page_size_.height = std::min(std::max(page_size_.height, content.height), column_limit_);
+    int pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook_));
+    for (int i = 0; i < pages; i++)
+    {
+      // A scroller that never scrolls across takes its width from its page,
+      // not from its minimum content width.
+      GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), i);
+      gtk_widget_set_size_request(scroller, page_size_.width, -1);
+      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), page_size_.height);
+    }
   }
 
   void SheetPageBuilt(SheetView* sheet, int index) override
@@ -461,9 +503,13 @@ public:
       return;
     dialog_guard_++;
     GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
-    GtkWidget* content = BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)]);
+    GtkWidget* content =
+        BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)], column_limit_, width_limit_);
     gtk_container_add(GTK_CONTAINER(scroller), content);
     gtk_widget_show_all(scroller);
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(content, nullptr, &natural);
+    GrowPages(natural);
     dialog_guard_--;
   }
 
@@ -773,14 +819,28 @@ private:
 
   // A page or child dialog: its groups one below the other, each a frame
   // around a grid of its controls.
-  GtkWidget* BuildDialogWidgets(DialogView* dialog)
+  GtkWidget* BuildDialogWidgets(DialogView* dialog, int column_limit = 0, int width_limit = 0)
   {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 6);
-    std::vector<std::pair<std::string, GtkWidget*>> grids;
+    std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>> controls;
     for (ControlView* c : dialog->controls)
+      controls.push_back({c->source, MakeControl(c)});
+    return LayOutDialog(controls, column_limit, width_limit);
+  }
+
+  // The groups in order, each a frame around a grid of its controls (a bare
+  // grid for the controls of no group), stacked; when the stack is taller
+  // than `column_limit` (0: no limit) the groups go into two columns, split
+  // where the taller column is shortest.  A control keeps its own height in
+  // a row that something taller (the controller picture) makes higher.
+  static GtkWidget*
+  LayOutDialog(const std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>>& controls,
+               int column_limit, int width_limit)
+  {
+    std::vector<std::pair<std::string, GtkWidget*>> grids;
+    std::vector<GtkWidget*> blocks;
+    for (const auto& [t, widget] : controls)
     {
-      std::string group = c->source && c->source->group ? c->source->group : "";
+      std::string group = t && t->group ? t->group : "";
       GtkWidget* grid = nullptr;
       for (auto& [name, g] : grids)
       {
@@ -793,21 +853,122 @@ private:
         gtk_grid_set_row_spacing(GTK_GRID(grid), 2);
         gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
         gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
-        if (group.empty())
-          gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 0);
-        else
+        GtkWidget* block = grid;
+        if (!group.empty())
         {
-          GtkWidget* frame = gtk_frame_new(UiText(group.c_str()).c_str());
-          gtk_container_add(GTK_CONTAINER(frame), grid);
-          gtk_box_pack_start(GTK_BOX(box), frame, FALSE, FALSE, 0);
+          block = gtk_frame_new(UiText(group.c_str()).c_str());
+          gtk_container_add(GTK_CONTAINER(block), grid);
         }
+        blocks.push_back(block);
         grids.push_back({group, grid});
       }
-      const DialogControlTemplate* t = c->source;
-      gtk_grid_attach(GTK_GRID(grid), MakeControl(c), t ? t->column : 0, t ? t->row : 0, t ? t->span : 1, 1);
+      if (!t || t->kind != ControlKind::PICTURE)
+        gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
+      gtk_grid_attach(GTK_GRID(grid), widget, t ? t->column : 0, t ? t->row : 0, t ? t->span : 1, 1);
     }
-    return box;
+    std::vector<GtkRequisition> sizes;
+    int total = 0;
+    for (GtkWidget* block : blocks)
+    {
+      gtk_widget_show_all(block);
+      GtkRequisition natural;
+      gtk_widget_get_preferred_size(block, nullptr, &natural);
+      sizes.push_back(natural);
+      total += natural.height + BLOCK_SPACING;
+    }
+    size_t split = blocks.size();
+    if (column_limit > 0 && total > column_limit && blocks.size() > 1)
+    {
+      // Of the splits whose columns fit the width, the one whose taller
+      // column is shortest; when none fits, the narrowest.
+      int best_height = 0, best_width = 0;
+      bool best_fits = false;
+      for (size_t k = 1; k < blocks.size(); k++)
+      {
+        int heights[2] = {0, 0}, widths[2] = {0, 0};
+        for (size_t b = 0; b < blocks.size(); b++)
+        {
+          int side = b < k ? 0 : 1;
+          heights[side] += sizes[b].height + BLOCK_SPACING;
+          widths[side] = std::max(widths[side], sizes[b].width);
+        }
+        int height = std::max(heights[0], heights[1]), width = widths[0] + widths[1] + 2 * COLUMN_SPACING;
+        bool fits = width <= width_limit;
+        bool better = split == blocks.size() || (fits && !best_fits) ||
+                      (fits == best_fits && (fits ? height < best_height : width < best_width));
+        if (better)
+        {
+          split = k;
+          best_height = height;
+          best_width = width;
+          best_fits = fits;
+        }
+      }
+    }
+    GtkWidget* columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, COLUMN_SPACING);
+    gtk_container_set_border_width(GTK_CONTAINER(columns), COLUMN_SPACING / 2);
+    GtkWidget* column = nullptr;
+    for (size_t k = 0; k < blocks.size(); k++)
+    {
+      if (k == 0 || k == split)
+      {
+        column = gtk_box_new(GTK_ORIENTATION_VERTICAL, BLOCK_SPACING);
+        gtk_box_pack_start(GTK_BOX(columns), column, FALSE, FALSE, 0);
+      }
+      gtk_box_pack_start(GTK_BOX(column), blocks[k], FALSE, FALSE, 0);
+    }
+    return columns;
   }
+
+  // A stand-in for a control, from its table entry alone, to measure a page
+  // before the page exists (its combo boxes still empty).
+  static GtkWidget* StandInControl(const DialogControlTemplate& t)
+  {
+    std::string text = UiText(t.text ? t.text : "");
+    switch (t.kind)
+    {
+      case ControlKind::LABEL: return gtk_label_new(text.c_str());
+      case ControlKind::BUTTON: return gtk_button_new_with_label(text.c_str());
+      case ControlKind::CHECK: return gtk_check_button_new_with_label(text.c_str());
+      case ControlKind::RADIO: return gtk_radio_button_new_with_label(nullptr, text.c_str());
+      case ControlKind::COMBO: return gtk_combo_box_text_new();
+      case ControlKind::EDIT:
+      case ControlKind::READONLY_EDIT:
+      {
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), t.kind == ControlKind::EDIT ? 8 : 24);
+        return entry;
+      }
+      case ControlKind::PICTURE:
+      {
+        const IconImage* image = FindBitmap(t.picture);
+        GdkPixbuf* pixbuf = image ? Pixbuf(*image) : nullptr;
+        GtkWidget* widget = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : gtk_image_new();
+        if (pixbuf)
+          g_object_unref(pixbuf);
+        return widget;
+      }
+    }
+    return gtk_label_new("");
+  }
+
+  // The size a page's controls take, laid out as the page will be.
+  static GtkRequisition MeasurePage(const DialogTemplate& page, int column_limit, int width_limit)
+  {
+    GtkWidget* window = gtk_offscreen_window_new();
+    std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>> controls;
+    for (const DialogControlTemplate& t : page.controls)
+      controls.push_back({&t, StandInControl(t)});
+    gtk_container_add(GTK_CONTAINER(window), LayOutDialog(controls, column_limit, width_limit));
+    gtk_widget_show_all(window);
+    GtkRequisition minimum, natural;
+    gtk_widget_get_preferred_size(gtk_bin_get_child(GTK_BIN(window)), &minimum, &natural);
+    gtk_widget_destroy(window);
+    return natural;
+  }
+
+  static constexpr int BLOCK_SPACING = 6;
+  static constexpr int COLUMN_SPACING = 12;
 
   void SyncControl(ControlView* c)
   {
@@ -1010,8 +1171,10 @@ private:
   static std::string PlacedLine(GtkWidget* widget, int id, ControlKind kind, const std::string& shown,
                                 bool checked)
   {
-    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
-           ScreenCentre(widget) + "\n";
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " " +
+           std::to_string(a.width) + "x" + std::to_string(a.height) + " @" + ScreenCentre(widget) + "\n";
   }
 
   // "x,y": the centre of a widget on the screen.
@@ -1595,6 +1758,11 @@ private:
   int dialog_guard_ = 0;
   GtkWidget* notebook_ = nullptr;
   GtkWidget* shown_sheet_ = nullptr;
+  // The open sheet's pages: the height beyond which a page takes two
+  // columns, the widest a page may be, and the size they all show.
+  int column_limit_ = 0;
+  int width_limit_ = 0;
+  GtkRequisition page_size_{0, 0};
   int dump_page_ = -1;
   // The Open File chooser shown, for the dialog dump.
   struct ChooserDump

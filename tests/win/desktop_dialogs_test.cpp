@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -195,6 +197,82 @@ TEST_F(DesktopDialogsTest, EveryPageShowsTheControlsOfItsTableInBothLanguages)
       std::string dump = ReadText(folder + "/dump-" + std::to_string(page) + ".txt");
       EXPECT_EQ(dump.rfind("page " + std::to_string(page) + "\n", 0), 0u) << c.lang << " " << page;
       EXPECT_EQ(ShownControls(dump), TableControls(c.pages[page])) << c.lang << " page " << page;
+    }
+  }
+}
+
+// A control of a dump line: its size and the centre of it on the screen.
+struct Placed
+{
+  int id = 0;
+  int width = 0, height = 0, x = 0, y = 0;
+};
+
+std::vector<Placed> PlacedControls(const std::string& dump)
+{
+  std::vector<Placed> placed;
+  std::istringstream in(dump);
+  std::string line;
+  std::getline(in, line); // "page N"
+  while (std::getline(in, line))
+  {
+    Placed p;
+    size_t at = line.rfind(" @"), size = line.rfind(' ', at - 1);
+    if (at == std::string::npos || size == std::string::npos || std::sscanf(line.c_str(), "%d", &p.id) != 1 ||
+        std::sscanf(line.c_str() + size + 1, "%dx%d @%d,%d", &p.width, &p.height, &p.x, &p.y) != 4)
+    {
+      ADD_FAILURE() << "unreadable dump line: " << line;
+      continue;
+    }
+    placed.push_back(p);
+  }
+  return placed;
+}
+
+// The sheet opens at a size that shows every control of every page above
+// its buttons, without scrolling, on a 1024 x 768 screen; a row the
+// controller picture makes taller keeps its capture box as tall as the
+// others.
+TEST_F(DesktopDialogsTest, TheSheetShowsEveryRowOfEveryPage)
+{
+  if (!HaveDesktopTools())
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
+  std::string body = "xdotool key ctrl+c\nnew_window\ncp dump.txt dump-0.txt\n"
+                     "next_page 1\nnext_page 2\nnext_page 3\nnext_page 4\nxdotool key Escape\n";
+  ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt");
+  for (int page = 0; page < 5; page++)
+  {
+    std::string dump = ReadText(folder + "/dump-" + std::to_string(page) + ".txt");
+    ASSERT_EQ(dump.rfind("page " + std::to_string(page) + "\n", 0), 0u) << page;
+    std::vector<Placed> controls = PlacedControls(dump);
+    const Placed* ok = nullptr;
+    int right = 0;
+    for (const Placed& c : controls)
+    {
+      if (c.id == 1)
+        ok = &c;
+      right = std::max(right, c.id == 1 || c.id == 2 || c.id == 9 || c.id == 12321 ? c.x + c.width / 2 : 0);
+    }
+    ASSERT_NE(ok, nullptr) << dump;
+    for (const Placed& c : controls)
+    {
+      if (c.id == 1 || c.id == 2 || c.id == 9 || c.id == 12321)
+        continue;
+      EXPECT_LE(c.y + c.height / 2, ok->y - ok->height / 2) << "page " << page << ": control " << c.id;
+      EXPECT_LE(c.x + c.width / 2, right) << "page " << page << ": control " << c.id;
+      EXPECT_GE(c.y - c.height / 2, 0) << "page " << page << ": control " << c.id;
+      EXPECT_LE(c.y + c.height / 2, 768) << "page " << page << ": control " << c.id;
+    }
+    if (page == 2)
+    {
+      int up = 0, down = 0;
+      for (const Placed& c : controls)
+      {
+        up = c.id == 1002 ? c.height : up;
+        down = c.id == 1003 ? c.height : down;
+      }
+      EXPECT_GT(down, 0);
+      EXPECT_EQ(up, down) << "the UP capture box against DOWN's";
     }
   }
 }
