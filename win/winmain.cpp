@@ -253,7 +253,11 @@ void OnFirstPaint(HWND window)
       ShowStatusText("File path too long to open");
     }
     else
+    {
+      g_OpenQuietly = true;
       OpenGameFromCaller(g_CurrentGamePath, false);
+      g_OpenQuietly = false;
+    }
     g_command_line_game_failed = g_FrontEnd.RunState.Stopped != 0;
     int32_t option = CurrentControllerOption();
     const RunStateFlags& run = g_FrontEnd.RunState;
