@@ -599,6 +599,8 @@ public:
     }
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    // Esc or the close box: the dialog's default would destroy it under us.
+    g_signal_connect(chooser, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_widget_show_all(chooser);
     FitInWorkArea(chooser);
     if (!DialogDumpFile().empty())
@@ -645,6 +647,8 @@ public:
       gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), initial.c_str());
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    // Esc or the close box: the dialog's default would destroy it under us.
+    g_signal_connect(chooser, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_widget_show_all(chooser);
     FitInWorkArea(chooser);
     while (response == GTK_RESPONSE_NONE)
