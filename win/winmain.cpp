@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/sync.h"
@@ -323,7 +324,10 @@ void RestoreWindowRect()
 
 void SaveSettingsAtExit()
 {
+  // Every key in one rewrite of the file.
+  BeginProfileBatch();
   WriteConfigFile();
+  EndProfileBatch();
 }
 
 bool StartEmulationCore()

@@ -1,6 +1,7 @@
 #include "win/settings/sheet.h"
 
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "win/frontend.h"
 #include "win/settings/config.h"
@@ -132,9 +133,11 @@ void ApplyAllPages()
   ApplyFoldersPage();
   ApplyOtherPage();
   // What OK or Apply confirmed outlives a crash or a power cut: the file is
-  // written now (each key through a temporary copy renamed over it), not
-  // only at a clean exit.
+  // written now (through a temporary copy renamed over it, once for all its
+  // keys), not only at a clean exit.
+  BeginProfileBatch();
   WriteConfigFile();
+  EndProfileBatch();
 }
 
 void LoadDefaultsAllPages(HWND page)
