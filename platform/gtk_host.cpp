@@ -476,8 +476,13 @@ public:
     page_size_ = {0, 0};
     for (const DialogTemplate* page : sheet->templates)
     {
-      if (page)
-        GrowPages(MeasurePage(*page, column_limit_, width_limit_));
+      if (!page)
+        continue;
+      // The tables never change: each is measured once for the limits.
+      MeasuredPage& measured = measured_pages_[page];
+      if (measured.column_limit != column_limit_ || measured.width_limit != width_limit_)
+        measured = {column_limit_, width_limit_, MeasurePage(*page, column_limit_, width_limit_)};
+      GrowPages(measured.size);
     }
   }
 
@@ -524,6 +529,7 @@ public:
     if (!DialogDumpFile().empty())
     {
       dump_page_ = index;
+      dump_tries_ = 0;
       g_timeout_add(400, DumpShownPage, this);
     }
   }
@@ -1301,13 +1307,37 @@ private:
     SheetView* sheet = SheetViewOf(sheet_handle);
     if (!sheet || !host->notebook_ || sheet->current != host->dump_page_)
       return G_SOURCE_REMOVE;
-    std::string text = "page " + std::to_string(sheet->current) + "\n";
     std::vector<ControlView*> controls = sheet->pages[static_cast<size_t>(sheet->current)]->controls;
     controls.insert(controls.end(), sheet->frame->controls.begin(), sheet->frame->controls.end());
+    // The places are written once the sheet has its size and every control
+    // of the page is on the screen: on a busy machine GTK lays a page out
+    // later than this timer runs.
+    if (host->dump_tries_++ < 25 && !SheetSettled(host->shown_sheet_, controls))
+      return G_SOURCE_CONTINUE;
+    std::string text = "page " + std::to_string(sheet->current) + "\n";
     for (ControlView* c : controls)
       text += ControlLine(c);
     WriteDump(text);
     return G_SOURCE_REMOVE;
+  }
+
+  static bool SheetSettled(GtkWidget* sheet, const std::vector<ControlView*>& controls)
+  {
+    if (!sheet || !gtk_widget_get_mapped(sheet))
+      return false;
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(sheet, &minimum, nullptr);
+    if (gtk_widget_get_allocated_width(sheet) < minimum.width ||
+        gtk_widget_get_allocated_height(sheet) < minimum.height)
+      return false;
+    for (ControlView* c : controls)
+    {
+      auto* widget = static_cast<GtkWidget*>(c->widget);
+      if (widget && gtk_widget_get_visible(widget) &&
+          (!gtk_widget_get_mapped(widget) || gtk_widget_get_allocated_width(widget) <= 1))
+        return false;
+    }
+    return true;
   }
 
   // The open file chooser, once the file it proposes is selected: "chooser",
@@ -1767,7 +1797,15 @@ private:
   int column_limit_ = 0;
   int width_limit_ = 0;
   GtkRequisition page_size_{0, 0};
+  struct MeasuredPage
+  {
+    int column_limit = -1;
+    int width_limit = -1;
+    GtkRequisition size{0, 0};
+  };
+  std::map<const DialogTemplate*, MeasuredPage> measured_pages_;
   int dump_page_ = -1;
+  int dump_tries_ = 0;
   // The Open File chooser shown, for the dialog dump.
   struct ChooserDump
   {

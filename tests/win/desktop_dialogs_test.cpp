@@ -46,7 +46,7 @@ click() {
   sleep 0.5
 }
 new_window() {
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     w=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -v "^$main\$" | tail -1)
     [ -n "$w" ] && break
     sleep 0.1
@@ -55,16 +55,16 @@ new_window() {
   sleep 1
 }
 wait_dump() {
-  for i in $(seq 100); do [ -f dump.txt ] && break; sleep 0.1; done
+  for i in $(seq 300); do [ -f dump.txt ] && break; sleep 0.1; done
 }
 next_page() {
   rm -f dump.txt
   xdotool key ctrl+Next
-  for i in $(seq 50); do [ -f dump.txt ] && break; sleep 0.1; done
+  for i in $(seq 300); do [ -f dump.txt ] && break; sleep 0.1; done
   cp dump.txt "dump-$1.txt"
 }
 env SDL_AUDIODRIVER=dummy GSETTINGS_BACKEND=memory VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" $GAME \
-  --quit-after-seconds 40 \
+  --quit-after-seconds 150 \
   --dump-dialogs "$FOLDER/dump.txt" $EXTRA >out.txt 2>&1 &
 pid=$!
 main=$(xdotool search --sync --name "Velmorix KO'" | head -1)
@@ -72,14 +72,14 @@ xdotool windowfocus --sync "$main"
 sleep 0.5
 )";
 
-// Alt+F4 closes the program; one that does not end in ten seconds is
+// Alt+F4 closes the program; one that does not end in thirty seconds is
 // killed, so that a dialog left open fails the test instead of hanging it.
 const char* SCRIPT_TAIL = R"(
 sleep 0.5
 xdotool windowfocus "$main"
 sleep 0.3
 xdotool key alt+F4
-for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for i in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill $pid 2>/dev/null
 wait $pid
 )";
@@ -89,7 +89,7 @@ int RunScript(const std::string& folder, const std::string& body, const std::str
 {
   WriteText(folder + "/script.sh", std::string(SCRIPT_HEAD) + body + SCRIPT_TAIL);
   return Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME='" + game +
-               "' EXTRA='" + extra + "' timeout 60 " VELMOR_XVFB_SESSION " env -u LC_ALL -u " +
+               "' EXTRA='" + extra + "' timeout 200 " VELMOR_XVFB_SESSION " env -u LC_ALL -u " +
                "LC_MESSAGES LANG=" + lang + " sh script.sh >" + folder + "/script.txt 2>&1");
 }
 

@@ -102,6 +102,20 @@ dump_click() {
   xdotool mousemove "${pos%,*}" "${pos#*,}" click 1
 }
 title() { for i in $(seq 100); do xdotool getwindowname $main | grep -q "$1" && { note "  $1"; return; }; sleep 0.1; done; note "  missing: $1"; }
+# Until the main window is the only one of the program on the screen (a
+# dialog closed), and then until it has the keyboard, which the window
+# manager gives it back.
+focus_main() {
+  for i in $(seq 150); do
+    [ -z "$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -v "^$main\$")" ] && break
+    sleep 0.1
+  done
+  for i in $(seq 150); do
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && return
+    sleep 0.1
+  done
+}
 size() { xdotool getwindowgeometry --shell $main | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | tr '\n' 'x'; }
 # Until the window is (or, with "not", is no longer) as large as the screen.
 screen_size() {
@@ -131,21 +145,26 @@ seen "Option > Velmor Keys of change settings > Snes Input Device Changing > Sne
 click "Option > Volume Level"; seen "Option > Volume Level > Level 1"
 close_menus; check option-menu
 
+focus_main
 xdotool key alt; seen "File > Open ROM"
 xdotool key Down Down Right; seen "File > Recent Games > 1. demo.sfc"
 close_menus; check alt-menu
 
+focus_main
 xdotool key F10; seen "File > Open ROM"
 xdotool key Right; seen "Option > Show FPS"
 xdotool key Down Right; seen "Option > Adjust Window Size > 256x239"
 close_menus; check f10-menu
 
+focus_main
 xdotool key ctrl+o; dialog chooser
 xdotool key Escape; check open-rom-cancelled
 
+focus_main
 xdotool key ctrl+c; dialog "page 0"
 xdotool key Escape; check settings-cancelled
 
+focus_main
 xdotool key ctrl+c; dialog "page 0"
 xdotool key ctrl+Next; wait_dump "page 1"
 dump_click 1026; sleep 0.5
@@ -155,22 +174,29 @@ for i in $(seq 100); do grep -q "^BGLayering=1" velmor.ini 2>/dev/null && break;
 grep -q "^BGLayering=1" velmor.ini && note "  written" || note "  not written"
 check settings-ok
 
+focus_main
 xdotool keydown alt; sleep 0.2; xdotool key Return; sleep 0.2; xdotool keyup alt
 screen_size; check full-screen-enter-first
+focus_main
 xdotool keydown alt; sleep 0.2; xdotool key Return; sleep 0.2; xdotool keyup alt
 screen_size not; check window-enter-first
+focus_main
 xdotool keydown alt; sleep 0.2; xdotool keydown Return; sleep 0.2; xdotool keyup alt; sleep 0.2; xdotool keyup Return
 screen_size; check full-screen-alt-first
+focus_main
 xdotool keydown alt; sleep 0.2; xdotool keydown Return; sleep 0.2; xdotool keyup alt; sleep 0.2; xdotool keyup Return
 screen_size not; check window-alt-first
 
+focus_main
 wait_place "File @"; sleep 0.5
 click File; seen "File > Save Game Position"
 click "File > Save Game Position"; seen "File > Save Game Position > Slot #1"
 click "File > Save Game Position > Slot #1"; title "Slot #1 saved"
 check slot-saved
+focus_main
 xdotool key F1; title "Slot #1 loaded"
 check slot-loaded
+focus_main
 xdotool key F12; title "saved"
 check screenshot
 
