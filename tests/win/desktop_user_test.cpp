@@ -145,15 +145,25 @@ seen "Option > Velmor Keys of change settings > Snes Input Device Changing > Sne
 click "Option > Volume Level"; seen "Option > Volume Level > Level 1"
 close_menus; check option-menu
 
+# The pointer away from where the menus open: GTK selects the item under it.
+xdotool mousemove 5 760
 focus_main
 xdotool key alt; seen "File > Open ROM"
-xdotool key Down Down Right; seen "File > Recent Games > 1. demo.sfc"
+xdotool key --delay 250 Down Down Right; seen "File > Recent Games > 1. demo.sfc"
+xdotool key --delay 250 Left Down Right; seen "File > Save Game Position > Slot #1"
+# Its slots are all greyed (none has a file yet): Right would leave for the
+# next menu, and the submenu opens as its item is selected.
+xdotool key --delay 250 Left Down; seen "File > Load Game Position > Slot #1"
 close_menus; check alt-menu
 
 focus_main
 xdotool key F10; seen "File > Open ROM"
 xdotool key Right; seen "Option > Show FPS"
-xdotool key Down Right; seen "Option > Adjust Window Size > 256x239"
+xdotool key --delay 250 Down Right; seen "Option > Adjust Window Size > 256x239"
+xdotool key --delay 250 Left Down Down Down Down Right; seen "Option > Velmor Keys of change settings > HDMA emulation"
+xdotool key --delay 250 Down Down Down Down Down Down Down Right
+seen "Option > Velmor Keys of change settings > Snes Input Device Changing > Snes Joypad"
+xdotool key --delay 250 Left Left Down Right; seen "Option > Volume Level > Level 1"
 close_menus; check f10-menu
 
 focus_main
@@ -223,10 +233,15 @@ file-menu alive
 option-menu alive
   File > Open ROM
   File > Recent Games > 1. demo.sfc
+  File > Save Game Position > Slot #1
+  File > Load Game Position > Slot #1
 alt-menu alive
   File > Open ROM
   Option > Show FPS
   Option > Adjust Window Size > 256x239
+  Option > Velmor Keys of change settings > HDMA emulation
+  Option > Velmor Keys of change settings > Snes Input Device Changing > Snes Joypad
+  Option > Volume Level > Level 1
 f10-menu alive
   chooser
 open-rom-cancelled alive
