@@ -553,6 +553,7 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header)
     sheet->records.push_back(*header->phpage[i]);
     const DialogTemplate* t = FindDialogTemplate(header->phpage[i]->pszTemplate);
     sheet->captions.push_back(t && t->caption ? t->caption : "");
+    sheet->templates.push_back(t);
     help = help || (header->phpage[i]->dwFlags & PSP_HASHELP);
   }
   sheet->owned_pages.resize(header->nPages);

@@ -242,9 +242,10 @@ struct DialogView
 
 struct SheetView
 {
-  DialogView* frame;                 // its buttons are its controls
-  std::vector<DialogView*> pages;    // null until a page is first shown
-  std::vector<std::string> captions; // tab labels
+  DialogView* frame;                            // its buttons are its controls
+  std::vector<DialogView*> pages;               // null until a page is first shown
+  std::vector<std::string> captions;            // tab labels
+  std::vector<const DialogTemplate*> templates; // each page's table (null when it has none)
   int current = -1;
   int icon = 0;
 };

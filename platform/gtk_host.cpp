@@ -105,6 +105,7 @@ public:
     gtk_widget_set_no_show_all(bar_, TRUE);
     gtk_widget_set_size_request(bar_, -1, menu_bar_height_);
     g_signal_connect(bar_, "deactivate", G_CALLBACK(OnBarDeactivate), this);
+    g_signal_connect(bar_, "size-allocate", G_CALLBACK(OnBarAllocate), this);
     gtk_box_pack_start(GTK_BOX(box_), bar_, FALSE, FALSE, 0);
     area_ = gtk_drawing_area_new();
     gtk_widget_set_size_request(area_, 1, 1);
@@ -133,6 +134,9 @@ public:
     if (recheck_source_)
       g_source_remove(recheck_source_);
     recheck_source_ = 0;
+    if (places_source_)
+      g_source_remove(places_source_);
+    places_source_ = 0;
     if (window_)
       gtk_widget_destroy(window_);
     window_ = box_ = bar_ = area_ = nullptr;
@@ -182,29 +186,25 @@ public:
     gtk_window_resize(GTK_WINDOW(window_), w, h);
   }
 
+  // The bar follows the model by editing the widgets it has: items that
+  // stay keep their widgets (and an open pop-up stays open), new ones are
+  // inserted, and the ones that went are hidden at once and destroyed from
+  // the main loop.  The program rebuilds a pop-up (the recent games) while
+  // GTK is showing its parent, inside that parent's "show" handler: a
+  // shell destroyed there takes GTK down with it.
   void SetMenuBar(MenuObject* menu) override
   {
     if (!bar_)
       return;
     guard_++;
     items_.clear();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(bar_));
-    for (GList* c = children; c; c = c->next)
-      gtk_widget_destroy(GTK_WIDGET(c->data));
-    g_list_free(children);
+    SyncShell(GTK_MENU_SHELL(bar_), menu, true);
     if (menu)
-    {
-      BuildMenu(GTK_MENU_SHELL(bar_), menu, true);
-      // The bar is kept out of the window's show-all (it comes and goes with
-      // the menu); show-all on the bar itself is a no-op while that flag is
-      // set, so lift it while the new items are shown.
-      gtk_widget_set_no_show_all(bar_, FALSE);
-      gtk_widget_show_all(bar_);
-      gtk_widget_set_no_show_all(bar_, TRUE);
-    }
+      gtk_widget_show(bar_);
     else
       gtk_widget_hide(bar_);
     guard_--;
+    QueueMenuPlaces();
   }
 
   void MenuItemChanged(MenuObject* menu, int position) override
@@ -316,19 +316,34 @@ public:
       gdk_device_warp(pointer, gdk_window_get_screen(w), ox + at.x, oy + at.y);
   }
 
+  // GTK opens the menu bar from the keyboard only inside a key event (the
+  // pop-up's keyboard grab needs one), and the program decides on F10 and
+  // Alt after the event is over: a key press of F10 is given to GTK again,
+  // this time past the program's own key handler, so the bar's handler
+  // takes it as the user's F10.
   void ActivateMenuBar() override
   {
-    if (!bar_ || !gtk_widget_get_visible(bar_))
+    if (!bar_ || !gtk_widget_get_visible(bar_) || !window_ || !gtk_widget_get_window(window_))
       return;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(bar_));
-    if (items)
-    {
-      // Opening the first pop-up gives the menu the keyboard grab, so the
-      // arrow keys, Enter and Esc work in it as usual.
-      gtk_menu_shell_select_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data));
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar_), GTK_WIDGET(items->data), FALSE);
-    }
-    g_list_free(items);
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = GDK_KEY_F10;
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_F10, &keys, &n) &&
+        n > 0)
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    if (GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr)
+      gdk_event_set_device(event, keyboard);
+    menu_key_for_gtk_ = true;
+    gtk_main_do_event(event);
+    menu_key_for_gtk_ = false;
+    gdk_event_free(event);
   }
 
   void QueueDraw() override
@@ -420,8 +435,6 @@ public:
     {
       GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
       gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), 520);
-      gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), 560);
       gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scroller,
                                gtk_label_new(UiText(caption.c_str()).c_str()));
     }
@@ -437,8 +450,57 @@ public:
     sheet->frame->widget = dialog;
     notebook_ = notebook;
     shown_sheet_ = dialog;
+    FitSheetToPages(sheet);
     gtk_widget_show_all(dialog);
     dialog_guard_--;
+  }
+
+  // The sheet opens at the size of its largest page, so that every row of
+  // every page shows without scrolling, as far as the work area allows: the
+  // pages are measured from their tables before they exist, and a page too
+  // tall for the screen puts its groups in two columns.  A page built
+  // larger than it was measured (its combo boxes filled) grows the sheet.
+  void FitSheetToPages(SheetView* sheet)
+  {
+    GtkWidget* dialog = static_cast<GtkWidget*>(sheet->frame->widget);
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(dialog))); // measured, not yet on the screen
+    GtkRequisition frame, scroller;
+    gtk_widget_get_preferred_size(dialog, nullptr, &frame); // the tabs and buttons: its width is theirs
+    gtk_widget_get_preferred_size(gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), 0), nullptr, &scroller);
+    RECT area = WorkArea();
+    // Beside the sheet's own frame, room for a window manager's borders and
+    // title bar.
+    const int frame_height = frame.height - scroller.height + 40;
+    const int frame_width = 40;
+    column_limit_ = std::max(200, static_cast<int>(area.bottom - area.top) - frame_height);
+    width_limit_ = std::max(300, static_cast<int>(area.right - area.left) - frame_width);
+    page_size_ = {0, 0};
+    for (const DialogTemplate* page : sheet->templates)
+    {
+      if (!page)
+        continue;
+      // The tables never change: each is measured once for the limits.
+      MeasuredPage& measured = measured_pages_[page];
+      if (measured.column_limit != column_limit_ || measured.width_limit != width_limit_)
+        measured = {column_limit_, width_limit_, MeasurePage(*page, column_limit_, width_limit_)};
+      GrowPages(measured.size);
+    }
+  }
+
+  // The scrollers of every page show at least `content` (within the limits).
+  void GrowPages(GtkRequisition content)
+  {
+    page_size_.width = std::min(std::max(page_size_.width, content.width), width_limit_);
+    page_size_.height = std::min(std::max(page_size_.height, content.height), column_limit_);
+    int pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook_));
+    for (int i = 0; i < pages; i++)
+    {
+      // A scroller that never scrolls across takes its width from its page,
+      // not from its minimum content width.
+      GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), i);
+      gtk_widget_set_size_request(scroller, page_size_.width, -1);
+      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), page_size_.height);
+    }
   }
 
   void SheetPageBuilt(SheetView* sheet, int index) override
@@ -447,9 +509,13 @@ public:
       return;
     dialog_guard_++;
     GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
-    GtkWidget* content = BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)]);
+    GtkWidget* content =
+        BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)], column_limit_, width_limit_);
     gtk_container_add(GTK_CONTAINER(scroller), content);
     gtk_widget_show_all(scroller);
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(content, nullptr, &natural);
+    GrowPages(natural);
     dialog_guard_--;
   }
 
@@ -464,6 +530,7 @@ public:
     if (!DialogDumpFile().empty())
     {
       dump_page_ = index;
+      dump_tries_ = 0;
       g_timeout_add(400, DumpShownPage, this);
     }
   }
@@ -539,6 +606,8 @@ public:
     }
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    // Esc or the close box: the dialog's default would destroy it under us.
+    g_signal_connect(chooser, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_widget_show_all(chooser);
     FitInWorkArea(chooser);
     if (!DialogDumpFile().empty())
@@ -585,6 +654,8 @@ public:
       gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), initial.c_str());
     int response = GTK_RESPONSE_NONE;
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &response);
+    // Esc or the close box: the dialog's default would destroy it under us.
+    g_signal_connect(chooser, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_widget_show_all(chooser);
     FitInWorkArea(chooser);
     while (response == GTK_RESPONSE_NONE)
@@ -759,14 +830,28 @@ private:
 
   // A page or child dialog: its groups one below the other, each a frame
   // around a grid of its controls.
-  GtkWidget* BuildDialogWidgets(DialogView* dialog)
+  GtkWidget* BuildDialogWidgets(DialogView* dialog, int column_limit = 0, int width_limit = 0)
   {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 6);
-    std::vector<std::pair<std::string, GtkWidget*>> grids;
+    std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>> controls;
     for (ControlView* c : dialog->controls)
+      controls.push_back({c->source, MakeControl(c)});
+    return LayOutDialog(controls, column_limit, width_limit);
+  }
+
+  // The groups in order, each a frame around a grid of its controls (a bare
+  // grid for the controls of no group), stacked; when the stack is taller
+  // than `column_limit` (0: no limit) the groups go into two columns, split
+  // where the taller column is shortest.  A control keeps its own height in
+  // a row that something taller (the controller picture) makes higher.
+  static GtkWidget*
+  LayOutDialog(const std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>>& controls,
+               int column_limit, int width_limit)
+  {
+    std::vector<std::pair<std::string, GtkWidget*>> grids;
+    std::vector<GtkWidget*> blocks;
+    for (const auto& [t, widget] : controls)
     {
-      std::string group = c->source && c->source->group ? c->source->group : "";
+      std::string group = t && t->group ? t->group : "";
       GtkWidget* grid = nullptr;
       for (auto& [name, g] : grids)
       {
@@ -779,21 +864,122 @@ private:
         gtk_grid_set_row_spacing(GTK_GRID(grid), 2);
         gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
         gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
-        if (group.empty())
-          gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 0);
-        else
+        GtkWidget* block = grid;
+        if (!group.empty())
         {
-          GtkWidget* frame = gtk_frame_new(UiText(group.c_str()).c_str());
-          gtk_container_add(GTK_CONTAINER(frame), grid);
-          gtk_box_pack_start(GTK_BOX(box), frame, FALSE, FALSE, 0);
+          block = gtk_frame_new(UiText(group.c_str()).c_str());
+          gtk_container_add(GTK_CONTAINER(block), grid);
         }
+        blocks.push_back(block);
         grids.push_back({group, grid});
       }
-      const DialogControlTemplate* t = c->source;
-      gtk_grid_attach(GTK_GRID(grid), MakeControl(c), t ? t->column : 0, t ? t->row : 0, t ? t->span : 1, 1);
+      if (!t || t->kind != ControlKind::PICTURE)
+        gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
+      gtk_grid_attach(GTK_GRID(grid), widget, t ? t->column : 0, t ? t->row : 0, t ? t->span : 1, 1);
     }
-    return box;
+    std::vector<GtkRequisition> sizes;
+    int total = 0;
+    for (GtkWidget* block : blocks)
+    {
+      gtk_widget_show_all(block);
+      GtkRequisition natural;
+      gtk_widget_get_preferred_size(block, nullptr, &natural);
+      sizes.push_back(natural);
+      total += natural.height + BLOCK_SPACING;
+    }
+    size_t split = blocks.size();
+    if (column_limit > 0 && total > column_limit && blocks.size() > 1)
+    {
+      // Of the splits whose columns fit the width, the one whose taller
+      // column is shortest; when none fits, the narrowest.
+      int best_height = 0, best_width = 0;
+      bool best_fits = false;
+      for (size_t k = 1; k < blocks.size(); k++)
+      {
+        int heights[2] = {0, 0}, widths[2] = {0, 0};
+        for (size_t b = 0; b < blocks.size(); b++)
+        {
+          int side = b < k ? 0 : 1;
+          heights[side] += sizes[b].height + BLOCK_SPACING;
+          widths[side] = std::max(widths[side], sizes[b].width);
+        }
+        int height = std::max(heights[0], heights[1]), width = widths[0] + widths[1] + 2 * COLUMN_SPACING;
+        bool fits = width <= width_limit;
+        bool better = split == blocks.size() || (fits && !best_fits) ||
+                      (fits == best_fits && (fits ? height < best_height : width < best_width));
+        if (better)
+        {
+          split = k;
+          best_height = height;
+          best_width = width;
+          best_fits = fits;
+        }
+      }
+    }
+    GtkWidget* columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, COLUMN_SPACING);
+    gtk_container_set_border_width(GTK_CONTAINER(columns), COLUMN_SPACING / 2);
+    GtkWidget* column = nullptr;
+    for (size_t k = 0; k < blocks.size(); k++)
+    {
+      if (k == 0 || k == split)
+      {
+        column = gtk_box_new(GTK_ORIENTATION_VERTICAL, BLOCK_SPACING);
+        gtk_box_pack_start(GTK_BOX(columns), column, FALSE, FALSE, 0);
+      }
+      gtk_box_pack_start(GTK_BOX(column), blocks[k], FALSE, FALSE, 0);
+    }
+    return columns;
   }
+
+  // A stand-in for a control, from its table entry alone, to measure a page
+  // before the page exists (its combo boxes still empty).
+  static GtkWidget* StandInControl(const DialogControlTemplate& t)
+  {
+    std::string text = UiText(t.text ? t.text : "");
+    switch (t.kind)
+    {
+      case ControlKind::LABEL: return gtk_label_new(text.c_str());
+      case ControlKind::BUTTON: return gtk_button_new_with_label(text.c_str());
+      case ControlKind::CHECK: return gtk_check_button_new_with_label(text.c_str());
+      case ControlKind::RADIO: return gtk_radio_button_new_with_label(nullptr, text.c_str());
+      case ControlKind::COMBO: return gtk_combo_box_text_new();
+      case ControlKind::EDIT:
+      case ControlKind::READONLY_EDIT:
+      {
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), t.kind == ControlKind::EDIT ? 8 : 24);
+        return entry;
+      }
+      case ControlKind::PICTURE:
+      {
+        const IconImage* image = FindBitmap(t.picture);
+        GdkPixbuf* pixbuf = image ? Pixbuf(*image) : nullptr;
+        GtkWidget* widget = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : gtk_image_new();
+        if (pixbuf)
+          g_object_unref(pixbuf);
+        return widget;
+      }
+    }
+    return gtk_label_new("");
+  }
+
+  // The size a page's controls take, laid out as the page will be.
+  static GtkRequisition MeasurePage(const DialogTemplate& page, int column_limit, int width_limit)
+  {
+    GtkWidget* window = gtk_offscreen_window_new();
+    std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>> controls;
+    for (const DialogControlTemplate& t : page.controls)
+      controls.push_back({&t, StandInControl(t)});
+    gtk_container_add(GTK_CONTAINER(window), LayOutDialog(controls, column_limit, width_limit));
+    gtk_widget_show_all(window);
+    GtkRequisition minimum, natural;
+    gtk_widget_get_preferred_size(gtk_bin_get_child(GTK_BIN(window)), &minimum, &natural);
+    gtk_widget_destroy(window);
+    return natural;
+  }
+
+  static constexpr int BLOCK_SPACING = 6;
+  static constexpr int COLUMN_SPACING = 12;
 
   void SyncControl(ControlView* c)
   {
@@ -996,6 +1182,15 @@ private:
   static std::string PlacedLine(GtkWidget* widget, int id, ControlKind kind, const std::string& shown,
                                 bool checked)
   {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " " +
+           std::to_string(a.width) + "x" + std::to_string(a.height) + " @" + ScreenCentre(widget) + "\n";
+  }
+
+  // "x,y": the centre of a widget on the screen.
+  static std::string ScreenCentre(GtkWidget* widget)
+  {
     // The allocation is relative to the widget's GdkWindow unless the
     // widget has a window of its own.
     int ox = 0, oy = 0;
@@ -1008,8 +1203,7 @@ private:
       ox += a.x;
       oy += a.y;
     }
-    return DescribeControl(id, kind, shown, checked, gtk_widget_is_sensitive(widget)) + " @" +
-           std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2) + "\n";
+    return std::to_string(ox + a.width / 2) + "," + std::to_string(oy + a.height / 2);
   }
 
   // The control as its widget shows it; "" for one not shown.
@@ -1045,13 +1239,64 @@ private:
 
   static void WriteDump(const std::string& text)
   {
-    std::string path = DialogDumpFile();
+    WriteWhole(DialogDumpFile(), text);
+  }
+
+  // A reader never sees the file half written.
+  static void WriteWhole(const std::string& path, const std::string& text)
+  {
     if (std::FILE* f = std::fopen((path + ".tmp").c_str(), "w"))
     {
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
       std::rename((path + ".tmp").c_str(), path.c_str());
     }
+  }
+
+  // The menu places file: every menu item on the screen now, the bar's and
+  // those of the open pop-ups, as "File > Open ROM @x,y", written again a
+  // moment after the bar or a pop-up appears, moves or goes.
+  void QueueMenuPlaces()
+  {
+    if (MenuPlacesFile().empty() || places_source_)
+      return;
+    places_source_ = g_timeout_add(100, WriteMenuPlaces, this);
+  }
+
+  static gboolean WriteMenuPlaces(gpointer self)
+  {
+    auto* host = static_cast<DesktopHost*>(self);
+    host->places_source_ = 0;
+    std::string text;
+    if (host->bar_ && gtk_widget_get_mapped(host->bar_))
+      PlaceShell(GTK_MENU_SHELL(host->bar_), "", &text);
+    WriteWhole(MenuPlacesFile(), text);
+    return G_SOURCE_REMOVE;
+  }
+
+  static void PlaceShell(GtkMenuShell* shell, const std::string& path, std::string* text)
+  {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* node = children; node; node = node->next)
+    {
+      GtkWidget* widget = GTK_WIDGET(node->data);
+      auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "velmor-label"));
+      if (!label || !gtk_widget_get_mapped(widget))
+        continue;
+      std::string name = gtk_label_get_text(GTK_LABEL(label));
+      if (!path.empty())
+        name = path + " > " + name;
+      *text += name + " @" + ScreenCentre(widget) + "\n";
+      GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget));
+      if (sub && gtk_widget_get_mapped(sub))
+        PlaceShell(GTK_MENU_SHELL(sub), name, text);
+    }
+    g_list_free(children);
+  }
+
+  static void OnMenuMapped(GtkWidget*, gpointer self)
+  {
+    static_cast<DesktopHost*>(self)->QueueMenuPlaces();
   }
 
   // The shown page's controls as the widgets show them, with their screen
@@ -1063,13 +1308,37 @@ private:
     SheetView* sheet = SheetViewOf(sheet_handle);
     if (!sheet || !host->notebook_ || sheet->current != host->dump_page_)
       return G_SOURCE_REMOVE;
-    std::string text = "page " + std::to_string(sheet->current) + "\n";
     std::vector<ControlView*> controls = sheet->pages[static_cast<size_t>(sheet->current)]->controls;
     controls.insert(controls.end(), sheet->frame->controls.begin(), sheet->frame->controls.end());
+    // The places are written once the sheet has its size and every control
+    // of the page is on the screen: on a busy machine GTK lays a page out
+    // later than this timer runs.
+    if (host->dump_tries_++ < 25 && !SheetSettled(host->shown_sheet_, controls))
+      return G_SOURCE_CONTINUE;
+    std::string text = "page " + std::to_string(sheet->current) + "\n";
     for (ControlView* c : controls)
       text += ControlLine(c);
     WriteDump(text);
     return G_SOURCE_REMOVE;
+  }
+
+  static bool SheetSettled(GtkWidget* sheet, const std::vector<ControlView*>& controls)
+  {
+    if (!sheet || !gtk_widget_get_mapped(sheet))
+      return false;
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(sheet, &minimum, nullptr);
+    if (gtk_widget_get_allocated_width(sheet) < minimum.width ||
+        gtk_widget_get_allocated_height(sheet) < minimum.height)
+      return false;
+    for (ControlView* c : controls)
+    {
+      auto* widget = static_cast<GtkWidget*>(c->widget);
+      if (widget && gtk_widget_get_visible(widget) &&
+          (!gtk_widget_get_mapped(widget) || gtk_widget_get_allocated_width(widget) <= 1))
+        return false;
+    }
+    return true;
   }
 
   // The open file chooser, once the file it proposes is selected: "chooser",
@@ -1148,48 +1417,151 @@ private:
     g_object_unref(probe);
   }
 
-  void BuildMenu(GtkMenuShell* shell, MenuObject* menu, bool top)
+  // What a widget stands for: a separator, a pop-up (by its handle, which
+  // is never given to another menu), or a command (by its id, with or
+  // without a check box).
+  enum class ItemKind : int
   {
-    for (size_t i = 0; i < menu->items.size(); i++)
+    SEPARATOR = 1,
+    POPUP,
+    COMMAND,
+    CHECK_COMMAND,
+  };
+
+  static ItemKind KindOfItem(const MenuItem& item)
+  {
+    if (item.separator)
+      return ItemKind::SEPARATOR;
+    if (MenuObjectOf(item.popup))
+      return ItemKind::POPUP;
+    return item.checkable ? ItemKind::CHECK_COMMAND : ItemKind::COMMAND;
+  }
+
+  static bool Matches(GtkWidget* widget, const MenuItem& item)
+  {
+    auto kind = static_cast<ItemKind>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "velmor-kind")));
+    if (kind != KindOfItem(item))
+      return false;
+    if (kind == ItemKind::POPUP)
+      return g_object_get_data(G_OBJECT(widget), "velmor-popup") == static_cast<void*>(item.popup);
+    if (kind == ItemKind::SEPARATOR)
+      return true;
+    return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "velmor-id")) == item.id;
+  }
+
+  // The children of a shell that are still in use, in order.
+  static std::vector<GtkWidget*> LiveItems(GtkMenuShell* shell)
+  {
+    std::vector<GtkWidget*> live;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* c = children; c; c = c->next)
+    {
+      if (!g_object_get_data(G_OBJECT(c->data), "velmor-retired"))
+        live.push_back(GTK_WIDGET(c->data));
+    }
+    g_list_free(children);
+    return live;
+  }
+
+  static int PositionInShell(GtkMenuShell* shell, GtkWidget* widget)
+  {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    int position = g_list_index(children, widget);
+    g_list_free(children);
+    return position;
+  }
+
+  static gboolean DestroyRetired(gpointer widget)
+  {
+    gtk_widget_destroy(GTK_WIDGET(widget));
+    g_object_unref(widget);
+    return G_SOURCE_REMOVE;
+  }
+
+  // An item that left the model: out of sight now, gone once GTK is back in
+  // its main loop (it may be inside one of this menu's handlers).
+  static void Retire(GtkWidget* widget)
+  {
+    g_object_set_data(G_OBJECT(widget), "velmor-retired", GINT_TO_POINTER(1));
+    gtk_widget_hide(widget);
+    g_object_ref(widget);
+    g_idle_add(DestroyRetired, widget);
+  }
+
+  // Makes the items of `shell` those of `menu` (none for null).
+  void SyncShell(GtkMenuShell* shell, MenuObject* menu, bool top)
+  {
+    std::vector<GtkWidget*> live = LiveItems(shell);
+    size_t cursor = 0;
+    size_t count = menu ? menu->items.size() : 0;
+    for (size_t i = 0; i < count; i++)
     {
       const MenuItem& item = menu->items[i];
+      size_t found = cursor;
+      while (found < live.size() && !Matches(live[found], item))
+        found++;
       GtkWidget* widget;
-      if (item.separator)
-        widget = gtk_separator_menu_item_new();
+      if (found < live.size())
+      {
+        for (size_t k = cursor; k < found; k++)
+          Retire(live[k]);
+        widget = live[found];
+        cursor = found + 1;
+        if (!item.separator)
+          UpdateItem(widget, item);
+        if (MenuObject* popup = MenuObjectOf(item.popup))
+          SyncShell(GTK_MENU_SHELL(gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))), popup, false);
+      }
       else
       {
-        widget = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
-        if (item.radio)
-          gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), TRUE);
-        GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-        GtkWidget* label = gtk_label_new(nullptr);
-        gtk_widget_set_halign(label, GTK_ALIGN_START);
-        gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
-        GtkWidget* shortcut = gtk_label_new(nullptr);
-        gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
-        gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "dim-label");
-        gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
-        gtk_container_add(GTK_CONTAINER(widget), row);
-        g_object_set_data(G_OBJECT(widget), "velmor-label", label);
-        g_object_set_data(G_OBJECT(widget), "velmor-shortcut", shortcut);
-        UpdateItem(widget, item);
-        if (MenuObject* popup = MenuObjectOf(item.popup))
-        {
-          GtkWidget* sub = gtk_menu_new();
-          if (top)
-            g_signal_connect(sub, "show", G_CALLBACK(OnPopupShow), this);
-          BuildMenu(GTK_MENU_SHELL(sub), popup, false);
-          gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
-        }
-        else
-        {
-          g_object_set_data(G_OBJECT(widget), "velmor-id", GUINT_TO_POINTER(item.id));
-          g_signal_connect(widget, "activate", G_CALLBACK(OnItemActivate), this);
-        }
+        widget = NewItem(item, top);
+        int at = cursor < live.size() ? PositionInShell(shell, live[cursor]) : -1;
+        gtk_menu_shell_insert(shell, widget, at);
       }
       items_.insert({{menu, static_cast<int>(i)}, widget});
-      gtk_menu_shell_append(shell, widget);
     }
+    for (size_t k = cursor; k < live.size(); k++)
+      Retire(live[k]);
+  }
+
+  GtkWidget* NewItem(const MenuItem& item, bool top)
+  {
+    GtkWidget* widget;
+    ItemKind kind = KindOfItem(item);
+    if (kind == ItemKind::SEPARATOR)
+      widget = gtk_separator_menu_item_new();
+    else
+    {
+      widget = kind == ItemKind::CHECK_COMMAND ? gtk_check_menu_item_new() : gtk_menu_item_new();
+      GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+      GtkWidget* label = gtk_label_new(nullptr);
+      gtk_widget_set_halign(label, GTK_ALIGN_START);
+      gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+      GtkWidget* shortcut = gtk_label_new(nullptr);
+      gtk_widget_set_halign(shortcut, GTK_ALIGN_END);
+      gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "dim-label");
+      gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
+      gtk_container_add(GTK_CONTAINER(widget), row);
+      g_object_set_data(G_OBJECT(widget), "velmor-label", label);
+      g_object_set_data(G_OBJECT(widget), "velmor-shortcut", shortcut);
+      UpdateItem(widget, item);
+      if (MenuObject* popup = MenuObjectOf(item.popup))
+      {
+        GtkWidget* sub = gtk_menu_new();
+        if (top)
+          g_signal_connect(sub, "show", G_CALLBACK(OnPopupShow), this);
+        g_signal_connect(sub, "map", G_CALLBACK(OnMenuMapped), this);
+        g_signal_connect(sub, "unmap", G_CALLBACK(OnMenuMapped), this);
+        SyncShell(GTK_MENU_SHELL(sub), popup, false);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
+        g_object_set_data(G_OBJECT(widget), "velmor-popup", item.popup);
+      }
+      else
+        g_signal_connect(widget, "activate", G_CALLBACK(OnItemActivate), this);
+    }
+    g_object_set_data(G_OBJECT(widget), "velmor-kind", GINT_TO_POINTER(static_cast<int>(kind)));
+    gtk_widget_show_all(widget);
+    return widget;
   }
 
   static void UpdateItem(GtkWidget* widget, const MenuItem& item)
@@ -1204,7 +1576,12 @@ private:
       gtk_label_set_text(GTK_LABEL(shortcut), tab == std::string::npos ? "" : text.substr(tab + 1).c_str());
     }
     if (GTK_IS_CHECK_MENU_ITEM(widget))
+    {
+      gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), item.radio ? TRUE : FALSE);
       gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked ? TRUE : FALSE);
+    }
+    if (!item.popup)
+      g_object_set_data(G_OBJECT(widget), "velmor-id", GUINT_TO_POINTER(item.id));
     gtk_widget_set_sensitive(widget, item.grayed ? FALSE : TRUE);
   }
 
@@ -1234,8 +1611,10 @@ private:
     HostMenuLoop(false);
   }
 
-  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer)
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
   {
+    if (static_cast<DesktopHost*>(self)->menu_key_for_gtk_)
+      return FALSE;
     SetKeyToggled(VK_CAPITAL, (event->state & GDK_LOCK_MASK) != 0);
     int vk = VirtualKeyFromHostKey(event->hardware_keycode, event->keyval);
     if (vk)
@@ -1272,9 +1651,15 @@ private:
     return FALSE;
   }
 
+  static void OnBarAllocate(GtkWidget*, GdkRectangle*, gpointer self)
+  {
+    static_cast<DesktopHost*>(self)->QueueMenuPlaces();
+  }
+
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer self)
   {
     auto* host = static_cast<DesktopHost*>(self);
+    host->QueueMenuPlaces();
     if (!host->fullscreen_ && IsX11())
     {
       int x, y;
@@ -1408,7 +1793,20 @@ private:
   int dialog_guard_ = 0;
   GtkWidget* notebook_ = nullptr;
   GtkWidget* shown_sheet_ = nullptr;
+  // The open sheet's pages: the height beyond which a page takes two
+  // columns, the widest a page may be, and the size they all show.
+  int column_limit_ = 0;
+  int width_limit_ = 0;
+  GtkRequisition page_size_{0, 0};
+  struct MeasuredPage
+  {
+    int column_limit = -1;
+    int width_limit = -1;
+    GtkRequisition size{0, 0};
+  };
+  std::map<const DialogTemplate*, MeasuredPage> measured_pages_;
   int dump_page_ = -1;
+  int dump_tries_ = 0;
   // The Open File chooser shown, for the dialog dump.
   struct ChooserDump
   {
@@ -1420,6 +1818,8 @@ private:
   ChooserDump chooser_dump_;
   std::map<GtkWidget*, std::vector<std::string>> combo_items_;
   bool menu_loop_ = false;
+  bool menu_key_for_gtk_ = false; // the key event being handled is GTK's own
+  guint places_source_ = 0;
   bool fullscreen_ = false;
   bool cursor_hidden_ = false;
   guint recheck_source_ = 0;

@@ -431,6 +431,25 @@ std::string DescribeMenuModel(const MenuObject* menu, int depth)
   return text;
 }
 
+namespace
+{
+std::string& PlacesFile()
+{
+  static std::string path;
+  return path;
+}
+} // namespace
+
+void SetMenuPlacesFile(const std::string& path)
+{
+  PlacesFile() = path;
+}
+
+const std::string& MenuPlacesFile()
+{
+  return PlacesFile();
+}
+
 void ResetMenuModel()
 {
   T().menus.clear();

@@ -71,6 +71,11 @@ std::string DescribeMenuItem(const std::string& label, const std::string& shortc
                              bool checkable, bool radio, bool checked, bool grayed, int depth);
 std::string DescribeMenuModel(const MenuObject* menu, int depth = 0);
 
+// A file the host writes the screen places of the menu items shown into
+// (tests): "" for none.
+void SetMenuPlacesFile(const std::string& path);
+const std::string& MenuPlacesFile();
+
 // Layer side: the object behind a live handle (null otherwise), and the
 // search by command id through every sub-menu.
 MenuObject* MenuObjectOf(HMENU menu);

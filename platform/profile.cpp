@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -40,7 +41,37 @@ const char* EndingText(Ending e)
   }
 }
 
+// The files a batch has written so far, by name: their lines as they will
+// be written at the batch's end.
+struct Batch
+{
+  int depth = 0;
+  std::map<std::string, std::vector<Line>> files;
+};
+
+Batch& B()
+{
+  static Batch batch;
+  return batch;
+}
+
+bool ReadFileLines(const char* file, std::vector<Line>* lines);
+
 bool ReadLines(const char* file, std::vector<Line>* lines)
+{
+  if (B().depth > 0)
+  {
+    auto it = B().files.find(file);
+    if (it != B().files.end())
+    {
+      *lines = it->second;
+      return true;
+    }
+  }
+  return ReadFileLines(file, lines);
+}
+
+bool ReadFileLines(const char* file, std::vector<Line>* lines)
 {
   std::FILE* f = std::fopen(file, "rb");
   if (!f)
@@ -230,6 +261,59 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   return static_cast<DWORD>(n);
 }
 
+namespace
+{
+
+// The file's new text, through a new copy beside it that replaces it in one
+// step, so an interrupted write never leaves a truncated file behind; a
+// folder that takes no new file (while the file itself is writable) gets the
+// direct write.  A copy that was created but could not be written whole (a
+// full disk) keeps the old file: rewriting it in place would cut it short on
+// the same disk.
+bool CommitFile(const char* file, const std::vector<Line>& lines)
+{
+  std::string data;
+  for (const Line& line : lines)
+  {
+    data += line.text;
+    data += EndingText(line.ending);
+  }
+  if (access(file, F_OK) == 0 && access(file, W_OK) != 0)
+    return false;
+  std::string temporary = std::string(file) + ".new";
+  std::FILE* copy = std::fopen(temporary.c_str(), "wb");
+  if (!copy)
+    return (errno == EACCES || errno == EPERM) && WriteWhole(file, data);
+  bool ok = std::fwrite(data.data(), 1, data.size(), copy) == data.size();
+  // On the disk before the rename, so a crash never leaves an empty file.
+  ok = std::fflush(copy) == 0 && ok;
+  ok = ::fsync(fileno(copy)) == 0 && ok;
+  ok = std::fclose(copy) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), file) == 0)
+    return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+} // namespace
+
+void BeginProfileBatch()
+{
+  B().depth++;
+}
+
+bool EndProfileBatch()
+{
+  Batch& b = B();
+  if (b.depth == 0 || --b.depth > 0)
+    return true;
+  bool ok = true;
+  for (const auto& [file, lines] : b.files)
+    ok = CommitFile(file.c_str(), lines) && ok;
+  b.files.clear();
+  return ok;
+}
+
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file)
 {
   if (!section || !key || !value || !file)
@@ -268,32 +352,14 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     lines.push_back(Line{header, ending});
     lines.push_back(Line{entry, ending});
   }
-  std::string data;
-  for (const Line& line : lines)
+  if (B().depth > 0)
   {
-    data += line.text;
-    data += EndingText(line.ending);
-  }
-  // A new copy beside the file replaces it in one step, so an interrupted
-  // write never leaves a truncated file behind; a folder that takes no new
-  // file (while the file itself is writable) gets the direct write.  A copy
-  // that was created but could not be written whole (a full disk) keeps the
-  // old file: rewriting it in place would cut it short on the same disk.
-  if (access(file, F_OK) == 0 && access(file, W_OK) != 0)
-    return FALSE;
-  std::string temporary = std::string(file) + ".new";
-  std::FILE* copy = std::fopen(temporary.c_str(), "wb");
-  if (!copy)
-    return (errno == EACCES || errno == EPERM) && WriteWhole(file, data) ? TRUE : FALSE;
-  bool ok = std::fwrite(data.data(), 1, data.size(), copy) == data.size();
-  // On the disk before the rename, so a crash never leaves an empty file.
-  ok = std::fflush(copy) == 0 && ok;
-  ok = ::fsync(fileno(copy)) == 0 && ok;
-  ok = std::fclose(copy) == 0 && ok;
-  if (ok && std::rename(temporary.c_str(), file) == 0)
+    if (access(file, F_OK) == 0 && access(file, W_OK) != 0)
+      return FALSE;
+    B().files[file] = std::move(lines);
     return TRUE;
-  std::remove(temporary.c_str());
-  return FALSE;
+  }
+  return CommitFile(file, lines) ? TRUE : FALSE;
 }
 
 } // namespace plat

@@ -7,7 +7,8 @@
 // not name (comments, unknown keys, blank lines, order, line endings) stays
 // byte for byte; a written key replaces its line in place, a missing key goes
 // after the last non-blank line of its section, a missing section is
-// appended at the end.  Each write rewrites the file before it returns.
+// appended at the end.  Each write rewrites the file before it returns
+// (unless a batch holds it, below).
 namespace plat
 {
 
@@ -24,5 +25,13 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 // Creates the file when missing (never its folder).  FALSE when the file
 // cannot be written.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
+
+// The writes between the two go to their files once, at the end (each file
+// through one new copy renamed over it), instead of a rewrite per key; reads
+// in between see them.  A file written nowhere stays as it was if the
+// program stops before the end.  Batches nest; the outermost end writes, and
+// says whether every file was written.
+void BeginProfileBatch();
+bool EndProfileBatch();
 
 } // namespace plat

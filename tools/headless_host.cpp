@@ -33,6 +33,11 @@ struct HeadlessHost
   HeadlessOptions options;
   std::vector<uint8_t> screen; // main and sub screen, 478 rows of 1024 bytes each
   std::vector<uint8_t> depth;  // main and sub depth, 478 rows of 512 bytes each
+  // Buffers a test placed in the host's stead (null: the host's own).
+  uint8_t* placed_main = nullptr;
+  uint8_t* placed_sub = nullptr;
+  uint8_t* placed_main_depth = nullptr;
+  uint8_t* placed_sub_depth = nullptr;
   CapturedFrame frame;
   // The last presented picture as the renderer left it; converted to 24-bit
   // only when someone asks for it, so presenting costs one copy per row.
@@ -77,11 +82,11 @@ constexpr size_t DEPTH_BYTES = SCREEN_BUFFER_ROWS * DEPTH_PITCH;
 
 void PointRendererAtBuffers()
 {
-  g_Gfx.mainScreen = host.screen.data();
-  g_Gfx.subScreen = host.screen.data() + SCREEN_BYTES;
+  g_Gfx.mainScreen = host.placed_main ? host.placed_main : host.screen.data();
+  g_Gfx.subScreen = host.placed_sub ? host.placed_sub : host.screen.data() + SCREEN_BYTES;
   g_Gfx.linePitch = SCREEN_PITCH;
   g_Gfx.rowPitch = SCREEN_PITCH;
-  g_Gfx.subScreenOffset = static_cast<int32_t>(SCREEN_BYTES / 2);
+  g_Gfx.subScreenOffset = (g_Gfx.subScreen - g_Gfx.mainScreen) / 2;
 }
 
 const char* SplitBaseName(const char* path, std::string* folder)
@@ -572,8 +577,8 @@ bool AcceptSoundDeviceOpen(int, bool, int)
 bool SelectRenderTarget()
 {
   PointRendererAtBuffers();
-  g_Gfx.mainDepth = host.depth.data();
-  g_Gfx.subDepth = host.depth.data() + DEPTH_BYTES;
+  g_Gfx.mainDepth = host.placed_main_depth ? host.placed_main_depth : host.depth.data();
+  g_Gfx.subDepth = host.placed_sub_depth ? host.placed_sub_depth : host.depth.data() + DEPTH_BYTES;
   if (!g_Settings.RenderSixteenBit)
   {
     // 8-bit rendering: the sub screen lies in the second half of the first buffer.
@@ -582,6 +587,14 @@ bool SelectRenderTarget()
   }
   g_Gfx.rowPitchCopy = g_Gfx.rowPitch;
   return true;
+}
+
+void HeadlessPlaceScreens(uint8_t* main, uint8_t* sub, uint8_t* main_depth, uint8_t* sub_depth)
+{
+  host.placed_main = main;
+  host.placed_sub = sub;
+  host.placed_main_depth = main_depth;
+  host.placed_sub_depth = sub_depth;
 }
 
 bool PresentFrame(int width, int height, bool sixteen_bit)

@@ -66,6 +66,11 @@ bool ParsePadLine(const std::string& line, uint16_t* word);
 // numbers go to `keys` in the order named.
 bool ParseInputLine(const std::string& line, uint16_t* word, std::vector<uint8_t>* keys);
 
+// The buffers the renderer draws the next frames into, in place of the
+// host's own (16-bit rendering; screens of 478 rows of 1024 bytes, depth
+// buffers of 478 rows of 512 bytes); null for all four gives the host's back.
+void HeadlessPlaceScreens(uint8_t* main, uint8_t* sub, uint8_t* main_depth, uint8_t* sub_depth);
+
 const CapturedFrame& HeadlessLastFrame();
 // The last presented picture as the renderer left it: rows of width pixels,
 // 16-bit in the screen's layout (or 8-bit palette indices), back to back.

@@ -69,6 +69,7 @@ uint32_t g_joystick_count;
 uint8_t g_any_mapped_down;
 uint8_t g_mapped_key_held;
 uint8_t g_hold_pending[FUNCTION_KEY_SLOTS];
+uint8_t g_shortcut_keys[256]; // keyboard keys of a Ctrl or Alt shortcut, until released
 uint32_t g_read_counter;
 
 enum DetectClass : int
@@ -169,6 +170,12 @@ void ReadAxisSides(const WinmmJoystick& j, int axis, uint8_t* low, uint8_t* high
   *high = usable && position >= j.High[axis];
 }
 
+// Shift, Ctrl and Alt (either side): the keys a shortcut is held with.
+bool IsModifierKey(int vk)
+{
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || (vk >= 0xA0 && vk <= 0xA5);
+}
+
 } // namespace
 
 void SetInputDefaults()
@@ -207,6 +214,7 @@ void ResetInputState()
   g_joystick_count = 0;
   g_any_mapped_down = g_mapped_key_held = 0;
   std::memset(g_hold_pending, 0, sizeof(g_hold_pending));
+  std::memset(g_shortcut_keys, 0, sizeof(g_shortcut_keys));
   g_read_counter = 0;
   g_detect_phase = 0;
   std::memset(g_seen, 0, sizeof(g_seen));
@@ -344,6 +352,12 @@ void PollInputWinApi()
   BuildPadWordsAndScanMappedKeys(ReadKeyState);
 }
 
+void NoteShortcutKey(int vk)
+{
+  if (vk > 0 && vk < 256 && !IsModifierKey(vk))
+    g_shortcut_keys[vk] = 1;
+}
+
 void BuildPadWordsAndScanMappedKeys(bool (*read_key)(JoypadKeyCode))
 {
   for (int pad = 0; pad < PAD_COUNT; pad++)
@@ -363,10 +377,25 @@ void BuildPadWordsAndScanMappedKeys(bool (*read_key)(JoypadKeyCode))
     g_JoypadWords[pad] = word;
   }
   g_any_mapped_down = 0;
+  // While Ctrl or Alt is held the keys make shortcuts: no mapped function
+  // starts (one that is held down already stays held).
+  const bool chord = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
   for (int slot = 0; slot < FUNCTION_KEY_SLOTS; slot++)
   {
     const FunctionKeySlot& f = g_FunctionKeys[slot];
-    if (read_key(f.Key))
+    bool down = read_key(f.Key);
+    if (f.Key != 0 && !(f.Key & 0x8000))
+    {
+      uint8_t& shortcut = g_shortcut_keys[f.Key & 0xFF];
+      if (!down)
+        shortcut = 0;
+      else if (chord && !IsModifierKey(f.Key & 0xFF))
+        shortcut = 1;
+      down = down && !shortcut;
+    }
+    else if (down && chord)
+      g_mapped_key_held = 1;
+    if (down)
     {
       if (!g_any_mapped_down)
       {

@@ -95,6 +95,9 @@ void PollInputWinApi();
 // Steps shared by both pollers: the five pad words from the mappings, and
 // the mapped function keys, which post at most one command 112 per poll.
 void BuildPadWordsAndScanMappedKeys(bool (*read_key)(JoypadKeyCode));
+// A key pressed with Ctrl or Alt held belongs to that shortcut: it starts no
+// mapped function until it is released and pressed again.
+void NoteShortcutKey(int vk);
 void BuildTurboMasks();
 JoypadKeyCode DetectPressedControlWinApi();
 void ResetInputState();

@@ -28,6 +28,13 @@ using namespace plat;
 
 GameSpeedState g_GameSpeed;
 
+namespace
+{
+// Enter went down with Alt held: its release toggles full screen whether
+// Alt is still held then (WM_SYSKEYUP) or was let go first (WM_KEYUP).
+bool g_alt_enter_down;
+} // namespace
+
 // The movie keys are the mapped functions 22-25 in the order of MovieKey.
 static_assert(MAPPED_FN_MOVIE_PLAY - MAPPED_FN_MOVIE_RECORD == MOVIE_KEY_PLAY &&
               MAPPED_FN_MOVIE_RESUME_SAVE - MAPPED_FN_MOVIE_RECORD == MOVIE_KEY_RESUME_SAVE &&
@@ -226,12 +233,17 @@ void StepGameSpeed()
 void ResetKeys()
 {
   g_GameSpeed = GameSpeedState{};
+  g_alt_enter_down = false;
 }
 
 void OnKeyDown(HWND window, int vk)
 {
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (vk == VK_RETURN)
+    g_alt_enter_down = false;
+  if (ctrl)
+    NoteShortcutKey(vk);
   if (vk >= VK_F1 && vk < VK_F1 + 9)
   {
     if (MovieActive() || NoGame())
@@ -251,9 +263,28 @@ void OnKeyDown(HWND window, int vk)
     OnShiftKey(window, vk);
 }
 
+void OnSysKeyDown(HWND, int vk, LPARAM flags)
+{
+  NoteShortcutKey(vk);
+  if (vk == VK_RETURN && !(flags & (LPARAM{1} << 30)))
+    g_alt_enter_down = true;
+}
+
+void OnKeyUp(HWND, int vk)
+{
+  if (vk != VK_RETURN || !g_alt_enter_down)
+    return;
+  g_alt_enter_down = false;
+  if (!g_Movie.Playing)
+    ToggleFullscreen();
+}
+
 void OnSysKeyUp(HWND, int vk)
 {
-  if (vk == VK_RETURN && !g_Movie.Playing)
+  if (vk != VK_RETURN)
+    return;
+  g_alt_enter_down = false;
+  if (!g_Movie.Playing)
     ToggleFullscreen();
 }
 

@@ -11,6 +11,8 @@
 
 void ResetKeys();
 void OnKeyDown(plat::HWND window, int vk);
+void OnKeyUp(plat::HWND window, int vk);
+void OnSysKeyDown(plat::HWND window, int vk, plat::LPARAM flags);
 void OnSysKeyUp(plat::HWND window, int vk);
 void OnMappedFunction(plat::HWND window, plat::LPARAM function);
 

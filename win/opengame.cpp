@@ -30,6 +30,7 @@ using namespace plat;
 
 char g_CurrentGamePath[260];
 const char* g_CurrentGameBaseName = g_CurrentGamePath;
+bool g_OpenQuietly;
 
 namespace
 {
@@ -70,6 +71,12 @@ void ReportOpenFailure(uint32_t messages_before, const char* running_path)
   else
     std::snprintf(text, sizeof(text), "Cannot open %s", g_CurrentGamePath);
   std::fprintf(stderr, "velmor: %s\n", text);
+  // The title bar cuts a long reason short and drops it after a while: a
+  // game the user chose says why in a box of its own (first: the box takes
+  // the focus, and losing it clears the title).  The game of the command
+  // line does not wait for one (its failure ends the program).
+  if (!g_OpenQuietly && g_FrontEnd.MainWindow)
+    MessageBoxA(g_FrontEnd.MainWindow, text, "Velmor - Open ROM", MB_ICONERROR);
   ShowStatusText(text, nullptr, OPEN_FAILURE_TEXT_MS);
   std::snprintf(g_CurrentGamePath, sizeof(g_CurrentGamePath), "%s", running_path);
   g_CurrentGameBaseName = GetPathBaseName(g_CurrentGamePath);
@@ -112,6 +119,7 @@ void RecordOpenedGame()
 
 void ResetOpenGame()
 {
+  g_OpenQuietly = false;
   g_CurrentGamePath[0] = 0;
   g_running_game_path[0] = 0;
   g_CurrentGameBaseName = g_CurrentGamePath;

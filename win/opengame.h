@@ -10,6 +10,9 @@
 // and drops fill it before the call).
 extern char g_CurrentGamePath[260];
 extern const char* g_CurrentGameBaseName;
+// Set while the game of the command line opens: a failure says why in the
+// title bar and on standard error only, without a message box to wait for.
+extern bool g_OpenQuietly;
 
 bool OpenGameFile(const char* path);
 // Writes the running game's cheat file (".cht" in the save folder); a failed

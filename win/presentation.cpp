@@ -388,7 +388,7 @@ bool SelectRenderTarget()
       g_Gfx.subScreen = MainScreenBuffer() + 512 * 478;
     }
   }
-  g_Gfx.subScreenOffset = static_cast<int32_t>((g_Gfx.subScreen - g_Gfx.mainScreen) >> 1);
+  g_Gfx.subScreenOffset = (g_Gfx.subScreen - g_Gfx.mainScreen) >> 1;
   g_Gfx.linePixels = sixteen ? g_Gfx.rowPitch / 2 : g_Gfx.rowPitch;
   g_Gfx.twoRowPixels = 2 * g_Gfx.linePixels;
   return true;

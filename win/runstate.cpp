@@ -1,5 +1,6 @@
 #include "win/runstate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
+#include "common/render/screentext.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
 #include "common/states/freezefile.h"
@@ -191,6 +193,14 @@ void OnTimedEventTimerMessage()
   {
     ShowInfoMessage(g_run.status.text.c_str());
     g_run.status = TimedSlot{};
+    // A paused or frozen game draws no frame that would carry the text
+    // ("Pause on"): it goes onto the last picture, shown again.
+    const RunStateFlags& run = g_FrontEnd.RunState;
+    if ((run.Paused || run.Frozen) && !run.Stopped && !g_SpcPlayerActive)
+    {
+      DrawInfoMessage(g_Gfx.infoMessage);
+      RedrawCurrentFrame();
+    }
   }
   else if (!g_run.status.text.empty() || !g_run.exit_menu.text.empty() || !g_run.cursor.text.empty())
     OnTimedEventTimer();
@@ -239,8 +249,30 @@ void CancelTimedEvents()
   g_run.status = g_run.exit_menu = g_run.cursor = TimedSlot{};
 }
 
+namespace
+{
+
+// Full screen may have had the frames drawn straight into its surface, which
+// the switch to a window frees: the last frame is kept in the main picture
+// buffer, which the window shows it from (else it would show the frame of
+// the time before full screen).
+void KeepLastFrameOfSurface()
+{
+  if (!g_Presentation.DirectRendering || !g_Gfx.mainScreen || g_Gfx.mainScreen == MainScreenBuffer())
+    return;
+  const uint32_t pitch = g_Settings.RenderSixteenBit ? 1024 : 512;
+  const uint32_t bytes = std::min(pitch, g_Gfx.rowPitch);
+  for (uint32_t y = 0; y < SCREEN_BUFFER_ROWS; y++)
+    std::memcpy(MainScreenBuffer() + y * pitch, g_Gfx.mainScreen + static_cast<size_t>(y) * g_Gfx.rowPitch,
+                bytes);
+}
+
+} // namespace
+
 bool SwitchWindowFullscreen(bool to_window)
 {
+  if (to_window)
+    KeepLastFrameOfSurface();
   g_DisplayChangeBusy = 1;
   ChooseFullscreenModeIndex();
   HWND window = g_FrontEnd.MainWindow;

@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/sync.h"
@@ -96,7 +97,8 @@ constexpr const char* USAGE =
     "  --quit-after-frames N     closes the program once N frames were emulated\n"
     "  --quit-after-seconds S    closes the program after S seconds\n"
     "  --dump-frame FILE.ppm     writes the picture the window shows, at close\n"
-    "  --dump-menus FILE         writes the menu bar as the window shows it, at close\n"
+    "  --dump-menus FILE         writes the menu bar as the window shows it, at close, and\n"
+    "                            FILE.places: where each menu item shown is on the screen\n"
     "  --dump-dialogs FILE       writes the controls of each settings page as it is shown\n";
 
 // Returns false, after printing the usage, for an argument that starts with
@@ -106,6 +108,7 @@ bool ParseCommandLine()
 {
   g_CommandLine = CommandLineOptions{};
   g_command_line_game.clear();
+  plat::SetMenuPlacesFile("");
   const std::vector<std::string>& args = GetProgramArguments();
   for (size_t i = 1; i < args.size(); i++)
   {
@@ -118,7 +121,10 @@ bool ParseCommandLine()
     else if (a == "--dump-frame" && has_value)
       g_CommandLine.DumpFrame = args[++i].c_str();
     else if (a == "--dump-menus" && has_value)
+    {
       g_CommandLine.DumpMenus = args[++i].c_str();
+      plat::SetMenuPlacesFile(args[i] + ".places");
+    }
     else if (a == "--dump-dialogs" && has_value)
       plat::SetDialogDumpFile(args[++i]);
     else if (a.rfind("--", 0) == 0)
@@ -248,7 +254,11 @@ void OnFirstPaint(HWND window)
       ShowStatusText("File path too long to open");
     }
     else
+    {
+      g_OpenQuietly = true;
       OpenGameFromCaller(g_CurrentGamePath, false);
+      g_OpenQuietly = false;
+    }
     g_command_line_game_failed = g_FrontEnd.RunState.Stopped != 0;
     int32_t option = CurrentControllerOption();
     const RunStateFlags& run = g_FrontEnd.RunState;
@@ -314,7 +324,10 @@ void RestoreWindowRect()
 
 void SaveSettingsAtExit()
 {
+  // Every key in one rewrite of the file.
+  BeginProfileBatch();
   WriteConfigFile();
+  EndProfileBatch();
 }
 
 bool StartEmulationCore()
@@ -324,7 +337,7 @@ bool StartEmulationCore()
   g_Gfx.linePitch = g_Gfx.rowPitch = 1024;
   g_Gfx.mainScreen = MainScreenBuffer();
   g_Gfx.subScreen = SubScreenBuffer();
-  g_Gfx.subScreenOffset = static_cast<int32_t>((g_Gfx.subScreen - g_Gfx.mainScreen) / 2);
+  g_Gfx.subScreenOffset = (g_Gfx.subScreen - g_Gfx.mainScreen) / 2;
   SetupDisplayPixelFormat();
   if (!InitPictureRenderer())
     return false;
@@ -517,6 +530,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return DefWindowProcA(window, message, wParam, lParam);
 
     case WM_KEYDOWN: OnKeyDown(window, static_cast<int>(wParam)); return 0;
+    case WM_KEYUP: OnKeyUp(window, static_cast<int>(wParam)); return 0;
+    case WM_SYSKEYDOWN:
+      OnSysKeyDown(window, static_cast<int>(wParam), lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SYSKEYUP:
       OnSysKeyUp(window, static_cast<int>(wParam));
       return DefWindowProcA(window, message, wParam, lParam);

@@ -32,15 +32,15 @@ constexpr uint32_t COLOUR_TABLE_ENTRIES = 65536;
 // temporaries.
 char info_message_text[INFO_MESSAGE_CAPACITY];
 
-intptr_t Distance(const void* to, const void* from)
+ptrdiff_t Distance(const void* to, const void* from)
 {
-  return static_cast<intptr_t>(reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from));
+  return static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from));
 }
 
 void ComputeBufferOffsets()
 {
-  g_Gfx.subScreenOffset = static_cast<int32_t>(Distance(g_Gfx.subScreen, g_Gfx.mainScreen) / 2);
-  g_Gfx.subDepthOffset = static_cast<int32_t>(Distance(g_Gfx.subDepth, g_Gfx.mainDepth));
+  g_Gfx.subScreenOffset = Distance(g_Gfx.subScreen, g_Gfx.mainScreen) / 2;
+  g_Gfx.subDepthOffset = Distance(g_Gfx.subDepth, g_Gfx.mainDepth);
 }
 
 void FreeColourMathTables()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/render/clipwin.h"
@@ -28,7 +29,7 @@ struct GraphicsState
   uint8_t* mainDepth;
   uint8_t* subDepth;
   uint32_t linePitch;         // bytes between two drawn lines (two rows while interlaced)
-  int32_t subScreenOffset;    // (subScreen - mainScreen) / 2, in 16-bit pixels
+  ptrdiff_t subScreenOffset;  // (subScreen - mainScreen) / 2, in 16-bit pixels, at any distance
   uint16_t* doublingTable;    // per channel min(2c, max), indexed by a pixel
   uint16_t* topBitClearTable; // per channel c - top bit where set, else 0
   uint32_t rowPitch;          // bytes of one row of the output surface
@@ -40,8 +41,8 @@ struct GraphicsState
   uint8_t* drawScreen;
   uint8_t* drawDepth;
   uint16_t* drawPalette;
-  int32_t subDepthOffset; // subDepth - mainDepth, bytes
-  uint8_t depthTest;      // a pixel is drawn only where the depth byte is below this
+  ptrdiff_t subDepthOffset; // subDepth - mainDepth, bytes
+  uint8_t depthTest;        // a pixel is drawn only where the depth byte is below this
   uint8_t depthWrite;
   uint32_t fixedColour; // $2132 as a screen pixel, brightness applied
   const char* infoMessage;

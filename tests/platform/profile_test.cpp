@@ -99,6 +99,30 @@ TEST(ProfileTest, KeepsWindowsLineEndingsAndCreatesMissingFiles)
   EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", (folder + "/no/such/folder.ini").c_str()));
 }
 
+// Writes inside a batch change nothing on the disk until its end, where each
+// file is written once, with every key; reads in between see the writes.
+TEST(ProfileTest, ABatchWritesEachFileOnceAtItsEnd)
+{
+  std::string folder = TempFolder();
+  std::string file = folder + "/batch.ini", fresh = folder + "/fresh.ini";
+  const std::string old_text = "; kept\n[a]\nx=1\n";
+  WriteText(file, old_text);
+  BeginProfileBatch();
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "x", "2", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("b", "y", "3", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "v", fresh.c_str()));
+  BeginProfileBatch(); // nested: only the outermost end writes
+  ASSERT_TRUE(WritePrivateProfileStringA("a", "z", "4", file.c_str()));
+  EXPECT_TRUE(EndProfileBatch());
+  EXPECT_EQ(ReadText(file), old_text);
+  EXPECT_EQ(std::fopen(fresh.c_str(), "rb"), nullptr);
+  EXPECT_EQ(GetPrivateProfileIntA("a", "x", 0, file.c_str()), 2u);
+  EXPECT_TRUE(EndProfileBatch());
+  EXPECT_EQ(ReadText(file), "; kept\n[a]\nx=2\nz=4\n[b]\ny=3\n");
+  EXPECT_EQ(ReadText(fresh), "[s]\nk=v\n");
+  EXPECT_EQ(std::fopen((file + ".new").c_str(), "rb"), nullptr);
+}
+
 // A disk that fills up while the file is written: the new copy cannot be
 // written whole, and the old file must stay as it was rather than be
 // rewritten in place, where the same full disk would cut it short.  The

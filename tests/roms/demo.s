@@ -675,5 +675,7 @@ SoundProgram:
     .byte $C3, $77, $77, $77, $77, $88, $88, $88, $88
 SOUND_PROGRAM_SIZE = * - SoundProgram
 
-CARTRIDGE_HEADER "VELMOR DEMO"
+; 128 KB, the smallest size class a header names (1 Mbit): the program and
+; its data in the first bank, zeros after it.
+CARTRIDGE_HEADER "VELMOR DEMO", , , , $07
 CARTRIDGE_VECTORS Reset, Nmi, Irq

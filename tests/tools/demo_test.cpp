@@ -9,6 +9,7 @@
 
 #include "common/cart/memmap.h"
 #include "tests/support/machine.h"
+#include "tools/headless_host.h"
 
 // The game-like demo fixture (tests/roms/demo.s) run whole: pad scripts move
 // the player, and the work RAM, the picture and the sound are compared with
@@ -230,6 +231,21 @@ int Word(const std::vector<uint8_t>& wram, size_t address)
 }
 
 // ---------------------------------------------------------------------------
+
+// The ROM-information line the demo shows as it opens names its size class
+// (a 32 KB size code reads "Corrupt") and a good checksum.
+TEST(DemoTest, ItsHeaderDeclaresTheSizeOfTheImage)
+{
+  ASSERT_TRUE(HeadlessStart());
+  ASSERT_TRUE(HeadlessLoadCartridge(FixturePath("demo.sfc").c_str())) << HeadlessLastMessage();
+  std::string line;
+  for (const std::string& message : HeadlessMessages())
+    if (message.rfind("\"VELMOR DEMO\"", 0) == 0)
+      line = message;
+  EXPECT_NE(line.find("[checksum ok] LoROM, 1Mbits, Type: ROM only"), std::string::npos) << line;
+  EXPECT_EQ(line.find("Corrupt"), std::string::npos) << line;
+  EXPECT_EQ(g_Memory.LoadedRomSize, 0x20000u);
+}
 
 TEST(DemoTest, ThePadMovesThePlayerAndThePictureFollowsTheGame)
 {

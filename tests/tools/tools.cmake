@@ -4,7 +4,7 @@ target_sources(tools-tests PRIVATE
   tests/tools/filter_option_test.cpp
   tests/tools/velmor_run_test.cpp
 )
-velmor_add_fixture_rom(demo)
+velmor_add_fixture_rom(demo CONFIG lorom_1mbit.cfg)
 # The demo is also run in the windowed program when it is built.
 if(VELMOR_BUILD_FRONTEND)
   target_compile_definitions(tools-tests PRIVATE VELMOR_PATH="$<TARGET_FILE:velmor>"

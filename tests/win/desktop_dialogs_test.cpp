@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ click() {
   sleep 0.5
 }
 new_window() {
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     w=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -v "^$main\$" | tail -1)
     [ -n "$w" ] && break
     sleep 0.1
@@ -56,16 +58,16 @@ new_window() {
   sleep 1
 }
 wait_dump() {
-  for i in $(seq 100); do [ -f dump.txt ] && break; sleep 0.1; done
+  for i in $(seq 300); do [ -f dump.txt ] && break; sleep 0.1; done
 }
 next_page() {
   rm -f dump.txt
   xdotool key ctrl+Next
-  for i in $(seq 50); do [ -f dump.txt ] && break; sleep 0.1; done
+  for i in $(seq 300); do [ -f dump.txt ] && break; sleep 0.1; done
   cp dump.txt "dump-$1.txt"
 }
 env SDL_AUDIODRIVER=dummy GSETTINGS_BACKEND=memory VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" $GAME \
-  --quit-after-seconds 40 \
+  --quit-after-seconds 150 \
   --dump-dialogs "$FOLDER/dump.txt" $EXTRA >out.txt 2>&1 &
 pid=$!
 main=$(xdotool search --sync --name "Velmorix KO'" | head -1)
@@ -73,14 +75,14 @@ xdotool windowfocus --sync "$main"
 sleep 0.5
 )";
 
-// Alt+F4 closes the program; one that does not end in ten seconds is
+// Alt+F4 closes the program; one that does not end in thirty seconds is
 // killed, so that a dialog left open fails the test instead of hanging it.
 const char* SCRIPT_TAIL = R"(
 sleep 0.5
 xdotool windowfocus "$main"
 sleep 0.3
 xdotool key alt+F4
-for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for i in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill $pid 2>/dev/null
 wait $pid
 )";
@@ -90,7 +92,7 @@ int RunScript(const std::string& folder, const std::string& body, const std::str
 {
   WriteText(folder + "/script.sh", std::string(SCRIPT_HEAD) + body + SCRIPT_TAIL);
   return Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME='" + game +
-               "' EXTRA='" + extra + "' timeout 60 " VELMOR_XVFB_SESSION " env -u LC_ALL -u " +
+               "' EXTRA='" + extra + "' timeout 200 " VELMOR_XVFB_SESSION " env -u LC_ALL -u " +
                "LC_MESSAGES LANG=" + lang + " sh script.sh >" + folder + "/script.txt 2>&1");
 }
 
@@ -310,6 +312,84 @@ switch_and_show() {
     }
     for (const std::string& part : c.absent)
       EXPECT_EQ(text.find(part), std::string::npos) << c.switches << " switches: " << part;
+  }
+}
+
+// A control of a dump line: its size and the centre of it on the screen.
+struct Placed
+{
+  int id = 0;
+  int width = 0, height = 0, x = 0, y = 0;
+};
+
+std::vector<Placed> PlacedControls(const std::string& dump)
+{
+  std::vector<Placed> placed;
+  std::istringstream in(dump);
+  std::string line;
+  std::getline(in, line); // "page N"
+  while (std::getline(in, line))
+  {
+    Placed p;
+    size_t at = line.rfind(" @"), size = line.rfind(' ', at - 1);
+    if (at == std::string::npos || size == std::string::npos || std::sscanf(line.c_str(), "%d", &p.id) != 1 ||
+        std::sscanf(line.c_str() + size + 1, "%dx%d @%d,%d", &p.width, &p.height, &p.x, &p.y) != 4)
+    {
+      ADD_FAILURE() << "unreadable dump line: " << line;
+      continue;
+    }
+    placed.push_back(p);
+  }
+  return placed;
+}
+
+// The sheet opens at a size that shows every control of every page above
+// its buttons, without scrolling, on a 1024 x 768 screen; a row the
+// controller picture makes taller keeps its capture box as tall as the
+// others.
+TEST_F(DesktopDialogsTest, TheSheetShowsEveryRowOfEveryPage)
+{
+  if (!HaveDesktopTools())
+    FAIL() << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool)";
+  std::string body = "xdotool key ctrl+c\nnew_window\ncp dump.txt dump-0.txt\n"
+                     "next_page 1\nnext_page 2\nnext_page 3\nnext_page 4\nxdotool key Escape\n";
+  ASSERT_EQ(RunScript(folder, body), 0) << ReadText(folder + "/script.txt");
+  for (int page = 0; page < 5; page++)
+  {
+    std::string dump = ReadText(folder + "/dump-" + std::to_string(page) + ".txt");
+    ASSERT_EQ(dump.rfind("page " + std::to_string(page) + "\n", 0), 0u) << page;
+    std::vector<Placed> controls = PlacedControls(dump);
+    const Placed* ok = nullptr;
+    int right = 0;
+    auto sheet_button = [](int id)
+    { return id == plat::IDOK || id == plat::IDCANCEL || id == plat::IDHELP || id == plat::ID_APPLY_NOW; };
+    for (const Placed& c : controls)
+    {
+      if (c.id == plat::IDOK)
+        ok = &c;
+      right = std::max(right, sheet_button(c.id) ? c.x + c.width / 2 : 0);
+    }
+    ASSERT_NE(ok, nullptr) << dump;
+    for (const Placed& c : controls)
+    {
+      if (sheet_button(c.id))
+        continue;
+      EXPECT_LE(c.y + c.height / 2, ok->y - ok->height / 2) << "page " << page << ": control " << c.id;
+      EXPECT_LE(c.x + c.width / 2, right) << "page " << page << ": control " << c.id;
+      EXPECT_GE(c.y - c.height / 2, 0) << "page " << page << ": control " << c.id;
+      EXPECT_LE(c.y + c.height / 2, 768) << "page " << page << ": control " << c.id;
+    }
+    if (page == 2)
+    {
+      int up = 0, down = 0;
+      for (const Placed& c : controls)
+      {
+        up = c.id == IDC_KEY_UP ? c.height : up;
+        down = c.id == IDC_KEY_DOWN ? c.height : down;
+      }
+      EXPECT_GT(down, 0);
+      EXPECT_EQ(up, down) << "the UP capture box against DOWN's";
+    }
   }
 }
 

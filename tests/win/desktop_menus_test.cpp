@@ -83,4 +83,69 @@ TEST_F(DesktopMenusTest, TheWindowShowsTheMenusInTheSystemsLanguage)
   }
 }
 
+// Opening a menu while the recent games are listed: the program rebuilds
+// that pop-up as the menu opens, inside GTK's showing of its parent, which
+// must survive it.  Each way in (a click on each title, F10, Alt alone)
+// opens its pop-up and leaves the program running; it closes by itself.
+const char* OPEN_MENUS_SCRIPT = R"SH(#!/bin/sh
+cd "$FOLDER"
+env SDL_AUDIODRIVER=dummy VELMOR_SETTINGS_FOLDER="$FOLDER" "$VELMOR" "$GAME" --quit-after-seconds 40 \
+  --dump-menus "$FOLDER/menus.txt" >out.txt 2>&1 &
+pid=$!
+main=$(xdotool search --sync --name "Velmorix KO'" | head -1)
+for i in $(seq 100); do
+  xdotool windowfocus "$main" 2>/dev/null
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && break
+  sleep 0.1
+done
+# until LINE begins a line of the places file (or, with "gone", none does)
+wait_for() {
+  for i in $(seq 100); do
+    kill -0 $pid 2>/dev/null || return
+    if grep -q "^$1" menus.txt.places 2>/dev/null; then [ -z "$2" ] && return; else [ -n "$2" ] && return; fi
+    sleep 0.1
+  done
+}
+centre() { grep "^$1 @" menus.txt.places | head -1 | sed 's/.*@//; s/,/ /'; }
+# step NAME PATTERN ACTION...: the pop-up PATTERN shows after ACTION
+step() {
+  name=$1; shown=$2; shift 2
+  "$@"
+  wait_for "$shown"
+  if grep -q "^$shown" menus.txt.places 2>/dev/null; then popup=shown; else popup=none; fi
+  kill -0 $pid 2>/dev/null && state=alive || state=dead
+  echo "$name $popup $state" >>steps.txt
+  xdotool key Escape
+  wait_for "[^>]* > " gone
+}
+wait_for "Option @"
+sleep 1
+step click-file "File > Open ROM" xdotool mousemove $(centre File) click 1
+step click-option "Option > Show FPS" xdotool mousemove $(centre Option) click 1
+step f10 "File > Open ROM" xdotool key F10
+step alt "File > Open ROM" xdotool key alt
+kill -0 $pid 2>/dev/null && xdotool key alt+F4
+wait $pid
+echo "exit $?" >>steps.txt
+)SH";
+
+TEST_F(DesktopMenusTest, EveryWayIntoTheMenusKeepsTheProgramRunning)
+{
+  ASSERT_EQ(Shell("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"), 0)
+      << "Xvfb or xdotool is missing (Debian packages xvfb, xdotool, installed by tools/install-deps)";
+  // An earlier run left its game in the recent list, as a user's first run
+  // of the day finds it.
+  std::string game = folder + "/game.sfc";
+  WriteText(game, ReadText(FixturePath("demo.sfc")));
+  WriteText(Ini(), "[option]\nRevID=69\n[gui]\nRecentROMFileName1=" + game + "\n");
+  WriteText(folder + "/script.sh", OPEN_MENUS_SCRIPT);
+  ASSERT_EQ(Shell("cd " + folder + " && FOLDER=" + folder + " VELMOR=" + VELMOR_PATH + " GAME=" + game +
+                  " timeout 90 " VELMOR_XVFB_SESSION " sh script.sh >script.txt 2>&1"),
+            0)
+      << ReadText(folder + "/script.txt");
+  EXPECT_EQ(ReadText(folder + "/steps.txt"),
+            "click-file shown alive\nclick-option shown alive\nf10 shown alive\nalt shown alive\nexit 0\n")
+      << ReadText(folder + "/out.txt");
+}
+
 } // namespace

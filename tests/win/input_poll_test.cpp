@@ -64,6 +64,47 @@ TEST_F(InputPollTest, MappedKeysPostOncePerPressAndTurboHoldAlsoOnRelease)
   EXPECT_EQ(Poll(), V{});
 }
 
+// A key pressed as part of a Ctrl or Alt shortcut (Ctrl+M mutes) does only
+// that: its mapped function (here the movie key on M) starts only once the
+// key was released and pressed again, also when Ctrl goes up first.  With
+// Shift the function still starts.
+TEST_F(InputPollTest, AShortcutsKeyStartsNoMappedFunctionUntilPressedAgain)
+{
+  using V = std::vector<LPARAM>;
+  struct Case
+  {
+    const char* name;
+    int modifier;
+    bool noted; // the window took the key as a shortcut (its WM_KEYDOWN came with Ctrl)
+    V with_modifier;
+  } cases[] = {
+      {"Ctrl held at the poll", VK_CONTROL, false, V{}},
+      {"Alt held at the poll", VK_MENU, false, V{}},
+      {"Ctrl already up at the poll", VK_CONTROL, true, V{}},
+      {"Shift", VK_SHIFT, false, V{22}},
+  };
+  for (const Case& c : cases)
+  {
+    ResetInputState();
+    ReleaseAllKeys();
+    g_FunctionKeys[0] = {'M', 22};
+    SetKeyDown(c.modifier, true);
+    SetKeyDown('M', true);
+    if (c.noted)
+    {
+      NoteShortcutKey('M');
+      SetKeyDown(c.modifier, false);
+    }
+    EXPECT_EQ(Poll(), c.with_modifier) << c.name;
+    SetKeyDown(c.modifier, false);
+    EXPECT_EQ(Poll(), V{}) << c.name << ": the key is still held";
+    SetKeyDown('M', false);
+    EXPECT_EQ(Poll(), V{}) << c.name;
+    SetKeyDown('M', true);
+    EXPECT_EQ(Poll(), V{22}) << c.name << ": pressed again";
+  }
+}
+
 int g_polls;
 void CountPoll()
 {

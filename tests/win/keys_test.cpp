@@ -596,6 +596,53 @@ TEST_F(KeyTest, MaximisingSwitchesToFullScreenAndActivationFreezes)
   EXPECT_EQ(frozen_active, 0);
 }
 
+// Alt+Enter switches to full screen and back whichever of the two keys is
+// released first; an Enter pressed without Alt and a lone Alt do not.
+TEST_F(KeyTest, AltEnterTogglesFullScreenWhicheverKeyIsReleasedFirst)
+{
+  struct Key
+  {
+    int vk;
+    bool down;
+    bool alt; // Alt held as the key event came
+  };
+  struct Case
+  {
+    const char* name;
+    std::vector<Key> keys;
+    bool toggles;
+  } cases[] = {
+      {"Enter released first",
+       {{VK_MENU, true, false}, {VK_RETURN, true, true}, {VK_RETURN, false, true}, {VK_MENU, false, true}},
+       true},
+      {"Alt released first",
+       {{VK_MENU, true, false}, {VK_RETURN, true, true}, {VK_MENU, false, true}, {VK_RETURN, false, false}},
+       true},
+      {"Enter alone", {{VK_RETURN, true, false}, {VK_RETURN, false, false}}, false},
+      {"Alt pressed after Enter went down, released first",
+       {{VK_RETURN, true, false}, {VK_MENU, true, false}, {VK_MENU, false, true}, {VK_RETURN, false, false}},
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    auto press = [&c]
+    {
+      return Do(
+          [&c]
+          {
+            for (const Key& k : c.keys)
+              HostVirtualKey(k.vk, k.down, k.alt);
+          });
+    };
+    bool first = false, second = true;
+    WriteText(Ini(), "[option]\nRevID=69\n");
+    Run({game}, {WaitMs(50), press(), WaitMs(50), Do([&] { first = !g_DirectX.Windowed; }), press(),
+                 WaitMs(50), Do([&] { second = !g_DirectX.Windowed; })});
+    EXPECT_EQ(first, c.toggles) << c.name;
+    EXPECT_FALSE(second) << c.name; // and back, or never left
+  }
+}
+
 // A window manager maximises after the fact (the maximise button, a double
 // click on the title): the layer undoes it and hands the program the
 // maximise command, which switches a running game to full screen and does

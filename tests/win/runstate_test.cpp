@@ -7,6 +7,8 @@
 #include "common/sound/apu.h"
 #include "platform/dialog.h"
 #include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "tests/platform/support.h"
@@ -221,6 +223,88 @@ TEST_F(RunStateTest, SwitchingToFullScreenAndBackKeepsTheSavedWindow)
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
+}
+
+// The picture the window or the full-screen mode shows, as 0xRRGGBB.
+struct Shown
+{
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+Shown ShownPicture()
+{
+  Shown shown;
+  PresentImage image;
+  if (!GetPresentImage(&image))
+    return shown;
+  shown.width = image.width;
+  shown.height = image.height;
+  for (int y = 0; y < image.height; y++)
+  {
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(image.pixels) +
+                                                        static_cast<size_t>(y) * image.stride);
+    shown.pixels.insert(shown.pixels.end(), row, row + image.width);
+  }
+  return shown;
+}
+
+// A pause in full screen draws no frame, yet its text shows: on the last
+// picture, shown again.
+TEST_F(RunStateTest, PauseInFullScreenShowsItsText)
+{
+  WriteText(game, ReadText(FixturePath("demo.sfc")));
+  Shown before, after;
+  uint64_t paused_at = 0, later = 0;
+  Run({game}, {WaitMs(50), Do([] { ASSERT_TRUE(SwitchWindowFullscreen(false)); }), WaitMs(300),
+               Do(
+                   [&]
+                   {
+                     before = ShownPicture();
+                     SendCommand(CMD_PAUSE);
+                   }),
+               Mark(&paused_at), WaitMs(400), Do([&] { after = ShownPicture(); }), Mark(&later),
+               Do([] { SendCommand(CMD_PAUSE); })}); // resumed, the run can end
+  ASSERT_GT(before.width, 0);
+  ASSERT_EQ(before.pixels.size(), after.pixels.size());
+  EXPECT_EQ(later, paused_at); // paused throughout
+  size_t changed = 0;
+  for (size_t i = 0; i < before.pixels.size(); i++)
+    changed += (before.pixels[i] & 0xFFFFFF) != (after.pixels[i] & 0xFFFFFF);
+  EXPECT_GT(changed, 100u) << "no text on the paused picture";
+}
+
+// Leaving full screen for a window (Esc; a dialog opened from full screen
+// does the same) shows the last frame emulated in full screen, where the
+// game waits, not the one from before full screen.
+TEST_F(RunStateTest, TheWindowLeftForShowsTheLastFullScreenFrame)
+{
+  WriteText(game, ReadText(FixturePath("demo.sfc")));
+  Shown fullscreen, window;
+  Run({game}, {WaitMs(50), Do([] { ASSERT_TRUE(SwitchWindowFullscreen(false)); }), WaitMs(500),
+               Do(
+                   [&]
+                   {
+                     fullscreen = ShownPicture();
+                     PressKey(VK_ESCAPE);
+                     window = ShownPicture();
+                   })});
+  ASSERT_TRUE(g_DirectX.Windowed);
+  // The 256 x 224 picture centred in the 320 x 240 mode and in the
+  // 256 x 239 client area; each side widens its 5- and 6-bit channels.
+  ASSERT_EQ(fullscreen.width, 320);
+  ASSERT_EQ(fullscreen.height, 240);
+  ASSERT_GE(window.width, 256);
+  ASSERT_GE(window.height, 239);
+  int differ = 0;
+  for (int y = 0; y < 224; y++)
+    for (int x = 0; x < 256; x++)
+    {
+      uint32_t a = fullscreen.At(32 + x, 8 + y), b = window.At(x, 7 + y);
+      differ += ((a >> 3) & 0x1F1F1F) != ((b >> 3) & 0x1F1F1F);
+    }
+  EXPECT_EQ(differ, 0);
 }
 
 } // namespace

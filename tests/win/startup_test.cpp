@@ -160,11 +160,26 @@ TEST_F(StartUpTest, OpeningAnotherGameWritesTheRunningGamesSaveRamFirst)
   EXPECT_EQ(saved[0], 0xAA + 1);
   EXPECT_EQ(saved[0x1FFF], 0xA5);
   EXPECT_EQ(stopped, 0);
-  EXPECT_EQ(title, "ROM file " + bad + " is too small to be a cartridge image");
+  EXPECT_EQ(ShownMessageBoxes(), std::vector<std::string>{"Velmor - Open ROM: ROM file " + bad +
+                                                          " is too small to be a cartridge image"});
+  EXPECT_EQ(title, "Velmorix KO' : Windows"); // the box took the focus, and the title came back
   EXPECT_GE(frames_later, frames_at_drop + 10);
   EXPECT_STREQ(g_Memory.RomFileName, counter.c_str());
   std::string ini = ReadText(Ini());
   EXPECT_NE(ini.find("\nLastROMFileName=" + counter + "\n"), std::string::npos) << ini;
+}
+
+// A dropped file that is not there says it cannot be opened, in a message
+// box with the whole reason (a title bar cuts a long one short).
+TEST_F(StartUpTest, AMissingDroppedFileSaysItCannotBeOpened)
+{
+  std::string missing = folder + "/gone/" + std::string(120, 'n') + ".sfc";
+  uint8_t stopped = 0;
+  Run({}, {WaitMs(50), Do([&] { HostDropped({missing}); }), WaitMs(100),
+           Do([&] { stopped = g_FrontEnd.RunState.Stopped; })});
+  EXPECT_EQ(ShownMessageBoxes(),
+            std::vector<std::string>{"Velmor - Open ROM: Cannot open ROM file " + missing});
+  EXPECT_EQ(stopped, 1);
 }
 
 // A game named on the command line that cannot be opened says why in the
@@ -202,6 +217,7 @@ TEST_F(StartUpTest, ACommandLineGameThatCannotBeOpenedSaysWhy)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(title, row.says);
+    EXPECT_TRUE(ShownMessageBoxes().empty()); // nobody waits at a box for a scripted start
     EXPECT_EQ(stopped, 1);
     EXPECT_NE(err.find("velmor: " + row.says), std::string::npos) << err;
     std::string ini = ReadText(Ini());

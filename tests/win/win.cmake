@@ -7,6 +7,7 @@ target_sources(win-tests PRIVATE
   tests/win/desktop_menus_test.cpp
   tests/win/desktop_smoke_test.cpp
   tests/win/desktop_states_test.cpp
+  tests/win/desktop_user_test.cpp
   tests/win/dinput_test.cpp
   tests/win/display_test.cpp
   tests/win/files_test.cpp

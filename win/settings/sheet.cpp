@@ -1,9 +1,11 @@
 #include "win/settings/sheet.h"
 
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/control_ids.h"
 #include "win/frontend.h"
+#include "win/settings/config.h"
 #include "win/settings/controllerpage.h"
 #include "win/settings/displaypage.h"
 #include "win/settings/emulationpage.h"
@@ -134,6 +136,12 @@ void ApplyAllPages()
   ApplyControllerPage();
   ApplyFoldersPage();
   ApplyOtherPage();
+  // What OK or Apply confirmed outlives a crash or a power cut: the file is
+  // written now (through a temporary copy renamed over it, once for all its
+  // keys), not only at a clean exit.
+  BeginProfileBatch();
+  WriteConfigFile();
+  EndProfileBatch();
 }
 
 void LoadDefaultsAllPages(HWND page)

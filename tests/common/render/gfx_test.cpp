@@ -1,10 +1,13 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mman.h>
+#include <vector>
 
 #include "common/cart/memmap.h"
 #include "common/cart/titlefix.h"
 #include "common/cpu/cpu.h"
+#include "common/host.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
@@ -266,6 +269,80 @@ TEST_F(FrameLifecycleTest, FailedRenderTargetOrSkippedFramePresentsNothing)
   const uint64_t before = HeadlessLastFrame().number;
   scene::DrawFrame();
   EXPECT_EQ(HeadlessLastFrame().number, before);
+}
+
+// In full screen the front end has the main screen drawn into a display
+// surface of its own, far from its sub-screen and depth buffers: colour math
+// reaches the sub screen and its depth bytes at any distance.  Here the main
+// and sub screens lie in one reservation 4 GB apart, and where a distance
+// cut to 32 bits would lead instead lies a decoy screen of other pixels; the
+// frame must be the one drawn in the host's own adjacent buffers.
+TEST_F(FrameLifecycleTest, ColourMathReachesASubScreenFourGigabytesAway)
+{
+  constexpr size_t MIB = size_t{1} << 20;
+  constexpr size_t FOUR_GIB = size_t{1} << 32;
+  const size_t span = 2 * FOUR_GIB + 3 * MIB;
+  void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(reserved, MAP_FAILED) << "cannot reserve " << span << " bytes of address space";
+  uint8_t* base = static_cast<uint8_t*>(reserved);
+  // base: the decoy a 32-bit screen distance reaches; main + 2 MiB: the one
+  // a 32-bit depth distance reaches.
+  uint8_t* decoy = base;
+  uint8_t* main = base + FOUR_GIB;
+  uint8_t* main_depth = main + MIB;
+  uint8_t* depth_decoy = main + 2 * MIB;
+  uint8_t* sub = base + 2 * FOUR_GIB;
+  uint8_t* sub_depth = sub + 2 * MIB;
+  ASSERT_EQ(mprotect(decoy, MIB, PROT_READ | PROT_WRITE), 0);
+  ASSERT_EQ(mprotect(main, 3 * MIB, PROT_READ | PROT_WRITE), 0);
+  ASSERT_EQ(mprotect(sub, 3 * MIB, PROT_READ | PROT_WRITE), 0);
+  std::memset(decoy, 0x5A, MIB);
+  std::memset(depth_decoy, 2, MIB); // every pixel would take a sub-screen partner
+
+  g_Settings.TransparencyInEffect = 1;
+  ASSERT_TRUE(InitPictureRenderer());
+  scene::FillPalette(41);
+  g_Ppu.BgMode = 1;
+  scene::FillLayer(0, 4, 0x0000, 0x8000, false, 42);
+  scene::FillLayer(1, 4, 0x2000, 0xA000, false, 43);
+  scene::SetScroll(1, 37, 3);
+  g_Ppu.FixedColourRed = 9;
+  g_Ppu.FixedColourBlue = 4;
+  scene::SetRegister(0x212C, 0x01);
+  scene::SetRegister(0x212D, 0x02);
+  auto picture = []
+  {
+    scene::DrawFrame();
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 224; y++)
+      for (int x = 0; x < 256; x++)
+        pixels.push_back(scene::Pixel(x, y));
+    return pixels;
+  };
+  scene::SetRegister(0x2130, 0x02);
+  scene::SetRegister(0x2131, 0x00);
+  const std::vector<uint16_t> without_math = picture();
+  // BG1 and the back-drop with the sub screen (or the fixed colour where
+  // the sub screen is clear): added, and subtracted and halved.
+  for (const uint8_t cgadsub : {uint8_t{0x21}, uint8_t{0xE1}})
+  {
+    scene::SetRegister(0x2131, cgadsub);
+    HeadlessPlaceScreens(nullptr, nullptr, nullptr, nullptr);
+    const std::vector<uint16_t> adjacent = picture();
+    size_t mixed = 0;
+    for (size_t i = 0; i < adjacent.size(); i++)
+      mixed += adjacent[i] != without_math[i];
+    ASSERT_GT(mixed, adjacent.size() / 4) << "the scene shows too little colour math";
+    HeadlessPlaceScreens(main, sub, main_depth, sub_depth);
+    const std::vector<uint16_t> apart = picture();
+    HeadlessPlaceScreens(nullptr, nullptr, nullptr, nullptr);
+    size_t wrong = 0;
+    for (size_t i = 0; i < adjacent.size(); i++)
+      wrong += apart[i] != adjacent[i];
+    EXPECT_EQ(wrong, 0u) << "$2131=" << std::hex << int{cgadsub};
+  }
+  SelectRenderTarget(); // the host's buffers again, before the reservation goes
+  munmap(reserved, span);
 }
 
 } // namespace

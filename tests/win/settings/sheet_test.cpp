@@ -148,6 +148,35 @@ TEST_F(SheetTest, WhatTheUserDidNotChangeIsNeverLostOrWrittenEmpty)
   }
 }
 
+// OK and Apply write the settings file at once (a crash afterwards loses
+// nothing the user confirmed); Cancel writes nothing.  The file is read while
+// the program still runs, before its exit writes it again.
+TEST_F(SheetTest, OkAndApplyWriteTheSettingsFileAtOnce)
+{
+  struct Case
+  {
+    const char* name;
+    int button; // pressed after the change
+    const char* written;
+  } cases[] = {{"OK", IDOK, "1"}, {"Apply", ID_APPLY_NOW, "1"}, {"Cancel", IDCANCEL, "0"}};
+  for (const Case& c : cases)
+  {
+    WriteText(Ini(), "[graphics]\nBGLayering=0\n[option]\nRevID=69\n");
+    std::string during;
+    auto steps = WithSheet(
+        [&]
+        {
+          ClickItem(1, 1026); // BGLayering
+          PressSheetButton(c.button);
+          during = IniValues(ReadText(Ini()))["graphics/BGLayering"];
+          if (c.button == ID_APPLY_NOW)
+            PressSheetButton(IDCANCEL);
+        });
+    EXPECT_EQ(Run({}, steps), 0);
+    EXPECT_EQ(during, c.written) << c.name;
+  }
+}
+
 // Load default puts the factory values into the Settings, SNES Emulation and
 // Other pages and the joystick polling choice, and nothing else: the key
 // mappings, function slots and folders stay.  It changes no live setting
