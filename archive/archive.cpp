@@ -23,7 +23,7 @@ constexpr uint32_t MIN_ARCHIVE_ROM_SIZE = 0x8000;
 constexpr uint32_t MAX_ARCHIVE_ENTRY_SIZE = 8 * 1024 * 1024 + COPIER_HEADER_SIZE;
 constexpr size_t EXTENSION_LIMIT = 1024;
 
-const char* g_Failure = "";
+const char* s_Failure = "";
 
 bool IsRomLikeSize(uint32_t size)
 {
@@ -47,69 +47,57 @@ uint32_t ApplyCopierHeaderRule(uint8_t* rom_buffer, uint32_t size, int32_t* head
 
 const char* const NO_ROM_MEMBER = "it is not a cartridge archive: it holds no file of cartridge size";
 
-const char* LhaFailureText(int result)
-{
-  switch (result)
-  {
-    case LHA_ERR_OPEN: return "it cannot be opened or read";
-    case LHA_ERR_MEMORY: return "there is not enough memory for its headers";
-    case LHA_ERR_DATA: return "its member is damaged or cut short";
-    case LHA_ERR_CRC: return "its member is damaged (CRC check failed)";
-    default: return "it is not an LHA archive that can be read (no header found, or a damaged one)";
-  }
-}
-
 } // namespace
 
 bool LoadRomImageFromLha(uint8_t* rom_buffer, const char* path, int32_t* total_size, int32_t* header_count,
                          uint8_t force_no_header, uint8_t force_header)
 {
-  int probe = LhaProbeArchive(path);
+  LhaResult probe = LhaProbeArchive(path);
   if (probe != LHA_OK)
   {
-    g_Failure = LhaFailureText(probe);
+    s_Failure = LhaResultText(probe);
     return false;
   }
   LhaArchive archive;
-  int opened = LhaOpenArchive(path, &archive);
+  LhaResult opened = LhaOpenArchive(path, &archive);
   if (opened != LHA_OK)
   {
     if (opened != LHA_ERR_OPEN)
       LhaCloseArchive(&archive);
-    g_Failure = LhaFailureText(opened);
+    s_Failure = LhaResultText(opened);
     return false;
   }
-  int read = LhaReadAllHeaders(&archive);
+  LhaResult read = LhaReadAllHeaders(&archive);
   if (read != LHA_OK)
   {
     LhaCloseArchive(&archive);
-    g_Failure = LhaFailureText(read);
+    s_Failure = LhaResultText(read);
     return false;
   }
   // The first member of cartridge size is the one; a later one is not
   // looked at even when the first is too large.
   const LhaEntry* chosen = nullptr;
-  for (uint32_t i = 1; i <= archive.count && !chosen; i++)
+  for (uint32_t i = 1; i <= archive.Count && !chosen; i++)
   {
     if (LhaSelectEntryByIndex(&archive, i) != LHA_OK)
     {
       LhaCloseArchive(&archive);
-      g_Failure = LhaFailureText(LHA_ERR_HEADER);
+      s_Failure = LhaResultText(LHA_ERR_HEADER);
       return false;
     }
-    if (IsRomLikeSize(archive.current->uncompressed_size))
-      chosen = archive.current;
+    if (IsRomLikeSize(archive.Current->UncompressedSize))
+      chosen = archive.Current;
   }
-  if (!chosen || chosen->uncompressed_size > MAX_ARCHIVE_ENTRY_SIZE)
+  if (!chosen || chosen->UncompressedSize > MAX_ARCHIVE_ENTRY_SIZE)
   {
     LhaCloseArchive(&archive);
-    g_Failure = chosen ? "its first file of cartridge size is too large for a cartridge" : NO_ROM_MEMBER;
+    s_Failure = chosen ? "its first file of cartridge size is too large for a cartridge" : NO_ROM_MEMBER;
     return false;
   }
-  uint32_t size = chosen->uncompressed_size;
+  uint32_t size = chosen->UncompressedSize;
   if (LhaExtractSelectedEntry(rom_buffer, size) != size || LhaExtractResult() != LHA_OK)
   {
-    g_Failure = LhaFailureText(LhaExtractResult() == LHA_OK ? LHA_ERR_DATA : LhaExtractResult());
+    s_Failure = LhaResultText(LhaExtractResult() == LHA_OK ? LHA_ERR_DATA : LhaExtractResult());
     LhaCloseArchive(&archive);
     return false;
   }
@@ -125,26 +113,26 @@ bool LoadRomImageFromRar(uint8_t* rom_buffer, const char* path, int32_t* total_s
   RarArchiveImage* image = RarLoadArchiveImage(path);
   if (!image)
   {
-    g_Failure = RarFailureText();
+    s_Failure = RarResultText(RarLastResult());
     return false;
   }
   RarEntry* list = nullptr;
   uint32_t count = RarListEntries(image, &list);
   const RarEntry* chosen = nullptr;
-  for (const RarEntry* e = list; e && count > 0 && !chosen; e = e->next)
-    if (IsRomLikeSize(e->unpacked_size) && e->unpacked_size <= MAX_ARCHIVE_ENTRY_SIZE)
+  for (const RarEntry* e = list; e && count > 0 && !chosen; e = e->Next)
+    if (IsRomLikeSize(e->UnpackedSize) && e->UnpackedSize <= MAX_ARCHIVE_ENTRY_SIZE)
       chosen = e;
   if (!chosen)
   {
-    g_Failure = count == 0 ? "it holds no member that can be read" : NO_ROM_MEMBER;
+    s_Failure = count == 0 ? "it holds no member that can be read" : NO_ROM_MEMBER;
     RarFreeEntryList(image, list);
     return false;
   }
   uint8_t* data = nullptr;
   uint32_t length = 0;
-  if (!RarExtractEntryByName(&data, &length, chosen->name, image, nullptr))
+  if (!RarExtractEntryByName(&data, &length, chosen->Name, image, nullptr))
   {
-    g_Failure = RarFailureText();
+    s_Failure = RarResultText(RarLastResult());
     RarFreeEntryList(image, list);
     return false;
   }
@@ -163,26 +151,26 @@ bool LoadRomImageFromCab(uint8_t* rom_buffer, const char* path, int32_t* total_s
   CabinetRecord* first = CabOpenCabinetSet(path);
   if (!first)
   {
-    g_Failure = CabFailureText();
+    s_Failure = CabResultText(CabLastResult());
     return false;
   }
   CabFileRecord* files = CabLinkSplitFiles(first);
-  g_CabExtract.folder = nullptr;
+  g_CabExtract.Folder = nullptr;
   CabFileRecord* chosen = nullptr;
-  for (CabFileRecord* f = files; f && !chosen; f = f->set_next)
-    if (IsRomLikeSize(f->size) && f->size <= MAX_ARCHIVE_ENTRY_SIZE)
+  for (CabFileRecord* f = files; f && !chosen; f = f->SetNext)
+    if (IsRomLikeSize(f->Size) && f->Size <= MAX_ARCHIVE_ENTRY_SIZE)
       chosen = f;
   if (!chosen)
   {
     CabFreeCabinetList(first);
-    g_Failure = NO_ROM_MEMBER;
+    s_Failure = NO_ROM_MEMBER;
     return false;
   }
   bool ok = CabExtractFileToMemory(chosen, rom_buffer);
   if (!ok)
-    g_Failure = CabFailureText();
+    s_Failure = CabResultText(CabLastResult());
   uint32_t size =
-      ApplyCopierHeaderRule(rom_buffer, chosen->size, header_count, force_no_header, force_header);
+      ApplyCopierHeaderRule(rom_buffer, chosen->Size, header_count, force_no_header, force_header);
   *total_size += static_cast<int32_t>(size);
   CabFreeCabinetList(first);
   return ok;
@@ -191,7 +179,7 @@ bool LoadRomImageFromCab(uint8_t* rom_buffer, const char* path, int32_t* total_s
 bool LoadRomImageFromArchive(uint8_t* rom_buffer, const char* path, int32_t* total_size,
                              int32_t* header_count, uint8_t force_no_header, uint8_t force_header)
 {
-  g_Failure = "it is not an archive the picker knows";
+  s_Failure = "it is not an archive the picker knows";
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
   if (!dot || std::strlen(dot) >= EXTENSION_LIMIT)
     return false;
@@ -205,15 +193,15 @@ bool LoadRomImageFromArchive(uint8_t* rom_buffer, const char* path, int32_t* tot
   using Loader = bool (*)(uint8_t*, const char*, int32_t*, int32_t*, uint8_t, uint8_t);
   static const struct
   {
-    const char* extension;
-    Loader load;
+    const char* Extension;
+    Loader Load;
   } LOADERS[] = {{".lzh", LoadRomImageFromLha}, {".rar", LoadRomImageFromRar}, {".cab", LoadRomImageFromCab}};
   for (const auto& l : LOADERS)
-    if (std::strcmp(extension, l.extension) == 0)
+    if (std::strcmp(extension, l.Extension) == 0)
     {
-      bool ok = l.load(rom_buffer, path, total_size, header_count, force_no_header, force_header);
+      bool ok = l.Load(rom_buffer, path, total_size, header_count, force_no_header, force_header);
       if (ok)
-        g_Failure = "";
+        s_Failure = "";
       return ok;
     }
   return false;
@@ -221,5 +209,5 @@ bool LoadRomImageFromArchive(uint8_t* rom_buffer, const char* path, int32_t* tot
 
 const char* DescribeArchiveLoadFailure()
 {
-  return g_Failure;
+  return s_Failure;
 }

@@ -42,59 +42,54 @@ constexpr uint32_t SEARCH_CARRY = SEARCH_WINDOW - CAB_SEARCH_CHUNK; // 20 bytes
 constexpr uint32_t STRING_STEP = 256;
 constexpr uint32_t STRING_LIMIT = 64 * 1024; // no name of a real cabinet comes near
 
-const char* g_Failure = "";
-
-void SetFailure(const char* text)
-{
-  g_Failure = text;
-}
+CabResult s_Result = CAB_OK;
 
 void ReportFileError(const CabinetRecord* cab)
 {
   int saved = errno;
-  std::fprintf(stderr, "%s: %s\n", cab->file_name, std::strerror(saved));
+  std::fprintf(stderr, "%s: %s\n", cab->FileName, std::strerror(saved));
 }
 
 bool CabOpenFile(CabinetRecord* cab)
 {
-  cab->file = std::fopen(cab->file_name, "rb");
-  if (!cab->file)
+  cab->File = std::fopen(cab->FileName, "rb");
+  if (!cab->File)
   {
     ReportFileError(cab);
     return false;
   }
   long length = -1;
-  if (std::fseek(cab->file, 0, SEEK_END) == 0)
-    length = std::ftell(cab->file);
-  if (length < 0 || std::fseek(cab->file, 0, SEEK_SET) != 0)
+  if (std::fseek(cab->File, 0, SEEK_END) == 0)
+    length = std::ftell(cab->File);
+  if (length < 0 || std::fseek(cab->File, 0, SEEK_SET) != 0)
   {
     ReportFileError(cab);
-    std::fclose(cab->file);
-    cab->file = nullptr;
+    std::fclose(cab->File);
+    cab->File = nullptr;
     return false;
   }
-  cab->file_length = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(length);
+  cab->FileLength = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(length);
   return true;
 }
 
 void CabCloseFile(CabinetRecord* cab)
 {
-  if (cab && cab->file)
+  if (cab && cab->File)
   {
-    std::fclose(cab->file);
-    cab->file = nullptr;
+    std::fclose(cab->File);
+    cab->File = nullptr;
   }
 }
 
 uint32_t CabTell(CabinetRecord* cab)
 {
-  long at = std::ftell(cab->file);
+  long at = std::ftell(cab->File);
   return at < 0 ? 0 : static_cast<uint32_t>(at);
 }
 
 bool CabSeek(CabinetRecord* cab, uint64_t offset)
 {
-  return offset <= cab->file_length && std::fseek(cab->file, static_cast<long>(offset), SEEK_SET) == 0;
+  return offset <= cab->FileLength && std::fseek(cab->File, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 bool CabSkip(CabinetRecord* cab, uint32_t count)
@@ -107,9 +102,9 @@ bool CabSkip(CabinetRecord* cab, uint32_t count)
 bool CabRead(CabinetRecord* cab, void* buffer, uint32_t count)
 {
   uint32_t at = CabTell(cab);
-  uint32_t left = at < cab->file_length ? cab->file_length - at : 0;
+  uint32_t left = at < cab->FileLength ? cab->FileLength - at : 0;
   uint32_t n = count < left ? count : left;
-  if (n > 0 && std::fread(buffer, 1, n, cab->file) != n)
+  if (n > 0 && std::fread(buffer, 1, n, cab->File) != n)
   {
     ReportFileError(cab);
     return false;
@@ -123,7 +118,7 @@ bool CabRead(CabinetRecord* cab, void* buffer, uint32_t count)
 char* CabReadString(CabinetRecord* cab)
 {
   uint32_t start = CabTell(cab);
-  uint32_t left = start < cab->file_length ? cab->file_length - start : 0;
+  uint32_t left = start < cab->FileLength ? cab->FileLength - start : 0;
   uint32_t limit = left < STRING_LIMIT ? left : STRING_LIMIT;
   std::string text;
   char piece[STRING_STEP];
@@ -158,9 +153,9 @@ bool CabLocateHeader(CabinetRecord* cab)
     return false;
   std::memset(window, 0, sizeof(window));
   uint32_t t = 0;
-  while (t < cab->file_length)
+  while (t < cab->FileLength)
   {
-    uint32_t n = cab->file_length - t < CAB_SEARCH_CHUNK ? cab->file_length - t : CAB_SEARCH_CHUNK;
+    uint32_t n = cab->FileLength - t < CAB_SEARCH_CHUNK ? cab->FileLength - t : CAB_SEARCH_CHUNK;
     if (!CabSeek(cab, t) || !CabRead(cab, window + SEARCH_CARRY, n))
       return false;
     for (uint32_t p = 0; p <= n; p++)
@@ -172,7 +167,7 @@ bool CabLocateHeader(CabinetRecord* cab)
       int32_t first_file = static_cast<int32_t>(Load32Le(window + p + 16));
       // A cabinet may end with the file (a stub and the cabinet, as
       // self-extractors are laid out).
-      if (at >= 0 && int64_t{size} + at <= int64_t{cab->file_length} && first_file < size)
+      if (at >= 0 && int64_t{size} + at <= int64_t{cab->FileLength} && first_file < size)
         return CabSeek(cab, static_cast<uint64_t>(at));
     }
     std::memmove(window, window + CAB_SEARCH_CHUNK, SEARCH_CARRY);
@@ -191,35 +186,35 @@ bool CabReadDirectory(CabinetRecord* cab)
   uint16_t file_count = Load16Le(header + 28);
   if (folder_count == 0 || file_count == 0)
     return false;
-  cab->flags = header[30];
+  cab->Flags = header[30];
   uint8_t folder_reserve = 0;
-  if (cab->flags & CAB_FLAG_RESERVE)
+  if (cab->Flags & CAB_FLAG_RESERVE)
   {
     uint8_t sizes[4];
     if (!CabRead(cab, sizes, 4))
       return false;
     folder_reserve = sizes[2];
-    cab->data_reserve = sizes[3];
+    cab->DataReserve = sizes[3];
     if (!CabSkip(cab, Load16Le(sizes)))
       return false;
   }
-  if (cab->flags & CAB_FLAG_PREVIOUS)
+  if (cab->Flags & CAB_FLAG_PREVIOUS)
   {
-    cab->previous_name = CabReadString(cab);
-    char* disk = cab->previous_name ? CabReadString(cab) : nullptr;
+    cab->PreviousName = CabReadString(cab);
+    char* disk = cab->PreviousName ? CabReadString(cab) : nullptr;
     if (!disk)
       return false;
     std::free(disk);
   }
-  if (cab->flags & CAB_FLAG_NEXT)
+  if (cab->Flags & CAB_FLAG_NEXT)
   {
-    cab->next_name = CabReadString(cab);
-    char* disk = cab->next_name ? CabReadString(cab) : nullptr;
+    cab->NextName = CabReadString(cab);
+    char* disk = cab->NextName ? CabReadString(cab) : nullptr;
     if (!disk)
       return false;
     std::free(disk);
   }
-  CabFolderRecord** folder_tail = &cab->folders;
+  CabFolderRecord** folder_tail = &cab->Folders;
   for (uint32_t i = 0; i < folder_count; i++)
   {
     uint8_t entry[FOLDER_ENTRY_SIZE];
@@ -228,14 +223,14 @@ bool CabReadDirectory(CabinetRecord* cab)
     auto* folder = static_cast<CabFolderRecord*>(std::calloc(1, sizeof(CabFolderRecord)));
     if (!folder)
       return false;
-    folder->parts[0].cabinet = cab;
-    folder->parts[0].offset = h + Load32Le(entry);
-    folder->block_count = Load16Le(entry + 4);
-    folder->compression = Load16Le(entry + 6);
+    folder->Parts[0].Cabinet = cab;
+    folder->Parts[0].Offset = h + Load32Le(entry);
+    folder->BlockCount = Load16Le(entry + 4);
+    folder->Compression = Load16Le(entry + 6);
     *folder_tail = folder;
-    folder_tail = &folder->next;
+    folder_tail = &folder->Next;
   }
-  CabFileRecord** file_tail = &cab->files;
+  CabFileRecord** file_tail = &cab->Files;
   for (uint32_t i = 0; i < file_count; i++)
   {
     uint8_t entry[FILE_ENTRY_SIZE];
@@ -245,15 +240,15 @@ bool CabReadDirectory(CabinetRecord* cab)
     if (!file)
       return false;
     *file_tail = file;
-    file_tail = &file->next;
-    file->size = Load32Le(entry);
-    file->offset = Load32Le(entry + 4);
-    file->folder_index = Load16Le(entry + 8);
-    file->date = Load16Le(entry + 10);
-    file->time = Load16Le(entry + 12);
-    file->attributes = Load16Le(entry + 14);
-    file->name = CabReadString(cab);
-    if (!file->name)
+    file_tail = &file->Next;
+    file->Size = Load32Le(entry);
+    file->Offset = Load32Le(entry + 4);
+    file->FolderIndex = Load16Le(entry + 8);
+    file->Date = Load16Le(entry + 10);
+    file->Time = Load16Le(entry + 12);
+    file->Attributes = Load16Le(entry + 14);
+    file->Name = CabReadString(cab);
+    if (!file->Name)
       return false;
   }
   return true;
@@ -264,18 +259,18 @@ bool CabReadDirectory(CabinetRecord* cab)
 void FreeCabinet(CabinetRecord* cab)
 {
   CabCloseFile(cab);
-  std::free(cab->previous_name);
-  std::free(cab->next_name);
-  for (CabFolderRecord* f = cab->folders; f;)
+  std::free(cab->PreviousName);
+  std::free(cab->NextName);
+  for (CabFolderRecord* f = cab->Folders; f;)
   {
-    CabFolderRecord* next = f->next;
+    CabFolderRecord* next = f->Next;
     std::free(f);
     f = next;
   }
-  for (CabFileRecord* f = cab->files; f;)
+  for (CabFileRecord* f = cab->Files; f;)
   {
-    CabFileRecord* next = f->next;
-    std::free(f->name);
+    CabFileRecord* next = f->Next;
+    std::free(f->Name);
     std::free(f);
     f = next;
   }
@@ -295,7 +290,7 @@ CabResult CabCopyStored(uint32_t input_length, uint32_t output_length)
 CabinetRecord* CurrentPartCabinet()
 {
   const CabExtractState& x = g_CabExtract;
-  return x.folder ? x.folder->parts[x.part_index].cabinet : nullptr;
+  return x.Folder ? x.Folder->Parts[x.PartIndex].Cabinet : nullptr;
 }
 
 // Reads the next data block (with its continuation pieces) and decodes it.
@@ -307,7 +302,7 @@ CabResult ReadNextBlock()
   {
     CabinetRecord* cab = CurrentPartCabinet();
     uint8_t header[BLOCK_HEADER_SIZE];
-    if (!CabRead(cab, header, BLOCK_HEADER_SIZE) || !CabSkip(cab, cab->data_reserve))
+    if (!CabRead(cab, header, BLOCK_HEADER_SIZE) || !CabSkip(cab, cab->DataReserve))
       return CAB_ERR_INPUT;
     uint32_t checksum = Load32Le(header);
     uint32_t compressed = Load16Le(header + 4);
@@ -324,20 +319,20 @@ CabResult ReadNextBlock()
       return CAB_ERR_CHECKSUM;
     if (decoded != 0)
     {
-      CabResult result = x.decoder(input_length, decoded);
+      CabResult result = x.Decoder(input_length, decoded);
       if (result != CAB_OK)
         return result;
-      x.output_left = static_cast<uint16_t>(decoded);
-      x.output_position = 0;
+      x.OutputLeft = static_cast<uint16_t>(decoded);
+      x.OutputPosition = 0;
       return CAB_OK;
     }
     // The block goes on in the folder's next part.
     CabCloseFile(cab);
-    if (x.part_index >= x.folder->extra_parts)
+    if (x.PartIndex >= x.Folder->ExtraParts)
       return CAB_ERR_INPUT;
-    x.part_index++;
+    x.PartIndex++;
     CabinetRecord* next = CurrentPartCabinet();
-    if (!CabOpenFile(next) || !CabSeek(next, x.folder->parts[x.part_index].offset))
+    if (!CabOpenFile(next) || !CabSeek(next, x.Folder->Parts[x.PartIndex].Offset))
       return CAB_ERR_INPUT;
   }
 }
@@ -349,14 +344,14 @@ CabResult DecodeForward(uint32_t wanted, uint8_t* destination)
   CabExtractState& x = g_CabExtract;
   for (;;)
   {
-    uint32_t n = wanted < x.output_left ? wanted : x.output_left;
+    uint32_t n = wanted < x.OutputLeft ? wanted : x.OutputLeft;
     if (n > 0 && destination)
     {
-      std::memcpy(destination + x.write_count, g_CabOutput + x.output_position, n);
-      x.write_count += n;
+      std::memcpy(destination + x.WriteCount, g_CabOutput + x.OutputPosition, n);
+      x.WriteCount += n;
     }
-    x.output_position += n;
-    x.output_left = static_cast<uint16_t>(x.output_left - n);
+    x.OutputPosition += n;
+    x.OutputLeft = static_cast<uint16_t>(x.OutputLeft - n);
     wanted -= n;
     if (wanted == 0)
       return CAB_OK;
@@ -370,13 +365,13 @@ CabResult StartFolder(CabFolderRecord* folder)
 {
   CabExtractState& x = g_CabExtract;
   CabBlockDecoder decoder = nullptr;
-  switch (folder->compression & 0x000F)
+  switch (folder->Compression & 0x000F)
   {
     case CAB_METHOD_STORED: decoder = CabCopyStored; break;
     case CAB_METHOD_MSZIP: decoder = CabInflateBlock; break;
     case CAB_METHOD_LZX:
     {
-      CabResult result = CabLzxInit((folder->compression >> 8) & 0x1F);
+      CabResult result = CabLzxInit((folder->Compression >> 8) & 0x1F);
       if (result != CAB_OK)
         return result;
       decoder = CabDecodeLzxBlock;
@@ -385,41 +380,28 @@ CabResult StartFolder(CabFolderRecord* folder)
     default: return CAB_ERR_FORMAT;
   }
   CabCloseFile(CurrentPartCabinet());
-  x.folder = nullptr;
-  CabinetRecord* cab = folder->parts[0].cabinet;
+  x.Folder = nullptr;
+  CabinetRecord* cab = folder->Parts[0].Cabinet;
   if (!CabOpenFile(cab))
     return CAB_ERR_INPUT;
-  if (!CabSeek(cab, folder->parts[0].offset))
+  if (!CabSeek(cab, folder->Parts[0].Offset))
   {
     CabCloseFile(cab);
     return CAB_ERR_INPUT;
   }
-  x.folder = folder;
-  x.decoder = decoder;
-  x.offset_reached = 0;
-  x.output_left = 0;
-  x.output_position = 0;
-  x.part_index = 0;
+  x.Folder = folder;
+  x.Decoder = decoder;
+  x.OffsetReached = 0;
+  x.OutputLeft = 0;
+  x.OutputPosition = 0;
+  x.PartIndex = 0;
   return CAB_OK;
 }
 
 void StopFolder()
 {
   CabCloseFile(CurrentPartCabinet());
-  g_CabExtract.folder = nullptr;
-}
-
-const char* ResultText(CabResult result)
-{
-  switch (result)
-  {
-    case CAB_ERR_FORMAT: return "its data is in a format the reader does not support";
-    case CAB_ERR_DATA: return "its compressed data is damaged";
-    case CAB_ERR_MEMORY: return "there is not enough memory to decode it";
-    case CAB_ERR_CHECKSUM: return "a data block fails its checksum";
-    case CAB_ERR_INPUT: return "its data is cut short or a cabinet of the set cannot be read";
-    default: return "";
-  }
+  g_CabExtract.Folder = nullptr;
 }
 
 bool SameNameIgnoringCase(const char* a, const char* b)
@@ -470,25 +452,25 @@ uint32_t CabBlockChecksum(const uint8_t* bytes, uint32_t count, uint32_t seed)
 
 CabinetRecord* CabOpenCabinet(const char* path)
 {
-  SetFailure("");
+  s_Result = CAB_OK;
   auto* cab = static_cast<CabinetRecord*>(std::calloc(1, sizeof(CabinetRecord)));
   if (!cab)
   {
-    SetFailure("there is not enough memory to read it");
+    s_Result = CAB_ERR_OPEN_MEMORY;
     return nullptr;
   }
-  cab->file_name = path;
+  cab->FileName = path;
   if (!CabOpenFile(cab))
   {
-    SetFailure("it cannot be opened");
+    s_Result = CAB_ERR_OPEN;
     std::free(cab);
     return nullptr;
   }
   bool ok = CabLocateHeader(cab);
   if (!ok)
-    SetFailure("it holds no cabinet");
+    s_Result = CAB_ERR_NO_CABINET;
   else if (!(ok = CabReadDirectory(cab)))
-    SetFailure("its cabinet directory is damaged or empty");
+    s_Result = CAB_ERR_DIRECTORY;
   CabCloseFile(cab);
   if (!ok)
   {
@@ -531,49 +513,49 @@ CabinetRecord* CabOpenCabinetSet(const char* path)
   CabinetRecord* first = CabOpenCabinet(path);
   if (!first)
     return nullptr;
-  if (first->flags & CAB_FLAG_PREVIOUS)
+  if (first->Flags & CAB_FLAG_PREVIOUS)
   {
     CabFreeCabinetList(first);
-    SetFailure("it is not the first cabinet of its set");
+    s_Result = CAB_ERR_NOT_FIRST;
     return nullptr;
   }
   const char* bare = BareName(path);
   size_t folder_length = static_cast<size_t>(bare - path);
   uint32_t count = 1;
-  for (CabinetRecord* cab = first; cab->flags & CAB_FLAG_NEXT; cab = cab->next)
+  for (CabinetRecord* cab = first; cab->Flags & CAB_FLAG_NEXT; cab = cab->Next)
   {
-    const char* reason = nullptr;
-    if (!IsBareCabinetName(cab->next_name))
-      reason = "the next cabinet of its set is not named by a plain file name";
+    CabResult reason = CAB_OK;
+    if (!IsBareCabinetName(cab->NextName))
+      reason = CAB_ERR_NEXT_NAME;
     else if (count >= CAB_MAX_PARTS)
-      reason = "its set runs through more cabinets than the reader follows";
-    for (CabinetRecord* seen = first; !reason && seen; seen = seen->next)
-      if (SameNameIgnoringCase(BareName(seen->file_name), cab->next_name))
-        reason = "its set names one cabinet twice";
-    if (reason)
+      reason = CAB_ERR_TOO_MANY_PARTS;
+    for (CabinetRecord* seen = first; reason == CAB_OK && seen; seen = seen->Next)
+      if (SameNameIgnoringCase(BareName(seen->FileName), cab->NextName))
+        reason = CAB_ERR_REPEATED_CABINET;
+    if (reason != CAB_OK)
     {
       CabFreeCabinetList(first);
-      SetFailure(reason);
+      s_Result = reason;
       return nullptr;
     }
-    size_t name_length = std::strlen(cab->next_name);
+    size_t name_length = std::strlen(cab->NextName);
     char* full = static_cast<char*>(CabAlloc(folder_length + name_length + 1));
     if (full)
     {
       std::memcpy(full, path, folder_length);
-      std::memcpy(full + folder_length, cab->next_name, name_length + 1);
-      std::free(cab->next_name);
-      cab->next_name = full;
+      std::memcpy(full + folder_length, cab->NextName, name_length + 1);
+      std::free(cab->NextName);
+      cab->NextName = full;
     }
-    CabinetRecord* next = CabOpenCabinet(cab->next_name);
+    CabinetRecord* next = CabOpenCabinet(cab->NextName);
     if (!next)
     {
       CabFreeCabinetList(first);
-      SetFailure("the next cabinet of its set cannot be read");
+      s_Result = CAB_ERR_NEXT_UNREADABLE;
       return nullptr;
     }
-    cab->next = next;
-    next->previous = cab;
+    cab->Next = next;
+    next->Previous = cab;
     count++;
   }
   return first;
@@ -584,49 +566,49 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
   CabFileRecord* list = nullptr;
   CabFileRecord** tail = &list;
   CabFolderRecord* last_previous = nullptr; // the last folder of the previous cabinet
-  for (CabinetRecord* cab = first; cab; cab = cab->next)
+  for (CabinetRecord* cab = first; cab; cab = cab->Next)
   {
     // A joined folder stands in for the cabinet's first folder; the folder
     // lists themselves are never rewired, so each record is freed once.
-    CabFolderRecord* first_folder = cab->folders;
+    CabFolderRecord* first_folder = cab->Folders;
     CabFolderRecord* last_folder = first_folder;
-    while (last_folder && last_folder->next)
-      last_folder = last_folder->next;
+    while (last_folder && last_folder->Next)
+      last_folder = last_folder->Next;
     bool joining = true;
     bool joined = false; // the first folder is the previous cabinet's last, joined
-    for (CabFileRecord* file = cab->files; file; file = file->next)
+    for (CabFileRecord* file = cab->Files; file; file = file->Next)
     {
-      file->folder = nullptr;
-      file->set_next = nullptr;
-      uint16_t index = file->folder_index;
+      file->Folder = nullptr;
+      file->SetNext = nullptr;
+      uint16_t index = file->FolderIndex;
       if (index < CAB_FILE_CONTINUED_FROM_PREVIOUS)
       {
-        CabFolderRecord* f = index == 0 ? first_folder : cab->folders;
+        CabFolderRecord* f = index == 0 ? first_folder : cab->Folders;
         for (uint32_t i = 0; f && i < index; i++)
-          f = f->next;
-        file->folder = f;
+          f = f->Next;
+        file->Folder = f;
       }
-      if ((index == CAB_FILE_CONTINUED_TO_NEXT || index == CAB_FILE_CONTINUED_BOTH) && cab->next &&
-          last_folder && !last_folder->continued_file)
-        last_folder->continued_file = file;
+      if ((index == CAB_FILE_CONTINUED_TO_NEXT || index == CAB_FILE_CONTINUED_BOTH) && cab->Next &&
+          last_folder && !last_folder->ContinuedFile)
+        last_folder->ContinuedFile = file;
       if (index == CAB_FILE_CONTINUED_FROM_PREVIOUS || index == CAB_FILE_CONTINUED_BOTH)
       {
         if (index == CAB_FILE_CONTINUED_BOTH)
           joining = false;
         // The first continued file joins the folders; every later one lies in
         // the joined folder too.
-        CabFileRecord* j = last_previous ? last_previous->continued_file : nullptr;
-        bool match = !joined && j && first_folder && first_folder == cab->folders &&
-                     j->offset == file->offset && j->size == file->size &&
-                     std::strcmp(j->name, file->name) == 0 &&
-                     first_folder->compression == last_previous->compression &&
-                     last_previous->extra_parts + 1u < CAB_MAX_PARTS;
+        CabFileRecord* j = last_previous ? last_previous->ContinuedFile : nullptr;
+        bool match = !joined && j && first_folder && first_folder == cab->Folders &&
+                     j->Offset == file->Offset && j->Size == file->Size &&
+                     std::strcmp(j->Name, file->Name) == 0 &&
+                     first_folder->Compression == last_previous->Compression &&
+                     last_previous->ExtraParts + 1u < CAB_MAX_PARTS;
         if (match)
         {
           CabFolderRecord* l = last_previous;
-          l->extra_parts++;
-          l->parts[l->extra_parts] = first_folder->parts[0];
-          l->continued_file = first_folder->continued_file;
+          l->ExtraParts++;
+          l->Parts[l->ExtraParts] = first_folder->Parts[0];
+          l->ContinuedFile = first_folder->ContinuedFile;
           if (last_folder == first_folder)
             last_folder = l;
           first_folder = l;
@@ -636,12 +618,12 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
         else if (!joined)
           joining = false;
         if (joining)
-          file->folder = first_folder;
+          file->Folder = first_folder;
       }
-      if (file->folder)
+      if (file->Folder)
       {
         *tail = file;
-        tail = &file->set_next;
+        tail = &file->SetNext;
       }
     }
     last_previous = last_folder;
@@ -652,33 +634,33 @@ CabFileRecord* CabLinkSplitFiles(CabinetRecord* first)
 bool CabExtractFileToMemory(CabFileRecord* file, uint8_t* destination)
 {
   CabExtractState& x = g_CabExtract;
-  x.write_count = 0;
+  x.WriteCount = 0;
   CabResult result = CAB_OK;
-  if (!file || !file->folder)
+  if (!file || !file->Folder)
     result = CAB_ERR_INPUT;
-  else if (x.folder != file->folder || file->offset < x.offset_reached)
-    result = StartFolder(file->folder);
-  if (result == CAB_OK && x.offset_reached < file->offset)
+  else if (x.Folder != file->Folder || file->Offset < x.OffsetReached)
+    result = StartFolder(file->Folder);
+  if (result == CAB_OK && x.OffsetReached < file->Offset)
   {
-    result = DecodeForward(file->offset - x.offset_reached, nullptr);
+    result = DecodeForward(file->Offset - x.OffsetReached, nullptr);
     if (result == CAB_OK)
-      x.offset_reached = file->offset;
+      x.OffsetReached = file->Offset;
   }
   if (result == CAB_OK)
-    result = DecodeForward(file->size, destination);
+    result = DecodeForward(file->Size, destination);
   if (result == CAB_OK)
-    x.offset_reached += file->size;
+    x.OffsetReached += file->Size;
   else
   {
     StopFolder();
-    SetFailure(ResultText(result));
+    s_Result = result;
   }
   // The LZX window is given back after every extraction, so an LZX folder
   // starts again from its first block next time.
   if (CabLzxWindowAllocated())
   {
     CabLzxReleaseWindow();
-    if (x.folder && (x.folder->compression & 0x000F) == CAB_METHOD_LZX)
+    if (x.Folder && (x.Folder->Compression & 0x000F) == CAB_METHOD_LZX)
       StopFolder();
   }
   return result == CAB_OK;
@@ -686,23 +668,46 @@ bool CabExtractFileToMemory(CabFileRecord* file, uint8_t* destination)
 
 void CabFreeCabinetList(CabinetRecord* first)
 {
-  if (first && g_CabExtract.folder)
+  if (first && g_CabExtract.Folder)
   {
     // The current folder belongs to this set: its open part goes too.
-    for (CabinetRecord* cab = first; cab; cab = cab->next)
-      for (CabFolderRecord* f = cab->folders; f; f = f->next)
-        if (f == g_CabExtract.folder)
+    for (CabinetRecord* cab = first; cab; cab = cab->Next)
+      for (CabFolderRecord* f = cab->Folders; f; f = f->Next)
+        if (f == g_CabExtract.Folder)
           StopFolder();
   }
   while (first)
   {
-    CabinetRecord* next = first->next;
+    CabinetRecord* next = first->Next;
     FreeCabinet(first);
     first = next;
   }
 }
 
-const char* CabFailureText()
+CabResult CabLastResult()
 {
-  return g_Failure;
+  return s_Result;
+}
+
+const char* CabResultText(CabResult result)
+{
+  switch (result)
+  {
+    case CAB_OK: return "";
+    case CAB_ERR_FORMAT: return "its data is in a format the reader does not support";
+    case CAB_ERR_DATA: return "its compressed data is damaged";
+    case CAB_ERR_MEMORY: return "there is not enough memory to decode it";
+    case CAB_ERR_CHECKSUM: return "a data block fails its checksum";
+    case CAB_ERR_INPUT: return "its data is cut short or a cabinet of the set cannot be read";
+    case CAB_ERR_OPEN_MEMORY: return "there is not enough memory to read it";
+    case CAB_ERR_OPEN: return "it cannot be opened";
+    case CAB_ERR_NO_CABINET: return "it holds no cabinet";
+    case CAB_ERR_DIRECTORY: return "its cabinet directory is damaged or empty";
+    case CAB_ERR_NOT_FIRST: return "it is not the first cabinet of its set";
+    case CAB_ERR_NEXT_NAME: return "the next cabinet of its set is not named by a plain file name";
+    case CAB_ERR_TOO_MANY_PARTS: return "its set runs through more cabinets than the reader follows";
+    case CAB_ERR_REPEATED_CABINET: return "its set names one cabinet twice";
+    case CAB_ERR_NEXT_UNREADABLE: return "the next cabinet of its set cannot be read";
+  }
+  return "";
 }

@@ -22,27 +22,27 @@ constexpr uint32_t MAX_CODE_BITS = 16;
 constexpr uint32_t LONG_LENGTH_CODE = 63;
 constexpr uint32_t LARGE_ENTRY = 200000; // compressed bytes above which the distance lookup widens
 
-uint16_t g_LengthBases2[TREE_COUNT];
-uint16_t g_LengthBases3[TREE_COUNT];
-uint8_t g_LengthExtra[TREE_COUNT];
-uint16_t g_DistanceBases4K[TREE_COUNT];
-uint16_t g_DistanceBases8K[TREE_COUNT];
-uint8_t g_NoExtra[TREE_COUNT];
+uint16_t s_LengthBases2[TREE_COUNT];
+uint16_t s_LengthBases3[TREE_COUNT];
+uint8_t s_LengthExtra[TREE_COUNT];
+uint16_t s_DistanceBases4K[TREE_COUNT];
+uint16_t s_DistanceBases8K[TREE_COUNT];
+uint8_t s_NoExtra[TREE_COUNT];
 
 void BuildConstantTables()
 {
   for (uint32_t k = 0; k < TREE_COUNT; k++)
   {
-    g_LengthBases2[k] = static_cast<uint16_t>(2 + k);
-    g_LengthBases3[k] = static_cast<uint16_t>(3 + k);
-    g_LengthExtra[k] = k == LONG_LENGTH_CODE ? 8 : 0;
-    g_DistanceBases4K[k] = static_cast<uint16_t>(1 + 64 * k);
-    g_DistanceBases8K[k] = static_cast<uint16_t>(1 + 128 * k);
-    g_NoExtra[k] = 0;
+    s_LengthBases2[k] = static_cast<uint16_t>(2 + k);
+    s_LengthBases3[k] = static_cast<uint16_t>(3 + k);
+    s_LengthExtra[k] = k == LONG_LENGTH_CODE ? 8 : 0;
+    s_DistanceBases4K[k] = static_cast<uint16_t>(1 + 64 * k);
+    s_DistanceBases8K[k] = static_cast<uint16_t>(1 + 128 * k);
+    s_NoExtra[k] = 0;
   }
 }
 
-uint8_t g_Window[WINDOW_SIZE];
+uint8_t s_Window[WINDOW_SIZE];
 
 // Decodes one symbol; false for a code that the tree does not hold.
 bool DecodeSymbol(const LegacyHuffmanTable* t, uint32_t* value, uint32_t* extra)
@@ -55,12 +55,12 @@ bool DecodeSymbol(const LegacyHuffmanTable* t, uint32_t* value, uint32_t* extra)
     uint32_t bit;
     ReadLegacyBits(1, &bit);
     code |= static_cast<int32_t>(bit ^ 1);
-    int32_t count = t->count[length];
+    int32_t count = t->Count[length];
     if (code - first < count)
     {
-      uint32_t symbol = t->symbols[index + code - first];
-      *value = t->value[symbol];
-      *extra = t->extra_bits[symbol];
+      uint32_t symbol = t->Symbols[index + code - first];
+      *value = t->Value[symbol];
+      *extra = t->ExtraBits[symbol];
       return true;
     }
     index += count;
@@ -72,20 +72,20 @@ bool DecodeSymbol(const LegacyHuffmanTable* t, uint32_t* value, uint32_t* extra)
 
 struct ImplodeTrees
 {
-  LegacyHuffmanTable* literal = nullptr;
-  LegacyHuffmanTable* length = nullptr;
-  LegacyHuffmanTable* distance = nullptr;
+  LegacyHuffmanTable* Literal = nullptr;
+  LegacyHuffmanTable* Length = nullptr;
+  LegacyHuffmanTable* Distance = nullptr;
   ~ImplodeTrees()
   {
-    FreeLegacyHuffmanTable(literal);
-    FreeLegacyHuffmanTable(length);
-    FreeLegacyHuffmanTable(distance);
+    FreeLegacyHuffmanTable(Literal);
+    FreeLegacyHuffmanTable(Length);
+    FreeLegacyHuffmanTable(Distance);
   }
 };
 
-// Reads one compressed length table: 0 when exactly `count` lengths came out,
+// Reads one compressed length table: IMPLODE_OK when exactly `count` lengths came out,
 // IMPLODE_BAD_LENGTHS otherwise.
-int ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count)
+ImplodeResult ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count)
 {
   uint32_t byte_count;
   ReadLegacyBits(8, &byte_count);
@@ -102,18 +102,18 @@ int ZipReadShannonFanoLengths(uint8_t* lengths, uint32_t count)
     while (repeat--)
       lengths[produced++] = static_cast<uint8_t>(bits);
   }
-  return produced == count ? 0 : IMPLODE_BAD_LENGTHS;
+  return produced == count ? IMPLODE_OK : IMPLODE_BAD_LENGTHS;
 }
 
-int ReadTree(uint32_t count, uint32_t simple, const uint16_t* bases, const uint8_t* extra, uint32_t bits,
-             LegacyHuffmanTable** table)
+ImplodeResult ReadTree(uint32_t count, uint32_t simple, const uint16_t* bases, const uint8_t* extra,
+                       uint32_t bits, LegacyHuffmanTable** table)
 {
   uint8_t lengths[LITERAL_COUNT];
-  int result = ZipReadShannonFanoLengths(lengths, count);
-  if (result != 0)
+  ImplodeResult result = ZipReadShannonFanoLengths(lengths, count);
+  if (result != IMPLODE_OK)
     return result;
   result = BuildLegacyHuffmanTable(lengths, count, simple, bases, extra, table, &bits);
-  if (result != 0)
+  if (result != IMPLODE_OK)
   {
     FreeLegacyHuffmanTable(*table);
     *table = nullptr;
@@ -123,9 +123,9 @@ int ReadTree(uint32_t count, uint32_t simple, const uint16_t* bases, const uint8
 
 } // namespace
 
-int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t simple_count,
-                            const uint16_t* bases, const uint8_t* extra, LegacyHuffmanTable** table,
-                            uint32_t* lookup_bits)
+ImplodeResult BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t simple_count,
+                                      const uint16_t* bases, const uint8_t* extra, LegacyHuffmanTable** table,
+                                      uint32_t* lookup_bits)
 {
   *table = nullptr;
   if (count > LITERAL_COUNT)
@@ -133,7 +133,7 @@ int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t sim
   auto* t = new (std::nothrow) LegacyHuffmanTable{};
   if (!t)
     return IMPLODE_NO_MEMORY;
-  t->lookup_bits = lookup_bits ? *lookup_bits : 0;
+  t->LookupBits = lookup_bits ? *lookup_bits : 0;
   uint32_t longest = 0;
   for (uint32_t s = 0; s < count; s++)
   {
@@ -142,21 +142,21 @@ int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t sim
       delete t;
       return IMPLODE_OVERSUBSCRIBED;
     }
-    t->count[lengths[s]]++;
+    t->Count[lengths[s]]++;
     if (lengths[s] > longest)
       longest = lengths[s];
-    t->value[s] = s < simple_count ? static_cast<uint16_t>(s) : bases[s - simple_count];
-    t->extra_bits[s] = s < simple_count ? 0 : extra[s - simple_count];
+    t->Value[s] = s < simple_count ? static_cast<uint16_t>(s) : bases[s - simple_count];
+    t->ExtraBits[s] = s < simple_count ? 0 : extra[s - simple_count];
   }
-  t->count[0] = 0;
+  t->Count[0] = 0;
   *table = t;
   if (longest == 0)
-    return 0;
+    return IMPLODE_OK;
   // Codes left over at each length: below 0 the lengths over-fill the code.
   int32_t left = 1;
   for (uint32_t length = 1; length <= MAX_CODE_BITS; length++)
   {
-    left = (left << 1) - t->count[length];
+    left = (left << 1) - t->Count[length];
     if (left < 0)
     {
       delete t;
@@ -166,47 +166,47 @@ int BuildLegacyHuffmanTable(const uint8_t* lengths, uint32_t count, uint32_t sim
   }
   uint16_t offsets[MAX_CODE_BITS + 2] = {};
   for (uint32_t length = 1; length <= MAX_CODE_BITS; length++)
-    offsets[length + 1] = static_cast<uint16_t>(offsets[length] + t->count[length]);
+    offsets[length + 1] = static_cast<uint16_t>(offsets[length] + t->Count[length]);
   for (uint32_t s = 0; s < count; s++)
     if (lengths[s] != 0)
-      t->symbols[offsets[lengths[s]]++] = static_cast<uint16_t>(s);
+      t->Symbols[offsets[lengths[s]]++] = static_cast<uint16_t>(s);
   if (lookup_bits && *lookup_bits > longest)
     *lookup_bits = longest;
   if (left > 0 && !(longest == 1))
     return IMPLODE_INCOMPLETE;
-  return 0;
+  return IMPLODE_OK;
 }
 
 void FreeLegacyHuffmanTable(LegacyHuffmanTable* table)
 {
   while (table)
   {
-    LegacyHuffmanTable* next = table->next;
+    LegacyHuffmanTable* next = table->Next;
     delete table;
     table = next;
   }
 }
 
-int DecodeImplodedEntry()
+ImplodeResult DecodeImplodedEntry()
 {
   BuildConstantTables();
   ResetLegacyBitReader();
-  const uint32_t flags = g_ZipReadArchive->current.flags;
+  const uint32_t flags = g_ZipReadArchive->Current.Flags;
   const bool literal_tree = (flags & ZIP_FLAG_IMPLODE_LITERAL_TREE) != 0;
   const bool large_dictionary = (flags & ZIP_FLAG_IMPLODE_8K) != 0;
-  const uint32_t distance_bits = g_ZipReadArchive->current.compressed_size > LARGE_ENTRY ? 8 : 7;
+  const uint32_t distance_bits = g_ZipReadArchive->Current.CompressedSize > LARGE_ENTRY ? 8 : 7;
 
   ImplodeTrees trees;
-  int result = 0;
+  ImplodeResult result = IMPLODE_OK;
   if (literal_tree)
-    result = ReadTree(LITERAL_COUNT, LITERAL_COUNT, nullptr, nullptr, 9, &trees.literal);
-  if (result == 0)
-    result = ReadTree(TREE_COUNT, 0, literal_tree ? g_LengthBases3 : g_LengthBases2, g_LengthExtra, 7,
-                      &trees.length);
-  if (result == 0)
-    result = ReadTree(TREE_COUNT, 0, large_dictionary ? g_DistanceBases8K : g_DistanceBases4K, g_NoExtra,
-                      distance_bits, &trees.distance);
-  if (result != 0)
+    result = ReadTree(LITERAL_COUNT, LITERAL_COUNT, nullptr, nullptr, 9, &trees.Literal);
+  if (result == IMPLODE_OK)
+    result = ReadTree(TREE_COUNT, 0, literal_tree ? s_LengthBases3 : s_LengthBases2, s_LengthExtra, 7,
+                      &trees.Length);
+  if (result == IMPLODE_OK)
+    result = ReadTree(TREE_COUNT, 0, large_dictionary ? s_DistanceBases8K : s_DistanceBases4K, s_NoExtra,
+                      distance_bits, &trees.Distance);
+  if (result != IMPLODE_OK)
     return result;
 
   const uint32_t low_bits = large_dictionary ? 7 : 6;
@@ -216,11 +216,11 @@ int DecodeImplodedEntry()
   bool wrapped = false;
   auto put = [&](uint8_t byte)
   {
-    g_Window[position++] = byte;
+    s_Window[position++] = byte;
     produced++;
     if (position == WINDOW_SIZE)
     {
-      FlushLegacyWindow(g_Window, WINDOW_SIZE);
+      FlushLegacyWindow(s_Window, WINDOW_SIZE);
       position = 0;
       wrapped = true;
     }
@@ -234,7 +234,7 @@ int DecodeImplodedEntry()
     {
       if (literal_tree)
       {
-        if (!DecodeSymbol(trees.literal, &value, &extra))
+        if (!DecodeSymbol(trees.Literal, &value, &extra))
           return IMPLODE_INCOMPLETE;
       }
       else
@@ -244,10 +244,10 @@ int DecodeImplodedEntry()
     }
     uint32_t low;
     ReadLegacyBits(low_bits, &low);
-    if (!DecodeSymbol(trees.distance, &value, &extra))
+    if (!DecodeSymbol(trees.Distance, &value, &extra))
       return IMPLODE_INCOMPLETE;
     uint32_t distance = value + low;
-    if (!DecodeSymbol(trees.length, &value, &extra))
+    if (!DecodeSymbol(trees.Length, &value, &extra))
       return IMPLODE_INCOMPLETE;
     uint32_t length = value;
     if (extra)
@@ -259,9 +259,9 @@ int DecodeImplodedEntry()
     for (uint32_t i = 0; i < length && produced < wanted; i++)
     {
       bool before_start = !wrapped && distance > position;
-      put(before_start ? 0 : g_Window[(position + WINDOW_SIZE - distance) % WINDOW_SIZE]);
+      put(before_start ? 0 : s_Window[(position + WINDOW_SIZE - distance) % WINDOW_SIZE]);
     }
   }
-  FlushLegacyWindow(g_Window, position);
-  return g_ZipReadEntry->compressed_left > 0 ? IMPLODE_INPUT_LEFT : 0;
+  FlushLegacyWindow(s_Window, position);
+  return g_ZipReadEntry->CompressedLeft > 0 ? IMPLODE_INPUT_LEFT : IMPLODE_OK;
 }

@@ -31,33 +31,33 @@ constexpr uint8_t EXTENDED_NAME = 1;
 // The output loop of the current member.
 struct LhaOutput
 {
-  const LhaEntry* entry;
-  int method;
-  uint32_t fill;      // bytes of the dictionary in the current stretch
-  uint32_t read;      // bytes of the stretch handed out
-  uint32_t copy_left; // of a match cut off by the full dictionary
-  uint32_t copy_from;
-  uint32_t length_offset;
-  uint32_t handed_out; // bytes of the member given to the caller
-  uint16_t crc;
-  bool ended;
-  int result;
+  const LhaEntry* Entry;
+  int Method;
+  uint32_t Fill;     // bytes of the dictionary in the current stretch
+  uint32_t Read;     // bytes of the stretch handed out
+  uint32_t CopyLeft; // of a match cut off by the full dictionary
+  uint32_t CopyFrom;
+  uint32_t LengthOffset;
+  uint32_t HandedOut; // bytes of the member given to the caller
+  uint16_t Crc;
+  bool Ended;
+  LhaResult Result;
 };
-LhaOutput g_Out = {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, true, LHA_ERR_HEADER};
+LhaOutput s_Out = {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, true, LHA_ERR_HEADER};
 
 // Header bytes read one at a time; the end of the file reads as 0xFF.
 struct HeaderReader
 {
-  FILE* file;
-  bool end;
+  FILE* File;
+  bool End;
 };
 
 uint32_t LhaReadByte(HeaderReader& r)
 {
-  int c = std::getc(r.file);
+  int c = std::getc(r.File);
   if (c == EOF)
   {
-    r.end = true;
+    r.End = true;
     return 0xFF;
   }
   return static_cast<uint32_t>(c);
@@ -86,7 +86,7 @@ uint32_t LhaReadLe32(HeaderReader& r)
 
 bool SeekTo(LhaArchive* a, uint64_t offset)
 {
-  return offset <= a->file_size && std::fseek(a->file, static_cast<long>(offset), SEEK_SET) == 0;
+  return offset <= a->FileSize && std::fseek(a->File, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 char UpperCase(uint32_t c)
@@ -97,8 +97,8 @@ char UpperCase(uint32_t c)
 void StoreName(LhaEntry* e, const char* name, uint32_t length)
 {
   uint32_t kept = length < LHA_NAME_KEPT ? length : LHA_NAME_KEPT;
-  std::memcpy(e->name, name, kept);
-  e->name[kept] = '\0';
+  std::memcpy(e->Name, name, kept);
+  e->Name[kept] = '\0';
 }
 
 // A level-2 header whose total size is a multiple of 256 starts with a
@@ -107,16 +107,16 @@ void StoreName(LhaEntry* e, const char* name, uint32_t length)
 bool IsLevel2HeaderOfWholePages(LhaArchive* a, uint64_t h)
 {
   uint8_t head[21];
-  bool whole = SeekTo(a, h) && std::fread(head, 1, sizeof(head), a->file) == sizeof(head);
+  bool whole = SeekTo(a, h) && std::fread(head, 1, sizeof(head), a->File) == sizeof(head);
   SeekTo(a, h + 1);
   return whole && head[2] == '-' && head[3] == 'l' && head[6] == '-' && head[20] == 2;
 }
 
-int LhaParseHeader(LhaArchive* a)
+LhaResult LhaParseHeader(LhaArchive* a)
 {
-  LhaEntry* e = a->current;
-  HeaderReader r{a->file, false};
-  long at = std::ftell(a->file);
+  LhaEntry* e = a->Current;
+  HeaderReader r{a->File, false};
+  long at = std::ftell(a->File);
   if (at < 0)
     return LHA_ERR_HEADER;
   uint64_t h = static_cast<uint64_t>(at);
@@ -160,7 +160,7 @@ int LhaParseHeader(LhaArchive* a)
     }
     crc = static_cast<uint16_t>(LhaReadLe16(r));
     p = h + header_size;
-    if (r.end || !SeekTo(a, p))
+    if (r.End || !SeekTo(a, p))
       return LHA_ERR_HEADER;
   }
 
@@ -173,11 +173,11 @@ int LhaParseHeader(LhaArchive* a)
       if (!SeekTo(a, p + extended))
         return LHA_ERR_HEADER;
       uint32_t size = LhaReadLe16(r);
-      if (r.end)
+      if (r.End)
         return LHA_ERR_HEADER;
       if (size == 0)
         break;
-      if (size < 3 || p + extended + size > a->file_size)
+      if (size < 3 || p + extended + size > a->FileSize)
         return LHA_ERR_HEADER;
       uint32_t type = LhaReadByte(r);
       if (type == EXTENDED_NAME)
@@ -190,7 +190,7 @@ int LhaParseHeader(LhaArchive* a)
       }
       extended += size;
     }
-  if (r.end)
+  if (r.End)
     return LHA_ERR_HEADER;
 
   uint64_t data;
@@ -207,14 +207,14 @@ int LhaParseHeader(LhaArchive* a)
     compressed -= extended;
   }
   uint64_t next = data + compressed;
-  if (next > a->file_size || !SeekTo(a, next))
+  if (next > a->FileSize || !SeekTo(a, next))
     return LHA_ERR_HEADER;
   StoreName(e, name, name_length);
-  std::memcpy(e->method, method, sizeof(method));
-  e->uncompressed_size = uncompressed;
-  e->data_offset = static_cast<uint32_t>(data);
-  e->compressed_size = static_cast<uint32_t>(compressed);
-  e->crc16 = crc;
+  std::memcpy(e->Method, method, sizeof(method));
+  e->UncompressedSize = uncompressed;
+  e->DataOffset = static_cast<uint32_t>(data);
+  e->CompressedSize = static_cast<uint32_t>(compressed);
+  e->Crc16 = crc;
   return LHA_OK;
 }
 
@@ -223,60 +223,60 @@ bool LhaAppendEntryNode(LhaArchive* a)
   LhaEntry* e = static_cast<LhaEntry*>(std::calloc(1, sizeof(LhaEntry)));
   if (!e)
     return false;
-  e->previous = a->tail;
-  if (a->tail)
-    a->tail->next = e;
+  e->Previous = a->Tail;
+  if (a->Tail)
+    a->Tail->Next = e;
   else
-    a->head = e;
-  a->tail = e;
-  a->current = e;
-  a->count++;
+    a->Head = e;
+  a->Tail = e;
+  a->Current = e;
+  a->Count++;
   return true;
 }
 
 void LhaRemoveLastEntryNode(LhaArchive* a)
 {
-  LhaEntry* e = a->tail;
+  LhaEntry* e = a->Tail;
   if (!e)
     return;
-  a->tail = e->previous;
-  if (a->tail)
-    a->tail->next = nullptr;
+  a->Tail = e->Previous;
+  if (a->Tail)
+    a->Tail->Next = nullptr;
   else
-    a->head = nullptr;
-  a->current = nullptr;
-  a->count--;
+    a->Head = nullptr;
+  a->Current = nullptr;
+  a->Count--;
   std::free(e);
 }
 
 void LhaFreeAllEntryNodes(LhaArchive* a)
 {
-  while (a->tail)
+  while (a->Tail)
     LhaRemoveLastEntryNode(a);
 }
 
 LhaEntry* LhaFindEntryByIndex(LhaArchive* a, uint32_t n)
 {
-  LhaEntry* e = a->head;
+  LhaEntry* e = a->Head;
   for (uint32_t i = 1; e && i < n; i++)
-    e = e->next;
+    e = e->Next;
   return n == 0 ? nullptr : e;
 }
 
-int LhaPrepareEntry(LhaArchive* a, const LhaEntry* e)
+LhaResult LhaPrepareEntry(LhaArchive* a, const LhaEntry* e)
 {
-  g_Out = {};
-  g_Out.entry = e;
-  g_Out.ended = true;
-  g_Out.method = LhaFindMethod(e->method);
-  if (g_Out.method < 0)
-    return g_Out.result = LHA_ERR_HEADER;
-  if (!SeekTo(a, e->data_offset))
-    return g_Out.result = LHA_ERR_OPEN;
-  LhaStartMethod(g_Out.method, a->file);
-  g_Out.length_offset = g_Out.method == LHA_METHOD_LZS ? LHA_LZS_LENGTH_OFFSET : LHA_LENGTH_OFFSET;
-  g_Out.ended = false;
-  return g_Out.result = LHA_OK;
+  s_Out = {};
+  s_Out.Entry = e;
+  s_Out.Ended = true;
+  s_Out.Method = LhaFindMethod(e->Method);
+  if (s_Out.Method < 0)
+    return s_Out.Result = LHA_ERR_HEADER;
+  if (!SeekTo(a, e->DataOffset))
+    return s_Out.Result = LHA_ERR_OPEN;
+  LhaStartMethod(s_Out.Method, a->File);
+  s_Out.LengthOffset = s_Out.Method == LHA_METHOD_LZS ? LHA_LZS_LENGTH_OFFSET : LHA_LENGTH_OFFSET;
+  s_Out.Ended = false;
+  return s_Out.Result = LHA_OK;
 }
 
 bool IsStored(int method)
@@ -288,16 +288,16 @@ bool IsStored(int method)
 // dictionary filled first.
 bool CopyMatch(uint32_t size)
 {
-  uint8_t* d = g_LhaDecode.dictionary;
+  uint8_t* d = g_LhaDecode.Dictionary;
   uint32_t mask = size - 1;
-  while (g_Out.copy_left > 0)
+  while (s_Out.CopyLeft > 0)
   {
-    if (g_Out.fill == size)
+    if (s_Out.Fill == size)
       return false;
-    d[g_Out.fill++] = d[g_Out.copy_from];
-    g_Out.copy_from = (g_Out.copy_from + 1) & mask;
-    g_Out.copy_left--;
-    g_LhaDecode.produced++;
+    d[s_Out.Fill++] = d[s_Out.CopyFrom];
+    s_Out.CopyFrom = (s_Out.CopyFrom + 1) & mask;
+    s_Out.CopyLeft--;
+    g_LhaDecode.Produced++;
   }
   return true;
 }
@@ -305,77 +305,77 @@ bool CopyMatch(uint32_t size)
 // Refills the dictionary from its start with the next stretch of output.
 void LhaDecodeBlock()
 {
-  const LhaEntry* e = g_Out.entry;
-  uint32_t size = 1u << g_LhaDecode.dictionary_bits;
-  g_Out.fill = 0;
-  g_Out.read = 0;
-  if (g_LhaDecode.produced >= e->uncompressed_size)
+  const LhaEntry* e = s_Out.Entry;
+  uint32_t size = 1u << g_LhaDecode.DictionaryBits;
+  s_Out.Fill = 0;
+  s_Out.Read = 0;
+  if (g_LhaDecode.Produced >= e->UncompressedSize)
   {
-    g_Out.ended = true;
+    s_Out.Ended = true;
     return;
   }
   if (!CopyMatch(size))
     return;
-  if (IsStored(g_Out.method))
+  if (IsStored(s_Out.Method))
   {
-    uint32_t want = e->uncompressed_size - g_LhaDecode.produced;
+    uint32_t want = e->UncompressedSize - g_LhaDecode.Produced;
     want = want < size ? want : size;
-    g_Out.fill = static_cast<uint32_t>(std::fread(g_LhaDecode.dictionary, 1, want, g_LhaDecode.file));
-    g_LhaDecode.produced += g_Out.fill;
-    if (g_Out.fill < want)
+    s_Out.Fill = static_cast<uint32_t>(std::fread(g_LhaDecode.Dictionary, 1, want, g_LhaDecode.File));
+    g_LhaDecode.Produced += s_Out.Fill;
+    if (s_Out.Fill < want)
     {
-      g_Out.result = LHA_ERR_DATA;
-      g_Out.ended = true;
+      s_Out.Result = LHA_ERR_DATA;
+      s_Out.Ended = true;
     }
     return;
   }
-  const LhaDecoderSet* set = LHA_METHODS[g_Out.method].decoders;
-  while (g_LhaDecode.produced < e->uncompressed_size)
+  const LhaDecoderSet* set = LHA_METHODS[s_Out.Method].Decoders;
+  while (g_LhaDecode.Produced < e->UncompressedSize)
   {
-    uint32_t code = set->decode_code();
-    if (g_LhaDecode.error)
+    uint32_t code = set->DecodeCode();
+    if (g_LhaDecode.Error)
       break;
     if (code <= 0xFF)
     {
-      g_LhaDecode.dictionary[g_Out.fill++] = static_cast<uint8_t>(code);
-      g_LhaDecode.produced++;
-      if (g_Out.fill == size)
+      g_LhaDecode.Dictionary[s_Out.Fill++] = static_cast<uint8_t>(code);
+      g_LhaDecode.Produced++;
+      if (s_Out.Fill == size)
         return;
       continue;
     }
-    uint32_t d = set->decode_position(g_Out.fill);
-    if (g_LhaDecode.error)
+    uint32_t d = set->DecodePosition(s_Out.Fill);
+    if (g_LhaDecode.Error)
       break;
-    g_Out.copy_left = code - g_Out.length_offset;
-    g_Out.copy_from = (g_Out.fill - d - 1) & (size - 1);
-    if (!CopyMatch(size) || g_Out.fill == size)
+    s_Out.CopyLeft = code - s_Out.LengthOffset;
+    s_Out.CopyFrom = (s_Out.Fill - d - 1) & (size - 1);
+    if (!CopyMatch(size) || s_Out.Fill == size)
       return;
   }
-  if (g_LhaDecode.error)
+  if (g_LhaDecode.Error)
   {
-    g_Out.result = LHA_ERR_DATA;
-    g_Out.ended = true;
+    s_Out.Result = LHA_ERR_DATA;
+    s_Out.Ended = true;
   }
 }
 
 } // namespace
 
-int LhaOpenArchive(const char* path, LhaArchive* a)
+LhaResult LhaOpenArchive(const char* path, LhaArchive* a)
 {
-  a->head = a->current = a->tail = nullptr;
-  a->count = 0;
-  a->file = std::fopen(path, "rb");
-  if (!a->file)
+  a->Head = a->Current = a->Tail = nullptr;
+  a->Count = 0;
+  a->File = std::fopen(path, "rb");
+  if (!a->File)
     return LHA_ERR_OPEN;
   struct stat st;
-  if (fstat(fileno(a->file), &st) != 0 || st.st_size < 0)
+  if (fstat(fileno(a->File), &st) != 0 || st.st_size < 0)
   {
-    std::fclose(a->file);
-    a->file = nullptr;
+    std::fclose(a->File);
+    a->File = nullptr;
     return LHA_ERR_OPEN;
   }
-  a->file_size = st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(st.st_size);
-  HeaderReader r{a->file, false};
+  a->FileSize = st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(st.st_size);
+  HeaderReader r{a->File, false};
   if (!SeekTo(a, 2))
     return LHA_ERR_HEADER;
   // The first method id: '-', 'l', 'z' or 'h', any character, '-'.
@@ -386,7 +386,7 @@ int LhaOpenArchive(const char* path, LhaArchive* a)
       return false;
     budget--;
     *c = LhaReadByte(r);
-    return !r.end;
+    return !r.End;
   };
   uint32_t c;
   if (!next(&c))
@@ -408,8 +408,8 @@ int LhaOpenArchive(const char* path, LhaArchive* a)
         return LHA_ERR_HEADER;
       if (last == '-')
       {
-        long at = std::ftell(a->file);
-        if (at < 7 || std::fseek(a->file, at - 7, SEEK_SET) != 0)
+        long at = std::ftell(a->File);
+        if (at < 7 || std::fseek(a->File, at - 7, SEEK_SET) != 0)
           return LHA_ERR_HEADER;
         return LHA_OK;
       }
@@ -419,13 +419,13 @@ int LhaOpenArchive(const char* path, LhaArchive* a)
   }
 }
 
-int LhaReadAllHeaders(LhaArchive* a)
+LhaResult LhaReadAllHeaders(LhaArchive* a)
 {
   for (;;)
   {
     if (!LhaAppendEntryNode(a))
       return LHA_ERR_MEMORY;
-    int result = LhaParseHeader(a);
+    LhaResult result = LhaParseHeader(a);
     if (result == LHA_END)
     {
       LhaRemoveLastEntryNode(a);
@@ -436,15 +436,15 @@ int LhaReadAllHeaders(LhaArchive* a)
   }
 }
 
-int LhaSelectEntryByIndex(LhaArchive* a, uint32_t n)
+LhaResult LhaSelectEntryByIndex(LhaArchive* a, uint32_t n)
 {
   LhaEntry* e = LhaFindEntryByIndex(a, n);
-  a->current = e;
+  a->Current = e;
   if (!e)
   {
-    g_Out = {};
-    g_Out.ended = true;
-    g_Out.result = LHA_ERR_HEADER;
+    s_Out = {};
+    s_Out.Ended = true;
+    s_Out.Result = LHA_ERR_HEADER;
     return LHA_NO_ENTRY;
   }
   LhaPrepareEntry(a, e);
@@ -456,61 +456,74 @@ uint32_t LhaExtractSelectedEntry(uint8_t* buffer, uint32_t n)
   uint32_t copied = 0;
   while (copied < n)
   {
-    if (g_Out.read == g_Out.fill)
+    if (s_Out.Read == s_Out.Fill)
     {
-      if (g_Out.ended)
+      if (s_Out.Ended)
         break;
       LhaDecodeBlock();
       continue;
     }
-    uint32_t size = g_Out.entry->uncompressed_size;
-    uint32_t left = g_Out.fill - g_Out.read;
-    uint32_t room = size - g_Out.handed_out; // the last match may run past the member's end
+    uint32_t size = s_Out.Entry->UncompressedSize;
+    uint32_t left = s_Out.Fill - s_Out.Read;
+    uint32_t room = size - s_Out.HandedOut; // the last match may run past the member's end
     left = left < room ? left : room;
     left = left < n - copied ? left : n - copied;
     if (left == 0)
     {
-      g_Out.ended = true;
-      g_Out.read = g_Out.fill;
+      s_Out.Ended = true;
+      s_Out.Read = s_Out.Fill;
       continue;
     }
-    const uint8_t* from = g_LhaDecode.dictionary + g_Out.read;
+    const uint8_t* from = g_LhaDecode.Dictionary + s_Out.Read;
     std::memcpy(buffer + copied, from, left);
-    g_Out.crc = LhaUpdateCrc16(g_Out.crc, from, left);
-    g_Out.read += left;
-    g_Out.handed_out += left;
+    s_Out.Crc = LhaUpdateCrc16(s_Out.Crc, from, left);
+    s_Out.Read += left;
+    s_Out.HandedOut += left;
     copied += left;
   }
-  if (g_Out.entry && g_Out.result == LHA_OK && g_Out.handed_out == g_Out.entry->uncompressed_size &&
-      g_Out.crc != g_Out.entry->crc16 && LhaFindMethod(g_Out.entry->method) != LHA_METHOD_LHD)
-    g_Out.result = LHA_ERR_CRC;
+  if (s_Out.Entry && s_Out.Result == LHA_OK && s_Out.HandedOut == s_Out.Entry->UncompressedSize &&
+      s_Out.Crc != s_Out.Entry->Crc16 && LhaFindMethod(s_Out.Entry->Method) != LHA_METHOD_LHD)
+    s_Out.Result = LHA_ERR_CRC;
   return copied;
 }
 
-int LhaExtractResult()
+LhaResult LhaExtractResult()
 {
-  return g_Out.result;
+  return s_Out.Result;
 }
 
 void LhaCloseArchive(LhaArchive* a)
 {
   LhaFreeAllEntryNodes(a);
-  if (a->file)
-    std::fclose(a->file);
-  a->file = nullptr;
-  g_Out = {};
-  g_Out.ended = true;
-  g_Out.result = LHA_ERR_HEADER;
+  if (a->File)
+    std::fclose(a->File);
+  a->File = nullptr;
+  s_Out = {};
+  s_Out.Ended = true;
+  s_Out.Result = LHA_ERR_HEADER;
 }
 
-int LhaProbeArchive(const char* path)
+LhaResult LhaProbeArchive(const char* path)
 {
   LhaArchive a;
-  int result = LhaOpenArchive(path, &a);
+  LhaResult result = LhaOpenArchive(path, &a);
   if (result == LHA_ERR_OPEN)
     return result;
-  if (result == LHA_OK && (LhaReadAllHeaders(&a) != LHA_OK || a.count == 0))
+  if (result == LHA_OK && (LhaReadAllHeaders(&a) != LHA_OK || a.Count == 0))
     result = LHA_ERR_HEADER;
   LhaCloseArchive(&a);
   return result;
+}
+
+const char* LhaResultText(LhaResult result)
+{
+  switch (result)
+  {
+    case LHA_OK: return "";
+    case LHA_ERR_OPEN: return "it cannot be opened or read";
+    case LHA_ERR_MEMORY: return "there is not enough memory for its headers";
+    case LHA_ERR_DATA: return "its member is damaged or cut short";
+    case LHA_ERR_CRC: return "its member is damaged (CRC check failed)";
+    default: return "it is not an LHA archive that can be read (no header found, or a damaged one)";
+  }
 }

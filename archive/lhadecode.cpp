@@ -33,18 +33,18 @@ constexpr uint32_t POSITION_TREE_NODES = 2 * POSITION_TREE_SYMBOLS - 1;
 
 struct StaticTables
 {
-  uint8_t literal_lengths[512];
-  uint8_t position_lengths[128];
-  uint16_t literal_table[1 << LITERAL_TABLE_BITS];
-  uint16_t position_table[1 << POSITION_TABLE_BITS];
-  uint16_t left[NODE_COUNT];
-  uint16_t right[NODE_COUNT];
-  uint32_t block_count;
-  uint32_t literal_symbols;
-  uint32_t position_symbols;
-  uint32_t position_width;
+  uint8_t LiteralLengths[512];
+  uint8_t PositionLengths[128];
+  uint16_t LiteralTable[1 << LITERAL_TABLE_BITS];
+  uint16_t PositionTable[1 << POSITION_TABLE_BITS];
+  uint16_t Left[NODE_COUNT];
+  uint16_t Right[NODE_COUNT];
+  uint32_t BlockCount;
+  uint32_t LiteralSymbols;
+  uint32_t PositionSymbols;
+  uint32_t PositionWidth;
 };
-StaticTables g_Tables;
+StaticTables s_Tables;
 
 // An adaptive Huffman tree kept ordered by frequency: node i has a frequency
 // no higher than node i + 1, the root is the highest node, and the children
@@ -53,41 +53,41 @@ StaticTables g_Tables;
 // so that the position tree can grow downwards.
 struct AdaptiveTree
 {
-  uint16_t frequency[MAX_ADAPTIVE_NODES + 1]; // one more: a sentinel above the root
-  int16_t child[MAX_ADAPTIVE_NODES];
-  int16_t parent[MAX_ADAPTIVE_NODES];
-  int16_t leaf[MAX_ADAPTIVE_SYMBOLS];
-  uint32_t low;
-  uint32_t root;
+  uint16_t Frequency[MAX_ADAPTIVE_NODES + 1]; // one more: a sentinel above the root
+  int16_t Child[MAX_ADAPTIVE_NODES];
+  int16_t Parent[MAX_ADAPTIVE_NODES];
+  int16_t Leaf[MAX_ADAPTIVE_SYMBOLS];
+  uint32_t Low;
+  uint32_t Root;
 };
 
 struct AdaptiveState
 {
-  AdaptiveTree literals;
-  AdaptiveTree positions;
-  uint32_t literal_symbols;
-  uint32_t extra_bits_symbol; // followed by 8 bits that add to it; none for -lh1-
-  uint32_t position_total;    // updates since the position tree was last rebuilt
-  uint32_t growth_count;
-  uint32_t growth_limit;
+  AdaptiveTree Literals;
+  AdaptiveTree Positions;
+  uint32_t LiteralSymbols;
+  uint32_t ExtraBitsSymbol; // followed by 8 bits that add to it; none for -lh1-
+  uint32_t PositionTotal;   // updates since the position tree was last rebuilt
+  uint32_t GrowthCount;
+  uint32_t GrowthLimit;
 };
-AdaptiveState g_Adaptive;
+AdaptiveState s_Adaptive;
 
 struct LarcState
 {
-  uint32_t position;
-  uint32_t flags;
-  uint32_t flags_left;
+  uint32_t Position;
+  uint32_t Flags;
+  uint32_t FlagsLeft;
 };
-LarcState g_Larc;
+LarcState s_Larc;
 
 uint8_t ReadInputByte()
 {
-  int c = std::getc(g_LhaDecode.file);
+  int c = std::getc(g_LhaDecode.File);
   if (c == EOF)
   {
-    if (++g_LhaDecode.bytes_past_end > LHA_READ_AHEAD_LIMIT)
-      g_LhaDecode.error = true;
+    if (++g_LhaDecode.BytesPastEnd > LHA_READ_AHEAD_LIMIT)
+      g_LhaDecode.Error = true;
     return 0xFF;
   }
   return static_cast<uint8_t>(c);
@@ -96,37 +96,36 @@ uint8_t ReadInputByte()
 void LhaFillBits(uint32_t n)
 {
   LhaDecodeState& s = g_LhaDecode;
-  while (n > s.bit_count)
+  while (n > s.BitCount)
   {
-    n -= s.bit_count;
-    s.bit_buffer =
-        static_cast<uint16_t>((s.bit_buffer << s.bit_count) | (s.byte_buffer >> (8 - s.bit_count)));
-    s.byte_buffer = ReadInputByte();
-    s.bit_count = 8;
+    n -= s.BitCount;
+    s.BitBuffer = static_cast<uint16_t>((s.BitBuffer << s.BitCount) | (s.ByteBuffer >> (8 - s.BitCount)));
+    s.ByteBuffer = ReadInputByte();
+    s.BitCount = 8;
   }
-  s.bit_count -= n;
-  s.bit_buffer = static_cast<uint16_t>((s.bit_buffer << n) | (s.byte_buffer >> (8 - n)));
-  s.byte_buffer = static_cast<uint8_t>(s.byte_buffer << n);
+  s.BitCount -= n;
+  s.BitBuffer = static_cast<uint16_t>((s.BitBuffer << n) | (s.ByteBuffer >> (8 - n)));
+  s.ByteBuffer = static_cast<uint8_t>(s.ByteBuffer << n);
 }
 
 uint32_t LhaGetBits(uint32_t n)
 {
-  uint32_t value = n == 0 ? 0 : g_LhaDecode.bit_buffer >> (16 - n);
+  uint32_t value = n == 0 ? 0 : g_LhaDecode.BitBuffer >> (16 - n);
   LhaFillBits(n);
   return value;
 }
 
 void LhaInitBitReader()
 {
-  g_LhaDecode.bit_buffer = 0;
-  g_LhaDecode.byte_buffer = 0;
-  g_LhaDecode.bit_count = 0;
+  g_LhaDecode.BitBuffer = 0;
+  g_LhaDecode.ByteBuffer = 0;
+  g_LhaDecode.BitCount = 0;
   LhaFillBits(16);
 }
 
 uint32_t Fail()
 {
-  g_LhaDecode.error = true;
+  g_LhaDecode.Error = true;
   return 0;
 }
 
@@ -135,7 +134,7 @@ uint32_t Fail()
 // overfill the code space.
 bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t table_bits, uint16_t* table)
 {
-  StaticTables& t = g_Tables;
+  StaticTables& t = s_Tables;
   uint32_t count[LONGEST_CODE + 1] = {};
   for (uint32_t i = 0; i < symbol_count; i++)
   {
@@ -185,10 +184,10 @@ bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t 
         {
           if (avail >= NODE_COUNT)
             return false;
-          t.right[avail] = t.left[avail] = 0;
+          t.Right[avail] = t.Left[avail] = 0;
           *p = static_cast<uint16_t>(avail++);
         }
-        p = (k & mask) ? &t.right[*p] : &t.left[*p];
+        p = (k & mask) ? &t.Right[*p] : &t.Left[*p];
         k <<= 1;
       }
       *p = static_cast<uint16_t>(ch);
@@ -201,11 +200,11 @@ bool LhaMakeDecodeTable(uint32_t symbol_count, const uint8_t* lengths, uint32_t 
 // Looks a symbol up by the top `table_bits` bits and consumes its length.
 uint32_t LookUp(const uint16_t* table, uint32_t table_bits, uint32_t symbols, const uint8_t* lengths)
 {
-  const StaticTables& t = g_Tables;
-  uint32_t bits = g_LhaDecode.bit_buffer;
+  const StaticTables& t = s_Tables;
+  uint32_t bits = g_LhaDecode.BitBuffer;
   uint32_t j = table[bits >> (16 - table_bits)];
   for (uint32_t mask = 1u << (15 - table_bits); j >= symbols && mask; mask >>= 1)
-    j = (bits & mask) ? t.right[j] : t.left[j];
+    j = (bits & mask) ? t.Right[j] : t.Left[j];
   if (j >= symbols)
     return Fail();
   LhaFillBits(lengths[j]);
@@ -221,15 +220,15 @@ void FillTable(uint16_t* table, uint32_t table_bits, uint32_t value)
 // The lengths of the code-length code or of the position code.
 void ReadCodeLengthLengths(uint32_t count, uint32_t width, uint32_t special)
 {
-  StaticTables& t = g_Tables;
+  StaticTables& t = s_Tables;
   uint32_t n = LhaGetBits(width);
   if (n == 0)
   {
     uint32_t c = LhaGetBits(width);
     if (c >= count)
       Fail();
-    std::memset(t.position_lengths, 0, count);
-    FillTable(t.position_table, POSITION_TABLE_BITS, c);
+    std::memset(t.PositionLengths, 0, count);
+    FillTable(t.PositionTable, POSITION_TABLE_BITS, c);
     return;
   }
   if (n > count)
@@ -240,9 +239,9 @@ void ReadCodeLengthLengths(uint32_t count, uint32_t width, uint32_t special)
   uint32_t i = 0;
   while (i < n)
   {
-    uint32_t c = g_LhaDecode.bit_buffer >> 13;
+    uint32_t c = g_LhaDecode.BitBuffer >> 13;
     if (c == 7)
-      for (uint32_t mask = 1u << 12; mask & g_LhaDecode.bit_buffer; mask >>= 1)
+      for (uint32_t mask = 1u << 12; mask & g_LhaDecode.BitBuffer; mask >>= 1)
         c++;
     if (c > LONGEST_CODE)
     {
@@ -250,28 +249,28 @@ void ReadCodeLengthLengths(uint32_t count, uint32_t width, uint32_t special)
       return;
     }
     LhaFillBits(c < 7 ? 3 : c - 3);
-    t.position_lengths[i++] = static_cast<uint8_t>(c);
+    t.PositionLengths[i++] = static_cast<uint8_t>(c);
     if (i == special)
       for (uint32_t zeros = LhaGetBits(2); zeros > 0 && i < count; zeros--)
-        t.position_lengths[i++] = 0;
+        t.PositionLengths[i++] = 0;
   }
   while (i < count)
-    t.position_lengths[i++] = 0;
-  if (!LhaMakeDecodeTable(count, t.position_lengths, POSITION_TABLE_BITS, t.position_table))
+    t.PositionLengths[i++] = 0;
+  if (!LhaMakeDecodeTable(count, t.PositionLengths, POSITION_TABLE_BITS, t.PositionTable))
     Fail();
 }
 
 void ReadLiteralLengths()
 {
-  StaticTables& t = g_Tables;
+  StaticTables& t = s_Tables;
   uint32_t n = LhaGetBits(9);
   if (n == 0)
   {
     uint32_t c = LhaGetBits(9);
     if (c >= LITERAL_SYMBOLS)
       Fail();
-    std::memset(t.literal_lengths, 0, LITERAL_SYMBOLS);
-    FillTable(t.literal_table, LITERAL_TABLE_BITS, c);
+    std::memset(t.LiteralLengths, 0, LITERAL_SYMBOLS);
+    FillTable(t.LiteralTable, LITERAL_TABLE_BITS, c);
     return;
   }
   if (n > LITERAL_SYMBOLS)
@@ -280,21 +279,21 @@ void ReadLiteralLengths()
     return;
   }
   uint32_t i = 0;
-  while (i < n && !g_LhaDecode.error)
+  while (i < n && !g_LhaDecode.Error)
   {
-    uint32_t c = LookUp(t.position_table, POSITION_TABLE_BITS, CODE_LENGTH_SYMBOLS, t.position_lengths);
+    uint32_t c = LookUp(t.PositionTable, POSITION_TABLE_BITS, CODE_LENGTH_SYMBOLS, t.PositionLengths);
     if (c <= 2)
     {
       uint32_t zeros = c == 0 ? 1 : c == 1 ? LhaGetBits(4) + 3 : LhaGetBits(9) + 20;
       for (; zeros > 0 && i < LITERAL_SYMBOLS; zeros--)
-        t.literal_lengths[i++] = 0;
+        t.LiteralLengths[i++] = 0;
     }
     else
-      t.literal_lengths[i++] = static_cast<uint8_t>(c - 2);
+      t.LiteralLengths[i++] = static_cast<uint8_t>(c - 2);
   }
   while (i < LITERAL_SYMBOLS)
-    t.literal_lengths[i++] = 0;
-  if (!LhaMakeDecodeTable(LITERAL_SYMBOLS, t.literal_lengths, LITERAL_TABLE_BITS, t.literal_table))
+    t.LiteralLengths[i++] = 0;
+  if (!LhaMakeDecodeTable(LITERAL_SYMBOLS, t.LiteralLengths, LITERAL_TABLE_BITS, t.LiteralTable))
     Fail();
 }
 
@@ -312,7 +311,7 @@ void LhaBuildFixedPositionLengths(int table)
     uint32_t length = table == 0 ? 3 : 2;
     for (uint32_t p = 0; p < points; p++)
       length += growth[p] <= i ? 1 : 0;
-    g_Tables.position_lengths[i] = static_cast<uint8_t>(length);
+    s_Tables.PositionLengths[i] = static_cast<uint8_t>(length);
   }
 }
 
@@ -320,43 +319,43 @@ void LhaBuildFixedPositionLengths(int table)
 // literal/length code and the position code.
 void LhaStartStatic()
 {
-  StaticTables& t = g_Tables;
-  if (g_LhaDecode.dictionary_bits > 13)
+  StaticTables& t = s_Tables;
+  if (g_LhaDecode.DictionaryBits > 13)
   {
-    t.position_symbols = g_LhaDecode.dictionary_bits == 16 ? 17 : 16;
-    t.position_width = 5;
+    t.PositionSymbols = g_LhaDecode.DictionaryBits == 16 ? 17 : 16;
+    t.PositionWidth = 5;
   }
   else
   {
-    t.position_symbols = 14;
-    t.position_width = 4;
+    t.PositionSymbols = 14;
+    t.PositionWidth = 4;
   }
   LhaInitBitReader();
-  t.block_count = 0;
+  t.BlockCount = 0;
 }
 
 uint32_t LhaDecodeStaticLiteral()
 {
-  StaticTables& t = g_Tables;
-  if (t.block_count == 0)
+  StaticTables& t = s_Tables;
+  if (t.BlockCount == 0)
   {
-    t.block_count = LhaGetBits(16);
+    t.BlockCount = LhaGetBits(16);
     ReadCodeLengthLengths(CODE_LENGTH_SYMBOLS, 5, 3);
-    if (!g_LhaDecode.error)
+    if (!g_LhaDecode.Error)
       ReadLiteralLengths();
-    if (!g_LhaDecode.error)
-      ReadCodeLengthLengths(t.position_symbols, t.position_width, NO_SPECIAL);
-    if (g_LhaDecode.error)
+    if (!g_LhaDecode.Error)
+      ReadCodeLengthLengths(t.PositionSymbols, t.PositionWidth, NO_SPECIAL);
+    if (g_LhaDecode.Error)
       return 0;
   }
-  t.block_count = (t.block_count - 1) & 0xFFFF;
-  return LookUp(t.literal_table, LITERAL_TABLE_BITS, LITERAL_SYMBOLS, t.literal_lengths);
+  t.BlockCount = (t.BlockCount - 1) & 0xFFFF;
+  return LookUp(t.LiteralTable, LITERAL_TABLE_BITS, LITERAL_SYMBOLS, t.LiteralLengths);
 }
 
 uint32_t LhaDecodeStaticPosition(uint32_t)
 {
-  StaticTables& t = g_Tables;
-  uint32_t j = LookUp(t.position_table, POSITION_TABLE_BITS, t.position_symbols, t.position_lengths);
+  StaticTables& t = s_Tables;
+  uint32_t j = LookUp(t.PositionTable, POSITION_TABLE_BITS, t.PositionSymbols, t.PositionLengths);
   return j == 0 ? 0 : (1u << (j - 1)) + LhaGetBits(j - 1);
 }
 
@@ -364,67 +363,67 @@ uint32_t LhaDecodeStaticPosition(uint32_t)
 // and either explicit or fixed position lengths over 128 symbols.
 void LhaStartLh3()
 {
-  g_Tables.literal_symbols = LH3_LITERAL_SYMBOLS;
-  g_Tables.position_symbols = LH3_POSITION_SYMBOLS;
+  s_Tables.LiteralSymbols = LH3_LITERAL_SYMBOLS;
+  s_Tables.PositionSymbols = LH3_POSITION_SYMBOLS;
   LhaInitBitReader();
-  g_Tables.block_count = 0;
+  s_Tables.BlockCount = 0;
 }
 
 void ReadLh3Tables()
 {
-  StaticTables& t = g_Tables;
+  StaticTables& t = s_Tables;
   bool constant = false;
   for (uint32_t i = 0; i < LH3_LITERAL_SYMBOLS; i++)
   {
-    t.literal_lengths[i] = static_cast<uint8_t>(LhaGetBits(1) ? LhaGetBits(4) + 1 : 0);
-    if (i == 2 && t.literal_lengths[0] == 1 && t.literal_lengths[1] == 1 && t.literal_lengths[2] == 1)
+    t.LiteralLengths[i] = static_cast<uint8_t>(LhaGetBits(1) ? LhaGetBits(4) + 1 : 0);
+    if (i == 2 && t.LiteralLengths[0] == 1 && t.LiteralLengths[1] == 1 && t.LiteralLengths[2] == 1)
     {
       uint32_t c = LhaGetBits(9);
       if (c >= LH3_LITERAL_SYMBOLS)
         Fail();
-      std::memset(t.literal_lengths, 0, LH3_LITERAL_SYMBOLS);
-      FillTable(t.literal_table, LITERAL_TABLE_BITS, c);
+      std::memset(t.LiteralLengths, 0, LH3_LITERAL_SYMBOLS);
+      FillTable(t.LiteralTable, LITERAL_TABLE_BITS, c);
       constant = true;
       break;
     }
   }
   if (!constant &&
-      !LhaMakeDecodeTable(LH3_LITERAL_SYMBOLS, t.literal_lengths, LITERAL_TABLE_BITS, t.literal_table))
+      !LhaMakeDecodeTable(LH3_LITERAL_SYMBOLS, t.LiteralLengths, LITERAL_TABLE_BITS, t.LiteralTable))
     Fail();
   if (LhaGetBits(1))
   {
     for (uint32_t i = 0; i < LH3_POSITION_SYMBOLS; i++)
     {
-      t.position_lengths[i] = static_cast<uint8_t>(LhaGetBits(4));
-      if (i == 2 && t.position_lengths[0] == 1 && t.position_lengths[1] == 1 && t.position_lengths[2] == 1)
+      t.PositionLengths[i] = static_cast<uint8_t>(LhaGetBits(4));
+      if (i == 2 && t.PositionLengths[0] == 1 && t.PositionLengths[1] == 1 && t.PositionLengths[2] == 1)
       {
         uint32_t c = LhaGetBits(9);
         if (c >= LH3_POSITION_SYMBOLS)
           Fail();
-        std::memset(t.position_lengths, 0, LH3_POSITION_SYMBOLS);
-        FillTable(t.position_table, POSITION_TABLE_BITS, c);
+        std::memset(t.PositionLengths, 0, LH3_POSITION_SYMBOLS);
+        FillTable(t.PositionTable, POSITION_TABLE_BITS, c);
         return;
       }
     }
   }
   else
     LhaBuildFixedPositionLengths(1);
-  if (!LhaMakeDecodeTable(LH3_POSITION_SYMBOLS, t.position_lengths, POSITION_TABLE_BITS, t.position_table))
+  if (!LhaMakeDecodeTable(LH3_POSITION_SYMBOLS, t.PositionLengths, POSITION_TABLE_BITS, t.PositionTable))
     Fail();
 }
 
 uint32_t LhaDecodeLh3Literal()
 {
-  StaticTables& t = g_Tables;
-  if (t.block_count == 0)
+  StaticTables& t = s_Tables;
+  if (t.BlockCount == 0)
   {
-    t.block_count = LhaGetBits(16);
+    t.BlockCount = LhaGetBits(16);
     ReadLh3Tables();
-    if (g_LhaDecode.error)
+    if (g_LhaDecode.Error)
       return 0;
   }
-  t.block_count = (t.block_count - 1) & 0xFFFF;
-  uint32_t c = LookUp(t.literal_table, LITERAL_TABLE_BITS, LH3_LITERAL_SYMBOLS, t.literal_lengths);
+  t.BlockCount = (t.BlockCount - 1) & 0xFFFF;
+  uint32_t c = LookUp(t.LiteralTable, LITERAL_TABLE_BITS, LH3_LITERAL_SYMBOLS, t.LiteralLengths);
   if (c == LH3_LITERAL_SYMBOLS - 1)
     c += LhaGetBits(8);
   return c;
@@ -434,8 +433,8 @@ uint32_t LhaDecodeLh3Literal()
 // the lower six as they stand.
 uint32_t LhaDecodeFixedPosition(uint32_t)
 {
-  StaticTables& t = g_Tables;
-  uint32_t j = LookUp(t.position_table, POSITION_TABLE_BITS, t.position_symbols, t.position_lengths);
+  StaticTables& t = s_Tables;
+  uint32_t j = LookUp(t.PositionTable, POSITION_TABLE_BITS, t.PositionSymbols, t.PositionLengths);
   return (j << 6) + LhaGetBits(6);
 }
 
@@ -445,33 +444,33 @@ uint32_t LhaDecodeFixedPosition(uint32_t)
 // were laid out.
 void LinkParents(AdaptiveTree& tree)
 {
-  for (uint32_t i = tree.low; i <= tree.root; i++)
+  for (uint32_t i = tree.Low; i <= tree.Root; i++)
   {
-    int16_t c = tree.child[i];
+    int16_t c = tree.Child[i];
     if (c < 0)
-      tree.leaf[-1 - c] = static_cast<int16_t>(i);
+      tree.Leaf[-1 - c] = static_cast<int16_t>(i);
     else
-      tree.parent[c] = tree.parent[c + 1] = static_cast<int16_t>(i);
+      tree.Parent[c] = tree.Parent[c + 1] = static_cast<int16_t>(i);
   }
-  tree.parent[tree.root] = -1;
+  tree.Parent[tree.Root] = -1;
 }
 
 // Every symbol a leaf of frequency 1, paired off in symbol order.
 void StartAdaptiveTree(AdaptiveTree& tree, uint32_t symbols)
 {
-  tree.low = 0;
-  tree.root = 2 * symbols - 2;
+  tree.Low = 0;
+  tree.Root = 2 * symbols - 2;
   for (uint32_t i = 0; i < symbols; i++)
   {
-    tree.frequency[i] = 1;
-    tree.child[i] = static_cast<int16_t>(-1 - static_cast<int32_t>(i));
+    tree.Frequency[i] = 1;
+    tree.Child[i] = static_cast<int16_t>(-1 - static_cast<int32_t>(i));
   }
-  for (uint32_t i = 0, j = symbols; j <= tree.root; i += 2, j++)
+  for (uint32_t i = 0, j = symbols; j <= tree.Root; i += 2, j++)
   {
-    tree.frequency[j] = static_cast<uint16_t>(tree.frequency[i] + tree.frequency[i + 1]);
-    tree.child[j] = static_cast<int16_t>(i);
+    tree.Frequency[j] = static_cast<uint16_t>(tree.Frequency[i] + tree.Frequency[i + 1]);
+    tree.Child[j] = static_cast<int16_t>(i);
   }
-  tree.frequency[tree.root + 1] = 0xFFFF;
+  tree.Frequency[tree.Root + 1] = 0xFFFF;
   LinkParents(tree);
 }
 
@@ -480,24 +479,24 @@ void StartAdaptiveTree(AdaptiveTree& tree, uint32_t symbols)
 // frequency.
 void RebuildAdaptiveTree(AdaptiveTree& tree)
 {
-  uint32_t j = tree.low;
-  for (uint32_t i = tree.low; i <= tree.root; i++)
-    if (tree.child[i] < 0)
+  uint32_t j = tree.Low;
+  for (uint32_t i = tree.Low; i <= tree.Root; i++)
+    if (tree.Child[i] < 0)
     {
-      tree.frequency[j] = static_cast<uint16_t>((tree.frequency[i] + 1) / 2);
-      tree.child[j] = tree.child[i];
+      tree.Frequency[j] = static_cast<uint16_t>((tree.Frequency[i] + 1) / 2);
+      tree.Child[j] = tree.Child[i];
       j++;
     }
-  for (uint32_t i = tree.low; j <= tree.root; i += 2, j++)
+  for (uint32_t i = tree.Low; j <= tree.Root; i += 2, j++)
   {
-    uint16_t f = static_cast<uint16_t>(tree.frequency[i] + tree.frequency[i + 1]);
+    uint16_t f = static_cast<uint16_t>(tree.Frequency[i] + tree.Frequency[i + 1]);
     uint32_t k = j;
-    while (k > tree.low && f < tree.frequency[k - 1])
+    while (k > tree.Low && f < tree.Frequency[k - 1])
       k--;
-    std::memmove(&tree.frequency[k + 1], &tree.frequency[k], (j - k) * sizeof(uint16_t));
-    std::memmove(&tree.child[k + 1], &tree.child[k], (j - k) * sizeof(int16_t));
-    tree.frequency[k] = f;
-    tree.child[k] = static_cast<int16_t>(i);
+    std::memmove(&tree.Frequency[k + 1], &tree.Frequency[k], (j - k) * sizeof(uint16_t));
+    std::memmove(&tree.Child[k + 1], &tree.Child[k], (j - k) * sizeof(int16_t));
+    tree.Frequency[k] = f;
+    tree.Child[k] = static_cast<int16_t>(i);
   }
   LinkParents(tree);
 }
@@ -507,136 +506,136 @@ void RebuildAdaptiveTree(AdaptiveTree& tree)
 // order by frequency holds.
 void UpdateAdaptiveTree(AdaptiveTree& tree, uint32_t symbol)
 {
-  uint32_t c = static_cast<uint32_t>(tree.leaf[symbol]);
+  uint32_t c = static_cast<uint32_t>(tree.Leaf[symbol]);
   for (;;)
   {
-    uint16_t k = ++tree.frequency[c];
-    if (k > tree.frequency[c + 1])
+    uint16_t k = ++tree.Frequency[c];
+    if (k > tree.Frequency[c + 1])
     {
       uint32_t l = c + 1;
-      while (k > tree.frequency[l + 1])
+      while (k > tree.Frequency[l + 1])
         l++;
-      tree.frequency[c] = tree.frequency[l];
-      tree.frequency[l] = k;
-      int16_t i = tree.child[c];
-      int16_t j = tree.child[l];
-      tree.child[l] = i;
-      tree.child[c] = j;
+      tree.Frequency[c] = tree.Frequency[l];
+      tree.Frequency[l] = k;
+      int16_t i = tree.Child[c];
+      int16_t j = tree.Child[l];
+      tree.Child[l] = i;
+      tree.Child[c] = j;
       if (i < 0)
-        tree.leaf[-1 - i] = static_cast<int16_t>(l);
+        tree.Leaf[-1 - i] = static_cast<int16_t>(l);
       else
-        tree.parent[i] = tree.parent[i + 1] = static_cast<int16_t>(l);
+        tree.Parent[i] = tree.Parent[i + 1] = static_cast<int16_t>(l);
       if (j < 0)
-        tree.leaf[-1 - j] = static_cast<int16_t>(c);
+        tree.Leaf[-1 - j] = static_cast<int16_t>(c);
       else
-        tree.parent[j] = tree.parent[j + 1] = static_cast<int16_t>(c);
+        tree.Parent[j] = tree.Parent[j + 1] = static_cast<int16_t>(c);
       c = l;
     }
-    if (c == tree.root)
+    if (c == tree.Root)
       break;
-    c = static_cast<uint32_t>(tree.parent[c]);
+    c = static_cast<uint32_t>(tree.Parent[c]);
   }
 }
 
 uint32_t WalkAdaptiveTree(const AdaptiveTree& tree)
 {
-  int32_t c = tree.child[tree.root];
+  int32_t c = tree.Child[tree.Root];
   while (c >= 0)
-    c = tree.child[c + static_cast<int32_t>(LhaGetBits(1))];
+    c = tree.Child[c + static_cast<int32_t>(LhaGetBits(1))];
   return static_cast<uint32_t>(-1 - c);
 }
 
 void StartAdaptive(uint32_t literal_symbols)
 {
-  AdaptiveState& a = g_Adaptive;
-  a.literal_symbols = literal_symbols;
+  AdaptiveState& a = s_Adaptive;
+  a.LiteralSymbols = literal_symbols;
   LhaInitBitReader();
-  StartAdaptiveTree(a.literals, literal_symbols);
+  StartAdaptiveTree(a.Literals, literal_symbols);
 }
 
 void LhaStartLh1()
 {
   StartAdaptive(LH1_SYMBOLS);
-  g_Adaptive.extra_bits_symbol = 0xFFFF;
+  s_Adaptive.ExtraBitsSymbol = 0xFFFF;
   LhaBuildFixedPositionLengths(0);
-  g_Tables.position_symbols = LH1_POSITION_SYMBOLS;
-  if (!LhaMakeDecodeTable(LH1_POSITION_SYMBOLS, g_Tables.position_lengths, POSITION_TABLE_BITS,
-                          g_Tables.position_table))
+  s_Tables.PositionSymbols = LH1_POSITION_SYMBOLS;
+  if (!LhaMakeDecodeTable(LH1_POSITION_SYMBOLS, s_Tables.PositionLengths, POSITION_TABLE_BITS,
+                          s_Tables.PositionTable))
     Fail();
 }
 
 // The position tree starts as one leaf (position symbol 0) at the top.
 void LhaStartLh2()
 {
-  AdaptiveState& a = g_Adaptive;
+  AdaptiveState& a = s_Adaptive;
   StartAdaptive(LH2_SYMBOLS);
-  a.extra_bits_symbol = LH2_SYMBOLS - 1;
-  AdaptiveTree& p = a.positions;
-  p.root = POSITION_TREE_NODES - 1;
-  p.low = p.root;
-  p.frequency[p.root] = 1;
-  p.frequency[p.root + 1] = 0xFFFF;
-  p.child[p.root] = -1;
-  p.parent[p.root] = -1;
-  p.leaf[0] = static_cast<int16_t>(p.root);
-  a.position_total = 0;
-  a.growth_count = POSITION_GROWTH_STEP;
-  a.growth_limit = 1u << g_LhaDecode.dictionary_bits;
+  a.ExtraBitsSymbol = LH2_SYMBOLS - 1;
+  AdaptiveTree& p = a.Positions;
+  p.Root = POSITION_TREE_NODES - 1;
+  p.Low = p.Root;
+  p.Frequency[p.Root] = 1;
+  p.Frequency[p.Root + 1] = 0xFFFF;
+  p.Child[p.Root] = -1;
+  p.Parent[p.Root] = -1;
+  p.Leaf[0] = static_cast<int16_t>(p.Root);
+  a.PositionTotal = 0;
+  a.GrowthCount = POSITION_GROWTH_STEP;
+  a.GrowthLimit = 1u << g_LhaDecode.DictionaryBits;
 }
 
 uint32_t LhaDecodeDynamicLiteral()
 {
-  AdaptiveState& a = g_Adaptive;
-  uint32_t c = WalkAdaptiveTree(a.literals);
-  if (a.literals.frequency[a.literals.root] == REBUILD_FREQUENCY)
-    RebuildAdaptiveTree(a.literals);
-  UpdateAdaptiveTree(a.literals, c);
-  if (c == a.extra_bits_symbol)
+  AdaptiveState& a = s_Adaptive;
+  uint32_t c = WalkAdaptiveTree(a.Literals);
+  if (a.Literals.Frequency[a.Literals.Root] == REBUILD_FREQUENCY)
+    RebuildAdaptiveTree(a.Literals);
+  UpdateAdaptiveTree(a.Literals, c);
+  if (c == a.ExtraBitsSymbol)
     c += LhaGetBits(8);
   return c;
 }
 
 void UpdatePositionTree(uint32_t symbol)
 {
-  AdaptiveState& a = g_Adaptive;
-  if (a.position_total == REBUILD_FREQUENCY)
+  AdaptiveState& a = s_Adaptive;
+  if (a.PositionTotal == REBUILD_FREQUENCY)
   {
-    RebuildAdaptiveTree(a.positions);
-    a.position_total = a.positions.frequency[a.positions.root];
+    RebuildAdaptiveTree(a.Positions);
+    a.PositionTotal = a.Positions.Frequency[a.Positions.Root];
   }
-  UpdateAdaptiveTree(a.positions, symbol);
-  a.position_total++;
+  UpdateAdaptiveTree(a.Positions, symbol);
+  a.PositionTotal++;
 }
 
 // The lowest node, a leaf, becomes an inner node over itself (bit 1) and the
 // new symbol's leaf of frequency 0 (bit 0), which is then counted once.
 void GrowPositionTree(uint32_t symbol)
 {
-  AdaptiveTree& p = g_Adaptive.positions;
-  uint32_t old = p.low;
+  AdaptiveTree& p = s_Adaptive.Positions;
+  uint32_t old = p.Low;
   uint32_t moved = old - 1;
   uint32_t added = old - 2;
-  p.child[moved] = p.child[old];
-  p.leaf[-1 - p.child[old]] = static_cast<int16_t>(moved);
-  p.frequency[moved] = p.frequency[old];
-  p.child[added] = static_cast<int16_t>(-1 - static_cast<int32_t>(symbol));
-  p.leaf[symbol] = static_cast<int16_t>(added);
-  p.frequency[added] = 0;
-  p.child[old] = static_cast<int16_t>(added);
-  p.parent[moved] = p.parent[added] = static_cast<int16_t>(old);
-  p.low = added;
+  p.Child[moved] = p.Child[old];
+  p.Leaf[-1 - p.Child[old]] = static_cast<int16_t>(moved);
+  p.Frequency[moved] = p.Frequency[old];
+  p.Child[added] = static_cast<int16_t>(-1 - static_cast<int32_t>(symbol));
+  p.Leaf[symbol] = static_cast<int16_t>(added);
+  p.Frequency[added] = 0;
+  p.Child[old] = static_cast<int16_t>(added);
+  p.Parent[moved] = p.Parent[added] = static_cast<int16_t>(old);
+  p.Low = added;
   UpdatePositionTree(symbol);
 }
 
 uint32_t LhaDecodeDynamicPosition(uint32_t)
 {
-  AdaptiveState& a = g_Adaptive;
-  while (g_LhaDecode.produced > a.growth_count && a.growth_count < a.growth_limit)
+  AdaptiveState& a = s_Adaptive;
+  while (g_LhaDecode.Produced > a.GrowthCount && a.GrowthCount < a.GrowthLimit)
   {
-    GrowPositionTree(a.growth_count / POSITION_GROWTH_STEP);
-    a.growth_count += POSITION_GROWTH_STEP;
+    GrowPositionTree(a.GrowthCount / POSITION_GROWTH_STEP);
+    a.GrowthCount += POSITION_GROWTH_STEP;
   }
-  uint32_t symbol = WalkAdaptiveTree(a.positions);
+  uint32_t symbol = WalkAdaptiveTree(a.Positions);
   UpdatePositionTree(symbol);
   return (symbol << 6) + LhaGetBits(6);
 }
@@ -652,20 +651,20 @@ uint32_t LhaDecodeLzsCode()
 {
   if (LhaGetBits(1))
     return LhaGetBits(8);
-  g_Larc.position = LhaGetBits(11);
+  s_Larc.Position = LhaGetBits(11);
   return 256 + LhaGetBits(4);
 }
 
 uint32_t LhaDecodeLzsPosition(uint32_t fill)
 {
-  return (fill - g_Larc.position - 18) & 0x7FF;
+  return (fill - s_Larc.Position - 18) & 0x7FF;
 }
 
 // The 4 KB dictionary starts with runs of every byte value, the values up
 // and down, zeros and spaces, which matches may reach from the first byte.
 void LhaStartLz5()
 {
-  uint8_t* d = g_LhaDecode.dictionary;
+  uint8_t* d = g_LhaDecode.Dictionary;
   uint32_t at = 18;
   for (uint32_t i = 0; i < 256; i++, at += 13)
     std::memset(d + at, static_cast<int>(i), 13);
@@ -676,31 +675,31 @@ void LhaStartLz5()
   std::memset(d + at, 0, 128);
   at += 128;
   std::memset(d + at, ' ', 4096 - at);
-  g_Larc.flags_left = 0;
+  s_Larc.FlagsLeft = 0;
 }
 
 uint32_t LhaDecodeLz5Code()
 {
-  LarcState& l = g_Larc;
-  if (l.flags_left == 0)
+  LarcState& l = s_Larc;
+  if (l.FlagsLeft == 0)
   {
-    l.flags = ReadInputByte();
-    l.flags_left = 8;
+    l.Flags = ReadInputByte();
+    l.FlagsLeft = 8;
   }
-  uint32_t literal = l.flags & 1;
-  l.flags >>= 1;
-  l.flags_left--;
+  uint32_t literal = l.Flags & 1;
+  l.Flags >>= 1;
+  l.FlagsLeft--;
   if (literal)
     return ReadInputByte();
   uint32_t b1 = ReadInputByte();
   uint32_t b2 = ReadInputByte();
-  l.position = b1 | ((b2 & 0xF0) << 4);
+  l.Position = b1 | ((b2 & 0xF0) << 4);
   return 256 + (b2 & 0x0F);
 }
 
 uint32_t LhaDecodeLz5Position(uint32_t fill)
 {
-  return (fill - g_Larc.position - 19) & 0xFFF;
+  return (fill - s_Larc.Position - 19) & 0xFFF;
 }
 
 const LhaDecoderSet LH1_DECODERS = {LhaDecodeDynamicLiteral, LhaDecodeFixedPosition, LhaStartLh1};
@@ -722,7 +721,7 @@ const LhaMethod LHA_METHODS[LHA_METHOD_COUNT] = {
 int LhaFindMethod(const char* id)
 {
   for (uint32_t i = 0; i < LHA_METHOD_COUNT; i++)
-    if (std::memcmp(id, LHA_METHODS[i].id, 5) == 0)
+    if (std::memcmp(id, LHA_METHODS[i].Id, 5) == 0)
       return static_cast<int>(i);
   return -1;
 }
@@ -730,14 +729,14 @@ int LhaFindMethod(const char* id)
 void LhaStartMethod(int method, FILE* file)
 {
   LhaDecodeState& s = g_LhaDecode;
-  s.file = file;
-  s.bytes_past_end = 0;
-  s.error = false;
-  s.produced = 0;
-  s.dictionary_bits = LHA_METHODS[method].dictionary_bits;
-  std::memset(s.dictionary, ' ', size_t{1} << s.dictionary_bits);
-  if (LHA_METHODS[method].decoders)
-    LHA_METHODS[method].decoders->start();
+  s.File = file;
+  s.BytesPastEnd = 0;
+  s.Error = false;
+  s.Produced = 0;
+  s.DictionaryBits = LHA_METHODS[method].DictionaryBits;
+  std::memset(s.Dictionary, ' ', size_t{1} << s.DictionaryBits);
+  if (LHA_METHODS[method].Decoders)
+    LHA_METHODS[method].Decoders->Start();
 }
 
 uint16_t LhaUpdateCrc16(uint16_t crc, const uint8_t* data, uint32_t count)

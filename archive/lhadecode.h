@@ -23,17 +23,17 @@ constexpr int LHA_METHOD_LHD = 11;
 struct LhaDecoderSet
 {
   // 0-255 a literal; larger a match of (code - length offset) bytes.
-  uint32_t (*decode_code)();
+  uint32_t (*DecodeCode)();
   // d for a match that starts d + 1 bytes before the fill position.
-  uint32_t (*decode_position)(uint32_t fill);
-  void (*start)();
+  uint32_t (*DecodePosition)(uint32_t fill);
+  void (*Start)();
 };
 
 struct LhaMethod
 {
-  char id[6];
-  uint32_t dictionary_bits;
-  const LhaDecoderSet* decoders; // none for the stored methods and directories
+  char Id[6];
+  uint32_t DictionaryBits;
+  const LhaDecoderSet* Decoders; // none for the stored methods and directories
 };
 extern const LhaMethod LHA_METHODS[LHA_METHOD_COUNT];
 
@@ -42,15 +42,15 @@ int LhaFindMethod(const char* id);
 
 struct LhaDecodeState
 {
-  FILE* file;
-  uint32_t bytes_past_end; // bytes asked for after the end of the file
-  uint16_t bit_buffer;
-  uint8_t byte_buffer;
-  uint32_t bit_count;
-  uint32_t dictionary_bits;
-  uint32_t produced; // bytes of the member produced so far (the -lh2- position tree grows with it)
-  bool error;        // damaged data: the member ends
-  uint8_t dictionary[LHA_DICTIONARY_MAX];
+  FILE* File;
+  uint32_t BytesPastEnd; // bytes asked for after the end of the file
+  uint16_t BitBuffer;
+  uint8_t ByteBuffer;
+  uint32_t BitCount;
+  uint32_t DictionaryBits;
+  uint32_t Produced; // bytes of the member produced so far (the -lh2- position tree grows with it)
+  bool Error;        // damaged data: the member ends
+  uint8_t Dictionary[LHA_DICTIONARY_MAX];
 };
 extern LhaDecodeState g_LhaDecode;
 

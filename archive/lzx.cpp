@@ -30,7 +30,7 @@ constexpr uint32_t MIN_MATCH = 2;
 constexpr uint32_t TRANSLATED_FRAMES = 32768;
 constexpr uint32_t E8_TAIL = 10; // no call in the last 10 bytes of a frame is translated
 
-enum BlockType : uint32_t
+enum LzxBlockKind : uint32_t
 {
   BLOCK_NONE = 0,
   BLOCK_VERBATIM = 1,
@@ -38,133 +38,133 @@ enum BlockType : uint32_t
   BLOCK_UNCOMPRESSED = 3,
 };
 
-// A canonical decoding table: codes up to `lookup_bits` long resolve in one
+// A canonical decoding table: codes up to LOOKUP_BITS long resolve in one
 // look-up; longer ones by length from the per-length first codes.
 template <uint32_t SYMBOLS, uint32_t LOOKUP_BITS> struct DecodeTable
 {
-  uint16_t direct[1u << LOOKUP_BITS]; // symbol, or 0xFFFF: a longer code
-  uint8_t direct_length[1u << LOOKUP_BITS];
-  uint16_t count[MAX_CODE_BITS + 1];
-  uint16_t first_symbol[MAX_CODE_BITS + 1]; // index into sorted
-  uint32_t first_code[MAX_CODE_BITS + 1];   // left-aligned to 16 bits
-  uint16_t sorted[SYMBOLS];
-  bool empty;
+  uint16_t Direct[1u << LOOKUP_BITS]; // symbol, or 0xFFFF: a longer code
+  uint8_t DirectLength[1u << LOOKUP_BITS];
+  uint16_t Count[MAX_CODE_BITS + 1];
+  uint16_t FirstSymbol[MAX_CODE_BITS + 1]; // index into Sorted
+  uint32_t FirstCode[MAX_CODE_BITS + 1];   // left-aligned to 16 bits
+  uint16_t Sorted[SYMBOLS];
+  bool Empty;
 };
 
 constexpr uint16_t LONG_CODE = 0xFFFF;
 
 struct LzxState
 {
-  uint8_t* window;
-  uint32_t allocated;
-  uint32_t window_size;
-  uint32_t position; // write position, below window_size
-  uint32_t frame_start;
-  uint32_t carried; // bytes of the next frame decoded by a match that ran past the last
-  uint32_t r0, r1, r2;
-  uint32_t main_elements;
-  bool header_read;
-  uint32_t block_type;
-  uint32_t block_length;
-  uint32_t block_left;
-  uint32_t frames;
-  int32_t translation_size;
-  int32_t translation_position;
-  bool translation_started;
-  bool pad_owed; // an odd uncompressed block ended with its frame's data: its pad byte opens the next frame
+  uint8_t* Window;
+  uint32_t Allocated;
+  uint32_t WindowSize;
+  uint32_t Position; // write position, below WindowSize
+  uint32_t FrameStart;
+  uint32_t Carried; // bytes of the next frame decoded by a match that ran past the last
+  uint32_t R0, R1, R2;
+  uint32_t MainElements;
+  bool HeaderRead;
+  uint32_t BlockType;
+  uint32_t BlockLength;
+  uint32_t BlockLeft;
+  uint32_t Frames;
+  int32_t TranslationSize;
+  int32_t TranslationPosition;
+  bool TranslationStarted;
+  bool PadOwed; // an odd uncompressed block ended with its frame's data: its pad byte opens the next frame
 
-  uint8_t main_lengths[MAIN_MAX + SPARE];
-  uint8_t length_lengths[LENGTH_SYMBOLS + SPARE];
-  uint8_t aligned_lengths[ALIGNED_SYMBOLS];
-  DecodeTable<MAIN_MAX, 12> main_table;
-  DecodeTable<LENGTH_SYMBOLS, 12> length_table;
-  DecodeTable<ALIGNED_SYMBOLS, 7> aligned_table;
-  DecodeTable<PRETREE_SYMBOLS, 6> pretree_table;
+  uint8_t MainLengths[MAIN_MAX + SPARE];
+  uint8_t LengthLengths[LENGTH_SYMBOLS + SPARE];
+  uint8_t AlignedLengths[ALIGNED_SYMBOLS];
+  DecodeTable<MAIN_MAX, 12> MainTable;
+  DecodeTable<LENGTH_SYMBOLS, 12> LengthTable;
+  DecodeTable<ALIGNED_SYMBOLS, 7> AlignedTable;
+  DecodeTable<PRETREE_SYMBOLS, 6> PretreeTable;
 };
-LzxState g_Lzx = {};
+LzxState s_Lzx = {};
 
-uint8_t g_ExtraBits[52];
-uint32_t g_SlotBase[52];
+uint8_t s_ExtraBits[52];
+uint32_t s_SlotBase[52];
 
 // The bit reader over one data block's input.
 struct BitReader
 {
-  const uint8_t* input;
-  uint32_t length;
-  uint32_t position; // next byte to load; may pass the end, which reads zeros
-  uint32_t buffer;   // bits left-aligned
-  uint32_t left;
+  const uint8_t* Input;
+  uint32_t Length;
+  uint32_t Position; // next byte to load; may pass the end, which reads zeros
+  uint32_t Buffer;   // bits left-aligned
+  uint32_t Left;
 
   void Start(uint32_t at)
   {
-    position = at;
-    buffer = 0;
-    left = 0;
+    Position = at;
+    Buffer = 0;
+    Left = 0;
   }
   uint32_t Word()
   {
     uint32_t w = 0;
-    if (position + 1 < length)
-      w = Load16Le(input + position);
-    else if (position < length)
-      w = input[position];
-    position += 2;
+    if (Position + 1 < Length)
+      w = Load16Le(Input + Position);
+    else if (Position < Length)
+      w = Input[Position];
+    Position += 2;
     return w;
   }
   void Ensure(uint32_t n) // n <= 17
   {
-    while (left < n)
+    while (Left < n)
     {
-      buffer |= Word() << (16 - left);
-      left += 16;
+      Buffer |= Word() << (16 - Left);
+      Left += 16;
     }
   }
   uint32_t Peek16()
   {
     Ensure(16);
-    return buffer >> 16;
+    return Buffer >> 16;
   }
   void Drop(uint32_t n)
   {
-    buffer <<= n;
-    left -= n;
+    Buffer <<= n;
+    Left -= n;
   }
   uint32_t Read(uint32_t n)
   {
     if (n == 0)
       return 0;
     Ensure(n);
-    uint32_t v = buffer >> (32 - n);
+    uint32_t v = Buffer >> (32 - n);
     Drop(n);
     return v;
   }
   // The input ran out more than the two zero bytes after it allow.
-  bool Overrun() const { return position > length + 2 || (position > length && left < 16); }
+  bool Overrun() const { return Position > Length + 2 || (Position > Length && Left < 16); }
 };
-BitReader g_Bits;
+BitReader s_Bits;
 
 template <uint32_t S, uint32_t N>
 bool BuildTable(DecodeTable<S, N>& t, const uint8_t* lengths, uint32_t symbols)
 {
-  std::memset(t.count, 0, sizeof(t.count));
+  std::memset(t.Count, 0, sizeof(t.Count));
   for (uint32_t s = 0; s < symbols; s++)
   {
     if (lengths[s] > MAX_CODE_BITS)
       return false;
-    t.count[lengths[s]]++;
+    t.Count[lengths[s]]++;
   }
-  t.count[0] = 0;
-  t.empty = true;
+  t.Count[0] = 0;
+  t.Empty = true;
   int32_t left = 1;
   for (uint32_t l = 1; l <= MAX_CODE_BITS; l++)
   {
-    left = (left << 1) - t.count[l];
+    left = (left << 1) - t.Count[l];
     if (left < 0)
       return false; // over-filled
-    if (t.count[l])
-      t.empty = false;
+    if (t.Count[l])
+      t.Empty = false;
   }
-  if (t.empty)
+  if (t.Empty)
     return true; // all lengths 0: accepted, and no symbol decodes from it
   if (left != 0)
     return false; // partly empty
@@ -172,28 +172,28 @@ bool BuildTable(DecodeTable<S, N>& t, const uint8_t* lengths, uint32_t symbols)
   uint16_t index = 0;
   for (uint32_t l = 1; l <= MAX_CODE_BITS; l++)
   {
-    t.first_code[l] = code << (16 - l);
-    t.first_symbol[l] = index;
-    index = static_cast<uint16_t>(index + t.count[l]);
-    code = (code + t.count[l]) << 1;
+    t.FirstCode[l] = code << (16 - l);
+    t.FirstSymbol[l] = index;
+    index = static_cast<uint16_t>(index + t.Count[l]);
+    code = (code + t.Count[l]) << 1;
   }
   uint16_t next[MAX_CODE_BITS + 1];
-  std::memcpy(next, t.first_symbol, sizeof(next));
+  std::memcpy(next, t.FirstSymbol, sizeof(next));
   for (uint32_t s = 0; s < symbols; s++)
     if (lengths[s])
-      t.sorted[next[lengths[s]]++] = static_cast<uint16_t>(s);
+      t.Sorted[next[lengths[s]]++] = static_cast<uint16_t>(s);
   // Direct entries for the codes of up to N bits.
   for (uint32_t i = 0; i < (1u << N); i++)
-    t.direct[i] = LONG_CODE;
+    t.Direct[i] = LONG_CODE;
   for (uint32_t l = 1; l <= N; l++)
-    for (uint32_t k = 0; k < t.count[l]; k++)
+    for (uint32_t k = 0; k < t.Count[l]; k++)
     {
-      uint32_t c = (t.first_code[l] >> (16 - l)) + k;
+      uint32_t c = (t.FirstCode[l] >> (16 - l)) + k;
       uint32_t span = 1u << (N - l);
       for (uint32_t j = 0; j < span; j++)
       {
-        t.direct[(c << (N - l)) + j] = t.sorted[t.first_symbol[l] + k];
-        t.direct_length[(c << (N - l)) + j] = static_cast<uint8_t>(l);
+        t.Direct[(c << (N - l)) + j] = t.Sorted[t.FirstSymbol[l] + k];
+        t.DirectLength[(c << (N - l)) + j] = static_cast<uint8_t>(l);
       }
     }
   return true;
@@ -201,23 +201,23 @@ bool BuildTable(DecodeTable<S, N>& t, const uint8_t* lengths, uint32_t symbols)
 
 template <uint32_t S, uint32_t N> bool DecodeSymbol(const DecodeTable<S, N>& t, uint32_t* symbol)
 {
-  if (t.empty)
+  if (t.Empty)
     return false;
-  uint32_t bits = g_Bits.Peek16();
-  uint32_t e = t.direct[bits >> (16 - N)];
+  uint32_t bits = s_Bits.Peek16();
+  uint32_t e = t.Direct[bits >> (16 - N)];
   if (e != LONG_CODE)
   {
     *symbol = e;
-    g_Bits.Drop(t.direct_length[bits >> (16 - N)]);
+    s_Bits.Drop(t.DirectLength[bits >> (16 - N)]);
     return true;
   }
   for (uint32_t l = N + 1; l <= MAX_CODE_BITS; l++)
   {
-    uint32_t offset = (bits >> (16 - l)) - (t.first_code[l] >> (16 - l));
-    if (offset < t.count[l])
+    uint32_t offset = (bits >> (16 - l)) - (t.FirstCode[l] >> (16 - l));
+    if (offset < t.Count[l])
     {
-      *symbol = t.sorted[t.first_symbol[l] + offset];
-      g_Bits.Drop(l);
+      *symbol = t.Sorted[t.FirstSymbol[l] + offset];
+      s_Bits.Drop(l);
       return true;
     }
   }
@@ -230,13 +230,13 @@ CabResult CabLzxReadLengths(uint8_t* lengths, uint32_t first, uint32_t last)
 {
   uint8_t pre[PRETREE_SYMBOLS];
   for (uint32_t i = 0; i < PRETREE_SYMBOLS; i++)
-    pre[i] = static_cast<uint8_t>(g_Bits.Read(4));
-  if (!BuildTable(g_Lzx.pretree_table, pre, PRETREE_SYMBOLS))
+    pre[i] = static_cast<uint8_t>(s_Bits.Read(4));
+  if (!BuildTable(s_Lzx.PretreeTable, pre, PRETREE_SYMBOLS))
     return CAB_ERR_DATA;
   for (uint32_t x = first; x < last;)
   {
     uint32_t z;
-    if (!DecodeSymbol(g_Lzx.pretree_table, &z))
+    if (!DecodeSymbol(s_Lzx.PretreeTable, &z))
       return CAB_ERR_DATA;
     if (z <= 16)
     {
@@ -245,15 +245,15 @@ CabResult CabLzxReadLengths(uint8_t* lengths, uint32_t first, uint32_t last)
     }
     else if (z == 17 || z == 18)
     {
-      uint32_t run = z == 17 ? g_Bits.Read(4) + 4 : g_Bits.Read(5) + 20;
+      uint32_t run = z == 17 ? s_Bits.Read(4) + 4 : s_Bits.Read(5) + 20;
       while (run--)
         lengths[x++] = 0;
     }
     else
     {
-      uint32_t run = g_Bits.Read(1) + 4;
+      uint32_t run = s_Bits.Read(1) + 4;
       uint32_t z2;
-      if (!DecodeSymbol(g_Lzx.pretree_table, &z2) || z2 > 16)
+      if (!DecodeSymbol(s_Lzx.PretreeTable, &z2) || z2 > 16)
         return CAB_ERR_DATA;
       uint8_t value = static_cast<uint8_t>((lengths[x] + 17 - z2) % 17);
       while (run--)
@@ -265,67 +265,67 @@ CabResult CabLzxReadLengths(uint8_t* lengths, uint32_t first, uint32_t last)
 
 CabResult ReadBlockHeader()
 {
-  LzxState& z = g_Lzx;
-  if (z.block_type == BLOCK_UNCOMPRESSED)
+  LzxState& z = s_Lzx;
+  if (z.BlockType == BLOCK_UNCOMPRESSED)
   {
     // The bit stream starts again at the byte after the raw bytes and their
     // pad byte.
-    g_Bits.Start(g_Bits.position + (z.pad_owed ? 1 : 0));
-    z.pad_owed = false;
+    s_Bits.Start(s_Bits.Position + (z.PadOwed ? 1 : 0));
+    z.PadOwed = false;
   }
-  z.block_type = g_Bits.Read(3);
-  uint32_t high = g_Bits.Read(16);
-  z.block_length = (high << 8) | g_Bits.Read(8);
-  switch (z.block_type)
+  z.BlockType = s_Bits.Read(3);
+  uint32_t high = s_Bits.Read(16);
+  z.BlockLength = (high << 8) | s_Bits.Read(8);
+  switch (z.BlockType)
   {
     case BLOCK_ALIGNED:
       for (uint32_t i = 0; i < ALIGNED_SYMBOLS; i++)
-        z.aligned_lengths[i] = static_cast<uint8_t>(g_Bits.Read(3));
-      if (!BuildTable(z.aligned_table, z.aligned_lengths, ALIGNED_SYMBOLS))
+        z.AlignedLengths[i] = static_cast<uint8_t>(s_Bits.Read(3));
+      if (!BuildTable(z.AlignedTable, z.AlignedLengths, ALIGNED_SYMBOLS))
         return CAB_ERR_DATA;
       [[fallthrough]];
     case BLOCK_VERBATIM:
-      if (CabLzxReadLengths(z.main_lengths, 0, LITERALS) != CAB_OK ||
-          CabLzxReadLengths(z.main_lengths, LITERALS, z.main_elements) != CAB_OK)
+      if (CabLzxReadLengths(z.MainLengths, 0, LITERALS) != CAB_OK ||
+          CabLzxReadLengths(z.MainLengths, LITERALS, z.MainElements) != CAB_OK)
         return CAB_ERR_DATA;
-      if (!BuildTable(z.main_table, z.main_lengths, z.main_elements))
+      if (!BuildTable(z.MainTable, z.MainLengths, z.MainElements))
         return CAB_ERR_DATA;
-      if (z.main_lengths[0xE8] != 0)
-        z.translation_started = true;
-      if (CabLzxReadLengths(z.length_lengths, 0, LENGTH_READ) != CAB_OK)
+      if (z.MainLengths[0xE8] != 0)
+        z.TranslationStarted = true;
+      if (CabLzxReadLengths(z.LengthLengths, 0, LENGTH_READ) != CAB_OK)
         return CAB_ERR_DATA;
-      z.length_lengths[LENGTH_READ] = 0;
-      if (!BuildTable(z.length_table, z.length_lengths, LENGTH_SYMBOLS))
+      z.LengthLengths[LENGTH_READ] = 0;
+      if (!BuildTable(z.LengthTable, z.LengthLengths, LENGTH_SYMBOLS))
         return CAB_ERR_DATA;
       break;
     case BLOCK_UNCOMPRESSED:
     {
-      z.translation_started = true;
+      z.TranslationStarted = true;
       // Realign to the 16-bit word: a word loaded whole but unread is
       // given back; the bits left of the current word are padding.
-      g_Bits.Ensure(16);
-      if (g_Bits.left > 16)
-        g_Bits.position -= 2;
-      g_Bits.Start(g_Bits.position);
-      if (g_Bits.position + 12 > g_Bits.length)
+      s_Bits.Ensure(16);
+      if (s_Bits.Left > 16)
+        s_Bits.Position -= 2;
+      s_Bits.Start(s_Bits.Position);
+      if (s_Bits.Position + 12 > s_Bits.Length)
         return CAB_ERR_DATA;
-      const uint8_t* p = g_Bits.input + g_Bits.position;
-      z.r0 = Load32Le(p);
-      z.r1 = Load32Le(p + 4);
-      z.r2 = Load32Le(p + 8);
-      g_Bits.position += 12;
+      const uint8_t* p = s_Bits.Input + s_Bits.Position;
+      z.R0 = Load32Le(p);
+      z.R1 = Load32Le(p + 4);
+      z.R2 = Load32Le(p + 8);
+      s_Bits.Position += 12;
       break;
     }
     default: return CAB_ERR_DATA;
   }
-  z.block_left = z.block_length;
+  z.BlockLeft = z.BlockLength;
   return CAB_OK;
 }
 
 void PutByte(uint8_t b)
 {
-  g_Lzx.window[g_Lzx.position] = b;
-  g_Lzx.position = (g_Lzx.position + 1) & (g_Lzx.window_size - 1);
+  s_Lzx.Window[s_Lzx.Position] = b;
+  s_Lzx.Position = (s_Lzx.Position + 1) & (s_Lzx.WindowSize - 1);
 }
 
 // Decodes matches and literals until `run` bytes are produced; a match may
@@ -333,15 +333,15 @@ void PutByte(uint8_t b)
 // block.
 CabResult DecodeCompressedRun(uint32_t run, uint32_t* produced)
 {
-  LzxState& z = g_Lzx;
-  const bool aligned = z.block_type == BLOCK_ALIGNED;
+  LzxState& z = s_Lzx;
+  const bool aligned = z.BlockType == BLOCK_ALIGNED;
   uint32_t done = 0;
   while (done < run)
   {
-    if (g_Bits.Overrun())
+    if (s_Bits.Overrun())
       return CAB_ERR_DATA; // the data ends before the block's length
     uint32_t symbol;
-    if (!DecodeSymbol(z.main_table, &symbol))
+    if (!DecodeSymbol(z.MainTable, &symbol))
       return CAB_ERR_DATA;
     if (symbol < LITERALS)
     {
@@ -354,7 +354,7 @@ CabResult DecodeCompressedRun(uint32_t run, uint32_t* produced)
     if (length == 7)
     {
       uint32_t more;
-      if (!DecodeSymbol(z.length_table, &more))
+      if (!DecodeSymbol(z.LengthTable, &more))
         return CAB_ERR_DATA;
       length += more;
     }
@@ -362,52 +362,52 @@ CabResult DecodeCompressedRun(uint32_t run, uint32_t* produced)
     uint32_t slot = symbol >> 3;
     uint32_t offset;
     if (slot == 0)
-      offset = z.r0;
+      offset = z.R0;
     else if (slot == 1)
     {
-      offset = z.r1;
-      z.r1 = z.r0;
-      z.r0 = offset;
+      offset = z.R1;
+      z.R1 = z.R0;
+      z.R0 = offset;
     }
     else if (slot == 2)
     {
-      offset = z.r2;
-      z.r2 = z.r0;
-      z.r0 = offset;
+      offset = z.R2;
+      z.R2 = z.R0;
+      z.R0 = offset;
     }
     else
     {
-      uint32_t extra = g_ExtraBits[slot];
+      uint32_t extra = s_ExtraBits[slot];
       uint32_t bits;
       if (aligned && extra > 3)
       {
-        bits = g_Bits.Read(extra - 3) << 3;
+        bits = s_Bits.Read(extra - 3) << 3;
         uint32_t a;
-        if (!DecodeSymbol(z.aligned_table, &a))
+        if (!DecodeSymbol(z.AlignedTable, &a))
           return CAB_ERR_DATA;
         bits += a;
       }
       else if (aligned && extra == 3)
       {
-        if (!DecodeSymbol(z.aligned_table, &bits))
+        if (!DecodeSymbol(z.AlignedTable, &bits))
           return CAB_ERR_DATA;
       }
       else
-        bits = g_Bits.Read(extra);
-      offset = g_SlotBase[slot] + bits - 2;
-      z.r2 = z.r1;
-      z.r1 = z.r0;
-      z.r0 = offset;
+        bits = s_Bits.Read(extra);
+      offset = s_SlotBase[slot] + bits - 2;
+      z.R2 = z.R1;
+      z.R1 = z.R0;
+      z.R0 = offset;
     }
-    if (offset == 0 || offset >= z.window_size)
+    if (offset == 0 || offset >= z.WindowSize)
       return CAB_ERR_DATA; // reaches further back than the window holds
-    if (done + length > z.block_left)
+    if (done + length > z.BlockLeft)
       return CAB_ERR_DATA; // runs past the end of its block
-    uint32_t mask = z.window_size - 1;
-    uint32_t from = (z.position - offset) & mask;
+    uint32_t mask = z.WindowSize - 1;
+    uint32_t from = (z.Position - offset) & mask;
     for (uint32_t i = 0; i < length; i++)
     {
-      PutByte(z.window[from]);
+      PutByte(z.Window[from]);
       from = (from + 1) & mask;
     }
     done += length;
@@ -421,30 +421,30 @@ CabResult DecodeCompressedRun(uint32_t run, uint32_t* produced)
 // or, when the data end there, at the start of the next frame's.
 CabResult CopyUncompressedRun(uint32_t run)
 {
-  LzxState& z = g_Lzx;
-  if (g_Bits.position + run > g_Bits.length)
+  LzxState& z = s_Lzx;
+  if (s_Bits.Position + run > s_Bits.Length)
     return CAB_ERR_DATA;
   for (uint32_t i = 0; i < run; i++)
-    PutByte(g_Bits.input[g_Bits.position + i]);
-  g_Bits.position += run;
-  if (run == z.block_left && (z.block_length & 1))
+    PutByte(s_Bits.Input[s_Bits.Position + i]);
+  s_Bits.Position += run;
+  if (run == z.BlockLeft && (z.BlockLength & 1))
   {
-    if (g_Bits.position < g_Bits.length)
-      g_Bits.position++;
+    if (s_Bits.Position < s_Bits.Length)
+      s_Bits.Position++;
     else
-      z.pad_owed = true;
+      z.PadOwed = true;
   }
   return CAB_OK;
 }
 
 void TranslateCalls(uint32_t size)
 {
-  LzxState& z = g_Lzx;
-  if (z.frames++ >= TRANSLATED_FRAMES || z.translation_size == 0)
+  LzxState& z = s_Lzx;
+  if (z.Frames++ >= TRANSLATED_FRAMES || z.TranslationSize == 0)
     return;
-  int32_t p = z.translation_position;
-  z.translation_position += static_cast<int32_t>(size);
-  if (size <= 6 || !z.translation_started)
+  int32_t p = z.TranslationPosition;
+  z.TranslationPosition += static_cast<int32_t>(size);
+  if (size <= 6 || !z.TranslationStarted)
     return;
   uint8_t* b = g_CabOutput;
   for (uint32_t i = 0; i + E8_TAIL < size;)
@@ -456,9 +456,9 @@ void TranslateCalls(uint32_t size)
       continue;
     }
     int32_t a = static_cast<int32_t>(Load32Le(b + i + 1));
-    if (a >= -p && a < z.translation_size)
+    if (a >= -p && a < z.TranslationSize)
     {
-      int32_t v = a >= 0 ? a - p : a + z.translation_size;
+      int32_t v = a >= 0 ? a - p : a + z.TranslationSize;
       Store32Le(b + i + 1, static_cast<uint32_t>(v));
     }
     i += 5;
@@ -472,94 +472,94 @@ CabResult CabLzxInit(uint32_t window_bits)
 {
   if (window_bits < MIN_WINDOW_BITS || window_bits > MAX_WINDOW_BITS)
     return CAB_ERR_FORMAT;
-  LzxState& z = g_Lzx;
+  LzxState& z = s_Lzx;
   uint32_t size = 1u << window_bits;
-  if (z.window && z.allocated < size)
+  if (z.Window && z.Allocated < size)
     CabLzxReleaseWindow();
-  if (!z.window)
+  if (!z.Window)
   {
-    z.window = static_cast<uint8_t*>(std::malloc(size));
-    if (!z.window)
+    z.Window = static_cast<uint8_t*>(std::malloc(size));
+    if (!z.Window)
       return CAB_ERR_MEMORY;
-    z.allocated = size;
+    z.Allocated = size;
   }
   // Matches that reach before the folder's first byte read zeros.
-  std::memset(z.window, 0, size);
-  z.window_size = size;
+  std::memset(z.Window, 0, size);
+  z.WindowSize = size;
   uint32_t extra = 0;
   for (uint32_t s = 0; s < 52; s++)
   {
-    g_ExtraBits[s] = static_cast<uint8_t>(extra);
+    s_ExtraBits[s] = static_cast<uint8_t>(extra);
     if (s >= 2 && s < 36 && (s & 1))
       extra++;
     if (s >= 36)
-      g_ExtraBits[s] = 17;
+      s_ExtraBits[s] = 17;
   }
-  g_SlotBase[0] = 0;
+  s_SlotBase[0] = 0;
   for (uint32_t s = 1; s < 52; s++)
-    g_SlotBase[s] = g_SlotBase[s - 1] + (1u << g_ExtraBits[s - 1]);
+    s_SlotBase[s] = s_SlotBase[s - 1] + (1u << s_ExtraBits[s - 1]);
   uint32_t slots = window_bits == 20 ? 42 : window_bits == 21 ? 50 : 2 * window_bits;
-  z.main_elements = LITERALS + 8 * slots;
-  z.r0 = z.r1 = z.r2 = 1;
-  z.header_read = false;
-  z.block_type = BLOCK_NONE;
-  z.block_length = 0;
-  z.block_left = 0;
-  z.frames = 0;
-  z.translation_size = 0;
-  z.translation_position = 0;
-  z.translation_started = false;
-  z.pad_owed = false;
-  z.position = 0;
-  z.frame_start = 0;
-  z.carried = 0;
-  std::memset(z.main_lengths, 0, sizeof(z.main_lengths));
-  std::memset(z.length_lengths, 0, sizeof(z.length_lengths));
+  z.MainElements = LITERALS + 8 * slots;
+  z.R0 = z.R1 = z.R2 = 1;
+  z.HeaderRead = false;
+  z.BlockType = BLOCK_NONE;
+  z.BlockLength = 0;
+  z.BlockLeft = 0;
+  z.Frames = 0;
+  z.TranslationSize = 0;
+  z.TranslationPosition = 0;
+  z.TranslationStarted = false;
+  z.PadOwed = false;
+  z.Position = 0;
+  z.FrameStart = 0;
+  z.Carried = 0;
+  std::memset(z.MainLengths, 0, sizeof(z.MainLengths));
+  std::memset(z.LengthLengths, 0, sizeof(z.LengthLengths));
   return CAB_OK;
 }
 
 CabResult CabDecodeLzxBlock(uint32_t input_length, uint32_t output_length)
 {
-  LzxState& z = g_Lzx;
+  LzxState& z = s_Lzx;
   if (output_length > CAB_BLOCK_MAX)
     return CAB_ERR_FORMAT;
-  if (!z.window)
+  if (!z.Window)
     return CAB_ERR_DATA;
-  g_Bits.input = g_CabInput;
-  g_Bits.length = input_length;
-  g_Bits.Start(0);
-  if (!z.header_read)
+  s_Bits.Input = g_CabInput;
+  s_Bits.Length = input_length;
+  s_Bits.Start(0);
+  if (!z.HeaderRead)
   {
-    if (g_Bits.Read(1))
+    if (s_Bits.Read(1))
     {
-      uint32_t high = g_Bits.Read(16);
-      z.translation_size = static_cast<int32_t>((high << 16) | g_Bits.Read(16));
+      uint32_t high = s_Bits.Read(16);
+      z.TranslationSize = static_cast<int32_t>((high << 16) | s_Bits.Read(16));
     }
-    z.header_read = true;
+    z.HeaderRead = true;
   }
-  if (z.carried > output_length)
+  if (z.Carried > output_length)
     return CAB_ERR_DATA;
-  uint32_t wanted = output_length - z.carried;
+  uint32_t wanted = output_length - z.Carried;
   uint32_t overrun = 0;
   while (wanted > 0)
   {
-    if (z.block_left == 0)
+    if (z.BlockLeft == 0)
     {
       CabResult result = ReadBlockHeader();
       if (result != CAB_OK)
         return result;
-      if (z.block_left == 0)
+      if (z.BlockLeft == 0)
         return CAB_ERR_DATA; // a block that decodes nothing
     }
-    if (g_Bits.Overrun())
+    if (s_Bits.Overrun())
       return CAB_ERR_DATA;
-    uint32_t run = z.block_left < wanted ? z.block_left : wanted;
+    uint32_t run = z.BlockLeft < wanted ? z.BlockLeft : wanted;
     uint32_t produced = run;
     CabResult result =
-        z.block_type == BLOCK_UNCOMPRESSED ? CopyUncompressedRun(run) : DecodeCompressedRun(run, &produced);
+        z.BlockType == BLOCK_UNCOMPRESSED ? CopyUncompressedRun(run) : DecodeCompressedRun(run, &produced);
     if (result != CAB_OK)
       return result;
-    z.block_left -= produced;
+    z.BlockLeft -= produced;
     if (produced > wanted)
     {
       overrun = produced - wanted;
@@ -570,28 +570,28 @@ CabResult CabDecodeLzxBlock(uint32_t input_length, uint32_t output_length)
   }
   // The frame: output_length bytes from the frame start, wrapping at the
   // window's end.
-  uint32_t first = z.window_size - z.frame_start;
+  uint32_t first = z.WindowSize - z.FrameStart;
   if (first >= output_length)
-    std::memcpy(g_CabOutput, z.window + z.frame_start, output_length);
+    std::memcpy(g_CabOutput, z.Window + z.FrameStart, output_length);
   else
   {
-    std::memcpy(g_CabOutput, z.window + z.frame_start, first);
-    std::memcpy(g_CabOutput + first, z.window, output_length - first);
+    std::memcpy(g_CabOutput, z.Window + z.FrameStart, first);
+    std::memcpy(g_CabOutput + first, z.Window, output_length - first);
   }
-  z.frame_start = (z.frame_start + output_length) & (z.window_size - 1);
-  z.carried = overrun;
+  z.FrameStart = (z.FrameStart + output_length) & (z.WindowSize - 1);
+  z.Carried = overrun;
   TranslateCalls(output_length);
   return CAB_OK;
 }
 
 bool CabLzxWindowAllocated()
 {
-  return g_Lzx.window != nullptr;
+  return s_Lzx.Window != nullptr;
 }
 
 void CabLzxReleaseWindow()
 {
-  std::free(g_Lzx.window);
-  g_Lzx.window = nullptr;
-  g_Lzx.allocated = 0;
+  std::free(s_Lzx.Window);
+  s_Lzx.Window = nullptr;
+  s_Lzx.Allocated = 0;
 }

@@ -8,8 +8,8 @@
 namespace
 {
 
-z_stream g_Stream;
-bool g_StreamReady = false;
+z_stream s_Stream;
+bool s_StreamReady = false;
 
 } // namespace
 
@@ -19,24 +19,24 @@ CabResult CabInflateBlock(uint32_t input_length, uint32_t output_length)
     return CAB_ERR_FORMAT;
   if (input_length < 2 || g_CabInput[0] != 'C' || g_CabInput[1] != 'K')
     return CAB_ERR_DATA;
-  if (!g_StreamReady)
+  if (!s_StreamReady)
   {
-    if (inflateInit2(&g_Stream, -MAX_WBITS) != Z_OK)
+    if (inflateInit2(&s_Stream, -MAX_WBITS) != Z_OK)
       return CAB_ERR_MEMORY;
-    g_StreamReady = true;
+    s_StreamReady = true;
   }
-  else if (inflateReset(&g_Stream) != Z_OK)
+  else if (inflateReset(&s_Stream) != Z_OK)
     return CAB_ERR_DATA;
   // The whole buffer is the history: blocks before the last are 32 KB long,
   // and a valid stream reaches no further back than what came before it.
-  if (inflateSetDictionary(&g_Stream, g_CabOutput, CAB_BLOCK_MAX) != Z_OK)
+  if (inflateSetDictionary(&s_Stream, g_CabOutput, CAB_BLOCK_MAX) != Z_OK)
     return CAB_ERR_DATA;
-  g_Stream.next_in = g_CabInput + 2;
-  g_Stream.avail_in = input_length - 2;
-  g_Stream.next_out = g_CabOutput;
-  g_Stream.avail_out = CAB_BLOCK_MAX;
-  int result = inflate(&g_Stream, Z_FINISH);
-  uint32_t produced = CAB_BLOCK_MAX - g_Stream.avail_out;
+  s_Stream.next_in = g_CabInput + 2;
+  s_Stream.avail_in = input_length - 2;
+  s_Stream.next_out = g_CabOutput;
+  s_Stream.avail_out = CAB_BLOCK_MAX;
+  int result = inflate(&s_Stream, Z_FINISH);
+  uint32_t produced = CAB_BLOCK_MAX - s_Stream.avail_out;
   // A block must end its deflate stream within 32 KB and yield the size its
   // header declares.
   if (result != Z_STREAM_END || produced != output_length)

@@ -32,39 +32,39 @@ constexpr uint8_t FIRST_UNPACK_VERSION = 13;
 constexpr uint8_t LAST_UNPACK_VERSION = 20;
 constexpr uint32_t COMPARE_LIMIT = 512;
 
-RarArchiveImage g_Image = {};
-const char* g_Failure = "";
+RarArchiveImage s_Image = {};
+RarResult s_Result = RAR_OK;
 
 // The header fields of the block being looked at.
 struct BlockHeader
 {
-  uint8_t type;
-  uint16_t flags;
-  uint16_t size;
-  uint32_t packed_size;
-  uint32_t unpacked_size;
-  uint8_t host_system;
-  uint32_t crc32;
-  uint32_t time;
-  uint8_t unpack_version;
-  uint8_t method;
-  uint16_t name_length;
-  uint32_t attributes;
-  char name[RAR_NAME_LIMIT + 1];
-  uint32_t data_offset;
-  uint32_t next_offset;
+  uint8_t Type;
+  uint16_t Flags;
+  uint16_t Size;
+  uint32_t PackedSize;
+  uint32_t UnpackedSize;
+  uint8_t HostSystem;
+  uint32_t Crc32;
+  uint32_t Time;
+  uint8_t UnpackVersion;
+  uint8_t Method;
+  uint16_t NameLength;
+  uint32_t Attributes;
+  char Name[RAR_NAME_LIMIT + 1];
+  uint32_t DataOffset;
+  uint32_t NextOffset;
 };
-BlockHeader g_Block;
-uint16_t g_MainFlags;
-uint32_t g_PackedLeft;
+BlockHeader s_Block;
+uint16_t s_MainFlags;
+uint32_t s_PackedLeft;
 
 uint32_t RarReadImage(void* to, uint32_t n)
 {
-  RarArchiveImage& im = g_Image;
-  if (n == 0 || im.offset > im.size || n > im.size - im.offset)
+  RarArchiveImage& im = s_Image;
+  if (n == 0 || im.Offset > im.Size || n > im.Size - im.Offset)
     return 0;
-  std::memcpy(to, im.data + im.offset, n);
-  im.offset += n;
+  std::memcpy(to, im.Data + im.Offset, n);
+  im.Offset += n;
   return n;
 }
 
@@ -72,14 +72,14 @@ uint32_t RarReadImage(void* to, uint32_t n)
 // than the image holds.
 uint32_t RarReadPacked(uint8_t* to, uint32_t n)
 {
-  RarArchiveImage& im = g_Image;
-  uint32_t left = im.offset < im.size ? im.size - im.offset : 0;
-  n = n < g_PackedLeft ? n : g_PackedLeft;
+  RarArchiveImage& im = s_Image;
+  uint32_t left = im.Offset < im.Size ? im.Size - im.Offset : 0;
+  n = n < s_PackedLeft ? n : s_PackedLeft;
   n = n < left ? n : left;
   if (n == 0)
     return 0;
   RarReadImage(to, n);
-  g_PackedLeft -= n;
+  s_PackedLeft -= n;
   return n;
 }
 
@@ -114,41 +114,41 @@ uint8_t* ReadWholeFile(const char* path, uint32_t* size)
 // The first member of one volume, every offset checked against the file.
 struct VolumeMember
 {
-  uint32_t member_header; // 7 + M
-  uint16_t main_flags;
-  uint16_t flags;
-  uint32_t data; // D = 7 + M + F
-  uint32_t packed;
-  uint32_t crc32;
+  uint32_t MemberHeader; // 7 + M
+  uint16_t MainFlags;
+  uint16_t Flags;
+  uint32_t Data; // D = 7 + M + F
+  uint32_t Packed;
+  uint32_t Crc32;
 };
 
 bool FindFirstMember(const uint8_t* file, uint32_t size, VolumeMember* v)
 {
   if (size < RAR_MARKER_SIZE + RAR_MAIN_HEADER_SIZE || std::memcmp(file, RAR_MARKER, RAR_MARKER_SIZE) != 0)
     return false;
-  v->main_flags = Load16Le(file + 10);
+  v->MainFlags = Load16Le(file + 10);
   uint64_t member = RAR_MARKER_SIZE + uint64_t{Load16Le(file + 12)};
   if (member + RAR_FILE_HEADER_SIZE > size)
     return false;
   const uint8_t* h = file + member;
-  v->member_header = static_cast<uint32_t>(member);
-  v->flags = Load16Le(h + 3);
+  v->MemberHeader = static_cast<uint32_t>(member);
+  v->Flags = Load16Le(h + 3);
   uint32_t header_size = Load16Le(h + 5);
-  v->packed = Load32Le(h + 7);
-  v->crc32 = Load32Le(h + 16);
+  v->Packed = Load32Le(h + 7);
+  v->Crc32 = Load32Le(h + 16);
   uint64_t data = member + header_size;
-  if (header_size < RAR_FILE_HEADER_SIZE || data + v->packed > size)
+  if (header_size < RAR_FILE_HEADER_SIZE || data + v->Packed > size)
     return false;
-  v->data = static_cast<uint32_t>(data);
+  v->Data = static_cast<uint32_t>(data);
   return true;
 }
 
-RarArchiveImage* FailLoad(const char* why, uint8_t* file)
+RarArchiveImage* FailLoad(RarResult why, uint8_t* file)
 {
   std::free(file);
-  std::free(g_Image.data);
-  g_Image = {};
-  g_Failure = why;
+  std::free(s_Image.Data);
+  s_Image = {};
+  s_Result = why;
   return nullptr;
 }
 
@@ -163,26 +163,26 @@ bool RarCheckSignature()
     return false;
   if (RarReadImage(main, RAR_MAIN_HEADER_SIZE) != RAR_MAIN_HEADER_SIZE)
     return false;
-  g_MainFlags = Load16Le(main + 3);
-  g_Image.offset = RAR_MARKER_SIZE + Load16Le(main + 5);
+  s_MainFlags = Load16Le(main + 3);
+  s_Image.Offset = RAR_MARKER_SIZE + Load16Le(main + 5);
   return true;
 }
 
 void RarReadBlockHeader(const uint8_t* h)
 {
-  BlockHeader& b = g_Block;
-  b.type = h[2];
-  b.flags = Load16Le(h + 3);
-  b.size = Load16Le(h + 5);
-  b.packed_size = Load32Le(h + 7);
-  b.unpacked_size = Load32Le(h + 11);
-  b.host_system = h[15];
-  b.crc32 = Load32Le(h + 16);
-  b.time = Load32Le(h + 20);
-  b.unpack_version = h[24];
-  b.method = h[25];
-  b.name_length = Load16Le(h + 26);
-  b.attributes = Load32Le(h + 28);
+  BlockHeader& b = s_Block;
+  b.Type = h[2];
+  b.Flags = Load16Le(h + 3);
+  b.Size = Load16Le(h + 5);
+  b.PackedSize = Load32Le(h + 7);
+  b.UnpackedSize = Load32Le(h + 11);
+  b.HostSystem = h[15];
+  b.Crc32 = Load32Le(h + 16);
+  b.Time = Load32Le(h + 20);
+  b.UnpackVersion = h[24];
+  b.Method = h[25];
+  b.NameLength = Load16Le(h + 26);
+  b.Attributes = Load32Le(h + 28);
 }
 
 // Walks from the current offset to the next member block and reads its name;
@@ -190,39 +190,39 @@ void RarReadBlockHeader(const uint8_t* h)
 // offset and the header fields as they were.
 bool RarReadBlock()
 {
-  BlockHeader saved = g_Block;
-  uint32_t start = g_Image.offset;
+  BlockHeader saved = s_Block;
+  uint32_t start = s_Image.Offset;
   for (;;)
   {
-    uint32_t o = g_Image.offset;
+    uint32_t o = s_Image.Offset;
     uint8_t h[RAR_FILE_HEADER_SIZE];
     if (RarReadImage(h, RAR_FILE_HEADER_SIZE) != RAR_FILE_HEADER_SIZE)
       break;
     RarReadBlockHeader(h);
-    if (g_Block.size < 7)
+    if (s_Block.Size < 7)
       break;
-    uint64_t next = uint64_t{o} + g_Block.size;
-    if (g_Block.flags & RAR_FLAG_LONG_BLOCK)
-      next += g_Block.packed_size;
+    uint64_t next = uint64_t{o} + s_Block.Size;
+    if (s_Block.Flags & RAR_FLAG_LONG_BLOCK)
+      next += s_Block.PackedSize;
     if (next <= o || next > 0xFFFFFFFF)
       break;
-    g_Block.next_offset = static_cast<uint32_t>(next);
-    if (g_Block.type == BLOCK_MEMBER)
+    s_Block.NextOffset = static_cast<uint32_t>(next);
+    if (s_Block.Type == BLOCK_MEMBER)
     {
-      uint32_t n = g_Block.name_length < RAR_NAME_LIMIT ? g_Block.name_length : RAR_NAME_LIMIT;
-      if (n > 0 && RarReadImage(g_Block.name, n) != n)
+      uint32_t n = s_Block.NameLength < RAR_NAME_LIMIT ? s_Block.NameLength : RAR_NAME_LIMIT;
+      if (n > 0 && RarReadImage(s_Block.Name, n) != n)
         break;
-      g_Block.name[n] = '\0';
-      g_Block.name_length = static_cast<uint16_t>(n);
-      g_Block.data_offset = g_Image.offset;
+      s_Block.Name[n] = '\0';
+      s_Block.NameLength = static_cast<uint16_t>(n);
+      s_Block.DataOffset = s_Image.Offset;
       return true;
     }
-    if (g_Block.type == BLOCK_SUB)
+    if (s_Block.Type == BLOCK_SUB)
       break;
-    g_Image.offset = g_Block.next_offset;
+    s_Image.Offset = s_Block.NextOffset;
   }
-  g_Block = saved;
-  g_Image.offset = start;
+  s_Block = saved;
+  s_Image.Offset = start;
   return false;
 }
 
@@ -252,9 +252,9 @@ int RarCompareNames(const char* a, const char* b)
 
 bool RarCopyStoredEntry(uint8_t* output, uint32_t* length)
 {
-  uint32_t n = g_Block.unpacked_size < g_Block.packed_size ? g_Block.unpacked_size : g_Block.packed_size;
+  uint32_t n = s_Block.UnpackedSize < s_Block.PackedSize ? s_Block.UnpackedSize : s_Block.PackedSize;
   *length = n == 0 ? 0 : RarReadPacked(output, n);
-  return *length == g_Block.unpacked_size;
+  return *length == s_Block.UnpackedSize;
 }
 
 bool RarExtractMatchingEntry(uint8_t** data, uint32_t* length, const char* name, uint8_t* window)
@@ -262,60 +262,60 @@ bool RarExtractMatchingEntry(uint8_t** data, uint32_t* length, const char* name,
   RarResetUnpack();
   while (RarReadBlock())
   {
-    bool match = RarCompareNames(g_Block.name, name) == 0;
+    bool match = RarCompareNames(s_Block.Name, name) == 0;
     uint8_t* output = nullptr;
     if (match)
     {
-      output = static_cast<uint8_t*>(std::calloc(g_Block.unpacked_size ? g_Block.unpacked_size : 1, 1));
+      output = static_cast<uint8_t*>(std::calloc(s_Block.UnpackedSize ? s_Block.UnpackedSize : 1, 1));
       if (!output)
       {
-        g_Failure = "there is not enough memory for the member";
+        s_Result = RAR_ERR_MEMBER_MEMORY;
         return false;
       }
       *data = output;
       *length = 0;
     }
-    if (match || (g_MainFlags & RAR_MAIN_SOLID))
+    if (match || (s_MainFlags & RAR_MAIN_SOLID))
     {
-      if (g_Block.unpack_version < FIRST_UNPACK_VERSION || g_Block.unpack_version > LAST_UNPACK_VERSION)
+      if (s_Block.UnpackVersion < FIRST_UNPACK_VERSION || s_Block.UnpackVersion > LAST_UNPACK_VERSION)
       {
-        g_Failure = "its member needs a newer RAR version";
+        s_Result = RAR_ERR_VERSION;
         return false;
       }
       // Without the password a member's bytes cannot be deciphered.
-      if (g_Block.flags & RAR_FLAG_ENCRYPTED)
+      if (s_Block.Flags & RAR_FLAG_ENCRYPTED)
       {
-        g_Failure = "its member is encrypted";
+        s_Result = RAR_ERR_ENCRYPTED;
         return false;
       }
-      g_PackedLeft = g_Block.packed_size;
-      g_Image.offset = g_Block.data_offset;
+      s_PackedLeft = s_Block.PackedSize;
+      s_Image.Offset = s_Block.DataOffset;
       bool whole;
-      if (g_Block.method == METHOD_STORED)
+      if (s_Block.Method == METHOD_STORED)
         whole = output ? RarCopyStoredEntry(output, length) : true;
       else
       {
         RarUnpackJob job = {
-            window, output, g_Block.unpacked_size, 0, (g_Block.flags & RAR_FLAG_SOLID) != 0, RarReadPacked};
+            window, output, s_Block.UnpackedSize, 0, (s_Block.Flags & RAR_FLAG_SOLID) != 0, RarReadPacked};
         whole = RarDecompress(&job);
         if (output)
-          *length = job.written;
+          *length = job.Written;
       }
       if (match)
       {
-        uint32_t crc = RarUpdateCrc32(0, output, g_Block.unpacked_size);
-        if (!whole || crc != g_Block.crc32)
+        uint32_t crc = RarUpdateCrc32(0, output, s_Block.UnpackedSize);
+        if (!whole || crc != s_Block.Crc32)
         {
-          g_Failure = "its member is damaged (CRC check failed)";
+          s_Result = RAR_ERR_CRC;
           return false;
         }
       }
     }
-    g_Image.offset = g_Block.next_offset;
+    s_Image.Offset = s_Block.NextOffset;
     if (match)
       return true;
   }
-  g_Failure = "the member was not found";
+  s_Result = RAR_ERR_NOT_FOUND;
   return false;
 }
 
@@ -323,9 +323,9 @@ bool RarExtractMatchingEntry(uint8_t** data, uint32_t* length, const char* name,
 
 RarArchiveImage* RarLoadArchiveImage(const char* path)
 {
-  std::free(g_Image.data);
-  g_Image = {};
-  g_Failure = "it cannot be opened or read";
+  std::free(s_Image.Data);
+  s_Image = {};
+  s_Result = RAR_ERR_OPEN;
   if (!path || !*path || std::strlen(path) >= RAR_PATH_LIMIT)
     return nullptr;
   char volume[RAR_PATH_LIMIT + 8];
@@ -337,48 +337,47 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
     uint32_t size = 0;
     uint8_t* file = ReadWholeFile(volume, &size);
     if (!file)
-      return FailLoad(counter == 0 ? "it cannot be opened or read" : "a volume of the set is missing",
-                      nullptr);
+      return FailLoad(counter == 0 ? RAR_ERR_OPEN : RAR_ERR_VOLUME_MISSING, nullptr);
     VolumeMember v;
     if (!FindFirstMember(file, size, &v))
       return FailLoad(size >= RAR_MARKER_SIZE && std::memcmp(file, RAR_MARKER, RAR_MARKER_SIZE) == 0
-                          ? "it is damaged (a header lies outside the file)"
-                          : "it is not a RAR archive",
+                          ? RAR_ERR_DAMAGED
+                          : RAR_ERR_NOT_RAR,
                       file);
     if (counter == 0)
     {
       // The image: marker, main header, the first member's header and data.
-      g_Image.data = static_cast<uint8_t*>(std::malloc(v.data + v.packed));
-      if (!g_Image.data)
-        return FailLoad("there is not enough memory for the archive", file);
-      std::memcpy(g_Image.data, file, v.data + uint64_t{v.packed});
-      g_Image.size = v.data + v.packed;
-      member_header = v.member_header;
+      s_Image.Data = static_cast<uint8_t*>(std::malloc(v.Data + v.Packed));
+      if (!s_Image.Data)
+        return FailLoad(RAR_ERR_ARCHIVE_MEMORY, file);
+      std::memcpy(s_Image.Data, file, v.Data + uint64_t{v.Packed});
+      s_Image.Size = v.Data + v.Packed;
+      member_header = v.MemberHeader;
     }
     else
     {
       // A later volume continues the member.
-      if (!(v.flags & RAR_FLAG_SPLIT_BEFORE) || uint64_t{g_Image.size} + v.packed > 0xFFFFFFFF)
-        return FailLoad("a volume of the set does not continue its member", file);
-      uint8_t* grown = static_cast<uint8_t*>(std::realloc(g_Image.data, g_Image.size + v.packed));
+      if (!(v.Flags & RAR_FLAG_SPLIT_BEFORE) || uint64_t{s_Image.Size} + v.Packed > 0xFFFFFFFF)
+        return FailLoad(RAR_ERR_VOLUME_ORDER, file);
+      uint8_t* grown = static_cast<uint8_t*>(std::realloc(s_Image.Data, s_Image.Size + v.Packed));
       if (!grown)
-        return FailLoad("there is not enough memory for the archive", file);
-      g_Image.data = grown;
-      std::memcpy(g_Image.data + g_Image.size, file + v.data, v.packed);
-      g_Image.size += v.packed;
-      uint8_t* packed = g_Image.data + member_header + 7;
-      Store32Le(packed, Load32Le(packed) + v.packed);
+        return FailLoad(RAR_ERR_ARCHIVE_MEMORY, file);
+      s_Image.Data = grown;
+      std::memcpy(s_Image.Data + s_Image.Size, file + v.Data, v.Packed);
+      s_Image.Size += v.Packed;
+      uint8_t* packed = s_Image.Data + member_header + 7;
+      Store32Le(packed, Load32Le(packed) + v.Packed);
     }
     std::free(file);
-    bool more = (v.main_flags & RAR_MAIN_VOLUME) && (v.flags & RAR_FLAG_SPLIT_AFTER) &&
+    bool more = (v.MainFlags & RAR_MAIN_VOLUME) && (v.Flags & RAR_FLAG_SPLIT_AFTER) &&
                 counter < RAR_MAX_VOLUMES && path_length >= 2;
     if (!more)
     {
       // The last part holds the CRC-32 of the whole member.
-      Store32Le(g_Image.data + member_header + 16, v.crc32);
-      g_Image.offset = 0;
-      g_Failure = "";
-      return &g_Image;
+      Store32Le(s_Image.Data + member_header + 16, v.Crc32);
+      s_Image.Offset = 0;
+      s_Result = RAR_OK;
+      return &s_Image;
     }
     std::snprintf(volume + path_length - 2, 8, "%02u", counter);
   }
@@ -387,9 +386,9 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
 uint32_t RarListEntries(RarArchiveImage* image, RarEntry** list)
 {
   *list = nullptr;
-  if (!image || image != &g_Image || !image->data)
+  if (!image || image != &s_Image || !image->Data)
     return 0;
-  image->offset = 0;
+  image->Offset = 0;
   if (!RarCheckSignature())
     return 0;
   uint8_t* window = static_cast<uint8_t*>(std::malloc(RAR_WINDOW_SIZE));
@@ -400,29 +399,21 @@ uint32_t RarListEntries(RarArchiveImage* image, RarEntry** list)
   while (RarReadBlock())
   {
     RarEntry* e = static_cast<RarEntry*>(std::calloc(1, sizeof(RarEntry)));
-    char* name = static_cast<char*>(std::malloc(g_Block.name_length + 1u));
+    char* name = static_cast<char*>(std::malloc(s_Block.NameLength + 1u));
     if (!e || !name)
     {
       std::free(e);
       std::free(name);
       break;
     }
-    std::memcpy(name, g_Block.name, g_Block.name_length + 1u);
-    *e = {name,
-          g_Block.name_length,
-          g_Block.packed_size,
-          g_Block.unpacked_size,
-          g_Block.host_system,
-          g_Block.crc32,
-          g_Block.time,
-          g_Block.unpack_version,
-          g_Block.method,
-          g_Block.attributes,
+    std::memcpy(name, s_Block.Name, s_Block.NameLength + 1u);
+    *e = {name,          s_Block.NameLength, s_Block.PackedSize,    s_Block.UnpackedSize, s_Block.HostSystem,
+          s_Block.Crc32, s_Block.Time,       s_Block.UnpackVersion, s_Block.Method,       s_Block.Attributes,
           nullptr};
     *tail = e;
-    tail = &e->next;
+    tail = &e->Next;
     count++;
-    image->offset = g_Block.next_offset;
+    image->Offset = s_Block.NextOffset;
   }
   std::free(window);
   return count;
@@ -433,16 +424,16 @@ bool RarExtractEntryByName(uint8_t** data, uint32_t* length, const char* name, R
 {
   *data = nullptr;
   *length = 0;
-  g_Failure = "it is not a RAR archive";
-  if (!image || image != &g_Image || !image->data)
+  s_Result = RAR_ERR_NOT_RAR;
+  if (!image || image != &s_Image || !image->Data)
     return false;
-  image->offset = 0;
+  image->Offset = 0;
   if (!RarCheckSignature())
     return false;
   uint8_t* window = static_cast<uint8_t*>(std::malloc(RAR_WINDOW_SIZE));
   if (!window)
   {
-    g_Failure = "there is not enough memory for the window";
+    s_Result = RAR_ERR_WINDOW_MEMORY;
     return false;
   }
   bool ok = RarExtractMatchingEntry(data, length, name, window);
@@ -454,7 +445,7 @@ bool RarExtractEntryByName(uint8_t** data, uint32_t* length, const char* name, R
     *length = 0;
   }
   else
-    g_Failure = "";
+    s_Result = RAR_OK;
   return ok;
 }
 
@@ -462,19 +453,40 @@ void RarFreeEntryList(RarArchiveImage* image, RarEntry* list)
 {
   while (list)
   {
-    RarEntry* next = list->next;
-    std::free(list->name);
+    RarEntry* next = list->Next;
+    std::free(list->Name);
     std::free(list);
     list = next;
   }
   if (image)
   {
-    std::free(image->data);
+    std::free(image->Data);
     *image = {};
   }
 }
 
-const char* RarFailureText()
+RarResult RarLastResult()
 {
-  return g_Failure;
+  return s_Result;
+}
+
+const char* RarResultText(RarResult result)
+{
+  switch (result)
+  {
+    case RAR_OK: return "";
+    case RAR_ERR_OPEN: return "it cannot be opened or read";
+    case RAR_ERR_NOT_RAR: return "it is not a RAR archive";
+    case RAR_ERR_DAMAGED: return "it is damaged (a header lies outside the file)";
+    case RAR_ERR_VOLUME_MISSING: return "a volume of the set is missing";
+    case RAR_ERR_VOLUME_ORDER: return "a volume of the set does not continue its member";
+    case RAR_ERR_ARCHIVE_MEMORY: return "there is not enough memory for the archive";
+    case RAR_ERR_WINDOW_MEMORY: return "there is not enough memory for the window";
+    case RAR_ERR_MEMBER_MEMORY: return "there is not enough memory for the member";
+    case RAR_ERR_NOT_FOUND: return "the member was not found";
+    case RAR_ERR_VERSION: return "its member needs a newer RAR version";
+    case RAR_ERR_ENCRYPTED: return "its member is encrypted";
+    case RAR_ERR_CRC: return "its member is damaged (CRC check failed)";
+  }
+  return "";
 }

@@ -24,26 +24,44 @@ constexpr uint16_t RAR_FLAG_LONG_BLOCK = 0x8000;
 constexpr uint16_t RAR_MAIN_VOLUME = 0x0001;
 constexpr uint16_t RAR_MAIN_SOLID = 0x0008;
 
+// Why the last load or extraction failed.
+enum RarResult
+{
+  RAR_OK,
+  RAR_ERR_OPEN,           // the archive cannot be opened or read
+  RAR_ERR_NOT_RAR,        // no RAR marker at its start
+  RAR_ERR_DAMAGED,        // a header lies outside the file
+  RAR_ERR_VOLUME_MISSING, // a later volume of the set cannot be read
+  RAR_ERR_VOLUME_ORDER,   // a later volume does not continue the member
+  RAR_ERR_ARCHIVE_MEMORY,
+  RAR_ERR_WINDOW_MEMORY,
+  RAR_ERR_MEMBER_MEMORY,
+  RAR_ERR_NOT_FOUND, // no member of the name asked for
+  RAR_ERR_VERSION,   // an unpack version other than 13-20
+  RAR_ERR_ENCRYPTED,
+  RAR_ERR_CRC, // the member decodes to data that fail its CRC-32
+};
+
 struct RarArchiveImage
 {
-  uint8_t* data;
-  uint32_t size;
-  uint32_t offset;
+  uint8_t* Data;
+  uint32_t Size;
+  uint32_t Offset;
 };
 
 struct RarEntry
 {
-  char* name;
-  uint16_t name_length;
-  uint32_t packed_size;
-  uint32_t unpacked_size;
-  uint8_t host_system;
-  uint32_t crc32;
-  uint32_t time;
-  uint8_t unpack_version;
-  uint8_t method;
-  uint32_t attributes;
-  RarEntry* next;
+  char* Name;
+  uint16_t NameLength;
+  uint32_t PackedSize;
+  uint32_t UnpackedSize;
+  uint8_t HostSystem;
+  uint32_t Crc32;
+  uint32_t Time;
+  uint8_t UnpackVersion;
+  uint8_t Method;
+  uint32_t Attributes;
+  RarEntry* Next;
 };
 
 RarArchiveImage* RarLoadArchiveImage(const char* path);
@@ -54,5 +72,8 @@ uint32_t RarListEntries(RarArchiveImage* image, RarEntry** list);
 bool RarExtractEntryByName(uint8_t** data, uint32_t* length, const char* name, RarArchiveImage* image,
                            const char* password);
 void RarFreeEntryList(RarArchiveImage* image, RarEntry* list);
-// Why the last load or extraction failed, as a clause ("" after a success).
-const char* RarFailureText();
+// The result of the last load or extraction (RAR_OK after a success).
+RarResult RarLastResult();
+// Why a result failed, as a clause that follows the archive's name ("" for
+// RAR_OK).
+const char* RarResultText(RarResult result);

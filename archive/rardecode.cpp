@@ -49,64 +49,64 @@ const uint8_t SHORT_BITS[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
 struct DecodeTable
 {
-  uint32_t count;
-  uint32_t limit[MAX_LENGTH + 1];
-  uint32_t position[MAX_LENGTH + 1];
-  uint16_t symbol[AUDIO_SYMBOLS + LITERAL_SYMBOLS];
+  uint32_t Count;
+  uint32_t Limit[MAX_LENGTH + 1];
+  uint32_t Position[MAX_LENGTH + 1];
+  uint16_t Symbol[AUDIO_SYMBOLS + LITERAL_SYMBOLS];
 };
 
 struct AudioChannel
 {
-  int32_t k[5];
-  int32_t d1, d2, d3, d4;
-  int32_t last_delta;
-  uint32_t difference[11];
-  uint32_t byte_count;
-  uint32_t last_byte;
+  int32_t K[5];
+  int32_t D1, D2, D3, D4;
+  int32_t LastDelta;
+  uint32_t Difference[11];
+  uint32_t ByteCount;
+  uint32_t LastByte;
 };
 
 struct UnpackState
 {
-  RarUnpackJob* job;
-  uint8_t input[RAR_INPUT_BUFFER_SIZE + 32]; // read-ahead room past the end
-  uint32_t in_byte;
-  uint32_t in_bit;
-  uint32_t in_top;
-  bool input_spent; // no packed bytes came at the last refill
-  bool damaged;
-  int64_t bytes_left;
-  uint32_t window_position;
-  uint32_t write_position;
-  DecodeTable literals, distances, repeats, bit_lengths;
-  DecodeTable audio[MAX_CHANNELS];
-  uint8_t previous_lengths[ALL_LENGTHS];
-  uint32_t recent[4];
-  uint32_t recent_index;
-  uint32_t last_distance;
-  uint32_t last_length;
-  bool audio_mode;
-  uint32_t channels;
-  uint32_t channel;
-  int32_t channel_delta;
-  AudioChannel audio_channels[MAX_CHANNELS];
-  bool started; // a member has been decoded since the last reset
+  RarUnpackJob* Job;
+  uint8_t Input[RAR_INPUT_BUFFER_SIZE + 32]; // read-ahead room past the end
+  uint32_t InByte;
+  uint32_t InBit;
+  uint32_t InTop;
+  bool InputSpent; // no packed bytes came at the last refill
+  bool Damaged;
+  int64_t BytesLeft;
+  uint32_t WindowPosition;
+  uint32_t WritePosition;
+  DecodeTable Literals, Distances, Repeats, BitLengths;
+  DecodeTable Audio[MAX_CHANNELS];
+  uint8_t PreviousLengths[ALL_LENGTHS];
+  uint32_t Recent[4];
+  uint32_t RecentIndex;
+  uint32_t LastDistance;
+  uint32_t LastLength;
+  bool AudioMode;
+  uint32_t Channels;
+  uint32_t Channel;
+  int32_t ChannelDelta;
+  AudioChannel AudioChannels[MAX_CHANNELS];
+  bool Started; // a member has been decoded since the last reset
 };
-UnpackState g_Unpack;
+UnpackState s_Unpack;
 
 uint32_t PeekBits()
 {
-  const UnpackState& u = g_Unpack;
-  uint32_t p = u.in_byte;
-  uint32_t bits = Load24Be(u.input + p);
-  return (bits >> (8 - u.in_bit)) & 0xFFFF;
+  const UnpackState& u = s_Unpack;
+  uint32_t p = u.InByte;
+  uint32_t bits = Load24Be(u.Input + p);
+  return (bits >> (8 - u.InBit)) & 0xFFFF;
 }
 
 void SkipBits(uint32_t n)
 {
-  UnpackState& u = g_Unpack;
-  n += u.in_bit;
-  u.in_byte += n >> 3;
-  u.in_bit = n & 7;
+  UnpackState& u = s_Unpack;
+  n += u.InBit;
+  u.InByte += n >> 3;
+  u.InBit = n & 7;
 }
 
 uint32_t GetBits(uint32_t n)
@@ -118,33 +118,33 @@ uint32_t GetBits(uint32_t n)
 
 void RarFillInputBuffer(bool first)
 {
-  UnpackState& u = g_Unpack;
+  UnpackState& u = s_Unpack;
   if (first)
   {
-    std::memset(u.input, 0, sizeof(u.input));
-    u.in_top = u.job->read_packed(u.input, RAR_INPUT_BUFFER_SIZE);
-    u.in_byte = 0;
-    u.in_bit = 0;
-    u.input_spent = u.in_top == 0;
+    std::memset(u.Input, 0, sizeof(u.Input));
+    u.InTop = u.Job->ReadPacked(u.Input, RAR_INPUT_BUFFER_SIZE);
+    u.InByte = 0;
+    u.InBit = 0;
+    u.InputSpent = u.InTop == 0;
     return;
   }
   // The last 32 bytes move to the front, the bit reader with them.
   uint32_t shift = RAR_INPUT_BUFFER_SIZE - CARRIED;
-  std::memmove(u.input, u.input + shift, CARRIED);
-  u.in_byte -= shift;
-  u.in_top = u.in_top > shift ? u.in_top - shift : 0;
-  std::memset(u.input + CARRIED, 0, sizeof(u.input) - CARRIED);
-  uint32_t n = u.job->read_packed(u.input + CARRIED, RAR_INPUT_BUFFER_SIZE - CARRIED);
+  std::memmove(u.Input, u.Input + shift, CARRIED);
+  u.InByte -= shift;
+  u.InTop = u.InTop > shift ? u.InTop - shift : 0;
+  std::memset(u.Input + CARRIED, 0, sizeof(u.Input) - CARRIED);
+  uint32_t n = u.Job->ReadPacked(u.Input + CARRIED, RAR_INPUT_BUFFER_SIZE - CARRIED);
   if (n > 0)
-    u.in_top = CARRIED + n;
-  u.input_spent = n == 0;
+    u.InTop = CARRIED + n;
+  u.InputSpent = n == 0;
 }
 
 // The bit reader has consumed bits beyond the packed data.
 bool InputExhausted()
 {
-  const UnpackState& u = g_Unpack;
-  return u.input_spent && (u.in_byte > u.in_top || (u.in_byte == u.in_top && u.in_bit > 0));
+  const UnpackState& u = s_Unpack;
+  return u.InputSpent && (u.InByte > u.InTop || (u.InByte == u.InTop && u.InBit > 0));
 }
 
 void RarMakeDecodeTable(const uint8_t* lengths, uint32_t count, DecodeTable* t)
@@ -153,75 +153,75 @@ void RarMakeDecodeTable(const uint8_t* lengths, uint32_t count, DecodeTable* t)
   for (uint32_t i = 0; i < count; i++)
     length_count[lengths[i] & 0x0F]++;
   length_count[0] = 0;
-  t->count = count;
-  std::memset(t->symbol, 0, sizeof(t->symbol));
+  t->Count = count;
+  std::memset(t->Symbol, 0, sizeof(t->Symbol));
   uint32_t code = 0;
-  t->limit[0] = 0;
-  t->position[0] = 0;
+  t->Limit[0] = 0;
+  t->Position[0] = 0;
   uint32_t next[MAX_LENGTH + 1];
   for (uint32_t len = 1; len <= MAX_LENGTH; len++)
   {
     code = 2 * (code + length_count[len]);
     uint32_t limit = code << (MAX_LENGTH - len);
-    t->limit[len] = limit > 0xFFFF ? 0xFFFF : limit;
-    t->position[len] = t->position[len - 1] + length_count[len - 1];
-    next[len] = t->position[len];
+    t->Limit[len] = limit > 0xFFFF ? 0xFFFF : limit;
+    t->Position[len] = t->Position[len - 1] + length_count[len - 1];
+    next[len] = t->Position[len];
   }
   for (uint32_t i = 0; i < count; i++)
     if (lengths[i] != 0)
-      t->symbol[next[lengths[i] & 0x0F]++] = static_cast<uint16_t>(i);
+      t->Symbol[next[lengths[i] & 0x0F]++] = static_cast<uint16_t>(i);
 }
 
 uint32_t RarDecodeNumber(const DecodeTable& t)
 {
   uint32_t bits = PeekBits() & 0xFFFE;
   uint32_t len = 1;
-  while (len < MAX_LENGTH && bits >= t.limit[len])
+  while (len < MAX_LENGTH && bits >= t.Limit[len])
     len++;
   SkipBits(len);
-  uint32_t position = t.position[len] + ((bits - t.limit[len - 1]) >> (16 - len));
-  if (position >= t.count)
+  uint32_t position = t.Position[len] + ((bits - t.Limit[len - 1]) >> (16 - len));
+  if (position >= t.Count)
     position = 0;
-  return t.symbol[position];
+  return t.Symbol[position];
 }
 
 bool RarReadTables()
 {
-  UnpackState& u = g_Unpack;
-  if (u.in_byte > TABLE_REFILL_AT)
+  UnpackState& u = s_Unpack;
+  if (u.InByte > TABLE_REFILL_AT)
     RarFillInputBuffer(false);
   uint32_t bits = PeekBits();
-  u.audio_mode = (bits & 0x8000) != 0;
+  u.AudioMode = (bits & 0x8000) != 0;
   if (!(bits & 0x4000))
-    std::memset(u.previous_lengths, 0, sizeof(u.previous_lengths));
+    std::memset(u.PreviousLengths, 0, sizeof(u.PreviousLengths));
   SkipBits(2);
   uint32_t size;
-  if (u.audio_mode)
+  if (u.AudioMode)
   {
-    u.channels = ((bits >> 12) & 3) + 1;
-    if (u.channel >= u.channels)
-      u.channel = 0;
+    u.Channels = ((bits >> 12) & 3) + 1;
+    if (u.Channel >= u.Channels)
+      u.Channel = 0;
     SkipBits(2);
-    size = AUDIO_SYMBOLS * u.channels;
+    size = AUDIO_SYMBOLS * u.Channels;
   }
   else
     size = TABLE_SET_SIZE;
   uint8_t bit_lengths[BIT_LENGTH_SYMBOLS];
   for (uint32_t i = 0; i < BIT_LENGTH_SYMBOLS; i++)
     bit_lengths[i] = static_cast<uint8_t>(GetBits(4));
-  RarMakeDecodeTable(bit_lengths, BIT_LENGTH_SYMBOLS, &u.bit_lengths);
+  RarMakeDecodeTable(bit_lengths, BIT_LENGTH_SYMBOLS, &u.BitLengths);
   uint8_t lengths[ALL_LENGTHS];
   uint32_t i = 0;
   while (i < size)
   {
-    if (u.in_byte > LENGTH_REFILL_AT)
+    if (u.InByte > LENGTH_REFILL_AT)
       RarFillInputBuffer(false);
     if (InputExhausted())
       return false;
-    uint32_t n = RarDecodeNumber(u.bit_lengths);
+    uint32_t n = RarDecodeNumber(u.BitLengths);
     if (n < 16)
     {
-      lengths[i] = static_cast<uint8_t>((u.previous_lengths[i] + n) & 0x0F);
+      lengths[i] = static_cast<uint8_t>((u.PreviousLengths[i] + n) & 0x0F);
       i++;
     }
     else if (n == 16)
@@ -241,16 +241,16 @@ bool RarReadTables()
   }
   if (InputExhausted())
     return false;
-  if (u.audio_mode)
-    for (uint32_t c = 0; c < u.channels; c++)
-      RarMakeDecodeTable(lengths + c * AUDIO_SYMBOLS, AUDIO_SYMBOLS, &u.audio[c]);
+  if (u.AudioMode)
+    for (uint32_t c = 0; c < u.Channels; c++)
+      RarMakeDecodeTable(lengths + c * AUDIO_SYMBOLS, AUDIO_SYMBOLS, &u.Audio[c]);
   else
   {
-    RarMakeDecodeTable(lengths, LITERAL_SYMBOLS, &u.literals);
-    RarMakeDecodeTable(lengths + LITERAL_SYMBOLS, DISTANCE_SYMBOLS, &u.distances);
-    RarMakeDecodeTable(lengths + LITERAL_SYMBOLS + DISTANCE_SYMBOLS, REPEAT_SYMBOLS, &u.repeats);
+    RarMakeDecodeTable(lengths, LITERAL_SYMBOLS, &u.Literals);
+    RarMakeDecodeTable(lengths + LITERAL_SYMBOLS, DISTANCE_SYMBOLS, &u.Distances);
+    RarMakeDecodeTable(lengths + LITERAL_SYMBOLS + DISTANCE_SYMBOLS, REPEAT_SYMBOLS, &u.Repeats);
   }
-  std::memcpy(u.previous_lengths, lengths, size);
+  std::memcpy(u.PreviousLengths, lengths, size);
   return true;
 }
 
@@ -258,58 +258,58 @@ bool RarReadTables()
 // next.
 void RarReadLastTables()
 {
-  UnpackState& u = g_Unpack;
-  if (u.in_top < u.in_byte + 5)
+  UnpackState& u = s_Unpack;
+  if (u.InTop < u.InByte + 5)
     return;
-  if (u.audio_mode)
+  if (u.AudioMode)
   {
-    if (RarDecodeNumber(u.audio[u.channel]) == 256)
+    if (RarDecodeNumber(u.Audio[u.Channel]) == 256)
       RarReadTables();
   }
-  else if (RarDecodeNumber(u.literals) == 269)
+  else if (RarDecodeNumber(u.Literals) == 269)
     RarReadTables();
 }
 
 uint8_t RarDecodeAudio(int32_t delta)
 {
-  UnpackState& u = g_Unpack;
-  AudioChannel& v = u.audio_channels[u.channel];
-  v.byte_count++;
-  v.d4 = v.d3;
-  v.d3 = v.d2;
-  v.d2 = v.last_delta - v.d1;
-  v.d1 = v.last_delta;
-  int32_t predicted = 8 * static_cast<int32_t>(v.last_byte) + v.k[0] * v.d1 + v.k[1] * v.d2 + v.k[2] * v.d3 +
-                      v.k[3] * v.d4 + v.k[4] * u.channel_delta;
+  UnpackState& u = s_Unpack;
+  AudioChannel& v = u.AudioChannels[u.Channel];
+  v.ByteCount++;
+  v.D4 = v.D3;
+  v.D3 = v.D2;
+  v.D2 = v.LastDelta - v.D1;
+  v.D1 = v.LastDelta;
+  int32_t predicted = 8 * static_cast<int32_t>(v.LastByte) + v.K[0] * v.D1 + v.K[1] * v.D2 + v.K[2] * v.D3 +
+                      v.K[3] * v.D4 + v.K[4] * u.ChannelDelta;
   predicted = (predicted >> 3) & 0xFF;
   uint32_t byte = static_cast<uint32_t>(predicted - delta) & 0xFF;
   int32_t d = static_cast<int32_t>(static_cast<int8_t>(delta)) * 8;
-  const int32_t against[5] = {v.d1, v.d2, v.d3, v.d4, u.channel_delta};
-  v.difference[0] += static_cast<uint32_t>(std::abs(d));
+  const int32_t against[5] = {v.D1, v.D2, v.D3, v.D4, u.ChannelDelta};
+  v.Difference[0] += static_cast<uint32_t>(std::abs(d));
   for (int i = 0; i < 5; i++)
   {
-    v.difference[1 + 2 * i] += static_cast<uint32_t>(std::abs(d - against[i]));
-    v.difference[2 + 2 * i] += static_cast<uint32_t>(std::abs(d + against[i]));
+    v.Difference[1 + 2 * i] += static_cast<uint32_t>(std::abs(d - against[i]));
+    v.Difference[2 + 2 * i] += static_cast<uint32_t>(std::abs(d + against[i]));
   }
-  u.channel_delta = v.last_delta = static_cast<int8_t>(byte - v.last_byte);
-  v.last_byte = byte;
-  if ((v.byte_count & 0x1F) == 0)
+  u.ChannelDelta = v.LastDelta = static_cast<int8_t>(byte - v.LastByte);
+  v.LastByte = byte;
+  if ((v.ByteCount & 0x1F) == 0)
   {
-    uint32_t smallest = v.difference[0];
+    uint32_t smallest = v.Difference[0];
     uint32_t which = 0;
-    v.difference[0] = 0;
+    v.Difference[0] = 0;
     for (uint32_t i = 1; i < 11; i++)
     {
-      if (v.difference[i] < smallest)
+      if (v.Difference[i] < smallest)
       {
-        smallest = v.difference[i];
+        smallest = v.Difference[i];
         which = i;
       }
-      v.difference[i] = 0;
+      v.Difference[i] = 0;
     }
     if (which > 0)
     {
-      int32_t& k = v.k[(which - 1) / 2];
+      int32_t& k = v.K[(which - 1) / 2];
       if (which % 2 == 1)
       {
         if (k >= -16)
@@ -326,39 +326,39 @@ uint8_t RarDecodeAudio(int32_t delta)
 // that would pass the member's size ends the member instead.
 void RarFlush()
 {
-  UnpackState& u = g_Unpack;
-  RarUnpackJob* job = u.job;
-  uint32_t count = (u.window_position - u.write_position) & WINDOW_MASK;
-  if (job->output)
+  UnpackState& u = s_Unpack;
+  RarUnpackJob* job = u.Job;
+  uint32_t count = (u.WindowPosition - u.WritePosition) & WINDOW_MASK;
+  if (job->Output)
   {
-    if (uint64_t{job->written} + count > job->unpacked)
+    if (uint64_t{job->Written} + count > job->Unpacked)
     {
-      u.damaged = true;
-      u.bytes_left = -1;
+      u.Damaged = true;
+      u.BytesLeft = -1;
       return;
     }
-    uint32_t first = RAR_WINDOW_SIZE - u.write_position;
+    uint32_t first = RAR_WINDOW_SIZE - u.WritePosition;
     first = first < count ? first : count;
-    std::memcpy(job->output + job->written, job->window + u.write_position, first);
-    std::memcpy(job->output + job->written + first, job->window, count - first);
-    job->written += count;
+    std::memcpy(job->Output + job->Written, job->Window + u.WritePosition, first);
+    std::memcpy(job->Output + job->Written + first, job->Window, count - first);
+    job->Written += count;
   }
-  u.write_position = u.window_position;
+  u.WritePosition = u.WindowPosition;
 }
 
 void CopyString(uint32_t length, uint32_t distance)
 {
-  UnpackState& u = g_Unpack;
-  u.recent[u.recent_index++ & 3] = distance;
-  u.last_distance = distance;
-  u.last_length = length;
-  u.bytes_left -= length;
-  uint8_t* w = u.job->window;
-  uint32_t from = u.window_position - distance;
+  UnpackState& u = s_Unpack;
+  u.Recent[u.RecentIndex++ & 3] = distance;
+  u.LastDistance = distance;
+  u.LastLength = length;
+  u.BytesLeft -= length;
+  uint8_t* w = u.Job->Window;
+  uint32_t from = u.WindowPosition - distance;
   for (uint32_t i = 0; i < length; i++)
   {
-    w[u.window_position] = w[from & WINDOW_MASK];
-    u.window_position = (u.window_position + 1) & WINDOW_MASK;
+    w[u.WindowPosition] = w[from & WINDOW_MASK];
+    u.WindowPosition = (u.WindowPosition + 1) & WINDOW_MASK;
     from++;
   }
 }
@@ -370,22 +370,22 @@ uint32_t AddBits(uint32_t base, uint32_t bits)
 
 void RarInitUnpack(bool solid)
 {
-  UnpackState& u = g_Unpack;
-  u.in_byte = u.in_bit = 0;
-  u.damaged = false;
+  UnpackState& u = s_Unpack;
+  u.InByte = u.InBit = 0;
+  u.Damaged = false;
   if (!solid)
   {
-    u.channel = 0;
-    u.channel_delta = 0;
-    std::memset(u.audio_channels, 0, sizeof(u.audio_channels));
-    std::memset(u.recent, 0, sizeof(u.recent));
-    u.recent_index = 0;
-    u.last_distance = u.last_length = 0;
-    std::memset(u.job->window, 0, RAR_WINDOW_SIZE);
-    std::memset(u.previous_lengths, 0, sizeof(u.previous_lengths));
-    u.window_position = u.write_position = 0;
-    u.audio_mode = false;
-    u.channels = 1;
+    u.Channel = 0;
+    u.ChannelDelta = 0;
+    std::memset(u.AudioChannels, 0, sizeof(u.AudioChannels));
+    std::memset(u.Recent, 0, sizeof(u.Recent));
+    u.RecentIndex = 0;
+    u.LastDistance = u.LastLength = 0;
+    std::memset(u.Job->Window, 0, RAR_WINDOW_SIZE);
+    std::memset(u.PreviousLengths, 0, sizeof(u.PreviousLengths));
+    u.WindowPosition = u.WritePosition = 0;
+    u.AudioMode = false;
+    u.Channels = 1;
   }
 }
 
@@ -393,64 +393,64 @@ void RarInitUnpack(bool solid)
 
 void RarResetUnpack()
 {
-  g_Unpack.started = false;
+  s_Unpack.Started = false;
 }
 
 bool RarDecompress(RarUnpackJob* job)
 {
-  UnpackState& u = g_Unpack;
-  u.job = job;
-  job->written = 0;
+  UnpackState& u = s_Unpack;
+  u.Job = job;
+  job->Written = 0;
   // A member flagged solid with nothing before it starts afresh.
-  bool solid = job->solid && u.started;
-  u.started = true;
+  bool solid = job->Solid && u.Started;
+  u.Started = true;
   RarInitUnpack(solid);
-  u.bytes_left = job->unpacked;
+  u.BytesLeft = job->Unpacked;
   RarFillInputBuffer(true);
   if (!solid && !RarReadTables())
     return false;
 
-  while (u.bytes_left > 0 && !u.damaged)
+  while (u.BytesLeft > 0 && !u.Damaged)
   {
-    u.window_position &= WINDOW_MASK;
-    if (u.in_byte > REFILL_AT)
+    u.WindowPosition &= WINDOW_MASK;
+    if (u.InByte > REFILL_AT)
       RarFillInputBuffer(false);
     if (InputExhausted())
     {
-      u.damaged = true;
+      u.Damaged = true;
       break;
     }
-    uint32_t gap = (u.write_position - u.window_position) & WINDOW_MASK;
-    if (gap < FLUSH_GAP && u.write_position != u.window_position)
+    uint32_t gap = (u.WritePosition - u.WindowPosition) & WINDOW_MASK;
+    if (gap < FLUSH_GAP && u.WritePosition != u.WindowPosition)
       RarFlush();
-    if (u.damaged)
+    if (u.Damaged)
       break;
-    if (u.audio_mode)
+    if (u.AudioMode)
     {
-      uint32_t n = RarDecodeNumber(u.audio[u.channel]);
+      uint32_t n = RarDecodeNumber(u.Audio[u.Channel]);
       if (n == 256)
       {
         if (!RarReadTables())
-          u.damaged = true;
+          u.Damaged = true;
         continue;
       }
-      job->window[u.window_position++] = RarDecodeAudio(static_cast<int32_t>(n));
-      if (++u.channel == u.channels)
-        u.channel = 0;
-      u.bytes_left--;
+      job->Window[u.WindowPosition++] = RarDecodeAudio(static_cast<int32_t>(n));
+      if (++u.Channel == u.Channels)
+        u.Channel = 0;
+      u.BytesLeft--;
       continue;
     }
-    uint32_t n = RarDecodeNumber(u.literals);
+    uint32_t n = RarDecodeNumber(u.Literals);
     if (n < 256)
     {
-      job->window[u.window_position++] = static_cast<uint8_t>(n);
-      u.bytes_left--;
+      job->Window[u.WindowPosition++] = static_cast<uint8_t>(n);
+      u.BytesLeft--;
     }
     else if (n > 269)
     {
       uint32_t l = n - 270;
       uint32_t length = AddBits(LENGTH_BASE[l] + 3u, LENGTH_BITS[l]);
-      uint32_t dn = RarDecodeNumber(u.distances);
+      uint32_t dn = RarDecodeNumber(u.Distances);
       uint32_t distance = AddBits(DISTANCE_BASE[dn] + 1, DISTANCE_BITS[dn]);
       if (distance >= 0x2000)
         length++;
@@ -461,14 +461,14 @@ bool RarDecompress(RarUnpackJob* job)
     else if (n == 269)
     {
       if (!RarReadTables())
-        u.damaged = true;
+        u.Damaged = true;
     }
     else if (n == 256)
-      CopyString(u.last_length, u.last_distance);
+      CopyString(u.LastLength, u.LastDistance);
     else if (n < 261)
     {
-      uint32_t distance = u.recent[(u.recent_index - (n - 256)) & 3];
-      uint32_t l = RarDecodeNumber(u.repeats);
+      uint32_t distance = u.Recent[(u.RecentIndex - (n - 256)) & 3];
+      uint32_t l = RarDecodeNumber(u.Repeats);
       uint32_t length = AddBits(LENGTH_BASE[l] + 2u, LENGTH_BITS[l]);
       if (distance >= 0x101)
         length++;
@@ -484,9 +484,9 @@ bool RarDecompress(RarUnpackJob* job)
       CopyString(2, AddBits(SHORT_BASE[s] + 1u, SHORT_BITS[s]));
     }
   }
-  if (u.damaged)
+  if (u.Damaged)
     return false;
   RarReadLastTables();
   RarFlush();
-  return !u.damaged && (job->output == nullptr || job->written == job->unpacked);
+  return !u.Damaged && (job->Output == nullptr || job->Written == job->Unpacked);
 }

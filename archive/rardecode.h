@@ -11,13 +11,13 @@ constexpr uint32_t RAR_INPUT_BUFFER_SIZE = 8192;
 
 struct RarUnpackJob
 {
-  uint8_t* window;   // RAR_WINDOW_SIZE bytes, kept from member to member of one extraction
-  uint8_t* output;   // the wanted member's bytes, or none while earlier solid members are decoded
-  uint32_t unpacked; // bytes the member holds
-  uint32_t written;  // bytes put into output
-  bool solid;        // the member goes on from the previous member's state
+  uint8_t* Window;   // RAR_WINDOW_SIZE bytes, kept from member to member of one extraction
+  uint8_t* Output;   // the wanted member's bytes, or none while earlier solid members are decoded
+  uint32_t Unpacked; // bytes the member holds
+  uint32_t Written;  // bytes put into output
+  bool Solid;        // the member goes on from the previous member's state
   // Fills up to n bytes of packed input; 0 once the member's input is spent.
-  uint32_t (*read_packed)(uint8_t* to, uint32_t n);
+  uint32_t (*ReadPacked)(uint8_t* to, uint32_t n);
 };
 
 // Forgets every earlier member: the next member starts afresh even when it

@@ -24,11 +24,11 @@ constexpr uint32_t DISTANCE_MASK[5] = {0, 1, 3, 7, 15};
 
 struct ReduceWork
 {
-  uint8_t window[WINDOW_SIZE];
-  uint8_t followers[SET_COUNT][SET_MAX];
-  uint8_t set_size[SET_COUNT];
+  uint8_t Window[WINDOW_SIZE];
+  uint8_t Followers[SET_COUNT][SET_MAX];
+  uint8_t SetSize[SET_COUNT];
 };
-ReduceWork g_Reduce;
+ReduceWork s_Reduce;
 
 uint32_t FollowerIndexBits(uint32_t n)
 {
@@ -47,13 +47,13 @@ bool ReadReduceFollowerSets()
     uint32_t n;
     if (!ReadLegacyBits(6, &n))
       return false;
-    g_Reduce.set_size[set] = static_cast<uint8_t>(n);
+    s_Reduce.SetSize[set] = static_cast<uint8_t>(n);
     for (uint32_t i = 0; i < n; i++)
     {
       uint32_t byte;
       if (!ReadLegacyBits(8, &byte))
         return false;
-      g_Reduce.followers[set][i] = static_cast<uint8_t>(byte);
+      s_Reduce.Followers[set][i] = static_cast<uint8_t>(byte);
     }
   }
   return true;
@@ -61,29 +61,29 @@ bool ReadReduceFollowerSets()
 
 struct ReduceOutput
 {
-  uint32_t position = 0; // in the window
-  bool wrapped = false;  // the window was flushed once
-  uint32_t produced = 0;
-  uint32_t wanted = 0;
+  uint32_t Position = 0; // in the window
+  bool Wrapped = false;  // the window was flushed once
+  uint32_t Produced = 0;
+  uint32_t Wanted = 0;
 
   void Put(uint8_t byte)
   {
-    g_Reduce.window[position++] = byte;
-    produced++;
-    if (position == WINDOW_SIZE)
+    s_Reduce.Window[Position++] = byte;
+    Produced++;
+    if (Position == WINDOW_SIZE)
     {
-      FlushLegacyWindow(g_Reduce.window, WINDOW_SIZE);
-      position = 0;
-      wrapped = true;
+      FlushLegacyWindow(s_Reduce.Window, WINDOW_SIZE);
+      Position = 0;
+      Wrapped = true;
     }
   }
   void Copy(uint32_t distance, uint32_t length)
   {
-    for (uint32_t i = 0; i < length && produced < wanted; i++)
+    for (uint32_t i = 0; i < length && Produced < Wanted; i++)
     {
-      uint32_t from = (position + WINDOW_SIZE - distance % WINDOW_SIZE) % WINDOW_SIZE;
-      bool before_start = !wrapped && distance > position;
-      Put(before_start ? 0 : g_Reduce.window[from]);
+      uint32_t from = (Position + WINDOW_SIZE - distance % WINDOW_SIZE) % WINDOW_SIZE;
+      bool before_start = !Wrapped && distance > Position;
+      Put(before_start ? 0 : s_Reduce.Window[from]);
     }
   }
 };
@@ -92,21 +92,21 @@ struct ReduceOutput
 
 int DecodeReducedEntry()
 {
-  uint32_t factor = g_ZipReadEntry->method - FIRST_REDUCE_METHOD + 1;
+  uint32_t factor = g_ZipReadEntry->Method - FIRST_REDUCE_METHOD + 1;
   ResetLegacyBitReader();
   ReduceOutput out;
-  out.wanted = LegacyOutputRoom();
+  out.Wanted = LegacyOutputRoom();
   if (ReadReduceFollowerSets())
   {
     uint8_t last = 0;
     uint32_t state = 0;
     uint32_t v = 0;
     uint32_t length = 0;
-    while (out.produced < out.wanted)
+    while (out.Produced < out.Wanted)
     {
       // Probabilistic stage.
       uint32_t value;
-      uint32_t n = g_Reduce.set_size[last];
+      uint32_t n = s_Reduce.SetSize[last];
       bool ok;
       if (n == 0)
         ok = ReadLegacyBits(8, &value);
@@ -121,7 +121,7 @@ int DecodeReducedEntry()
           ok = ReadLegacyBits(FollowerIndexBits(n), &value);
           // An index past a short set is damaged data; it picks a byte of
           // the set all the same, never one outside it.
-          value = g_Reduce.followers[last][value < n ? value : n - 1];
+          value = s_Reduce.Followers[last][value < n ? value : n - 1];
         }
       }
       if (!ok)
@@ -165,6 +165,6 @@ int DecodeReducedEntry()
       }
     }
   }
-  FlushLegacyWindow(g_Reduce.window, out.position);
+  FlushLegacyWindow(s_Reduce.Window, out.Position);
   return 0;
 }

@@ -23,33 +23,33 @@ constexpr uint32_t STACK_SIZE = 8192;
 
 struct ShrinkTables
 {
-  int16_t prefix[CODE_COUNT];
-  uint8_t suffix[CODE_COUNT];
-  uint8_t stack[STACK_SIZE];
-  bool is_prefix[CODE_COUNT];
+  int16_t Prefix[CODE_COUNT];
+  uint8_t Suffix[CODE_COUNT];
+  uint8_t Stack[STACK_SIZE];
+  bool IsPrefix[CODE_COUNT];
 };
-ShrinkTables g_Shrink;
+ShrinkTables s_Shrink;
 
 bool IsFree(uint32_t code)
 {
-  return code >= FIRST_FREE_CODE && g_Shrink.prefix[code] == FREE;
+  return code >= FIRST_FREE_CODE && s_Shrink.Prefix[code] == FREE;
 }
 
 // Frees every built code that is no other built code's prefix (the leaves
 // of the code tree); the next free code is the lowest free one.
 uint32_t ShrinkPartialClear()
 {
-  ShrinkTables& t = g_Shrink;
+  ShrinkTables& t = s_Shrink;
   for (uint32_t i = FIRST_FREE_CODE; i < CODE_COUNT; i++)
-    t.is_prefix[i] = false;
+    t.IsPrefix[i] = false;
   for (uint32_t i = FIRST_FREE_CODE; i < CODE_COUNT; i++)
-    if (t.prefix[i] != FREE && static_cast<uint32_t>(t.prefix[i]) >= FIRST_FREE_CODE)
-      t.is_prefix[t.prefix[i]] = true;
+    if (t.Prefix[i] != FREE && static_cast<uint32_t>(t.Prefix[i]) >= FIRST_FREE_CODE)
+      t.IsPrefix[t.Prefix[i]] = true;
   for (uint32_t i = FIRST_FREE_CODE; i < CODE_COUNT; i++)
-    if (!t.is_prefix[i])
-      t.prefix[i] = FREE;
+    if (!t.IsPrefix[i])
+      t.Prefix[i] = FREE;
   uint32_t next = FIRST_FREE_CODE;
-  while (next < CODE_COUNT && t.prefix[next] != FREE)
+  while (next < CODE_COUNT && t.Prefix[next] != FREE)
     next++;
   return next;
 }
@@ -58,11 +58,11 @@ uint32_t ShrinkPartialClear()
 
 int DecodeShrunkEntry()
 {
-  ShrinkTables& t = g_Shrink;
+  ShrinkTables& t = s_Shrink;
   for (uint32_t i = 0; i < CODE_COUNT; i++)
   {
-    t.prefix[i] = i < CONTROL_CODE ? 0 : FREE;
-    t.suffix[i] = static_cast<uint8_t>(i);
+    t.Prefix[i] = i < CONTROL_CODE ? 0 : FREE;
+    t.Suffix[i] = static_cast<uint8_t>(i);
   }
   ResetLegacyBitReader();
   uint32_t code_size = FIRST_CODE_SIZE;
@@ -112,26 +112,26 @@ int DecodeShrunkEntry()
       if (IsFree(walk))
       {
         // A code not yet built: the old code's string plus its first byte.
-        t.stack[--top] = final_byte;
+        t.Stack[--top] = final_byte;
         walk = old_code;
         continue;
       }
-      t.stack[--top] = t.suffix[walk];
-      walk = static_cast<uint32_t>(t.prefix[walk]);
+      t.Stack[--top] = t.Suffix[walk];
+      walk = static_cast<uint32_t>(t.Prefix[walk]);
     }
     if (damaged)
       break;
     final_byte = static_cast<uint8_t>(walk);
-    t.stack[--top] = final_byte;
-    FlushLegacyWindow(t.stack + top, STACK_SIZE - top);
+    t.Stack[--top] = final_byte;
+    FlushLegacyWindow(t.Stack + top, STACK_SIZE - top);
 
     if (next_free < CODE_COUNT)
     {
-      t.prefix[next_free] = static_cast<int16_t>(old_code);
-      t.suffix[next_free] = final_byte;
+      t.Prefix[next_free] = static_cast<int16_t>(old_code);
+      t.Suffix[next_free] = final_byte;
       do
         next_free++;
-      while (next_free < CODE_COUNT && t.prefix[next_free] != FREE);
+      while (next_free < CODE_COUNT && t.Prefix[next_free] != FREE);
     }
     old_code = code;
   }

@@ -75,24 +75,24 @@ bool ReadText(FILE* file, uint32_t length, char* buffer, uint32_t size)
 
 void SplitDosDateTime(ZipEntryInfo* info)
 {
-  uint32_t time = info->dos_date_time & 0xFFFF;
-  uint32_t date = info->dos_date_time >> 16;
-  info->seconds = (time & 0x1F) * 2;
-  info->minutes = (time >> 5) & 0x3F;
-  info->hours = time >> 11;
-  info->day = date & 0x1F;
-  info->month = ((date >> 5) & 0x0F) - 1;
-  info->year = (date >> 9) + 1980;
+  uint32_t time = info->DosDateTime & 0xFFFF;
+  uint32_t date = info->DosDateTime >> 16;
+  info->Seconds = (time & 0x1F) * 2;
+  info->Minutes = (time >> 5) & 0x3F;
+  info->Hours = time >> 11;
+  info->Day = date & 0x1F;
+  info->Month = ((date >> 5) & 0x0F) - 1;
+  info->Year = (date >> 9) + 1980;
 }
 
 // Reads the central header at the archive's directory position, and the name,
 // extra field and comment that the caller asks for.
-int ReadCentralHeader(ZipArchive* archive, ZipEntryInfo* info, uint32_t* local_offset, char* name,
-                      uint32_t name_size, void* extra, uint32_t extra_size, char* comment,
-                      uint32_t comment_size)
+ZipResult ReadCentralHeader(ZipArchive* archive, ZipEntryInfo* info, uint32_t* local_offset, char* name,
+                            uint32_t name_size, void* extra, uint32_t extra_size, char* comment,
+                            uint32_t comment_size)
 {
-  FILE* file = archive->file;
-  if (!SeekTo(file, uint64_t{archive->bytes_before} + archive->directory_position))
+  FILE* file = archive->File;
+  if (!SeekTo(file, uint64_t{archive->BytesBefore} + archive->DirectoryPosition))
     return UNZ_READ_ERROR;
   uint32_t signature;
   if (!ReadU32(file, &signature))
@@ -101,27 +101,26 @@ int ReadCentralHeader(ZipArchive* archive, ZipEntryInfo* info, uint32_t* local_o
     return UNZ_BAD_ARCHIVE;
   ZipEntryInfo e = {};
   uint32_t offset = 0;
-  if (!ReadU16(file, &e.version_made_by) || !ReadU16(file, &e.version_needed) || !ReadU16(file, &e.flags) ||
-      !ReadU16(file, &e.compression_method) || !ReadU32(file, &e.dos_date_time) || !ReadU32(file, &e.crc) ||
-      !ReadU32(file, &e.compressed_size) || !ReadU32(file, &e.uncompressed_size) ||
-      !ReadU16(file, &e.name_length) || !ReadU16(file, &e.extra_length) ||
-      !ReadU16(file, &e.comment_length) || !ReadU16(file, &e.disk_number_start) ||
-      !ReadU16(file, &e.internal_attributes) || !ReadU32(file, &e.external_attributes) ||
-      !ReadU32(file, &offset))
+  if (!ReadU16(file, &e.VersionMadeBy) || !ReadU16(file, &e.VersionNeeded) || !ReadU16(file, &e.Flags) ||
+      !ReadU16(file, &e.CompressionMethod) || !ReadU32(file, &e.DosDateTime) || !ReadU32(file, &e.Crc) ||
+      !ReadU32(file, &e.CompressedSize) || !ReadU32(file, &e.uncompressed_size) ||
+      !ReadU16(file, &e.NameLength) || !ReadU16(file, &e.ExtraLength) || !ReadU16(file, &e.CommentLength) ||
+      !ReadU16(file, &e.DiskNumberStart) || !ReadU16(file, &e.InternalAttributes) ||
+      !ReadU32(file, &e.ExternalAttributes) || !ReadU32(file, &offset))
     return UNZ_READ_ERROR;
   SplitDosDateTime(&e);
-  if (!ReadText(file, e.name_length, name, name_size))
+  if (!ReadText(file, e.NameLength, name, name_size))
     return UNZ_READ_ERROR;
   uint32_t extra_kept = 0;
   if (extra && extra_size > 0)
   {
-    extra_kept = e.extra_length < extra_size ? e.extra_length : extra_size;
+    extra_kept = e.ExtraLength < extra_size ? e.ExtraLength : extra_size;
     if (extra_kept > 0 && std::fread(extra, 1, extra_kept, file) != extra_kept)
       return UNZ_READ_ERROR;
   }
-  if (comment && std::fseek(file, static_cast<long>(e.extra_length - extra_kept), SEEK_CUR) != 0)
+  if (comment && std::fseek(file, static_cast<long>(e.ExtraLength - extra_kept), SEEK_CUR) != 0)
     return UNZ_READ_ERROR;
-  if (comment && !ReadText(file, e.comment_length, comment, comment_size))
+  if (comment && !ReadText(file, e.CommentLength, comment, comment_size))
     return UNZ_READ_ERROR;
   if (info)
     *info = e;
@@ -131,11 +130,11 @@ int ReadCentralHeader(ZipArchive* archive, ZipEntryInfo* info, uint32_t* local_o
 }
 
 // Makes the entry at the archive's directory position current.
-int ReadCurrentHeader(ZipArchive* archive)
+ZipResult ReadCurrentHeader(ZipArchive* archive)
 {
-  int result = ReadCentralHeader(archive, &archive->current, &archive->local_header_offset, nullptr, 0,
-                                 nullptr, 0, nullptr, 0);
-  archive->current_valid = result == UNZ_OK;
+  ZipResult result = ReadCentralHeader(archive, &archive->Current, &archive->LocalHeaderOffset, nullptr, 0,
+                                       nullptr, 0, nullptr, 0);
+  archive->CurrentValid = result == UNZ_OK;
   return result;
 }
 
@@ -153,11 +152,12 @@ bool LettersEqualFolded(const char* a, const char* b)
 }
 
 // Checks the local header against the central one; gives the data start.
-int CheckLocalHeader(ZipArchive* archive, uint32_t* data_start, uint32_t* extra_offset, uint32_t* extra_size)
+ZipResult CheckLocalHeader(ZipArchive* archive, uint32_t* data_start, uint32_t* extra_offset,
+                           uint32_t* extra_size)
 {
-  FILE* file = archive->file;
-  const ZipEntryInfo& c = archive->current;
-  if (!SeekTo(file, uint64_t{archive->bytes_before} + archive->local_header_offset))
+  FILE* file = archive->File;
+  const ZipEntryInfo& c = archive->Current;
+  if (!SeekTo(file, uint64_t{archive->BytesBefore} + archive->LocalHeaderOffset))
     return UNZ_READ_ERROR;
   uint32_t signature, version, flags, method, date_time, crc, compressed, uncompressed, name_length,
       extra_length;
@@ -166,13 +166,13 @@ int CheckLocalHeader(ZipArchive* archive, uint32_t* data_start, uint32_t* extra_
       !ReadU32(file, &compressed) || !ReadU32(file, &uncompressed) || !ReadU16(file, &name_length) ||
       !ReadU16(file, &extra_length))
     return UNZ_BAD_ARCHIVE;
-  if (signature != LOCAL_SIGNATURE || method != c.compression_method || method > METHOD_DEFLATED ||
-      name_length != c.name_length)
+  if (signature != LOCAL_SIGNATURE || method != c.CompressionMethod || method > METHOD_DEFLATED ||
+      name_length != c.NameLength)
     return UNZ_BAD_ARCHIVE;
   if (!(flags & ZIP_FLAG_DATA_DESCRIPTOR) &&
-      (crc != c.crc || compressed != c.compressed_size || uncompressed != c.uncompressed_size))
+      (crc != c.Crc || compressed != c.CompressedSize || uncompressed != c.uncompressed_size))
     return UNZ_BAD_ARCHIVE;
-  uint64_t extra_at = uint64_t{archive->local_header_offset} + LOCAL_HEADER_SIZE + name_length;
+  uint64_t extra_at = uint64_t{archive->LocalHeaderOffset} + LOCAL_HEADER_SIZE + name_length;
   uint64_t data_at = extra_at + extra_length;
   if (data_at > 0xFFFFFFFF)
     return UNZ_BAD_ARCHIVE;
@@ -184,25 +184,25 @@ int CheckLocalHeader(ZipArchive* archive, uint32_t* data_start, uint32_t* extra_
 
 void FreeReadState(ZipEntryReadState* state)
 {
-  if (state->inflater_ready)
-    inflateEnd(&state->stream);
-  std::free(state->input);
+  if (state->InflaterReady)
+    inflateEnd(&state->Stream);
+  std::free(state->Input);
   std::free(state);
 }
 
 // Fetches the next piece of compressed input when the buffer is empty.
 bool RefillInput(ZipEntryReadState* s)
 {
-  if (s->stream.avail_in > 0 || s->compressed_left == 0)
+  if (s->Stream.avail_in > 0 || s->CompressedLeft == 0)
     return true;
-  uint32_t piece = s->compressed_left < ZIP_INPUT_BUFFER_SIZE ? s->compressed_left : ZIP_INPUT_BUFFER_SIZE;
-  if (!SeekTo(s->file, uint64_t{s->bytes_before} + s->position) ||
-      std::fread(s->input, 1, piece, s->file) != piece)
+  uint32_t piece = s->CompressedLeft < ZIP_INPUT_BUFFER_SIZE ? s->CompressedLeft : ZIP_INPUT_BUFFER_SIZE;
+  if (!SeekTo(s->File, uint64_t{s->BytesBefore} + s->Position) ||
+      std::fread(s->Input, 1, piece, s->File) != piece)
     return false;
-  s->position += piece;
-  s->compressed_left -= piece;
-  s->stream.next_in = s->input;
-  s->stream.avail_in = piece;
+  s->Position += piece;
+  s->CompressedLeft -= piece;
+  s->Stream.next_in = s->Input;
+  s->Stream.avail_in = piece;
   return true;
 }
 
@@ -212,14 +212,14 @@ void PadLegacyOutput()
 {
   static const uint8_t ZEROS[1024] = {};
   ZipReadOutput& out = g_ZipReadOutput;
-  while (out.room > 0)
+  while (out.Room > 0)
   {
-    uint32_t n = out.room < sizeof(ZEROS) ? out.room : static_cast<uint32_t>(sizeof(ZEROS));
-    std::memcpy(out.next, ZEROS, n);
-    g_ZipReadEntry->crc = static_cast<uint32_t>(crc32(g_ZipReadEntry->crc, ZEROS, n));
-    out.next += n;
-    out.room -= n;
-    out.delivered += n;
+    uint32_t n = out.Room < sizeof(ZEROS) ? out.Room : static_cast<uint32_t>(sizeof(ZEROS));
+    std::memcpy(out.Next, ZEROS, n);
+    g_ZipReadEntry->Crc = static_cast<uint32_t>(crc32(g_ZipReadEntry->Crc, ZEROS, n));
+    out.Next += n;
+    out.Room -= n;
+    out.Delivered += n;
   }
 }
 
@@ -253,10 +253,10 @@ uint32_t ZipFindEndOfCentralDir(FILE* file)
 
 } // namespace
 
-ZipArchive* ZipOpenArchive(const char* path, int* failure)
+ZipArchive* ZipOpenArchive(const char* path, ZipResult* failure)
 {
-  int ignored;
-  int& why = failure ? *failure : ignored;
+  ZipResult ignored;
+  ZipResult& why = failure ? *failure : ignored;
   why = UNZ_BAD_ARCHIVE;
   if (!path)
     return nullptr;
@@ -264,106 +264,105 @@ ZipArchive* ZipOpenArchive(const char* path, int* failure)
   if (!file)
     return nullptr;
   ZipArchive a = {};
-  a.file = file;
-  a.end_record_position = ZipFindEndOfCentralDir(file);
+  a.File = file;
+  a.EndRecordPosition = ZipFindEndOfCentralDir(file);
   // zip64 puts its own end record and a locator of it in front of the
   // classic end record, whose fields then say little or nothing; zip writes
   // them for an entry whose size it cannot know first (one read from a
   // pipe).
   uint32_t locator = 0;
-  if (a.end_record_position >= ZIP64_LOCATOR_SIZE &&
-      SeekTo(file, a.end_record_position - ZIP64_LOCATOR_SIZE) && ReadU32(file, &locator) &&
-      locator == ZIP64_LOCATOR_SIGNATURE)
+  if (a.EndRecordPosition >= ZIP64_LOCATOR_SIZE && SeekTo(file, a.EndRecordPosition - ZIP64_LOCATOR_SIZE) &&
+      ReadU32(file, &locator) && locator == ZIP64_LOCATOR_SIGNATURE)
   {
     why = UNZ_ZIP64;
     std::fclose(file);
     return nullptr;
   }
   uint32_t signature, this_disk, directory_disk, entries_here, entries_all;
-  bool ok = a.end_record_position != 0 && SeekTo(file, a.end_record_position) && ReadU32(file, &signature) &&
+  bool ok = a.EndRecordPosition != 0 && SeekTo(file, a.EndRecordPosition) && ReadU32(file, &signature) &&
             ReadU16(file, &this_disk) && ReadU16(file, &directory_disk) && ReadU16(file, &entries_here) &&
-            ReadU16(file, &entries_all) && ReadU32(file, &a.directory_size) &&
-            ReadU32(file, &a.directory_offset) && ReadU16(file, &a.comment_size);
+            ReadU16(file, &entries_all) && ReadU32(file, &a.DirectorySize) &&
+            ReadU32(file, &a.DirectoryOffset) && ReadU16(file, &a.CommentSize);
   ok = ok && this_disk == 0 && directory_disk == 0 && entries_here == entries_all &&
-       uint64_t{a.directory_offset} + a.directory_size <= a.end_record_position;
+       uint64_t{a.DirectoryOffset} + a.DirectorySize <= a.EndRecordPosition;
   ZipArchive* archive = ok ? static_cast<ZipArchive*>(std::malloc(sizeof(ZipArchive))) : nullptr;
   if (!archive)
   {
     std::fclose(file);
     return nullptr;
   }
-  a.entry_count = entries_here;
-  a.bytes_before = a.end_record_position - (a.directory_offset + a.directory_size);
+  a.EntryCount = entries_here;
+  a.BytesBefore = a.EndRecordPosition - (a.DirectoryOffset + a.DirectorySize);
   *archive = a;
   ZipGoToFirstEntry(archive);
   return archive;
 }
 
-int unzClose(ZipArchive* archive)
+ZipResult unzClose(ZipArchive* archive)
 {
   if (!archive)
     return UNZ_BAD_ARGUMENT;
-  if (archive->open_entry)
+  if (archive->OpenEntry)
     ZipCloseCurrentEntry(archive);
-  std::fclose(archive->file);
+  std::fclose(archive->File);
   std::free(archive);
   return UNZ_OK;
 }
 
-int ZipGoToFirstEntry(ZipArchive* archive)
+ZipResult ZipGoToFirstEntry(ZipArchive* archive)
 {
   if (!archive)
     return UNZ_BAD_ARGUMENT;
-  archive->entry_index = 0;
-  archive->directory_position = archive->directory_offset;
+  archive->EntryIndex = 0;
+  archive->DirectoryPosition = archive->DirectoryOffset;
   return ReadCurrentHeader(archive);
 }
 
-int ZipGoToNextEntry(ZipArchive* archive)
+ZipResult ZipGoToNextEntry(ZipArchive* archive)
 {
   if (!archive)
     return UNZ_BAD_ARGUMENT;
-  if (!archive->current_valid || archive->entry_index + 1 >= archive->entry_count)
+  if (!archive->CurrentValid || archive->EntryIndex + 1 >= archive->EntryCount)
     return UNZ_NO_MORE_ENTRIES;
-  const ZipEntryInfo& c = archive->current;
-  uint64_t next = uint64_t{archive->directory_position} + CENTRAL_HEADER_SIZE + c.name_length +
-                  c.extra_length + c.comment_length;
+  const ZipEntryInfo& c = archive->Current;
+  uint64_t next = uint64_t{archive->DirectoryPosition} + CENTRAL_HEADER_SIZE + c.NameLength + c.ExtraLength +
+                  c.CommentLength;
   if (next > 0xFFFFFFFF)
     return UNZ_BAD_ARCHIVE;
-  archive->directory_position = static_cast<uint32_t>(next);
-  archive->entry_index++;
+  archive->DirectoryPosition = static_cast<uint32_t>(next);
+  archive->EntryIndex++;
   return ReadCurrentHeader(archive);
 }
 
-int ZipGetCurrentEntryInfo(ZipArchive* archive, ZipEntryInfo* info, char* name, uint32_t name_size,
-                           void* extra, uint32_t extra_size, char* comment, uint32_t comment_size)
+ZipResult ZipGetCurrentEntryInfo(ZipArchive* archive, ZipEntryInfo* info, char* name, uint32_t name_size,
+                                 void* extra, uint32_t extra_size, char* comment, uint32_t comment_size)
 {
   if (!archive)
     return UNZ_BAD_ARGUMENT;
   return ReadCentralHeader(archive, info, nullptr, name, name_size, extra, extra_size, comment, comment_size);
 }
 
-int ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode)
+ZipResult ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode)
 {
   if (!archive || !name)
     return UNZ_BAD_ARGUMENT;
   size_t length = std::strlen(name);
   if (length >= ZIP_LOCATE_NAME_BUFFER)
     return UNZ_BAD_ARGUMENT;
-  if (!archive->current_valid)
+  if (!archive->CurrentValid)
     return UNZ_NO_MORE_ENTRIES;
-  const uint32_t saved_index = archive->entry_index;
-  const uint32_t saved_position = archive->directory_position;
-  const ZipEntryInfo saved_info = archive->current;
-  const uint32_t saved_local = archive->local_header_offset;
+  const uint32_t saved_index = archive->EntryIndex;
+  const uint32_t saved_position = archive->DirectoryPosition;
+  const ZipEntryInfo saved_info = archive->Current;
+  const uint32_t saved_local = archive->LocalHeaderOffset;
 
   char candidate[ZIP_LOCATE_NAME_BUFFER];
-  int result = ZipGoToFirstEntry(archive);
+  ZipResult result = ZipGoToFirstEntry(archive);
   while (result == UNZ_OK)
   {
     // A stored name too long for the buffer is never compared: its cut
     // form could equal a shorter name.
-    if (archive->current.name_length == length &&
+    if (archive->Current.NameLength == length &&
         ZipGetCurrentEntryInfo(archive, nullptr, candidate, sizeof(candidate), nullptr, 0, nullptr, 0) ==
             UNZ_OK)
     {
@@ -374,26 +373,26 @@ int ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode)
     }
     result = ZipGoToNextEntry(archive);
   }
-  archive->entry_index = saved_index;
-  archive->directory_position = saved_position;
-  archive->current = saved_info;
-  archive->local_header_offset = saved_local;
-  archive->current_valid = 1;
+  archive->EntryIndex = saved_index;
+  archive->DirectoryPosition = saved_position;
+  archive->Current = saved_info;
+  archive->LocalHeaderOffset = saved_local;
+  archive->CurrentValid = 1;
   return UNZ_NO_MORE_ENTRIES;
 }
 
-int ZipOpenCurrentEntry(ZipArchive* archive)
+ZipResult ZipOpenCurrentEntry(ZipArchive* archive)
 {
-  if (!archive || !archive->current_valid)
+  if (!archive || !archive->CurrentValid)
     return UNZ_BAD_ARGUMENT;
-  if (archive->open_entry)
+  if (archive->OpenEntry)
     ZipCloseCurrentEntry(archive);
   uint32_t data_start, extra_offset, extra_size;
-  int result = CheckLocalHeader(archive, &data_start, &extra_offset, &extra_size);
+  ZipResult result = CheckLocalHeader(archive, &data_start, &extra_offset, &extra_size);
   if (result != UNZ_OK)
     return UNZ_BAD_ARCHIVE;
-  const ZipEntryInfo& c = archive->current;
-  if (c.compression_method == METHOD_TOKENIZED)
+  const ZipEntryInfo& c = archive->Current;
+  if (c.CompressionMethod == METHOD_TOKENIZED)
     return UNZ_CANNOT_OPEN_ENTRY;
   auto* s = static_cast<ZipEntryReadState*>(std::calloc(1, sizeof(ZipEntryReadState)));
   uint8_t* input = static_cast<uint8_t*>(std::malloc(ZIP_INPUT_BUFFER_SIZE));
@@ -403,32 +402,32 @@ int ZipOpenCurrentEntry(ZipArchive* archive)
     std::free(input);
     return UNZ_CANNOT_OPEN_ENTRY;
   }
-  s->input = input;
-  if (c.compression_method == METHOD_DEFLATED)
+  s->Input = input;
+  if (c.CompressionMethod == METHOD_DEFLATED)
   {
     // Raw deflate data, no zlib header, 32 KB window.  When the set-up fails
     // the entry still opens and its reads fail.
-    s->inflater_ready = inflateInit2(&s->stream, -MAX_WBITS) == Z_OK;
+    s->InflaterReady = inflateInit2(&s->Stream, -MAX_WBITS) == Z_OK;
   }
-  s->position = data_start;
-  s->local_extra_offset = extra_offset;
-  s->local_extra_size = extra_size;
-  s->crc = 0;
-  s->expected_crc = c.crc;
-  s->compressed_left = c.compressed_size;
-  s->uncompressed_left = c.uncompressed_size;
-  s->file = archive->file;
-  s->method = c.compression_method;
-  s->bytes_before = archive->bytes_before;
-  archive->open_entry = s;
+  s->Position = data_start;
+  s->LocalExtraOffset = extra_offset;
+  s->LocalExtraSize = extra_size;
+  s->Crc = 0;
+  s->ExpectedCrc = c.Crc;
+  s->CompressedLeft = c.CompressedSize;
+  s->UncompressedLeft = c.uncompressed_size;
+  s->File = archive->File;
+  s->Method = c.CompressionMethod;
+  s->BytesBefore = archive->BytesBefore;
+  archive->OpenEntry = s;
   return UNZ_OK;
 }
 
 int ZipReadCurrentEntry(ZipArchive* archive, void* buffer, uint32_t length)
 {
-  if (!archive || !archive->open_entry)
+  if (!archive || !archive->OpenEntry)
     return UNZ_BAD_ARGUMENT;
-  ZipEntryReadState* s = archive->open_entry;
+  ZipEntryReadState* s = archive->OpenEntry;
   g_ZipReadArchive = archive;
   g_ZipReadEntry = s;
   if (length == 0)
@@ -436,80 +435,80 @@ int ZipReadCurrentEntry(ZipArchive* archive, void* buffer, uint32_t length)
   if (!buffer)
     return UNZ_BAD_ARGUMENT;
   ZipReadOutput& out = g_ZipReadOutput;
-  out.next = static_cast<uint8_t*>(buffer);
-  out.room = length < s->uncompressed_left ? length : s->uncompressed_left;
-  out.delivered = 0;
+  out.Next = static_cast<uint8_t*>(buffer);
+  out.Room = length < s->UncompressedLeft ? length : s->UncompressedLeft;
+  out.Delivered = 0;
 
-  if (s->method >= METHOD_SHRUNK && s->method <= METHOD_IMPLODED)
+  if (s->Method >= METHOD_SHRUNK && s->Method <= METHOD_IMPLODED)
   {
     int code = 0;
-    if (s->method == METHOD_SHRUNK)
+    if (s->Method == METHOD_SHRUNK)
       DecodeShrunkEntry();
-    else if (s->method <= METHOD_REDUCED_LAST)
+    else if (s->Method <= METHOD_REDUCED_LAST)
       DecodeReducedEntry();
     else
       code = DecodeImplodedEntry();
     if (code != 0)
       return code;
     PadLegacyOutput();
-    s->uncompressed_left -= out.delivered;
-    return static_cast<int>(out.delivered);
+    s->UncompressedLeft -= out.Delivered;
+    return static_cast<int>(out.Delivered);
   }
 
   int error = UNZ_OK;
-  while (out.room > 0 && error == UNZ_OK)
+  while (out.Room > 0 && error == UNZ_OK)
   {
     if (!RefillInput(s))
       return UNZ_READ_ERROR;
-    if (s->method == METHOD_STORED)
+    if (s->Method == METHOD_STORED)
     {
-      if (s->stream.avail_in == 0)
+      if (s->Stream.avail_in == 0)
       {
         error = UNZ_READ_ERROR; // the data ends before the entry's size
         break;
       }
-      uint32_t n = out.room < s->stream.avail_in ? out.room : s->stream.avail_in;
-      std::memcpy(out.next, s->stream.next_in, n);
-      s->crc = static_cast<uint32_t>(crc32(s->crc, out.next, n));
-      s->stream.next_in += n;
-      s->stream.avail_in -= n;
-      out.next += n;
-      out.room -= n;
-      out.delivered += n;
-      s->uncompressed_left -= n;
+      uint32_t n = out.Room < s->Stream.avail_in ? out.Room : s->Stream.avail_in;
+      std::memcpy(out.Next, s->Stream.next_in, n);
+      s->Crc = static_cast<uint32_t>(crc32(s->Crc, out.Next, n));
+      s->Stream.next_in += n;
+      s->Stream.avail_in -= n;
+      out.Next += n;
+      out.Room -= n;
+      out.Delivered += n;
+      s->UncompressedLeft -= n;
     }
     else
     {
-      if (!s->inflater_ready)
+      if (!s->InflaterReady)
         return Z_STREAM_ERROR;
-      s->stream.next_out = out.next;
-      s->stream.avail_out = out.room;
-      int z = inflate(&s->stream, Z_SYNC_FLUSH);
-      uint32_t produced = out.room - s->stream.avail_out;
-      s->crc = static_cast<uint32_t>(crc32(s->crc, out.next, produced));
-      out.next += produced;
-      out.room -= produced;
-      out.delivered += produced;
-      s->uncompressed_left -= produced;
+      s->Stream.next_out = out.Next;
+      s->Stream.avail_out = out.Room;
+      int z = inflate(&s->Stream, Z_SYNC_FLUSH);
+      uint32_t produced = out.Room - s->Stream.avail_out;
+      s->Crc = static_cast<uint32_t>(crc32(s->Crc, out.Next, produced));
+      out.Next += produced;
+      out.Room -= produced;
+      out.Delivered += produced;
+      s->UncompressedLeft -= produced;
       if (z == Z_STREAM_END)
-        return static_cast<int>(out.delivered);
+        return static_cast<int>(out.Delivered);
       if (z != Z_OK)
         error = z;
     }
   }
-  return error != UNZ_OK ? error : static_cast<int>(out.delivered);
+  return error != UNZ_OK ? error : static_cast<int>(out.Delivered);
 }
 
-int ZipCloseCurrentEntry(ZipArchive* archive)
+ZipResult ZipCloseCurrentEntry(ZipArchive* archive)
 {
-  if (!archive || !archive->open_entry)
+  if (!archive || !archive->OpenEntry)
     return UNZ_BAD_ARGUMENT;
-  ZipEntryReadState* s = archive->open_entry;
-  int result = UNZ_OK;
-  if (s->uncompressed_left == 0 && s->crc != s->expected_crc)
+  ZipEntryReadState* s = archive->OpenEntry;
+  ZipResult result = UNZ_OK;
+  if (s->UncompressedLeft == 0 && s->Crc != s->ExpectedCrc)
     result = UNZ_CRC_MISMATCH;
   FreeReadState(s);
-  archive->open_entry = nullptr;
+  archive->OpenEntry = nullptr;
   if (g_ZipReadEntry == s)
   {
     g_ZipReadEntry = nullptr;

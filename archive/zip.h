@@ -9,17 +9,20 @@
 // decryption).  Stored and deflated entries are read here, shrunk, reduced
 // and imploded ones by the legacy decoders.
 
-// Result codes.  ZipReadCurrentEntry also passes on zlib's negative codes and
+// The reader's results.  ZipReadCurrentEntry answers with the bytes it
+// delivered or one of these, and also passes on zlib's negative codes and
 // the small positive codes of the implode decoder.
-constexpr int UNZ_OK = 0;
-constexpr int UNZ_READ_ERROR = -1;
-constexpr int UNZ_NO_MORE_ENTRIES = -100;
-constexpr int UNZ_BAD_ARGUMENT = -102;
-constexpr int UNZ_BAD_ARCHIVE = -103;
-constexpr int UNZ_CANNOT_OPEN_ENTRY = -104;
-constexpr int UNZ_CRC_MISMATCH = -105;
-// The archive holds zip64 records (ZipOpenArchive's failure).
-constexpr int UNZ_ZIP64 = -106;
+enum ZipResult : int
+{
+  UNZ_OK = 0,
+  UNZ_READ_ERROR = -1, // the archive file cannot be positioned or read
+  UNZ_NO_MORE_ENTRIES = -100,
+  UNZ_BAD_ARGUMENT = -102,
+  UNZ_BAD_ARCHIVE = -103,
+  UNZ_CANNOT_OPEN_ENTRY = -104,
+  UNZ_CRC_MISMATCH = -105,
+  UNZ_ZIP64 = -106, // the archive holds zip64 records (ZipOpenArchive's failure)
+};
 
 constexpr uint32_t ZIP_INPUT_BUFFER_SIZE = 16 * 1024;
 constexpr uint32_t ZIP_EOCD_SEARCH_LIMIT = 0xFFFF;
@@ -39,81 +42,81 @@ constexpr uint32_t ZIP_FLAG_DATA_DESCRIPTOR = 0x0008;
 // The entry information, from the central directory header.
 struct ZipEntryInfo
 {
-  uint32_t version_made_by;
-  uint32_t version_needed;
-  uint32_t flags;
-  uint32_t compression_method;
-  uint32_t dos_date_time; // time in the low half, date in the high half
-  uint32_t crc;
-  uint32_t compressed_size;
+  uint32_t VersionMadeBy;
+  uint32_t VersionNeeded;
+  uint32_t Flags;
+  uint32_t CompressionMethod;
+  uint32_t DosDateTime; // time in the low half, date in the high half
+  uint32_t Crc;
+  uint32_t CompressedSize;
   uint32_t uncompressed_size;
-  uint32_t name_length;
-  uint32_t extra_length;
-  uint32_t comment_length;
-  uint32_t disk_number_start;
-  uint32_t internal_attributes;
-  uint32_t external_attributes;
+  uint32_t NameLength;
+  uint32_t ExtraLength;
+  uint32_t CommentLength;
+  uint32_t DiskNumberStart;
+  uint32_t InternalAttributes;
+  uint32_t ExternalAttributes;
   // The DOS date and time split up: month 0-11, year from 1980.
-  uint32_t seconds;
-  uint32_t minutes;
-  uint32_t hours;
-  uint32_t day;
-  uint32_t month;
-  uint32_t year;
+  uint32_t Seconds;
+  uint32_t Minutes;
+  uint32_t Hours;
+  uint32_t Day;
+  uint32_t Month;
+  uint32_t Year;
 };
 
 // The entry being read.  Offsets are relative to the archive (add
-// bytes_before for a file offset).
+// BytesBefore for a file offset).
 struct ZipEntryReadState
 {
-  uint8_t* input;  // ZIP_INPUT_BUFFER_SIZE bytes
-  z_stream stream; // next_in/avail_in are the buffered input of every method
-  uint32_t position;
-  bool inflater_ready;
-  uint32_t local_extra_offset;
-  uint32_t local_extra_size;
-  uint32_t local_extra_read;
-  uint32_t crc;
-  uint32_t expected_crc;
-  uint32_t compressed_left;
-  uint32_t uncompressed_left;
-  FILE* file;
-  uint32_t method;
-  uint32_t bytes_before;
+  uint8_t* Input;  // ZIP_INPUT_BUFFER_SIZE bytes
+  z_stream Stream; // next_in/avail_in are the buffered input of every method
+  uint32_t Position;
+  bool InflaterReady;
+  uint32_t LocalExtraOffset;
+  uint32_t LocalExtraSize;
+  uint32_t LocalExtraRead;
+  uint32_t Crc;
+  uint32_t ExpectedCrc;
+  uint32_t CompressedLeft;
+  uint32_t UncompressedLeft;
+  FILE* File;
+  uint32_t Method;
+  uint32_t BytesBefore;
 };
 
 struct ZipArchive
 {
-  FILE* file;
-  uint32_t entry_count;
-  uint32_t comment_size;
-  uint32_t bytes_before; // bytes in front of the archive (a self-extracting stub)
-  uint32_t entry_index;
-  uint32_t directory_position; // of the current central header
-  uint32_t current_valid;
-  uint32_t end_record_position;
-  uint32_t directory_size;
-  uint32_t directory_offset;
-  ZipEntryInfo current;
-  uint32_t local_header_offset;
-  ZipEntryReadState* open_entry;
+  FILE* File;
+  uint32_t EntryCount;
+  uint32_t CommentSize;
+  uint32_t BytesBefore; // bytes in front of the archive (a self-extracting stub)
+  uint32_t EntryIndex;
+  uint32_t DirectoryPosition; // of the current central header
+  uint32_t CurrentValid;
+  uint32_t EndRecordPosition;
+  uint32_t DirectorySize;
+  uint32_t DirectoryOffset;
+  ZipEntryInfo Current;
+  uint32_t LocalHeaderOffset;
+  ZipEntryReadState* OpenEntry;
 };
 
 // Opens the archive and goes to its first entry; null when it cannot be
 // read, with `failure` (when given) UNZ_ZIP64 for an archive whose end
 // records are zip64's and UNZ_BAD_ARCHIVE for every other one.
-ZipArchive* ZipOpenArchive(const char* path, int* failure = nullptr);
-int unzClose(ZipArchive* archive);
-int ZipGoToFirstEntry(ZipArchive* archive);
-int ZipGoToNextEntry(ZipArchive* archive);
+ZipArchive* ZipOpenArchive(const char* path, ZipResult* failure = nullptr);
+ZipResult unzClose(ZipArchive* archive);
+ZipResult ZipGoToFirstEntry(ZipArchive* archive);
+ZipResult ZipGoToNextEntry(ZipArchive* archive);
 // Any of the buffers may be null.  A name or comment is always terminated; one
 // that does not fit is cut (the information's lengths tell the whole size).
-int ZipGetCurrentEntryInfo(ZipArchive* archive, ZipEntryInfo* info, char* name, uint32_t name_size,
-                           void* extra, uint32_t extra_size, char* comment, uint32_t comment_size);
-int ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode);
-int ZipOpenCurrentEntry(ZipArchive* archive);
+ZipResult ZipGetCurrentEntryInfo(ZipArchive* archive, ZipEntryInfo* info, char* name, uint32_t name_size,
+                                 void* extra, uint32_t extra_size, char* comment, uint32_t comment_size);
+ZipResult ZipLocateEntry(ZipArchive* archive, const char* name, int case_mode);
+ZipResult ZipOpenCurrentEntry(ZipArchive* archive);
 int ZipReadCurrentEntry(ZipArchive* archive, void* buffer, uint32_t length);
-int ZipCloseCurrentEntry(ZipArchive* archive);
+ZipResult ZipCloseCurrentEntry(ZipArchive* archive);
 
 // The entry being read by ZipReadCurrentEntry and its archive; the legacy
 // decoders reach the entry through them.
@@ -122,8 +125,8 @@ extern ZipEntryReadState* g_ZipReadEntry;
 // The output of the running read: the legacy decoders write here.
 struct ZipReadOutput
 {
-  uint8_t* next;
-  uint32_t room;
-  uint32_t delivered;
+  uint8_t* Next;
+  uint32_t Room;
+  uint32_t Delivered;
 };
 extern ZipReadOutput g_ZipReadOutput;

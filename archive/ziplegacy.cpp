@@ -19,46 +19,46 @@ constexpr int LEGACY_INPUT_FAILED = -1;
 int LegacyZipNextInputByte(uint8_t* byte)
 {
   ZipEntryReadState* s = g_ZipReadEntry;
-  if (s->stream.avail_in == 0)
+  if (s->Stream.avail_in == 0)
   {
-    if (s->compressed_left == 0)
+    if (s->CompressedLeft == 0)
       return LEGACY_INPUT_END;
-    uint32_t piece = s->compressed_left < ZIP_INPUT_BUFFER_SIZE ? s->compressed_left : ZIP_INPUT_BUFFER_SIZE;
-    uint64_t at = uint64_t{s->bytes_before} + s->position;
-    if (at > 0x7FFFFFFF || std::fseek(s->file, static_cast<long>(at), SEEK_SET) != 0 ||
-        std::fread(s->input, 1, piece, s->file) != piece)
+    uint32_t piece = s->CompressedLeft < ZIP_INPUT_BUFFER_SIZE ? s->CompressedLeft : ZIP_INPUT_BUFFER_SIZE;
+    uint64_t at = uint64_t{s->BytesBefore} + s->Position;
+    if (at > 0x7FFFFFFF || std::fseek(s->File, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(s->Input, 1, piece, s->File) != piece)
     {
       // Nothing more is fetched: the decoder runs on what it has.
-      s->compressed_left = 0;
+      s->CompressedLeft = 0;
       return LEGACY_INPUT_FAILED;
     }
-    s->position += piece;
-    s->compressed_left -= piece;
-    s->stream.next_in = s->input;
-    s->stream.avail_in = piece;
+    s->Position += piece;
+    s->CompressedLeft -= piece;
+    s->Stream.next_in = s->Input;
+    s->Stream.avail_in = piece;
   }
-  *byte = *s->stream.next_in++;
-  s->stream.avail_in--;
+  *byte = *s->Stream.next_in++;
+  s->Stream.avail_in--;
   return LEGACY_INPUT_BYTE;
 }
 
 // The bits fetched and not yet taken, the next one lowest.
 struct LegacyBitReader
 {
-  uint32_t buffer;
-  uint32_t count;
+  uint32_t Buffer;
+  uint32_t Count;
 };
-LegacyBitReader g_LegacyBits = {};
+LegacyBitReader s_LegacyBits = {};
 
 // Tops the buffer up to more than 24 bits while input lasts.
 void FillLegacyBitBuffer()
 {
-  LegacyBitReader& r = g_LegacyBits;
+  LegacyBitReader& r = s_LegacyBits;
   uint8_t byte;
-  while (r.count <= 24 && LegacyZipNextInputByte(&byte) == LEGACY_INPUT_BYTE)
+  while (r.Count <= 24 && LegacyZipNextInputByte(&byte) == LEGACY_INPUT_BYTE)
   {
-    r.buffer |= uint32_t{byte} << r.count;
-    r.count += 8;
+    r.Buffer |= uint32_t{byte} << r.Count;
+    r.Count += 8;
   }
 }
 
@@ -66,42 +66,42 @@ void FillLegacyBitBuffer()
 
 void ResetLegacyBitReader()
 {
-  g_LegacyBits = {};
+  s_LegacyBits = {};
 }
 
 bool ReadLegacyBits(uint32_t n, uint32_t* value)
 {
-  LegacyBitReader& r = g_LegacyBits;
-  if (r.count < n)
+  LegacyBitReader& r = s_LegacyBits;
+  if (r.Count < n)
     FillLegacyBitBuffer();
-  if (r.count < n)
+  if (r.Count < n)
   {
-    *value = r.buffer & ((1u << n) - 1);
-    r.buffer = 0;
-    r.count = 0;
+    *value = r.Buffer & ((1u << n) - 1);
+    r.Buffer = 0;
+    r.Count = 0;
     return false;
   }
-  *value = r.buffer & ((1u << n) - 1);
-  r.buffer >>= n;
-  r.count -= n;
+  *value = r.Buffer & ((1u << n) - 1);
+  r.Buffer >>= n;
+  r.Count -= n;
   return true;
 }
 
 uint32_t FlushLegacyWindow(const uint8_t* data, uint32_t count)
 {
   ZipReadOutput& out = g_ZipReadOutput;
-  uint32_t n = count < out.room ? count : out.room;
+  uint32_t n = count < out.Room ? count : out.Room;
   if (n == 0)
     return 0;
-  std::memcpy(out.next, data, n);
-  g_ZipReadEntry->crc = static_cast<uint32_t>(crc32(g_ZipReadEntry->crc, data, n));
-  out.next += n;
-  out.room -= n;
-  out.delivered += n;
+  std::memcpy(out.Next, data, n);
+  g_ZipReadEntry->Crc = static_cast<uint32_t>(crc32(g_ZipReadEntry->Crc, data, n));
+  out.Next += n;
+  out.Room -= n;
+  out.Delivered += n;
   return n;
 }
 
 uint32_t LegacyOutputRoom()
 {
-  return g_ZipReadOutput.room;
+  return g_ZipReadOutput.Room;
 }

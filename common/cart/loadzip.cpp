@@ -23,17 +23,17 @@ constexpr uint32_t MAX_ARCHIVE_ENTRY_SIZE = 8 * 1024 * 1024 + COPIER_HEADER_SIZE
 // must fit whole to be used to locate the entry again.
 constexpr uint32_t ZIP_NAME_BUFFER_SIZE = 128;
 
-char g_Failure[300] = "";
+char s_Failure[300] = "";
 
 // `format` takes the entry's name and a result code, in that order.
 void Fail(const char* format, const char* name = "", int code = 0)
 {
-  std::snprintf(g_Failure, sizeof(g_Failure), format, name, code);
+  std::snprintf(s_Failure, sizeof(s_Failure), format, name, code);
 }
 
 void FailWithCode(const char* format, int code)
 {
-  std::snprintf(g_Failure, sizeof(g_Failure), format, code);
+  std::snprintf(s_Failure, sizeof(s_Failure), format, code);
 }
 
 bool IsDigit(char c)
@@ -80,7 +80,7 @@ bool OpenNamedEntry(ZipArchive* archive, const char* name, ZipEntryInfo* info)
          std::strcmp(stored, name) == 0 && ZipOpenCurrentEntry(archive) == UNZ_OK;
 }
 
-const char* OpenFailureText(int code)
+const char* OpenFailureText(ZipResult code)
 {
   return code == UNZ_CANNOT_OPEN_ENTRY
              ? "its entry %s uses a compression method the reader does not handle, or memory ran out (code "
@@ -95,13 +95,13 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
 {
   *total_size = 0;
   *header_count = 0;
-  g_Failure[0] = '\0';
-  int failure = UNZ_OK;
+  s_Failure[0] = '\0';
+  ZipResult failure = UNZ_OK;
   ZipArchive* archive = ZipOpenArchive(path, &failure);
   if (!archive)
   {
     std::snprintf(
-        g_Failure, sizeof(g_Failure), "%s",
+        s_Failure, sizeof(s_Failure), "%s",
         failure == UNZ_ZIP64
             ? "it holds zip64 records (as zip writes for a file read from a pipe), which the reader "
               "does not read"
@@ -115,13 +115,13 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
   char chosen[ZIP_NAME_BUFFER_SIZE] = "";
   int32_t chosen_size = 0;
   ZipEntryInfo info;
-  int result = ZipGoToFirstEntry(archive);
+  ZipResult result = ZipGoToFirstEntry(archive);
   while (result == UNZ_OK)
   {
     result = ZipGetCurrentEntryInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
     if (result != UNZ_OK)
       break;
-    if (info.uncompressed_size <= MAX_ARCHIVE_ENTRY_SIZE && info.name_length < ZIP_NAME_BUFFER_SIZE)
+    if (info.uncompressed_size <= MAX_ARCHIVE_ENTRY_SIZE && info.NameLength < ZIP_NAME_BUFFER_SIZE)
     {
       int32_t size = static_cast<int32_t>(info.uncompressed_size);
       if (EndsInDotOne(name))
@@ -143,7 +143,7 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
     if (result != UNZ_OK && result != UNZ_NO_MORE_ENTRIES)
       FailWithCode("its directory is damaged (code %d)", result);
     else
-      std::snprintf(g_Failure, sizeof(g_Failure), "%s",
+      std::snprintf(s_Failure, sizeof(s_Failure), "%s",
                     "it is not a cartridge archive: it holds no entry of cartridge size");
     unzClose(archive);
     return 0;
@@ -154,7 +154,7 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
   if (!OpenNamedEntry(archive, chosen, &info))
   {
     // Open the entry again only to tell why it failed.
-    int code = ZipLocateEntry(archive, chosen, ZIP_CASE_SENSITIVE);
+    ZipResult code = ZipLocateEntry(archive, chosen, ZIP_CASE_SENSITIVE);
     if (code == UNZ_OK)
       code = ZipOpenCurrentEntry(archive);
     Fail(OpenFailureText(code), chosen, code);
@@ -176,8 +176,8 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
     int read = ZipReadCurrentEntry(archive, part, s);
     // The implode decoder's failure codes are small positive numbers: only
     // an entry with nothing left undelivered was read whole.
-    const bool whole = archive->open_entry && archive->open_entry->uncompressed_left == 0;
-    int closed = ZipCloseCurrentEntry(archive);
+    const bool whole = archive->OpenEntry && archive->OpenEntry->UncompressedLeft == 0;
+    ZipResult closed = ZipCloseCurrentEntry(archive);
     if (closed == UNZ_CRC_MISMATCH)
     {
       Fail("its entry %s fails its CRC check (damaged data or a password)", chosen);
@@ -210,5 +210,5 @@ int LoadRomImageFromZip(uint8_t* rom_buffer, const char* path, int32_t* total_si
 
 const char* DescribeZipLoadFailure()
 {
-  return g_Failure;
+  return s_Failure;
 }

@@ -5,18 +5,17 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
-#include <zlib.h>
 
 #include "common/byteorder.h"
 #include "common/cart/memmap.h"
-#include "common/fileio.h"
 #include "common/host.h"
 #include "common/io/controls.h"
 #include "common/io/cpu_regs.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"
 #include "common/settings.h"
+#include "common/states/movie_file.h"
+#include "common/states/movie_resume.h"
 #include "extras/gamecodes.h"
 
 MovieState g_Movie;
@@ -24,56 +23,9 @@ MovieState g_Movie;
 namespace
 {
 
-// ShowCoreMessage numbers of the movie files.
-constexpr int MESSAGE_KIND = 4;
-constexpr int MSG_MOVIE_FILE = 20;
-
 constexpr uint32_t MOVIE_STATUS_MS = 2000;
 
-// The trailer.
-constexpr uint32_t TRAILER_SYNC_MODE = 0x7FFFF1;
-constexpr uint32_t TRAILER_PAD_MODE = 0x7FFFF2;
-constexpr uint32_t TRAILER_END_FRAME = 0x7FFFF4;
-constexpr uint32_t TRAILER_STEP_COUNT = 0x7FFFF8;
-constexpr uint32_t TRAILER_DATA_LENGTH = 0x7FFFFD;
-constexpr uint8_t TRAILER_PAD_WORD_MODE = 0xFF;
-// The last input record a recording can leave: the one opened when the
-// input position passed MOVIE_INPUT_AREA_FULL.
-constexpr uint32_t LAST_RECORD_AT = MOVIE_INPUT_AREA_FULL + MOVIE_RECORD_BYTES;
-
-// The resume block, each field at its first (lowest) byte.
-constexpr uint32_t RESUME_RECORDING = 0x7FFFE0;
-constexpr uint32_t RESUME_PLAYING = 0x7FFFDF;
-constexpr uint32_t RESUME_PAD_WORD_MODE = 0x7FFFDE;
-constexpr uint32_t RESUME_INPUT_POSITION = 0x7FFFDB; // 3 bytes
-constexpr uint32_t RESUME_STEP_COUNT = 0x7FFFD7;
-constexpr uint32_t RESUME_REPEAT_COUNT = 0x7FFFD3;
-constexpr uint32_t RESUME_CURRENT_INPUT = 0x7FFFD0; // byte 0; byte n at 0x7FFFD0 - n
-constexpr uint32_t RESUME_PREVIOUS_INPUT = 0x7FFFC0;
-constexpr uint32_t RESUME_FRAME_COUNT = 0x7FFFAD;
-constexpr uint32_t RESUME_FRAMES_SINCE_SYNC = 0x7FFFA9;
-constexpr uint32_t RESUME_SYNC_POSITION = 0x7FFFA5;
-constexpr uint32_t RESUME_EVENT_POSITION = 0x7FFFA1;
-constexpr uint32_t RESUME_GAME_CODE = 0x7FFFA0; // the code; the lock below it, and so on down
-// Clearing the block takes the ten zero bytes below it along.
-constexpr uint32_t RESUME_CLEAR_FIRST = 0x7FFF92;
-constexpr uint32_t RESUME_CLEAR_BYTES = 79;
-
 constexpr int PAD_COUNT = 5;
-
-const char* FileNamePart(const char* path)
-{
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
-void ShowMovieFileMessage(const char* format, const char* path)
-{
-  // The renderer keeps the text's pointer while the message is shown.
-  static char message[320];
-  std::snprintf(message, sizeof(message), format, FileNamePart(path));
-  ShowCoreMessage(MESSAGE_KIND, MSG_MOVIE_FILE, message);
-}
 
 void ShowMovieMessage(const char* text, uint32_t frames)
 {
@@ -105,15 +57,6 @@ void FinishPlayback()
   ShowMovieMessage("Movie Play Finished", MOVIE_MESSAGE_FRAMES);
 }
 
-// The event record at the event position becomes the next to replay.
-void LoadNextMovieEvent()
-{
-  MovieState& m = g_Movie;
-  const uint8_t* event = m.Buffer + m.EventPosition;
-  m.NextEventFrame = GetLittleEndian(event, 4);
-  std::memcpy(m.EventRecord, event + 4, sizeof(m.EventRecord));
-}
-
 void StepRecording()
 {
   MovieState& m = g_Movie;
@@ -130,7 +73,7 @@ void StepRecording()
     m.FramesSinceSync = 0;
     m.EventPosition = MOVIE_EVENT_AREA;
     m.SyncMode = 1;
-    buffer[TRAILER_SYNC_MODE] = 1;
+    buffer[MOVIE_TRAILER_SYNC_MODE] = 1;
     if (g_Controls.Option == SnesMultiPlayer5)
       m.PadWordMode = 1;
     m.RepeatCount = 0;
@@ -169,14 +112,14 @@ void StepPlayback()
     m.InputPosition = 0;
     m.SyncPosition = MOVIE_SYNC_AREA;
     m.FramesSinceSync = 0;
-    m.SyncMode = buffer[TRAILER_SYNC_MODE];
-    if (buffer[TRAILER_PAD_MODE] == TRAILER_PAD_WORD_MODE)
+    m.SyncMode = buffer[MOVIE_TRAILER_SYNC_MODE];
+    if (buffer[MOVIE_TRAILER_PAD_MODE] == MOVIE_TRAILER_PAD_WORD_MODE)
     {
       m.PadWordMode = 1;
       g_Controls.Option = SnesMultiPlayer5;
     }
-    m.DataLength = GetLittleEndian(buffer + TRAILER_DATA_LENGTH, 3);
-    m.EndFrame = GetLittleEndian(buffer + TRAILER_END_FRAME, 4);
+    m.DataLength = GetLittleEndian(buffer + MOVIE_TRAILER_DATA_LENGTH, 3);
+    m.EndFrame = GetLittleEndian(buffer + MOVIE_TRAILER_END_FRAME, 4);
     m.EventPosition = MOVIE_EVENT_AREA;
     LoadNextMovieEvent();
     m.FrameCount = 0;
@@ -231,20 +174,12 @@ void RenderNextFrame()
   g_PpuInt.skippedFrames = 0;
 }
 
-// The start state of the recording that runs, beside the slot's own until
-// the recording's movie is written; empty while none waits.  A movie that
-// cannot be written thus keeps the old movie with the start state it plays
-// from.
-std::string g_pending_start_state;
-
-// A movie's state file of the current slot, saved or loaded by the host.
-// The start state says so when it succeeds; any failure shows "Error!".
+// A movie's state file of the current slot, saved beside the slot's own
+// until its movie is written, or loaded by the host.  The start state says
+// so when it succeeds; any failure shows "Error!".
 bool RunMovieState(MovieFileKind kind, bool save)
 {
-  const std::string path = kind == MOVIE_START_STATE && !g_pending_start_state.empty()
-                               ? g_pending_start_state
-                               : std::string(MovieFilePath(kind));
-  const bool ok = save ? SaveMovieStateFile(path.c_str()) : LoadMovieStateFile(path.c_str());
+  const bool ok = save ? SaveNewMovieState(kind) : LoadMovieStateFile(MovieStatePath(kind).c_str());
   if (!ok)
   {
     ShowMovieStatus("Error!");
@@ -281,13 +216,10 @@ void StartRecording()
   m.Recording = 1;
   m.Playing = 0;
   m.StepCount = 0;
-  // The recording starts from exactly the state a playback loads; a start
-  // state that was not written is never replaced by an older one.
-  g_pending_start_state = std::string(MovieFilePath(MOVIE_START_STATE)) + ".new";
+  // The recording starts from exactly the state a playback loads.
   if (!RunMovieState(MOVIE_START_STATE, true) || !LoadMovieStateWithSaveRam(MOVIE_START_STATE))
   {
-    std::remove(g_pending_start_state.c_str());
-    g_pending_start_state.clear();
+    DropNewMovieState(MOVIE_START_STATE);
     m.Recording = 0;
     return;
   }
@@ -323,23 +255,15 @@ void SaveResumePoint()
 {
   MovieState& m = g_Movie;
   RenderNextFrame();
-  // The state and the movie of a resume point are one: the new state waits
-  // beside the old one until the movie is written, so a failure of either
-  // keeps the earlier resume point whole and leaves the movie running on.
-  const std::string state_path = MovieFilePath(MOVIE_RESUME_STATE);
-  const std::string new_state_path = state_path + ".new";
-  if (!SaveMovieStateFile(new_state_path.c_str()))
-  {
-    std::remove(new_state_path.c_str());
-    ShowMovieStatus("Error!");
+  // A failure of the state or of the movie keeps the earlier resume point
+  // whole and leaves the movie running on.
+  if (!RunMovieState(MOVIE_RESUME_STATE, true))
     return;
-  }
-  TransferMovieResumeState(0);
-  const bool movie_written = WriteMovieFile(MovieFilePath(MOVIE_RESUME_DATA));
-  TransferMovieResumeState(2);
-  if (!movie_written || std::rename(new_state_path.c_str(), state_path.c_str()) != 0)
+  StoreMovieResumeState();
+  const bool stored = WriteMovieWithNewState(MOVIE_RESUME_DATA, MOVIE_RESUME_STATE);
+  ClearMovieResumeState();
+  if (!stored)
   {
-    std::remove(new_state_path.c_str());
     ShowMovieStatus("Error!");
     return;
   }
@@ -352,16 +276,6 @@ void SaveResumePoint()
   }
   ShowMovieStatus(m.Recording ? "Movie Rec Resume Save" : "Movie Play Resume Save");
 }
-
-// How a movie file was read.
-enum MovieFileRead
-{
-  MOVIE_FILE_READ,
-  MOVIE_FILE_MISSING,
-  MOVIE_FILE_DAMAGED,
-};
-MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out);
-bool ResumeBlockFits(const uint8_t* b);
 
 void LoadResumePoint()
 {
@@ -377,7 +291,7 @@ void LoadResumePoint()
   const MovieFileRead read = ReadCheckedMovieFile(path.c_str(), data.get());
   if (read == MOVIE_FILE_DAMAGED)
     return;
-  if (read == MOVIE_FILE_READ && !ResumeBlockFits(data.get()))
+  if (read == MOVIE_FILE_READ && !MovieResumeStateFits(data.get()))
   {
     ShowMovieFileMessage("Movie file \"%s\" holds a damaged resume point", path.c_str());
     return;
@@ -391,8 +305,8 @@ void LoadResumePoint()
   if (read != MOVIE_FILE_READ)
     return;
   std::memcpy(m.Buffer, data.get(), MOVIE_BUFFER_SIZE);
-  TransferMovieResumeState(1);
-  TransferMovieResumeState(2);
+  RestoreMovieResumeState();
+  ClearMovieResumeState();
   if (m.Recording)
     ShowMovieStatus("Movie Rec Resume Load");
   else if (m.Playing)
@@ -408,193 +322,15 @@ void ChangeMovieSlot()
   ShowMovieStatus(text);
 }
 
-// Positions of a resume block that the recorder and player can use: inside
-// their areas, on a record's, word's or event's boundary.
-bool ResumePositionsFit(bool recording, uint32_t input, uint32_t sync, uint32_t event)
-{
-  const uint32_t input_end = recording ? MOVIE_INPUT_AREA_FULL : MOVIE_INPUT_AREA_END;
-  return input % MOVIE_RECORD_BYTES == 0 && input <= input_end && sync % 4 == 0 && sync >= MOVIE_SYNC_AREA &&
-         sync <= MOVIE_SYNC_AREA_END && event % MOVIE_RECORD_BYTES == 0 && event >= MOVIE_EVENT_AREA &&
-         event <= MOVIE_EVENT_AREA_LAST + MOVIE_RECORD_BYTES;
-}
+} // namespace
 
-void StoreResumeBlock()
-{
-  const MovieState& m = g_Movie;
-  uint8_t* b = m.Buffer;
-  b[RESUME_RECORDING] = m.Recording;
-  b[RESUME_PLAYING] = m.Playing;
-  b[RESUME_PAD_WORD_MODE] = m.PadWordMode;
-  PutBigEndian(b + RESUME_INPUT_POSITION, m.InputPosition, 3);
-  PutBigEndian(b + RESUME_STEP_COUNT, m.StepCount, 4);
-  PutBigEndian(b + RESUME_REPEAT_COUNT, static_cast<uint32_t>(m.RepeatCount), 4);
-  for (uint32_t n = 0; n < MOVIE_INPUT_BYTES; n++)
-  {
-    b[RESUME_CURRENT_INPUT - n] = m.CurrentInput[n];
-    b[RESUME_PREVIOUS_INPUT - n] = m.PreviousInput[n];
-  }
-  PutBigEndian(b + RESUME_FRAME_COUNT, m.FrameCount, 4);
-  PutBigEndian(b + RESUME_FRAMES_SINCE_SYNC, m.FramesSinceSync, 4);
-  PutBigEndian(b + RESUME_SYNC_POSITION, m.SyncPosition, 4);
-  PutBigEndian(b + RESUME_EVENT_POSITION, m.EventPosition, 4);
-  const GameCodeState& code = g_GameCode;
-  const uint8_t codes[5] = {code.SelectedCode, code.Locked, code.LockEnded, code.ToggleBit, code.Backwards};
-  for (uint32_t n = 0; n < 5; n++)
-    b[RESUME_GAME_CODE - n] = codes[n];
-}
-
-// A resume block the recorder and player can go on from: known flags, and
-// the positions of a movie that runs inside their areas.
-bool ResumeBlockFits(const uint8_t* b)
-{
-  const uint8_t recording = b[RESUME_RECORDING];
-  const uint8_t playing = b[RESUME_PLAYING];
-  if (recording > 1 || playing > 1 || (recording && playing) || b[RESUME_PAD_WORD_MODE] > 1)
-    return false;
-  if (!recording && !playing)
-    return true;
-  const uint32_t input = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
-  const uint32_t sync = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
-  const uint32_t event = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
-  // A running movie has made its starting step: from a step count of 0 the
-  // next step would start it again at the resume point's game (a recording
-  // clearing the buffer), and its stop would replace the slot's movie with
-  // one that no start state plays.
-  return ResumePositionsFit(recording, input, sync, event) && GetBigEndian(b + RESUME_STEP_COUNT, 4) != 0;
-}
-
-bool LoadResumeBlock()
+void LoadNextMovieEvent()
 {
   MovieState& m = g_Movie;
-  const uint8_t* b = m.Buffer;
-  if (!ResumeBlockFits(b))
-    return false;
-  m.Recording = b[RESUME_RECORDING];
-  m.Playing = b[RESUME_PLAYING];
-  if (!MovieActive())
-    return true; // a block of no movie: nothing runs
-  m.PadWordMode = b[RESUME_PAD_WORD_MODE];
-  m.InputPosition = GetBigEndian(b + RESUME_INPUT_POSITION, 3);
-  m.StepCount = GetBigEndian(b + RESUME_STEP_COUNT, 4);
-  m.RepeatCount = static_cast<int32_t>(GetBigEndian(b + RESUME_REPEAT_COUNT, 4));
-  for (uint32_t n = 0; n < MOVIE_INPUT_BYTES; n++)
-  {
-    m.CurrentInput[n] = b[RESUME_CURRENT_INPUT - n];
-    m.PreviousInput[n] = b[RESUME_PREVIOUS_INPUT - n];
-  }
-  m.FrameCount = GetBigEndian(b + RESUME_FRAME_COUNT, 4);
-  m.FramesSinceSync = GetBigEndian(b + RESUME_FRAMES_SINCE_SYNC, 4);
-  m.SyncPosition = GetBigEndian(b + RESUME_SYNC_POSITION, 4);
-  m.EventPosition = GetBigEndian(b + RESUME_EVENT_POSITION, 4);
-  g_GameCode = {b[RESUME_GAME_CODE], b[RESUME_GAME_CODE - 1], b[RESUME_GAME_CODE - 2],
-                b[RESUME_GAME_CODE - 3], b[RESUME_GAME_CODE - 4]};
-  m.DataLength = GetLittleEndian(b + TRAILER_DATA_LENGTH, 3);
-  m.EndFrame = GetLittleEndian(b + TRAILER_END_FRAME, 4);
-  m.SyncMode = b[TRAILER_SYNC_MODE];
-  // The pad words go on through the multi-player adapter, as from the start.
-  if (m.PadWordMode)
-    g_Controls.Option = SnesMultiPlayer5;
-  if (m.EventPosition <= MOVIE_EVENT_AREA_LAST)
-    LoadNextMovieEvent();
-  else
-  {
-    m.NextEventFrame = 0;
-    std::memset(m.EventRecord, 0, sizeof(m.EventRecord));
-  }
-  return true;
+  const uint8_t* event = m.Buffer + m.EventPosition;
+  m.NextEventFrame = GetLittleEndian(event, 4);
+  std::memcpy(m.EventRecord, event + 4, sizeof(m.EventRecord));
 }
-
-// A trailer the player can run: the modes it knows and a data length inside
-// the input area.
-bool TrailerFits(const uint8_t* buffer)
-{
-  const uint8_t pad_mode = buffer[TRAILER_PAD_MODE];
-  const uint32_t data_length = GetLittleEndian(buffer + TRAILER_DATA_LENGTH, 3);
-  return buffer[TRAILER_SYNC_MODE] <= 1 && (pad_mode == 0 || pad_mode == TRAILER_PAD_WORD_MODE) &&
-         data_length % MOVIE_RECORD_BYTES == 0 && data_length <= LAST_RECORD_AT;
-}
-
-// The most a movie file may take on disk: a gzip stream of the buffer is
-// never much longer than the buffer.
-constexpr size_t MOVIE_FILE_LIMIT = 2 * MOVIE_BUFFER_SIZE;
-
-// A gzip stream that holds exactly the buffer, whole: inflate reaches the
-// stream's end only after its stored checksum and length matched, and
-// nothing may follow it.
-bool InflateMovieStream(const std::vector<uint8_t>& packed, uint8_t* out)
-{
-  z_stream stream{};
-  // 15 window bits plus 16: a gzip header and trailer only.
-  if (inflateInit2(&stream, 15 + 16) != Z_OK)
-    return false;
-  stream.next_in = const_cast<Bytef*>(packed.data());
-  stream.avail_in = static_cast<uInt>(packed.size());
-  stream.next_out = out;
-  stream.avail_out = MOVIE_BUFFER_SIZE;
-  int result = Z_OK;
-  while (result == Z_OK)
-    result = inflate(&stream, Z_FINISH);
-  const bool whole = result == Z_STREAM_END && stream.total_out == MOVIE_BUFFER_SIZE && stream.avail_in == 0;
-  inflateEnd(&stream);
-  return whole;
-}
-
-// The buffer from a movie file's bytes: a gzip stream of it, or the buffer
-// stored as it is.
-bool UnpackMovieFile(const std::vector<uint8_t>& bytes, uint8_t* out)
-{
-  if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
-    return InflateMovieStream(bytes, out);
-  if (bytes.size() != MOVIE_BUFFER_SIZE)
-    return false;
-  std::memcpy(out, bytes.data(), MOVIE_BUFFER_SIZE);
-  return true;
-}
-
-// The whole buffer of a movie file into `out`, its trailer checked; a file
-// that cannot be used says why.
-MovieFileRead ReadCheckedMovieFile(const char* path, uint8_t* out)
-{
-  std::vector<uint8_t> bytes;
-  const FileRead read = ReadWholeFile(path, MOVIE_FILE_LIMIT, &bytes);
-  if (read == FileRead::MISSING || read == FileRead::SPECIAL || read == FileRead::FAILED)
-  {
-    ShowMovieFileMessage("Movie file \"%s\" cannot be opened", path);
-    return MOVIE_FILE_MISSING;
-  }
-  if (read != FileRead::OK || !UnpackMovieFile(bytes, out) || !TrailerFits(out))
-  {
-    ShowMovieFileMessage("Movie file \"%s\" is damaged or incomplete", path);
-    return MOVIE_FILE_DAMAGED;
-  }
-  return MOVIE_FILE_READ;
-}
-
-// The buffer as one gzip stream at zlib's default level.
-bool CompressMovieBuffer(const uint8_t* buffer, std::vector<uint8_t>* out)
-{
-  z_stream stream{};
-  // 15 window bits plus 16: a gzip header and trailer around the deflate data.
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return false;
-  stream.next_in = const_cast<Bytef*>(buffer);
-  stream.avail_in = MOVIE_BUFFER_SIZE;
-  constexpr size_t CHUNK = 64 * 1024;
-  int result = Z_OK;
-  while (result == Z_OK)
-  {
-    const size_t used = out->size();
-    out->resize(used + CHUNK);
-    stream.next_out = out->data() + used;
-    stream.avail_out = CHUNK;
-    result = deflate(&stream, Z_FINISH);
-    out->resize(used + CHUNK - stream.avail_out);
-  }
-  deflateEnd(&stream);
-  return result == Z_STREAM_END;
-}
-
-} // namespace
 
 void CaptureMovieInput()
 {
@@ -651,18 +387,12 @@ bool StopMovie()
     // The last record holds the steps it covered, not one less.
     PutLittleEndian(record + MOVIE_INPUT_BYTES, static_cast<uint32_t>(m.RepeatCount), 4);
     if (m.PadWordMode)
-      m.Buffer[TRAILER_PAD_MODE] = TRAILER_PAD_WORD_MODE;
-    PutLittleEndian(m.Buffer + TRAILER_END_FRAME, m.FrameCount, 4);
-    PutLittleEndian(m.Buffer + TRAILER_STEP_COUNT, m.StepCount, 4);
-    PutLittleEndian(m.Buffer + TRAILER_DATA_LENGTH, m.InputPosition, 3);
-    written = WriteMovieFile(MovieFilePath(MOVIE_DATA));
+      m.Buffer[MOVIE_TRAILER_PAD_MODE] = MOVIE_TRAILER_PAD_WORD_MODE;
+    PutLittleEndian(m.Buffer + MOVIE_TRAILER_END_FRAME, m.FrameCount, 4);
+    PutLittleEndian(m.Buffer + MOVIE_TRAILER_STEP_COUNT, m.StepCount, 4);
+    PutLittleEndian(m.Buffer + MOVIE_TRAILER_DATA_LENGTH, m.InputPosition, 3);
     // The start state goes with its movie, or not at all.
-    if (!g_pending_start_state.empty())
-    {
-      if (!written || std::rename(g_pending_start_state.c_str(), MovieFilePath(MOVIE_START_STATE)) != 0)
-        std::remove(g_pending_start_state.c_str());
-      g_pending_start_state.clear();
-    }
+    written = WriteMovieWithNewState(MOVIE_DATA, MOVIE_START_STATE);
   }
   m.Recording = 0;
   m.Playing = 0;
@@ -774,41 +504,6 @@ const char* MovieFileSuffix(MovieFileKind kind)
   if (kind < 0 || kind >= MOVIE_FILE_KINDS)
     return "";
   return g_Movie.Suffixes[kind][g_Movie.Slot % MOVIE_SLOT_COUNT];
-}
-
-bool ReadMovieFile(const char* path)
-{
-  if (!g_Movie.Buffer || !path)
-    return false;
-  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[MOVIE_BUFFER_SIZE]);
-  if (!data || ReadCheckedMovieFile(path, data.get()) != MOVIE_FILE_READ)
-    return false;
-  std::memcpy(g_Movie.Buffer, data.get(), MOVIE_BUFFER_SIZE);
-  return true;
-}
-
-bool WriteMovieFile(const char* path)
-{
-  if (!g_Movie.Buffer || !path)
-    return false;
-  std::vector<uint8_t> packed;
-  if (CompressMovieBuffer(g_Movie.Buffer, &packed) && ReplaceFileWith(path, packed.data(), packed.size()))
-    return true;
-  ShowMovieFileMessage("Cannot write movie file \"%s\"; the old file is kept", path);
-  return false;
-}
-
-bool TransferMovieResumeState(int kind)
-{
-  if (!g_Movie.Buffer)
-    return false;
-  switch (kind)
-  {
-    case 0: StoreResumeBlock(); return true;
-    case 1: return LoadResumeBlock();
-    case 2: std::memset(g_Movie.Buffer + RESUME_CLEAR_FIRST, 0, RESUME_CLEAR_BYTES); return true;
-    default: return false;
-  }
 }
 
 void PressMovieKey(MovieKey key)

@@ -34,13 +34,7 @@
 //   0x7FFFF4  4  end frame: the frame count when the recording stopped
 //   0x7FFFF8  4  the step count when the recording stopped (not read back)
 //   0x7FFFFD  3  data length: offset of the last input record, 24-bit
-// MovieResumeBlock (numbers big-endian, inputs and GameCodeState reversed):
-//   0x7FFFE0 recording, 0x7FFFDF playing, 0x7FFFDE pad-word mode,
-//   0x7FFFDB input position (24), 0x7FFFD7 step count, 0x7FFFD3 repeat count,
-//   0x7FFFC5-0x7FFFD0 current input (byte 0 at 0x7FFFD0), 0x7FFFB5-0x7FFFC0
-//   previous input (byte 0 at 0x7FFFC0), 0x7FFFAD frame count, 0x7FFFA9
-//   frames since the last sync word, 0x7FFFA5 sync position, 0x7FFFA1 event
-//   position, 0x7FFF9C-0x7FFFA0 GameCodeState (the code at 0x7FFFA0).
+// MovieResumeBlock: common/states/movie_resume.h.
 //
 // One step records or replays one reading of the game's input: in pad-word
 // mode (the multi-player adapter plugged in when the recording started) the
@@ -52,6 +46,13 @@ constexpr uint32_t MOVIE_SYNC_INTERVAL = 300; // frames between sync words
 constexpr uint32_t MOVIE_SLOT_COUNT = 10;
 constexpr uint32_t MOVIE_INPUT_BYTES = 12;
 constexpr uint32_t MOVIE_RECORD_BYTES = 16;
+// The trailer, each field at its first byte.
+constexpr uint32_t MOVIE_TRAILER_SYNC_MODE = 0x7FFFF1;
+constexpr uint32_t MOVIE_TRAILER_PAD_MODE = 0x7FFFF2;
+constexpr uint32_t MOVIE_TRAILER_END_FRAME = 0x7FFFF4;
+constexpr uint32_t MOVIE_TRAILER_STEP_COUNT = 0x7FFFF8;
+constexpr uint32_t MOVIE_TRAILER_DATA_LENGTH = 0x7FFFFD; // 3 bytes
+constexpr uint8_t MOVIE_TRAILER_PAD_WORD_MODE = 0xFF;
 // A recording ends as soon as its input position passes this offset.
 constexpr uint32_t MOVIE_INPUT_AREA_FULL = 0x770000;
 // The player never reads an input record at or past this offset.
@@ -121,9 +122,10 @@ void StepMovieFrame();
 // The game's input of this step into CurrentInput, and back where the game reads it.
 void CaptureMovieInput();
 void ApplyMovieInput();
-// Ends a recording (last record, trailer, the movie file of the slot) or a
-// playback and clears the counters; nothing while no movie is active.
-// False when a recording's movie file could not be written (the old one stays).
+// Ends a recording (last record, trailer, the movie file of the slot, with
+// the start state it plays from) or a playback and clears the counters;
+// nothing while no movie is active.  False when a recording's movie could
+// not be stored with its start state (the old movie and state stay).
 bool StopMovie();
 // The frame-end work of an active movie at V-blank, where the frame is
 // counted: the sync words and the end of playback.
@@ -141,19 +143,12 @@ void BuildMovieFileSuffixes();
 // The suffix of the current slot's file of that kind.
 const char* MovieFileSuffix(MovieFileKind kind);
 
-// The whole buffer from a movie file: one gzip stream of it, or the buffer
-// stored uncompressed.  A file that does not open, is not the whole buffer
-// (a gzip stream cut short or damaged anywhere, its checksum included) or
-// has a trailer the player cannot run is refused with a message and leaves
-// the buffer as it was.
-bool ReadMovieFile(const char* path);
-// The whole buffer into a gzip file, replacing the old one only by a whole
-// new file; a failed write keeps the old file and says so.
-bool WriteMovieFile(const char* path);
-// 0 stores the recorder's counters into the buffer's resume block, 1 loads
-// them back (false, changing nothing, when the block holds positions outside
-// their areas or impossible flags), 2 clears the block.
-bool TransferMovieResumeState(int kind);
+// The event record at the event position becomes the next to replay (at a
+// playback's start, and where a resume point puts the event position).
+void LoadNextMovieEvent();
+
+// The movie files and the resume block: common/states/movie_file.h and
+// common/states/movie_resume.h.
 
 // The four movie keys of the front end.
 enum MovieKey : int

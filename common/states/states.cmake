@@ -7,4 +7,6 @@ target_sources(velmor_core PRIVATE
   common/states/freeze_older.cpp
   common/states/freezefile.cpp
   common/states/movie.cpp
+  common/states/movie_file.cpp
+  common/states/movie_resume.cpp
 )

@@ -14,7 +14,7 @@ protected:
   void SetUp() override
   {
     folder_ = MakeTempFolder();
-    g_CabExtract.folder = nullptr;
+    g_CabExtract.Folder = nullptr;
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   void Make(const std::string& command)
@@ -38,10 +38,10 @@ std::vector<Listed> ExtractAll(const std::string& path)
   CabinetRecord* set = CabOpenCabinetSet(path.c_str());
   if (!set)
     return out;
-  g_CabExtract.folder = nullptr;
-  for (CabFileRecord* f = CabLinkSplitFiles(set); f; f = f->set_next)
+  g_CabExtract.Folder = nullptr;
+  for (CabFileRecord* f = CabLinkSplitFiles(set); f; f = f->SetNext)
   {
-    Listed l{f->name, Bytes(f->size), false};
+    Listed l{f->Name, Bytes(f->Size), false};
     l.extracted = CabExtractFileToMemory(f, l.data.data());
     out.push_back(l);
   }
@@ -164,23 +164,23 @@ TEST_F(CabinetTest, ExtractionOrderRestartsOrContinuesTheFolder)
   ASSERT_TRUE(WriteFileBytes(path, BuildCabinet(files, o)));
   CabinetRecord* set = CabOpenCabinetSet(path.c_str());
   ASSERT_NE(set, nullptr);
-  g_CabExtract.folder = nullptr;
+  g_CabExtract.Folder = nullptr;
   CabFileRecord* a = CabLinkSplitFiles(set);
   ASSERT_NE(a, nullptr);
-  CabFileRecord* b = a->set_next;
+  CabFileRecord* b = a->SetNext;
   ASSERT_NE(b, nullptr);
   Bytes out(70000);
   // b first (a is skipped over), then a (behind: the folder restarts), then
   // b again right after a (continues).
-  ASSERT_TRUE(CabExtractFileToMemory(b, out.data())) << CabFailureText();
+  ASSERT_TRUE(CabExtractFileToMemory(b, out.data())) << CabResultText(CabLastResult());
   EXPECT_TRUE(Bytes(out.begin(), out.begin() + 50000) == files[1].data);
   ASSERT_TRUE(CabExtractFileToMemory(a, out.data()));
   EXPECT_TRUE(out == files[0].data);
-  EXPECT_EQ(g_CabExtract.offset_reached, 70000u);
+  EXPECT_EQ(g_CabExtract.OffsetReached, 70000u);
   ASSERT_TRUE(CabExtractFileToMemory(b, out.data()));
   EXPECT_TRUE(Bytes(out.begin(), out.begin() + 50000) == files[1].data);
   CabFreeCabinetList(set);
-  EXPECT_EQ(g_CabExtract.folder, nullptr);
+  EXPECT_EQ(g_CabExtract.Folder, nullptr);
 }
 
 TEST_F(CabinetTest, EmbeddedCabinetsAreFound)
@@ -265,15 +265,15 @@ TEST_F(CabinetTest, CabinetsThatDoNotOpenOrExtract)
     EXPECT_EQ(set != nullptr, c.opens);
     if (set)
     {
-      g_CabExtract.folder = nullptr;
+      g_CabExtract.Folder = nullptr;
       CabFileRecord* f = CabLinkSplitFiles(set);
       ASSERT_NE(f, nullptr);
-      Bytes out(f->size);
+      Bytes out(f->Size);
       EXPECT_FALSE(CabExtractFileToMemory(f, out.data()));
-      EXPECT_EQ(g_CabExtract.folder, nullptr);
+      EXPECT_EQ(g_CabExtract.Folder, nullptr);
       CabFreeCabinetList(set);
     }
-    EXPECT_STREQ(CabFailureText(), c.failure);
+    EXPECT_STREQ(CabResultText(CabLastResult()), c.failure);
   }
   EXPECT_EQ(CabOpenCabinet(Path("missing.cab").c_str()), nullptr);
 }
@@ -289,7 +289,7 @@ TEST_F(CabinetTest, SetsAreFollowedOnlyThroughPlainNamesInTheFirstFolder)
   EXPECT_EQ(ExtractAll(Path("a.cab")).size(), 1u);
   // Opening a later cabinet of the set fails.
   EXPECT_EQ(CabOpenCabinetSet(Path("b.cab").c_str()), nullptr);
-  EXPECT_STREQ(CabFailureText(), "it is not the first cabinet of its set");
+  EXPECT_STREQ(CabResultText(CabLastResult()), "it is not the first cabinet of its set");
 
   // The first cabinet's next name replaced (it is NUL-terminated after the
   // 36-byte header; names of the same length keep every offset).
@@ -349,7 +349,7 @@ TEST_F(CabinetTest, SetsAreFollowedOnlyThroughPlainNamesInTheFirstFolder)
     EXPECT_EQ(listed.size(), *c.failure ? 0u : 1u);
     if (*c.failure)
     {
-      EXPECT_STREQ(CabFailureText(), c.failure);
+      EXPECT_STREQ(CabResultText(CabLastResult()), c.failure);
     }
   }
   EXPECT_TRUE(IsBareCabinetName("game2.cab"));
@@ -364,7 +364,7 @@ TEST_F(CabinetTest, SetsAreFollowedOnlyThroughPlainNamesInTheFirstFolder)
   for (size_t i = 0; i < names.size(); i++)
     ASSERT_TRUE(WriteFileBytes(Path(names[i]), long_set[i]));
   EXPECT_EQ(CabOpenCabinetSet(Path(names[0]).c_str()), nullptr);
-  EXPECT_STREQ(CabFailureText(), "its set runs through more cabinets than the reader follows");
+  EXPECT_STREQ(CabResultText(CabLastResult()), "its set runs through more cabinets than the reader follows");
 }
 
 TEST_F(CabinetTest, ContinuationsThatDoNotMatchAreNotJoined)

@@ -39,7 +39,7 @@ bool ReadWholeZip(const std::string& path)
   bool sane = true;
   for (int r = ZipGoToFirstEntry(zip); r == UNZ_OK; r = ZipGoToNextEntry(zip))
   {
-    uint32_t size = zip->current.uncompressed_size;
+    uint32_t size = zip->Current.uncompressed_size;
     int open = ZipOpenCurrentEntry(zip);
     if (open != UNZ_OK)
     {
@@ -68,12 +68,12 @@ void ExtractWholeSet(const std::string& path)
   CabinetRecord* set = CabOpenCabinetSet(path.c_str());
   if (!set)
     return;
-  g_CabExtract.folder = nullptr;
-  for (CabFileRecord* f = CabLinkSplitFiles(set); f; f = f->set_next)
+  g_CabExtract.Folder = nullptr;
+  for (CabFileRecord* f = CabLinkSplitFiles(set); f; f = f->SetNext)
   {
-    if (f->size > MAX_ENTRY)
+    if (f->Size > MAX_ENTRY)
       continue;
-    Bytes out(f->size);
+    Bytes out(f->Size);
     CabExtractFileToMemory(f, out.data());
   }
   CabFreeCabinetList(set);
@@ -88,10 +88,10 @@ bool ExtractWholeLha(const std::string& path)
   int open = LhaOpenArchive(path.c_str(), &a);
   sane = open == LHA_OK || open == LHA_ERR_OPEN || open == LHA_ERR_HEADER;
   if (open == LHA_OK && LhaReadAllHeaders(&a) == LHA_OK)
-    for (uint32_t i = 1; i <= a.count; i++)
+    for (uint32_t i = 1; i <= a.Count; i++)
     {
       LhaSelectEntryByIndex(&a, i);
-      uint32_t size = a.current->uncompressed_size < MAX_ENTRY ? a.current->uncompressed_size : MAX_ENTRY;
+      uint32_t size = a.Current->UncompressedSize < MAX_ENTRY ? a.Current->UncompressedSize : MAX_ENTRY;
       Bytes out(size);
       sane = sane && LhaExtractSelectedEntry(out.data(), size) <= size;
       int r = LhaExtractResult();
@@ -110,13 +110,13 @@ void ExtractWholeRar(const std::string& path)
     return;
   RarEntry* list = nullptr;
   RarListEntries(image, &list);
-  for (RarEntry* e = list; e; e = e->next)
+  for (RarEntry* e = list; e; e = e->Next)
   {
-    if (e->unpacked_size > MAX_ENTRY)
+    if (e->UnpackedSize > MAX_ENTRY)
       continue;
     uint8_t* data = nullptr;
     uint32_t length = 0;
-    RarExtractEntryByName(&data, &length, e->name, image, nullptr);
+    RarExtractEntryByName(&data, &length, e->Name, image, nullptr);
     std::free(data);
   }
   RarFreeEntryList(image, list);

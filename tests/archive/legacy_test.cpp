@@ -32,7 +32,7 @@ ReadResult ReadOnlyEntry(const std::string& path)
   }
   if (ZipOpenCurrentEntry(zip) == UNZ_OK)
   {
-    r.data.resize(zip->current.uncompressed_size);
+    r.data.resize(zip->Current.uncompressed_size);
     r.read = ZipReadCurrentEntry(zip, r.data.data(), static_cast<uint32_t>(r.data.size()));
     r.close = ZipCloseCurrentEntry(zip);
   }

@@ -37,10 +37,10 @@ Listing ExtractAll(const std::string& path)
   {
     l.headers = LhaReadAllHeaders(&a);
     if (l.headers == LHA_OK)
-      for (uint32_t i = 1; i <= a.count; i++)
+      for (uint32_t i = 1; i <= a.Count; i++)
       {
         LhaSelectEntryByIndex(&a, i);
-        Extracted e{a.current->name, a.current->method, Bytes(a.current->uncompressed_size), 0};
+        Extracted e{a.Current->Name, a.Current->Method, Bytes(a.Current->UncompressedSize), 0};
         e.data.resize(LhaExtractSelectedEntry(e.data.data(), static_cast<uint32_t>(e.data.size())));
         e.result = LhaExtractResult();
         l.members.push_back(e);
@@ -213,8 +213,8 @@ TEST_F(LhaTest, HeaderRules)
       if (c.headers == LHA_OK)
       {
         std::vector<std::string> names;
-        for (LhaEntry* e = a.head; e; e = e->next)
-          names.push_back(e->name);
+        for (LhaEntry* e = a.Head; e; e = e->Next)
+          names.push_back(e->Name);
         EXPECT_EQ(names, c.names);
       }
     }
@@ -268,7 +268,7 @@ TEST_F(LhaTest, ExtractionLimitsAndResults)
   LhaArchive a;
   ASSERT_EQ(LhaOpenArchive(path.c_str(), &a), LHA_OK);
   ASSERT_EQ(LhaReadAllHeaders(&a), LHA_OK);
-  ASSERT_EQ(a.count, 3u);
+  ASSERT_EQ(a.Count, 3u);
   Bytes out(rom.size() + 100, 0xEE);
   // Fewer bytes than the member holds: exactly those, no CRC verdict yet.
   ASSERT_EQ(LhaSelectEntryByIndex(&a, 1), LHA_OK);

@@ -18,7 +18,7 @@ protected:
   void SetUp() override
   {
     folder_ = MakeTempFolder();
-    g_CabExtract.folder = nullptr;
+    g_CabExtract.Folder = nullptr;
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string folder_;
@@ -30,9 +30,9 @@ Bytes ExtractOnly(const std::string& path, bool* ok)
   CabinetRecord* set = CabOpenCabinetSet(path.c_str());
   if (!set)
     return {};
-  g_CabExtract.folder = nullptr;
+  g_CabExtract.Folder = nullptr;
   CabFileRecord* f = CabLinkSplitFiles(set);
-  Bytes out(f ? f->size : 0);
+  Bytes out(f ? f->Size : 0);
   *ok = f && CabExtractFileToMemory(f, out.data());
   CabFreeCabinetList(set);
   return out;

@@ -30,16 +30,16 @@ RarRead ReadRar(const std::string& path)
   r.loaded = true;
   RarEntry* list = nullptr;
   RarListEntries(image, &list);
-  for (RarEntry* e = list; e; e = e->next)
+  for (RarEntry* e = list; e; e = e->Next)
   {
-    r.names.push_back(e->name);
-    r.packed_sizes.push_back(e->packed_size);
+    r.names.push_back(e->Name);
+    r.packed_sizes.push_back(e->PackedSize);
   }
-  if (list && list->unpacked_size <= 16 * 1024 * 1024)
+  if (list && list->UnpackedSize <= 16 * 1024 * 1024)
   {
     uint8_t* data = nullptr;
     uint32_t length = 0;
-    r.extracted = RarExtractEntryByName(&data, &length, list->name, image, nullptr);
+    r.extracted = RarExtractEntryByName(&data, &length, list->Name, image, nullptr);
     if (data)
       r.data.assign(data, data + length);
     std::free(data);
@@ -179,7 +179,7 @@ TEST_F(RarTest, VolumeSetsJoinTheFirstMember)
   // A missing volume fails the load.
   std::remove((folder7 + "/game.r03").c_str());
   EXPECT_FALSE(ReadRar(folder7 + "/game.rar").loaded);
-  EXPECT_STREQ(RarFailureText(), "a volume of the set is missing");
+  EXPECT_STREQ(RarResultText(RarLastResult()), "a volume of the set is missing");
 }
 
 TEST_F(RarTest, ListingAndExtractionRules)
@@ -236,7 +236,7 @@ TEST_F(RarTest, ListingAndExtractionRules)
     EXPECT_EQ(r.loaded, c.loaded);
     EXPECT_EQ(r.names, c.names);
     EXPECT_EQ(r.extracted, c.extracted);
-    EXPECT_EQ(RarFailureText(), c.failure);
+    EXPECT_EQ(RarResultText(RarLastResult()), c.failure);
   }
 
   // Names match whatever their case and separators.
@@ -287,7 +287,7 @@ TEST_F(RarTest, DamagedPackedDataFail)
     RarRead r = ReadRar(Write("damaged.rar", BuildRar({member_with(data)})));
     EXPECT_TRUE(r.loaded);
     EXPECT_FALSE(r.extracted);
-    EXPECT_STREQ(RarFailureText(), "its member is damaged (CRC check failed)");
+    EXPECT_STREQ(RarResultText(RarLastResult()), "its member is damaged (CRC check failed)");
   }
 }
 

@@ -95,7 +95,7 @@ TEST_F(ZipReaderTest, ToolMadeArchivesDeliverTheirEntries)
     SCOPED_TRACE(c.file);
     ZipArchive* zip = ZipOpenArchive(Path(c.file).c_str());
     ASSERT_NE(zip, nullptr);
-    EXPECT_EQ((zip->current.flags & ZIP_FLAG_DATA_DESCRIPTOR) != 0, c.flag_bit_3);
+    EXPECT_EQ((zip->Current.Flags & ZIP_FLAG_DATA_DESCRIPTOR) != 0, c.flag_bit_3);
     EntryRead r = ReadEntry(zip, "game.sfc");
     EXPECT_EQ(r.open, UNZ_OK);
     EXPECT_EQ(r.read, c.read);
@@ -109,7 +109,7 @@ TEST_F(ZipReaderTest, ToolMadeArchivesDeliverTheirEntries)
   // The archive with a stub in front reads its offsets shifted.
   ZipArchive* sfx = ZipOpenArchive(Path("sfx.zip").c_str());
   ASSERT_NE(sfx, nullptr);
-  EXPECT_EQ(sfx->bytes_before, 3001u);
+  EXPECT_EQ(sfx->BytesBefore, 3001u);
   unzClose(sfx);
   // A deflated entry under a password fails in the inflater or its CRC.
   ZipArchive* locked = ZipOpenArchive(Path("locked8.zip").c_str());
@@ -157,7 +157,7 @@ TEST_F(ZipReaderTest, ArchivesThatDoNotOpen)
   // ones and nothing opens; with entries sized in zip64 fields alone the
   // local header disagrees with the directory.
   Make("zip -q -fz z64.zip game.sfc");
-  int failure = UNZ_OK;
+  ZipResult failure = UNZ_OK;
   EXPECT_EQ(ZipOpenArchive(Path("z64.zip").c_str(), &failure), nullptr);
   EXPECT_EQ(failure, UNZ_ZIP64);
   Bytes z64 = ReadFileBytes(Path("z64.zip"));
@@ -200,7 +200,7 @@ TEST_F(ZipReaderTest, MethodsTheReaderRefuses)
     ZipArchive* zip = ZipOpenArchive(Path(c.file).c_str());
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ReadEntry(zip, "game.sfc").open, c.open);
-    EXPECT_EQ(zip->open_entry, nullptr);
+    EXPECT_EQ(zip->OpenEntry, nullptr);
     unzClose(zip);
   }
 }
@@ -295,7 +295,7 @@ TEST_F(ZipReaderTest, LocatingNamesByCaseAndLength)
   {
     SCOPED_TRACE(c.name.substr(0, 20));
     EXPECT_EQ(ZipLocateEntry(zip, c.name.c_str(), c.mode), c.result);
-    EXPECT_EQ(zip->entry_index, c.index);
+    EXPECT_EQ(zip->EntryIndex, c.index);
   }
   // A name cut to its buffer is still terminated.
   ASSERT_EQ(ZipLocateEntry(zip, "game.sfc", ZIP_CASE_SENSITIVE), UNZ_OK);
@@ -304,16 +304,16 @@ TEST_F(ZipReaderTest, LocatingNamesByCaseAndLength)
   std::memset(buffer, 'z', sizeof(buffer));
   ZipEntryInfo info;
   ASSERT_EQ(ZipGetCurrentEntryInfo(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0), UNZ_OK);
-  EXPECT_EQ(info.name_length, 300u);
+  EXPECT_EQ(info.NameLength, 300u);
   EXPECT_EQ(std::string(buffer), long_name.substr(0, 127));
   // The entry list ends, and the last entry stays current.
   ASSERT_EQ(ZipGoToNextEntry(zip), UNZ_OK);
   EXPECT_EQ(ZipGoToNextEntry(zip), UNZ_NO_MORE_ENTRIES);
-  EXPECT_EQ(zip->entry_index, 3u);
+  EXPECT_EQ(zip->EntryIndex, 3u);
   // 1996-08-01 00:00
-  EXPECT_EQ(zip->current.year, 1996u);
-  EXPECT_EQ(zip->current.month, 7u);
-  EXPECT_EQ(zip->current.day, 1u);
+  EXPECT_EQ(zip->Current.Year, 1996u);
+  EXPECT_EQ(zip->Current.Month, 7u);
+  EXPECT_EQ(zip->Current.Day, 1u);
   unzClose(zip);
 }
 

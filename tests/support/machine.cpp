@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -119,7 +120,8 @@ void ExpectArchivesRunAsTheirImage(const std::string& folder, const std::vector<
   }
 }
 
-ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_limit_seconds)
+ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_limit_seconds,
+                           const std::vector<std::string>& environment)
 {
   ProcessResult result;
   std::string folder = MakeTempFolder();
@@ -134,6 +136,12 @@ ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_l
     // The alarm outlives the exec: a run that hangs is ended by it.
     if (time_limit_seconds > 0)
       alarm(time_limit_seconds);
+    for (const std::string& setting : environment)
+    {
+      const size_t equals = setting.find('=');
+      if (equals != std::string::npos)
+        setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(VELMOR_RUN_PATH));
     for (const std::string& arg : args)

@@ -42,8 +42,10 @@ struct ProcessResult
       0; // user and system time the process used: steadier than the wall clock on a busy machine
 };
 // Runs the runner with `args`; a run that outlasts `time_limit_seconds`
-// (when given) is ended, and its status is then -1.
-ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_limit_seconds = 0);
+// (when given) is ended, and its status is then -1.  `environment` holds
+// NAME=VALUE settings the run gets beside this process's own.
+ProcessResult RunVelmorRun(const std::vector<std::string>& args, unsigned time_limit_seconds = 0,
+                           const std::vector<std::string>& environment = {});
 // Runs `folder`/game.sfc and then each of the archives in `folder` through
 // the runner for 60 frames: every archive must leave the work RAM the plain
 // image leaves.

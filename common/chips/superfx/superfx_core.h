@@ -45,7 +45,8 @@ struct SuperFxState
   uint32_t LastRamAddressOffset;   // $078 image only: LastRamAddress - RamBankPointer (signed)
   uint32_t DestinationIndex;       // $07C number of Dreg
   uint32_t SourceIndex;            // $080 number of Sreg
-  uint32_t RomBufferPointerOffset; // $084 image only: RomBufferPointer - RomBankPointer (signed)
+  uint32_t RomBufferPointerOffset; // $084 image only: RomBufferPointer - RomBankPointer (signed), as
+                                   //      positions in the chip's memory (SUPERFX_RAM_POSITION)
   uint32_t PipeByte;               // $088 the prefetched opcode
   uint32_t Reserved08C;            // $08C
   uint32_t RamBankCount;           // $090 always 4
@@ -68,6 +69,10 @@ constexpr uint32_t SUPERFX_STATE_IMAGE_OFFSET = 0x7000;
 
 constexpr uint32_t SUPERFX_RAM_BANKS = 4;
 constexpr uint32_t SUPERFX_RAM_SIZE = SUPERFX_RAM_BANKS * 0x10000;
+// Where Super FX RAM lies, in the one space of the chip's memory in which the
+// image keeps the ROM buffer's distance from its bank (the cartridge image
+// from 0): past the largest image, whatever the host's addresses.
+constexpr int64_t SUPERFX_RAM_POSITION = 0x1000000;
 
 // SFR bits.
 constexpr uint32_t SFR_Z = 0x0002;

@@ -91,8 +91,7 @@ void StartAtR15()
   g_SuperFxCore.RunawayProgram = 0;
 }
 
-// a - b for pointers that may lie in different buffers (the ROM buffer can
-// point into Super FX RAM after ROMB chose a RAM bank), as a 32-bit offset.
+// a - b for two pointers into Super FX RAM, as a 32-bit offset.
 int32_t PointerOffset(const uint8_t* a, const uint8_t* b)
 {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(b));
@@ -109,6 +108,40 @@ uint8_t* PointerInside(const uint8_t* base, int32_t offset, uint8_t* area, size_
   return position >= 0 && position < static_cast<int64_t>(size) ? area + position : nullptr;
 }
 
+// The ROM buffer and ROMBR's bank each lie in the cartridge image or in
+// Super FX RAM (after a ROMB to $70-$73, R14 written there and ROMB back to
+// a ROM bank, the buffer is left in RAM), which the host allocates apart.
+// Their distance is kept as positions in the chip's memory: the image from
+// 0, the RAM from SUPERFX_RAM_POSITION.  It is then the same in every run,
+// and loads back onto the same byte wherever the host put the two.
+bool ChipPosition(const uint8_t* p, int64_t* position)
+{
+  const SuperFxCoreContext& core = g_SuperFxCore;
+  const auto at = static_cast<int64_t>(reinterpret_cast<uintptr_t>(p));
+  const auto rom = static_cast<int64_t>(reinterpret_cast<uintptr_t>(core.Rom));
+  const auto ram = static_cast<int64_t>(reinterpret_cast<uintptr_t>(core.Ram));
+  if (core.Rom && at >= rom && at - rom < static_cast<int64_t>(MAX_ROM_SIZE))
+    *position = at - rom;
+  else if (core.Ram && at >= ram && at - ram < static_cast<int64_t>(SUPERFX_RAM_SIZE))
+    *position = SUPERFX_RAM_POSITION + (at - ram);
+  else
+    return false;
+  return true;
+}
+
+// The byte at a position of the chip's memory; null outside the image and
+// the RAM.
+uint8_t* AtChipPosition(int64_t position)
+{
+  const SuperFxCoreContext& core = g_SuperFxCore;
+  if (core.Rom && position >= 0 && position < static_cast<int64_t>(MAX_ROM_SIZE))
+    return core.Rom + position;
+  const int64_t in_ram = position - SUPERFX_RAM_POSITION;
+  if (core.Ram && in_ram >= 0 && in_ram < static_cast<int64_t>(SUPERFX_RAM_SIZE))
+    return core.Ram + in_ram;
+  return nullptr;
+}
+
 // The pointers the restored fields give, bounded to the memory they address.
 void DeriveRestoredPointers(int32_t last_ram_offset, int32_t rom_buffer_offset)
 {
@@ -121,9 +154,9 @@ void DeriveRestoredPointers(int32_t last_ram_offset, int32_t rom_buffer_offset)
   // after ROMB, and is kept there when it lies inside the chip's memory.
   uint8_t* last = PointerInside(core.RamBankPointer, last_ram_offset, core.Ram, SUPERFX_RAM_SIZE);
   core.LastRamAddress = last ? last : core.RamBankPointer + (static_cast<uint32_t>(last_ram_offset) & 0xFFFF);
-  uint8_t* buffer = PointerInside(core.RomBankPointer, rom_buffer_offset, core.Rom, MAX_ROM_SIZE);
-  if (!buffer)
-    buffer = PointerInside(core.RomBankPointer, rom_buffer_offset, core.Ram, SUPERFX_RAM_SIZE);
+  int64_t bank;
+  uint8_t* buffer =
+      ChipPosition(core.RomBankPointer, &bank) ? AtChipPosition(bank + rom_buffer_offset) : nullptr;
   if (buffer)
     core.RomBufferPointer = buffer;
   else
@@ -269,8 +302,13 @@ void SaveSuperFxState()
 {
   SuperFxState& fx = g_SuperFx;
   const SuperFxCoreContext& core = g_SuperFxCore;
+  int64_t buffer, bank;
+  // Both always lie in the chip's memory; were one not to, the offset of
+  // R14 in the bank in force stands in for the buffer.
   fx.RomBufferPointerOffset =
-      static_cast<uint32_t>(PointerOffset(core.RomBufferPointer, core.RomBankPointer));
+      ChipPosition(core.RomBufferPointer, &buffer) && ChipPosition(core.RomBankPointer, &bank)
+          ? static_cast<uint32_t>(static_cast<int32_t>(buffer - bank))
+          : fx.R[14] & 0xFFFF;
   fx.LastRamAddressOffset = static_cast<uint32_t>(PointerOffset(core.LastRamAddress, core.RamBankPointer));
   std::memcpy(g_CoprocessorPointers.IoRegisters + SUPERFX_STATE_IMAGE_OFFSET, &fx, core.StateLength);
   fx.RomBufferPointerOffset = 0;

@@ -122,6 +122,40 @@ TEST(SuperFxFixture, EveryPlotArithmeticFetchAndMemoryInstruction)
   EXPECT_EQ(cbr & 0xC00F, 0x4000) << cbr;
 }
 
+// A freeze file holds the Super FX's memory as the chip addresses it, not
+// as the host placed it: two fresh starts of a game save the same bytes,
+// and a state saved in one start loads in another onto the same bytes.  The
+// ops fixture leaves its ROM buffer in Super FX RAM (R14 written while ROMB
+// chose bank $70, then ROMB back to bank 0), apart from the bank, which is
+// in the cartridge image.  The later starts have the allocator take even
+// large blocks from its heap rather than map each one on its own, so the
+// image and the RAM lie at another distance from each other there.
+TEST(SuperFxFixture, FreezeFilesAreTheSameInEveryStart)
+{
+  const std::string folder = MakeTempFolder();
+  const std::vector<std::string> heap_blocks = {"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432"};
+  auto save = [&](const std::string& name, const std::vector<std::string>& environment, const char* load)
+  {
+    std::vector<std::string> args = {FixturePath("superfx_ops.sfc"),
+                                     "--frames",
+                                     load ? "0" : "10",
+                                     "--no-sound",
+                                     "--no-render",
+                                     "--save-state",
+                                     folder + "/" + name};
+    if (load)
+      args.insert(args.end(), {"--load-state", folder + "/" + load});
+    ProcessResult run = RunVelmorRun(args, 0, environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadFileBytes(folder + "/" + name);
+  };
+  const std::vector<uint8_t> first = save("first.000", {}, nullptr);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(save("second.000", heap_blocks, nullptr) == first) << "another start saves other bytes";
+  EXPECT_TRUE(save("reloaded.000", heap_blocks, "first.000") == first)
+      << "the state loads in another start onto other bytes";
+}
+
 // The plot fixtures' drawing (superfx_plot.fx) as the console draws it into
 // a screen of `bits` bits per pixel, 256 x 128: one colour index per pixel.
 std::vector<int> PlotModel(int bits)
