@@ -14,11 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <sys/stat.h>
+#include <vector>
 #include <zlib.h>
 
 #include "archive/rardecode.h"
 #include "common/byteorder.h"
+#include "common/fileio.h"
 
 namespace
 {
@@ -31,6 +32,8 @@ constexpr uint8_t METHOD_STORED = 0x30;
 constexpr uint8_t FIRST_UNPACK_VERSION = 13;
 constexpr uint8_t LAST_UNPACK_VERSION = 20;
 constexpr uint32_t COMPARE_LIMIT = 512;
+// Longest volume read (bytes): the image's offsets are 32-bit.
+constexpr size_t RAR_VOLUME_LIMIT = 0x7FFFFFFF;
 
 RarArchiveImage s_Image = {};
 RarResult s_Result = RAR_OK;
@@ -88,29 +91,6 @@ uint32_t RarUpdateCrc32(uint32_t crc, const uint8_t* data, uint32_t count)
   return static_cast<uint32_t>(crc32(crc, data, count));
 }
 
-// Reads one whole file into a new block.
-uint8_t* ReadWholeFile(const char* path, uint32_t* size)
-{
-  FILE* f = std::fopen(path, "rb");
-  if (!f)
-    return nullptr;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || st.st_size < 0 || st.st_size > 0x7FFFFFFF)
-  {
-    std::fclose(f);
-    return nullptr;
-  }
-  *size = static_cast<uint32_t>(st.st_size);
-  uint8_t* block = static_cast<uint8_t*>(std::malloc(*size ? *size : 1));
-  if (!block || std::fread(block, 1, *size, f) != *size)
-  {
-    std::free(block);
-    block = nullptr;
-  }
-  std::fclose(f);
-  return block;
-}
-
 // The first member of one volume, every offset checked against the file.
 struct VolumeMember
 {
@@ -143,9 +123,8 @@ bool FindFirstMember(const uint8_t* file, uint32_t size, VolumeMember* v)
   return true;
 }
 
-RarArchiveImage* FailLoad(RarResult why, uint8_t* file)
+RarArchiveImage* FailLoad(RarResult why)
 {
-  std::free(file);
   std::free(s_Image.Data);
   s_Image = {};
   s_Result = why;
@@ -334,22 +313,24 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
   uint32_t member_header = 0; // of the member header in the image
   for (uint32_t counter = 0;; counter++)
   {
-    uint32_t size = 0;
-    uint8_t* file = ReadWholeFile(volume, &size);
-    if (!file)
-      return FailLoad(counter == 0 ? RAR_ERR_OPEN : RAR_ERR_VOLUME_MISSING, nullptr);
+    // A later volume is read as the first is: whole, and only when it is a
+    // regular file (a FIFO of that name would hold the program).
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(volume, RAR_VOLUME_LIMIT, &bytes) != FileRead::OK)
+      return FailLoad(counter == 0 ? RAR_ERR_OPEN : RAR_ERR_VOLUME_MISSING);
+    const uint8_t* file = bytes.data();
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
     VolumeMember v;
     if (!FindFirstMember(file, size, &v))
       return FailLoad(size >= RAR_MARKER_SIZE && std::memcmp(file, RAR_MARKER, RAR_MARKER_SIZE) == 0
                           ? RAR_ERR_DAMAGED
-                          : RAR_ERR_NOT_RAR,
-                      file);
+                          : RAR_ERR_NOT_RAR);
     if (counter == 0)
     {
       // The image: marker, main header, the first member's header and data.
       s_Image.Data = static_cast<uint8_t*>(std::malloc(v.Data + v.Packed));
       if (!s_Image.Data)
-        return FailLoad(RAR_ERR_ARCHIVE_MEMORY, file);
+        return FailLoad(RAR_ERR_ARCHIVE_MEMORY);
       std::memcpy(s_Image.Data, file, v.Data + uint64_t{v.Packed});
       s_Image.Size = v.Data + v.Packed;
       member_header = v.MemberHeader;
@@ -358,17 +339,16 @@ RarArchiveImage* RarLoadArchiveImage(const char* path)
     {
       // A later volume continues the member.
       if (!(v.Flags & RAR_FLAG_SPLIT_BEFORE) || uint64_t{s_Image.Size} + v.Packed > 0xFFFFFFFF)
-        return FailLoad(RAR_ERR_VOLUME_ORDER, file);
+        return FailLoad(RAR_ERR_VOLUME_ORDER);
       uint8_t* grown = static_cast<uint8_t*>(std::realloc(s_Image.Data, s_Image.Size + v.Packed));
       if (!grown)
-        return FailLoad(RAR_ERR_ARCHIVE_MEMORY, file);
+        return FailLoad(RAR_ERR_ARCHIVE_MEMORY);
       s_Image.Data = grown;
       std::memcpy(s_Image.Data + s_Image.Size, file + v.Data, v.Packed);
       s_Image.Size += v.Packed;
       uint8_t* packed = s_Image.Data + member_header + 7;
       Store32Le(packed, Load32Le(packed) + v.Packed);
     }
-    std::free(file);
     bool more = (v.MainFlags & RAR_MAIN_VOLUME) && (v.Flags & RAR_FLAG_SPLIT_AFTER) &&
                 counter < RAR_MAX_VOLUMES && path_length >= 2;
     if (!more)

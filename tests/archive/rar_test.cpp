@@ -180,6 +180,11 @@ TEST_F(RarTest, VolumeSetsJoinTheFirstMember)
   std::remove((folder7 + "/game.r03").c_str());
   EXPECT_FALSE(ReadRar(folder7 + "/game.rar").loaded);
   EXPECT_STREQ(RarResultText(RarLastResult()), "a volume of the set is missing");
+  // A FIFO in a volume's place is refused as a missing volume, never waited
+  // on (no writer ever comes).
+  ASSERT_EQ(RunCommand("mkfifo " + Quote(folder7 + "/game.r03")), 0);
+  EXPECT_FALSE(ReadRar(folder7 + "/game.rar").loaded);
+  EXPECT_STREQ(RarResultText(RarLastResult()), "a volume of the set is missing");
 }
 
 TEST_F(RarTest, ListingAndExtractionRules)
