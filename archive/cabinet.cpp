@@ -25,6 +25,7 @@
 #include "archive/mszip.h"
 #include "archive/sjis.h"
 #include "common/byteorder.h"
+#include "common/fileio.h"
 
 CabExtractState g_CabExtract = {};
 uint8_t g_CabInput[CAB_INPUT_MAX + 2];
@@ -52,6 +53,13 @@ void ReportFileError(const CabinetRecord* cab)
 
 bool CabOpenFile(CabinetRecord* cab)
 {
+  // Every cabinet of a set is looked at before it opens: a FIFO would hold
+  // the open until a writer came.
+  if (const char* kind = DescribeSpecialFile(cab->FileName))
+  {
+    std::fprintf(stderr, "%s: %s\n", cab->FileName, kind);
+    return false;
+  }
   cab->File = std::fopen(cab->FileName, "rb");
   if (!cab->File)
   {

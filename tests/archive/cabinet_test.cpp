@@ -339,8 +339,11 @@ TEST_F(CabinetTest, SetsAreFollowedOnlyThroughPlainNamesInTheFirstFolder)
       {"lpt1", "the next cabinet of its set is not named by a plain file name"},
       {"A.CAB", "its set names one cabinet twice"},
       {"x.cab", "the next cabinet of its set cannot be read"},
+      // A FIFO in the next cabinet's place is refused, never waited on.
+      {"f.cab", "the next cabinet of its set cannot be read"},
       {"b.cab", ""},
   };
+  ASSERT_EQ(RunCommand("mkfifo " + Quote(Path("f.cab"))), 0);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.next);
