@@ -7,7 +7,7 @@
 #include "common/io/ppu.h"
 #include "common/io/ppu_port.h"
 #include "common/io/ppu_regs.h"
-#include "common/render/mode7.h"
+#include "common/render/mode7_plane.h"
 #include "common/render/tile.h"
 
 namespace

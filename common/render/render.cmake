@@ -6,6 +6,7 @@ target_sources(velmor_core PRIVATE
   common/render/gfx.cpp
   common/render/mathpass.cpp
   common/render/mode7.cpp
+  common/render/mode7_plane.cpp
   common/render/pixform.cpp
   common/render/pseudohires.cpp
   common/render/render.cpp

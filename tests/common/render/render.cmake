@@ -42,4 +42,5 @@ add_test(NAME render.portable-paths-build
     ${CMAKE_SOURCE_DIR}/common/render/tilerast.cpp
     ${CMAKE_SOURCE_DIR}/common/render/tilerast_math.cpp
     ${CMAKE_SOURCE_DIR}/common/render/mode7.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/mode7_plane.cpp
     ${CMAKE_SOURCE_DIR}/common/render/bglayers.cpp)
