@@ -8,6 +8,7 @@
 #include "common/chips/bsx/bsx.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
+#include "common/io/cgram_port.h"
 #include "common/io/controls.h"
 #include "common/io/ppu.h"
 #include "common/render/gfx.h"

@@ -18,6 +18,7 @@ add_library(velmor_frontend STATIC
   win/seams.cpp
   win/settings.cpp
   win/settings/config.cpp
+  win/settings/config_keys.cpp
   win/settings/controllerpage.cpp
   win/settings/displaypage.cpp
   win/settings/emulationpage.cpp

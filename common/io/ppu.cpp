@@ -1,6 +1,5 @@
 #include "common/io/ppu.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -9,12 +8,15 @@
 #include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/io/cgram_port.h"
 #include "common/io/controls.h"
 #include "common/io/cpu_regs.h"
 #include "common/io/dma.h"
+#include "common/io/oam_port.h"
+#include "common/io/ppu_port.h"
 #include "common/io/ppu_regs.h"
+#include "common/io/vram_port.h"
 #include "common/render/gfx.h"
-#include "common/render/pixform.h"
 #include "common/render/tile.h"
 #include "common/settings.h"
 #include "common/sound/apu.h"
@@ -25,203 +27,6 @@ PpuPortLatches g_PpuPort;
 
 namespace
 {
-
-struct BrightnessRows
-{
-  uint8_t rows[16][32];
-};
-
-constexpr BrightnessRows MakeBrightnessRows()
-{
-  BrightnessRows table{};
-  for (int b = 0; b < 16; b++)
-  {
-    // c * b / 15 never lies exactly half-way between two integers, so adding
-    // a half before truncating rounds to the nearest.
-    for (int c = 0; c < 32; c++)
-      table.rows[b][c] = static_cast<uint8_t>((2 * c * b + 15) / 30);
-  }
-  return table;
-}
-
-constexpr BrightnessRows BRIGHTNESS_ROWS = MakeBrightnessRows();
-
-inline uint8_t* Image()
-{
-  return g_Memory.IoRegisterImagePointer;
-}
-
-inline void StoreImage(uint16_t address, uint8_t value)
-{
-  Image()[address & 0x7FFF] = value;
-}
-
-inline void FlushPendingLines()
-{
-  if (g_PpuInt.previousLine != g_PpuInt.currentLine)
-    RenderPendingScanlines();
-}
-
-// VRAM word address after the $2115 address remapping.
-inline uint16_t RemapVramAddress(uint16_t address)
-{
-  if (g_Ppu.VramRemapCount == 0)
-    return address;
-  uint16_t mask = g_Ppu.VramRemapMask;
-  uint32_t low = address & mask;
-  return static_cast<uint16_t>((low >> (g_Ppu.VramRemapShift & 7)) + (address & ~mask) +
-                               (low & (g_Ppu.VramRemapCount - 1u)) * 8);
-}
-
-// The VRAM word at the remapped current address.  Byte addresses wrap at
-// 64 KB, as for writes, so the latch never reads beyond VRAM.
-inline uint16_t ReadVramWordAtAddress()
-{
-  uint32_t byte = (static_cast<uint32_t>(RemapVramAddress(g_Ppu.VramAddress)) << 1) & 0xFFFF;
-  return static_cast<uint16_t>(g_Memory.VideoRam[byte] | (g_Memory.VideoRam[(byte + 1) & 0xFFFF] << 8));
-}
-
-inline void WriteVramByte(uint8_t value, bool high)
-{
-  uint32_t byte =
-      ((static_cast<uint32_t>(RemapVramAddress(g_Ppu.VramAddress)) << 1) + (high ? 1 : 0)) & 0xFFFF;
-  g_Memory.VideoRam[byte] = value;
-  MarkVramByteStale(g_PpuInt.tileCacheState, byte);
-  if (high == (g_Ppu.VramIncrementAfterHigh != 0))
-    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + g_Ppu.VramIncrement);
-}
-
-// OAM priority rotation: the sprite at the OAM address has the highest
-// priority.
-inline void FollowOamAddressWithFirstSprite()
-{
-  if (g_Ppu.OamPriorityRotation && g_Ppu.FirstSprite != (g_Ppu.OamAddress >> 1))
-  {
-    g_Ppu.FirstSprite = static_cast<uint8_t>((g_Ppu.OamAddress & 0xFE) >> 1);
-    g_PpuInt.spritesChanged = true;
-  }
-}
-
-void SetOamAddressFromImage(uint8_t low, uint8_t high)
-{
-  g_Ppu.OamAddress = static_cast<uint16_t>(((high & 1) << 8) | low);
-  g_Ppu.OamByteFlip = 0;
-  g_Ppu.OamReadSpare = 0;
-  g_Ppu.SavedOamAddress = g_Ppu.OamAddress;
-}
-
-void WriteOamData(uint8_t value)
-{
-  if (g_Ppu.OamAddress & 0x100)
-  {
-    uint32_t index = ((g_Ppu.OamAddress & 0x10F) << 1) + (g_Ppu.OamByteFlip & 1);
-    if (value != g_Ppu.OamData[index])
-    {
-      FlushPendingLines();
-      g_Ppu.OamData[index] = value;
-      g_PpuInt.spritesChanged = true;
-      // One high-table byte holds X bit 8 and the size bit of four sprites.
-      uint32_t first = (index & 0x1F) << 2;
-      for (uint32_t k = 0; k < 4; k++)
-      {
-        SpriteRecord& sprite = g_Ppu.Sprites[first + k];
-        sprite.X = static_cast<uint16_t>((sprite.X & 0xFF) | ((value & (1u << (2 * k))) ? 0xFF00 : 0));
-        sprite.Large = static_cast<uint8_t>(value & (2u << (2 * k)));
-      }
-    }
-    g_Ppu.OamByteFlip ^= 1;
-    if (!(g_Ppu.OamByteFlip & 1))
-      g_Ppu.OamAddress = (g_Ppu.OamAddress + 1) & 0x1FF;
-  }
-  else if (!(g_Ppu.OamByteFlip & 1))
-  {
-    g_PpuPort.OamWriteLatch = static_cast<uint16_t>((g_PpuPort.OamWriteLatch & 0xFF00) | value);
-    g_Ppu.OamByteFlip |= 1;
-    if (g_Ppu.OamPriorityRotation && (g_Ppu.OamAddress & 1))
-      g_PpuInt.spritesChanged = true;
-  }
-  else
-  {
-    uint8_t first = static_cast<uint8_t>(g_PpuPort.OamWriteLatch);
-    uint32_t index = static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1;
-    if (first != g_Ppu.OamData[index] || value != g_Ppu.OamData[index + 1])
-    {
-      FlushPendingLines();
-      g_Ppu.OamData[index] = first;
-      g_Ppu.OamData[index + 1] = value;
-      g_PpuInt.spritesChanged = true;
-      SpriteRecord& sprite = g_Ppu.Sprites[(g_Ppu.OamAddress >> 1) & 0x7F];
-      if (!(g_Ppu.OamAddress & 1))
-      {
-        sprite.X = static_cast<uint16_t>((sprite.X & 0xFF00) | first);
-        sprite.Y = value;
-      }
-      else
-      {
-        sprite.Tile = static_cast<uint16_t>(((value << 8) | first) & 0x1FF);
-        sprite.Palette = (value >> 1) & 7;
-        sprite.Priority = (value >> 4) & 3;
-        sprite.HFlip = (value >> 6) & 1;
-        sprite.VFlip = value >> 7;
-      }
-    }
-    g_Ppu.OamByteFlip &= static_cast<uint8_t>(~1);
-    // Not masked: the word after $FF is the first of the high table.
-    g_Ppu.OamAddress++;
-  }
-  FollowOamAddressWithFirstSprite();
-}
-
-inline void UpdateScreenColour(uint32_t index)
-{
-  g_PpuInt.screenColours[index] = static_cast<uint16_t>(
-      packPixel(g_PpuInt.redLevel[index], g_PpuInt.greenLevel[index], g_PpuInt.blueLevel[index]));
-}
-
-void WriteCgramData(uint8_t value)
-{
-  uint32_t index = g_Ppu.CgramAddress;
-  uint16_t colour = g_Ppu.Palette[index];
-  bool sixteen = g_Settings.RenderSixteenBit != 0;
-  const uint8_t* ramp =
-      g_PpuInt.brightnessRamp ? g_PpuInt.brightnessRamp : BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
-  if (!g_Ppu.CgramFlip)
-  {
-    if (value != (colour & 0xFF))
-    {
-      if (sixteen)
-        FlushPendingLines();
-      colour = static_cast<uint16_t>((colour & 0x7F00) | value);
-      g_Ppu.Palette[index] = colour;
-      g_PpuInt.coloursChanged = true;
-      if (sixteen)
-      {
-        g_PpuInt.redLevel[index] = ramp[colour & 0x1F];
-        g_PpuInt.greenLevel[index] = ramp[(colour >> 5) & 0x1F];
-        UpdateScreenColour(index);
-      }
-    }
-  }
-  else
-  {
-    if ((value & 0x7F) != (colour >> 8))
-    {
-      if (sixteen)
-        FlushPendingLines();
-      colour = static_cast<uint16_t>((colour & 0xFF) | ((value & 0x7F) << 8));
-      g_Ppu.Palette[index] = colour;
-      g_PpuInt.coloursChanged = true;
-      if (sixteen)
-      {
-        g_PpuInt.blueLevel[index] = ramp[(value >> 2) & 0x1F];
-        g_PpuInt.greenLevel[index] = ramp[(colour >> 5) & 0x1F];
-        UpdateScreenColour(index);
-      }
-    }
-    g_Ppu.CgramAddress++;
-  }
-  g_Ppu.CgramFlip ^= 1;
-}
 
 // $210D-$2114: BG1 H, BG1 V, BG2 H, ... BG4 V.  The eight registers share one
 // latch byte, so a low/high pair always gives low | high << 8 even when a game
@@ -336,40 +141,6 @@ constexpr bool ReadsPpu1OpenBus(uint16_t address)
          (address >= REG_WH2 && address <= REG_WBGLOG);
 }
 
-uint8_t ReadOamData()
-{
-  uint8_t result;
-  bool second = g_Ppu.OamByteFlip & 1;
-  if (g_Ppu.OamAddress & 0x100)
-  {
-    result = g_Ppu.OamData[((g_Ppu.OamAddress & 0x10F) << 1) + (second ? 1 : 0)];
-    if (second)
-      g_Ppu.OamAddress = (g_Ppu.OamAddress + 1) & 0x1FF;
-  }
-  else
-  {
-    result = g_Ppu.OamData[(static_cast<uint32_t>(g_Ppu.OamAddress & 0xFF) << 1) + (second ? 1 : 0)];
-    if (second)
-    {
-      g_Ppu.OamAddress++;
-      FollowOamAddressWithFirstSprite();
-    }
-  }
-  g_Ppu.OamByteFlip ^= 1;
-  return result;
-}
-
-uint8_t ReadVramData(bool high)
-{
-  uint8_t result = static_cast<uint8_t>(high ? g_PpuInt.VramReadLatch >> 8 : g_PpuInt.VramReadLatch);
-  if (high == (g_Ppu.VramIncrementAfterHigh != 0))
-  {
-    g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
-    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + g_Ppu.VramIncrement);
-  }
-  return result;
-}
-
 uint8_t ReadCounter(uint16_t counter, uint8_t& flip)
 {
   uint8_t result;
@@ -383,8 +154,6 @@ uint8_t ReadCounter(uint16_t counter, uint8_t& flip)
 }
 
 } // namespace
-
-const uint8_t (&BRIGHTNESS_TABLE)[16][32] = BRIGHTNESS_ROWS.rows;
 
 void LatchPpuCounters()
 {
@@ -403,129 +172,6 @@ void LatchPpuCounters()
   g_Ppu.LatchedHCounter = static_cast<uint16_t>(cycles * DOTS_PER_LINE / line_length);
   g_Ppu.CountersLatched = 1;
   Image()[REG_STAT78] |= 0x40;
-}
-
-void WriteVramLowPort(uint8_t value, uint16_t address)
-{
-  WriteVramByte(value, false);
-  StoreImage(address, value);
-}
-
-void WriteVramHighPort(uint8_t value, uint16_t address)
-{
-  WriteVramByte(value, true);
-  StoreImage(address, value);
-}
-
-void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4])
-{
-  // Words in order (low, high, step after the high byte, no remapping): the
-  // bytes land contiguously from the address on, wrapping at 64 KB.
-  if (count >= 2 && g_Ppu.VramRemapCount == 0 && g_Ppu.VramIncrement == 1 && g_Ppu.VramIncrementAfterHigh &&
-      !high[0] && high[1] && !high[2] && high[3])
-  {
-    uint32_t first = static_cast<uint32_t>(g_Ppu.VramAddress) << 1;
-    for (uint32_t done = 0; done < count;)
-    {
-      uint32_t at = (first + done) & 0xFFFF;
-      uint32_t run = std::min(count - done, 0x10000 - at);
-      std::memcpy(g_Memory.VideoRam + at, data + done, run);
-      for (int n = 0; n < TILE_CACHE_COUNT; n++)
-      {
-        uint32_t shift = TILE_SHIFT[n];
-        std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
-                    ((at + run - 1) >> shift) - (at >> shift) + 1);
-      }
-      MarkMode7VramRangeStale(at, run);
-      done += run;
-    }
-    g_Ppu.VramAddress = static_cast<uint16_t>(g_Ppu.VramAddress + count / 2);
-    StoreImage(REG_VMDATAL, data[(count - 1) & ~1u]);
-    StoreImage(REG_VMDATAH, data[((count - 2) & ~1u) + 1]);
-    return;
-  }
-  const bool after_high = g_Ppu.VramIncrementAfterHigh != 0;
-  const uint32_t step = g_Ppu.VramIncrement;
-  uint8_t* const vram = g_Memory.VideoRam;
-  if (g_Ppu.VramRemapCount == 0 && high[0] == high[1] && high[0] == high[2] && high[0] == high[3] &&
-      (high[0] != 0) == after_high)
-  {
-    // One port, the address stepping after every byte: the bytes land one
-    // to a word, a word step apart (a map into the low bytes, its tiles
-    // into the high bytes).
-    const uint32_t half = high[0] ? 1 : 0;
-    uint32_t address = g_Ppu.VramAddress;
-    if (step == 1)
-    {
-      for (uint32_t done = 0; done < count;)
-      {
-        const uint32_t at = ((address << 1) | half) & 0xFFFF;
-        const uint32_t run = std::min(count - done, (0xFFFF - at) / 2 + 1);
-        for (uint32_t k = 0; k < run; k++)
-          vram[at + 2 * k] = data[done + k];
-        const uint32_t end = at + 2 * (run - 1);
-        for (int n = 0; n < TILE_CACHE_COUNT; n++)
-        {
-          uint32_t shift = TILE_SHIFT[n];
-          std::memset(g_PpuInt.tileCacheState[n] + (at >> shift), TILE_STALE,
-                      (end >> shift) - (at >> shift) + 1);
-        }
-        MarkMode7VramPortRunStale(at, end);
-        address += run;
-        done += run;
-      }
-    }
-    else
-    {
-      for (uint32_t k = 0; k < count; k++, address += step)
-      {
-        const uint32_t at = ((address << 1) | half) & 0xFFFF;
-        vram[at] = data[k];
-        MarkVramByteStale(g_PpuInt.tileCacheState, at);
-      }
-    }
-    g_Ppu.VramAddress = static_cast<uint16_t>(address);
-  }
-  else if (g_Ppu.VramRemapCount == 0 && after_high && !high[0] && high[1] && !high[2] && high[3])
-  {
-    // Words in order down a column of the map (a step of 32 or 128).
-    uint32_t address = g_Ppu.VramAddress;
-    for (uint32_t k = 0; k + 1 < count; k += 2, address += step)
-    {
-      const uint32_t at = (address << 1) & 0xFFFF;
-      vram[at] = data[k];
-      vram[at + 1] = data[k + 1];
-      MarkVramByteStale(g_PpuInt.tileCacheState, at);
-    }
-    if (count & 1)
-    {
-      const uint32_t at = (address << 1) & 0xFFFF;
-      vram[at] = data[count - 1];
-      MarkVramByteStale(g_PpuInt.tileCacheState, at);
-    }
-    g_Ppu.VramAddress = static_cast<uint16_t>(address);
-  }
-  else
-  {
-    for (uint32_t k = 0; k < count; k++)
-      WriteVramByte(data[k], high[k & 3] != 0);
-  }
-  // The image keeps the last byte each port was given; every port of a
-  // pattern appears in any four bytes running.
-  for (uint32_t k = count > 4 ? count - 4 : 0; k < count; k++)
-    StoreImage(high[k & 3] ? REG_VMDATAH : REG_VMDATAL, data[k]);
-}
-
-void WriteOamDataPort(uint8_t value, uint16_t address)
-{
-  WriteOamData(value);
-  StoreImage(address, value);
-}
-
-void WriteCgramDataPort(uint8_t value, uint16_t address)
-{
-  WriteCgramData(value);
-  StoreImage(address, value);
 }
 
 void WriteWramDataPort(uint8_t value, uint16_t address)
@@ -585,30 +231,6 @@ void ApplySpriteSelect(uint8_t value, uint16_t)
   g_PpuInt.spritesChanged = true;
 }
 
-void WriteOamAddressLow(uint8_t value, uint16_t)
-{
-  SetOamAddressFromImage(value, Image()[REG_OAMADDH]);
-  FollowOamAddressWithFirstSprite();
-}
-
-void WriteOamAddressHigh(uint8_t value, uint16_t)
-{
-  SetOamAddressFromImage(Image()[REG_OAMADDL], value);
-  g_Ppu.OamPriorityRotation = value >> 7;
-  if (g_Ppu.OamPriorityRotation)
-    FollowOamAddressWithFirstSprite();
-  else if (g_Ppu.FirstSprite != 0)
-  {
-    g_Ppu.FirstSprite = 0;
-    g_PpuInt.spritesChanged = true;
-  }
-}
-
-void WriteOamDataRegister(uint8_t value, uint16_t)
-{
-  WriteOamData(value);
-}
-
 void ApplyBgMode(uint8_t value, uint16_t)
 {
   for (int n = 0; n < 4; n++)
@@ -642,62 +264,12 @@ void ApplyCharacterBase(uint8_t value, uint16_t address)
   g_Ppu.Bg[first + 1].CharacterBase = static_cast<uint16_t>(((value >> 4) & 7) << 12);
 }
 
-void WriteVramControl(uint8_t value, uint16_t)
-{
-  static constexpr uint8_t STEPS[4] = {1, 32, 128, 128};
-  g_Ppu.VramIncrementAfterHigh = value >> 7;
-  g_Ppu.VramIncrement = STEPS[value & 3];
-  uint32_t remap = (value >> 2) & 3;
-  if (remap == 0)
-    g_Ppu.VramRemapCount = 0;
-  else
-  {
-    g_Ppu.VramRemapCount = static_cast<uint16_t>(16u << remap);
-    g_Ppu.VramRemapShift = static_cast<uint16_t>(4 + remap);
-    g_Ppu.VramRemapMask = static_cast<uint16_t>(g_Ppu.VramRemapCount * 8 - 1);
-  }
-}
-
-void WriteVramAddressLow(uint8_t value, uint16_t)
-{
-  g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0xFF00) | value);
-  g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
-}
-
-void WriteVramAddressHigh(uint8_t value, uint16_t)
-{
-  g_Ppu.VramAddress = static_cast<uint16_t>((g_Ppu.VramAddress & 0x00FF) | (value << 8));
-  g_PpuInt.VramReadLatch = ReadVramWordAtAddress();
-}
-
-void WriteVramDataLow(uint8_t value, uint16_t)
-{
-  WriteVramByte(value, false);
-}
-
-void WriteVramDataHigh(uint8_t value, uint16_t)
-{
-  WriteVramByte(value, true);
-}
-
 void ApplyMode7Select(uint8_t value, uint16_t)
 {
   uint8_t repeat = (value >> 6) & 3;
   g_Ppu.Mode7Repeat = repeat == 1 ? 0 : repeat;
   g_Ppu.Mode7VFlip = (value >> 1) & 1;
   g_Ppu.Mode7HFlip = value & 1;
-}
-
-void WriteCgramAddress(uint8_t value, uint16_t)
-{
-  g_Ppu.CgramFlip = 0;
-  g_Ppu.CgramReadFlip = 0;
-  g_Ppu.CgramAddress = value;
-}
-
-void WriteCgramDataRegister(uint8_t value, uint16_t)
-{
-  WriteCgramData(value);
 }
 
 // WH0-WH3.
@@ -976,22 +548,6 @@ uint8_t ReadPpuRegister(uint16_t address)
       g_Ppu.WramAddress = (g_Ppu.WramAddress + 1) & 0x1FFFF;
       return result;
     default: return g_Cpu.OpenBusByte;
-  }
-}
-
-void BuildBrightnessTable()
-{
-  const uint8_t* ramp = BRIGHTNESS_TABLE[g_Ppu.Brightness & 0x0F];
-  g_PpuInt.brightnessRamp = ramp;
-  if (!g_Settings.RenderSixteenBit)
-    return;
-  for (uint32_t i = 0; i < 256; i++)
-  {
-    uint16_t colour = g_Ppu.Palette[i];
-    g_PpuInt.redLevel[i] = ramp[colour & 0x1F];
-    g_PpuInt.greenLevel[i] = ramp[(colour >> 5) & 0x1F];
-    g_PpuInt.blueLevel[i] = ramp[(colour >> 10) & 0x1F];
-    UpdateScreenColour(i);
   }
 }
 

@@ -172,13 +172,8 @@ extern PpuPortLatches g_PpuPort;
 // H-timer convert between dots and master cycles with it.
 constexpr int32_t DOTS_PER_LINE = 342;
 
-// Row b, entry c: colour component c (0-31) at master brightness b (0-15),
-// c * b / 15 rounded to the nearest integer.
-extern const uint8_t (&BRIGHTNESS_TABLE)[16][32];
-
 void WritePpuRegister(uint8_t value, uint16_t address);
 uint8_t ReadPpuRegister(uint16_t address);
-void BuildBrightnessTable();
 void ResetPpu();
 // The PPU's part of the start of V-blank: forced blank latched from $2100,
 // and outside it the OAM address reload.  Called by the scheduler.
@@ -187,14 +182,7 @@ void StartPpuVBlank();
 // Latches the H and V counters as a $2137 read does (also $4201 bit 7 falling).
 void LatchPpuCounters();
 
-// The busiest data ports, with exactly the effect of WritePpuRegister on that
-// port (the image store included); DMA calls them directly.
-// $2118, $2119, $2104, $2122 and $2180.
-void WriteVramLowPort(uint8_t value, uint16_t address);
-void WriteVramHighPort(uint8_t value, uint16_t address);
-void WriteOamDataPort(uint8_t value, uint16_t address);
-void WriteCgramDataPort(uint8_t value, uint16_t address);
+// $2180 with exactly the effect of WritePpuRegister on it (the image store
+// included); DMA calls it directly, as it calls the VRAM, OAM and CGRAM data
+// ports (vram_port.h, oam_port.h, cgram_port.h).
 void WriteWramDataPort(uint8_t value, uint16_t address);
-// A DMA block into the VRAM data ports: byte k goes to $2119 when
-// high[k & 3] is set, else to $2118.
-void WriteVramBlock(const uint8_t* data, uint32_t count, const uint8_t high[4]);

@@ -6,6 +6,7 @@
 #include "common/cart/memmap.h"
 #include "common/frame.h"
 #include "common/host.h"
+#include "common/io/cgram_port.h"
 #include "common/io/ppu.h"
 #include "common/io/ppu_regs.h"
 #include "common/render/pixform.h"

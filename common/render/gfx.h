@@ -111,8 +111,6 @@ void LatchScanlineRegisters(uint8_t line);
 void FinishFrameRender();
 // Draws the pending lines (previousLine up to currentLine - 1).
 void RenderPendingScanlines();
-// Draws every enabled layer of one screen for the lines of the pass.
-void ComposeScreenLayers(uint8_t* screen, bool sub_screen, bool plain, uint8_t depth_base);
 // Shows a message on the emulated screen for INFO_MESSAGE_FRAMES frames; the
 // text is copied, so the caller's buffer need not outlive the call.
 void ShowInfoMessage(const char* text);

@@ -37,37 +37,3 @@ enum Mode7Kernel
 bool SelectMode7Kernel(Mode7Kernel kernel);
 Mode7Kernel CurrentMode7Kernel();
 Mode7Kernel FastestMode7Kernel();
-
-// The VRAM bytes written since the drawers last brought their decoded copy
-// of the plane up to date: one bit per map cell (the even bytes below
-// 0x8000) and one per character (the odd bytes below 0x8000); `any` is set
-// with every bit.  The drawers read it at the start of their next pass.
-struct Mode7StaleMarks
-{
-  uint64_t cells[256];
-  uint64_t characters[4];
-  bool any;
-};
-extern Mode7StaleMarks g_Mode7Stale;
-
-// VRAM byte `address` was written.
-inline void MarkMode7VramByteStale(uint32_t address)
-{
-  // Bytes from 0x8000 up hold no part of the plane.
-  if (address < 0x8000)
-  {
-    const bool character = (address & 1) != 0;
-    const uint32_t item = character ? address >> 7 : address >> 1;
-    (character ? g_Mode7Stale.characters : g_Mode7Stale.cells)[item >> 6] |= uint64_t{1} << (item & 63);
-    g_Mode7Stale.any = true;
-  }
-}
-
-// VRAM bytes `address` .. `address` + `count` - 1 (below 0x10000) were
-// written.
-void MarkMode7VramRangeStale(uint32_t address, uint32_t count);
-// Every second VRAM byte from `first` to `last` (of the same parity) was
-// written, as one port of a DMA leaves them.
-void MarkMode7VramPortRunStale(uint32_t first, uint32_t last);
-// VRAM may have changed anywhere (reset, a loaded state, a direct write).
-void InvalidateMode7Plane();

@@ -5,6 +5,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/render/mode7_plane.h"
 
 TileDrawState g_TileDraw;
 uint32_t BitplaneLookupTables[8][16];

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/render/mode7.h"
+#include "common/render/mode7_plane.h"
 
 // The decoded-tile caches: one per tile depth (0: 2 bits per pixel, 4096
 // slots; 1: 4 bits, 2048 slots; 2: 8 bits, 1024 slots).  A slot holds the

@@ -11,6 +11,7 @@
 #include "common/chips/superfx/superfx_core.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
+#include "common/io/cgram_port.h"
 #include "common/io/cpuio.h"
 #include "common/io/ppu.h"
 #include "common/reset.h"

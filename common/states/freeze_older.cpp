@@ -7,6 +7,7 @@
 #include "common/cart/memmap.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
+#include "common/io/cgram_port.h"
 #include "common/io/dma.h"
 #include "common/io/ppu.h"
 #include "common/reset.h"

@@ -11,6 +11,7 @@
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
 #include "common/host.h"
+#include "common/io/cgram_port.h"
 #include "common/io/cpu_regs.h"
 #include "common/io/cpuio.h"
 #include "common/io/dma.h"

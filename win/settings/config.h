@@ -6,8 +6,8 @@
 // The INI configuration file: read once at start-up into the settings
 // records, written back key by key at exit.  A missing file, or one whose
 // [option] RevID is not CONFIG_REVISION, is first replaced by the commented
-// template; the values then fill its empty keys at exit.  One table in
-// config.cpp names every key, with its setting, its kind, its factory
+// template; the values then fill its empty keys at exit.  One table
+// (config_keys.cpp) names every key, with its setting, its kind, its factory
 // default, the values it takes and its comment; the reader, the writer and
 // the template walk it.
 

@@ -6,6 +6,7 @@
 #include "common/chips/chips.h"
 #include "common/cpu/bus.h"
 #include "common/cpu/cpu.h"
+#include "common/io/cgram_port.h"
 #include "common/io/ppu.h"
 #include "common/render/pixform.h"
 #include "common/render/tile.h"

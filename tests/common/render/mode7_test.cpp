@@ -5,6 +5,7 @@
 
 #include "common/cart/memmap.h"
 #include "common/io/ppu.h"
+#include "common/io/vram_port.h"
 #include "common/render/clipwin.h"
 #include "common/render/colourops.h"
 #include "common/render/gfx.h"

@@ -36,7 +36,11 @@ velmor_add_fixture_rom(bench_offset)
 add_test(NAME render.portable-paths-build
   COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -U__SSE2__ -I${CMAKE_SOURCE_DIR}
     ${CMAKE_SOURCE_DIR}/common/render/render.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/compose.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/mathpass.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/pseudohires.cpp
     ${CMAKE_SOURCE_DIR}/common/render/tilerast.cpp
     ${CMAKE_SOURCE_DIR}/common/render/tilerast_math.cpp
     ${CMAKE_SOURCE_DIR}/common/render/mode7.cpp
+    ${CMAKE_SOURCE_DIR}/common/render/mode7_plane.cpp
     ${CMAKE_SOURCE_DIR}/common/render/bglayers.cpp)
