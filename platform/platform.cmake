@@ -6,7 +6,9 @@ add_library(velmor_platform STATIC
   platform/dialog.cpp
   platform/directinput.cpp
   platform/fs.cpp
+  platform/gtk_dialog.cpp
   platform/gtk_host.cpp
+  platform/gtk_window.cpp
   platform/headless.cpp
   platform/input.cpp
   platform/joystick.cpp
