@@ -309,7 +309,7 @@ const std::string& DialogDumpFile();
 // for a combo), " [x]" for a ticked box, " (grey)" for a disabled control.
 std::string DescribeControl(int id, ControlKind kind, const std::string& text, bool checked, bool enabled);
 
-// Layer internals used by window.cpp.
+// Layer internals used by the window model (window.cpp, msgloop.cpp).
 LRESULT SendToDialogWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool SetDialogWindowLong(HWND window, int index, intptr_t value, intptr_t* previous);
 bool GetDialogWindowLong(HWND window, int index, intptr_t* value);

@@ -15,6 +15,7 @@ add_library(velmor_platform STATIC
   platform/locale.cpp
   platform/mci.cpp
   platform/menu.cpp
+  platform/msgloop.cpp
   platform/present.cpp
   platform/profile.cpp
   platform/resources.cpp
@@ -23,6 +24,7 @@ add_library(velmor_platform STATIC
   platform/sync.cpp
   platform/timer.cpp
   platform/window.cpp
+  platform/window_input.cpp
 )
 target_include_directories(velmor_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(velmor_platform PUBLIC PkgConfig::GTK3 PkgConfig::SDL2 Threads::Threads)
