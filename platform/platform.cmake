@@ -5,6 +5,7 @@ add_library(velmor_platform STATIC
   platform/audio_stream.cpp
   platform/dialog.cpp
   platform/directinput.cpp
+  platform/filedlg.cpp
   platform/fs.cpp
   platform/gtk_dialog.cpp
   platform/gtk_host.cpp
@@ -18,6 +19,7 @@ add_library(velmor_platform STATIC
   platform/msgloop.cpp
   platform/present.cpp
   platform/profile.cpp
+  platform/property_sheet.cpp
   platform/resources.cpp
   platform/sdl_devices.cpp
   platform/surface.cpp
