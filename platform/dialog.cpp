@@ -20,19 +20,19 @@ namespace
 
 bool IsEdit(const Control* c)
 {
-  return c->source && (c->source->kind == ControlKind::EDIT || c->source->kind == ControlKind::READONLY_EDIT);
+  return c->Source && (c->Source->kind == ControlKind::EDIT || c->Source->kind == ControlKind::READONLY_EDIT);
 }
 
 ControlKind KindOf(const Control* c)
 {
-  return c->source ? c->source->kind : ControlKind::BUTTON;
+  return c->Source ? c->Source->kind : ControlKind::BUTTON;
 }
 
 void NotifyParent(Control* c, WORD code)
 {
-  SendToDialogWindow(c->dialog, WM_COMMAND,
+  SendToDialogWindow(c->Parent, WM_COMMAND,
                      static_cast<WPARAM>(static_cast<WORD>(IdOf(c))) | (WPARAM{code} << 16),
-                     reinterpret_cast<LPARAM>(c->handle));
+                     reinterpret_cast<LPARAM>(c->Handle));
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void Changed(Control* c)
 
 int IdOf(const Control* c)
 {
-  return c->source ? c->source->id : 0;
+  return c->Source ? c->Source->id : 0;
 }
 
 // The background a read-only edit or a text asks its dialog for.
@@ -78,7 +78,7 @@ void QueryColour(Control* c)
   if (kind != ControlKind::EDIT && kind != ControlKind::READONLY_EDIT)
     return;
   UINT message = kind == ControlKind::READONLY_EDIT ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-  LRESULT brush = SendToDialogWindow(c->dialog, message, 0xDC02, reinterpret_cast<LPARAM>(c->handle));
+  LRESULT brush = SendToDialogWindow(c->Parent, message, 0xDC02, reinterpret_cast<LPARAM>(c->Handle));
   int64_t colour = -1;
   if (brush)
   {
@@ -94,9 +94,9 @@ void QueryColour(Control* c)
         colour = it->second;
     }
   }
-  if (colour != c->colour)
+  if (colour != c->Colour)
   {
-    c->colour = colour;
+    c->Colour = colour;
     Changed(c);
   }
 }
@@ -109,7 +109,7 @@ LRESULT DefControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message)
   {
     case WM_SETTEXT:
-      c->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      c->Text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       Changed(c);
       if (IsEdit(c))
         NotifyParent(c, EN_CHANGE);
@@ -118,42 +118,42 @@ LRESULT DefControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
       if (!lParam || wParam == 0)
         return 0;
-      size_t n = std::min<size_t>(c->text.size(), wParam - 1);
-      std::memcpy(reinterpret_cast<char*>(lParam), c->text.data(), n);
+      size_t n = std::min<size_t>(c->Text.size(), wParam - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), c->Text.data(), n);
       reinterpret_cast<char*>(lParam)[n] = 0;
       return static_cast<LRESULT>(n);
     }
     case BM_SETCHECK:
-      c->check = wParam == BST_CHECKED ? 1 : 0;
+      c->Check = wParam == BST_CHECKED ? 1 : 0;
       Changed(c);
       return 0;
-    case BM_GETCHECK: return c->check;
+    case BM_GETCHECK: return c->Check;
     case CB_ADDSTRING:
-      c->items.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+      c->Items.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
       Changed(c);
-      return static_cast<LRESULT>(c->items.size() - 1);
+      return static_cast<LRESULT>(c->Items.size() - 1);
     case CB_RESETCONTENT:
-      c->items.clear();
-      c->selection = -1;
+      c->Items.clear();
+      c->Selection = -1;
       Changed(c);
       return 0;
     case CB_SETCURSEL:
-      c->selection = wParam < c->items.size() ? static_cast<int>(wParam) : -1;
+      c->Selection = wParam < c->Items.size() ? static_cast<int>(wParam) : -1;
       Changed(c);
-      return c->selection < 0 ? CB_ERR : c->selection;
-    case CB_GETCURSEL: return c->selection < 0 ? CB_ERR : c->selection;
-    case EM_LIMITTEXT: c->limit = static_cast<int>(wParam); return 0;
+      return c->Selection < 0 ? CB_ERR : c->Selection;
+    case CB_GETCURSEL: return c->Selection < 0 ? CB_ERR : c->Selection;
+    case EM_LIMITTEXT: c->Limit = static_cast<int>(wParam); return 0;
     case WM_CHAR:
       Dialogs().ReachedDefault = true;
       if (KindOf(c) != ControlKind::EDIT || Dialogs().HostApplies)
         return 0;
       if (wParam == 8)
       {
-        if (!c->text.empty())
-          c->text.pop_back();
+        if (!c->Text.empty())
+          c->Text.pop_back();
       }
-      else if (c->limit == 0 || static_cast<int>(c->text.size()) < c->limit)
-        c->text += static_cast<char>(wParam);
+      else if (c->Limit == 0 || static_cast<int>(c->Text.size()) < c->Limit)
+        c->Text += static_cast<char>(wParam);
       Changed(c);
       NotifyParent(c, EN_CHANGE);
       return 0;
@@ -167,28 +167,28 @@ void RegisterControls(Dialog* d)
 {
   for (auto& c : d->Owned)
   {
-    Dialogs().Controls[reinterpret_cast<uintptr_t>(c->handle)] = c.get();
-    d->controls.push_back(c.get());
+    Dialogs().Controls[reinterpret_cast<uintptr_t>(c->Handle)] = c.get();
+    d->Controls.push_back(c.get());
   }
-  Dialogs().Views[reinterpret_cast<uintptr_t>(d->handle)] = d;
+  Dialogs().Views[reinterpret_cast<uintptr_t>(d->Handle)] = d;
 }
 
 std::unique_ptr<Dialog> BuildDialog(const DialogTemplate* source, DialogRole role)
 {
   auto d = std::make_unique<Dialog>();
-  d->handle = NewHandle();
-  d->role = role;
-  d->source = source;
-  d->caption = source && source->caption ? source->caption : "";
+  d->Handle = NewHandle();
+  d->Role = role;
+  d->Source = source;
+  d->Caption = source && source->caption ? source->caption : "";
   if (source)
   {
     for (const DialogControlTemplate& t : source->controls)
     {
       auto c = std::make_unique<Control>();
-      c->handle = NewHandle();
-      c->dialog = d->handle;
-      c->source = &t;
-      c->text = t.text ? t.text : "";
+      c->Handle = NewHandle();
+      c->Parent = d->Handle;
+      c->Source = &t;
+      c->Text = t.text ? t.text : "";
       c->Proc = DefControlProc;
       d->Owned.push_back(std::move(c));
     }
@@ -199,13 +199,13 @@ std::unique_ptr<Dialog> BuildDialog(const DialogTemplate* source, DialogRole rol
 
 void Unregister(Dialog* d)
 {
-  for (ControlView* c : d->controls)
+  for (ControlView* c : d->Controls)
   {
-    if (Dialogs().Focus == c->handle)
+    if (Dialogs().Focus == c->Handle)
       Dialogs().Focus = nullptr;
-    Dialogs().Controls.erase(reinterpret_cast<uintptr_t>(c->handle));
+    Dialogs().Controls.erase(reinterpret_cast<uintptr_t>(c->Handle));
   }
-  Dialogs().Views.erase(reinterpret_cast<uintptr_t>(d->handle));
+  Dialogs().Views.erase(reinterpret_cast<uintptr_t>(d->Handle));
 }
 
 void CloseDialog(Dialog* d, INT_PTR result)
@@ -221,10 +221,10 @@ HWND GetDlgItem(HWND dialog, int id)
   Dialog* d = FindDialog(dialog);
   if (!d)
     return nullptr;
-  for (ControlView* c : d->controls)
+  for (ControlView* c : d->Controls)
   {
-    if (c->source && c->source->id == id && id != IDC_STATIC)
-      return c->handle;
+    if (c->Source && c->Source->id == id && id != IDC_STATIC)
+      return c->Handle;
   }
   return nullptr;
 }
@@ -282,10 +282,10 @@ BOOL EnableWindow(HWND window, BOOL enable)
   Control* c = FindControl(window);
   if (!c)
     return FALSE;
-  bool was_disabled = !c->enabled;
-  if (c->enabled != (enable != FALSE))
+  bool was_disabled = !c->Enabled;
+  if (c->Enabled != (enable != FALSE))
   {
-    c->enabled = enable != FALSE;
+    c->Enabled = enable != FALSE;
     Changed(c);
   }
   return was_disabled ? TRUE : FALSE;
@@ -294,7 +294,7 @@ BOOL EnableWindow(HWND window, BOOL enable)
 BOOL IsWindowEnabled(HWND window)
 {
   Control* c = FindControl(window);
-  return c && c->enabled ? TRUE : FALSE;
+  return c && c->Enabled ? TRUE : FALSE;
 }
 
 HWND SetFocus(HWND window)
@@ -322,11 +322,11 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 HWND GetParent(HWND window)
 {
   if (Control* c = FindControl(window))
-    return c->dialog;
+    return c->Parent;
   if (Dialog* d = FindDialog(window))
   {
-    if (d->role == DialogRole::PAGE && d->OwnerSheet)
-      return d->OwnerSheet->frame->handle;
+    if (d->Role == DialogRole::PAGE && d->OwnerSheet)
+      return d->OwnerSheet->Frame->Handle;
   }
   return nullptr;
 }
@@ -353,19 +353,19 @@ COLORREF SetBkColor(HDC, COLORREF)
 void HostControlClicked(HWND control)
 {
   Control* c = FindControl(control);
-  if (!c || !c->enabled)
+  if (!c || !c->Enabled)
     return;
   // A click gives the control the focus first, as on Win32: the OK button
   // clicked while a capture box had the focus is OK, not Enter in the box.
-  HWND handle = c->handle;
+  HWND handle = c->Handle;
   HostFocusChanged(handle);
   if (!(c = FindControl(handle)))
     return;
   if (KindOf(c) == ControlKind::CHECK)
-    c->check = c->check ? 0 : 1;
-  Dialog* d = FindDialog(c->dialog);
-  if (d && d->role == DialogRole::SHEET)
-    SendToDialogWindow(d->handle, WM_COMMAND, static_cast<WPARAM>(IdOf(c)), reinterpret_cast<LPARAM>(handle));
+    c->Check = c->Check ? 0 : 1;
+  Dialog* d = FindDialog(c->Parent);
+  if (d && d->Role == DialogRole::SHEET)
+    SendToDialogWindow(d->Handle, WM_COMMAND, static_cast<WPARAM>(IdOf(c)), reinterpret_cast<LPARAM>(handle));
   else
     NotifyParent(c, BN_CLICKED);
   // The widget shows the model again: a radio button keeps the mark the
@@ -377,10 +377,10 @@ void HostControlClicked(HWND control)
 void HostComboPicked(HWND control, int index)
 {
   Control* c = FindControl(control);
-  if (!c || !c->enabled || index < 0 || index >= static_cast<int>(c->items.size()))
+  if (!c || !c->Enabled || index < 0 || index >= static_cast<int>(c->Items.size()))
     return;
-  c->selection = index;
-  HWND handle = c->handle;
+  c->Selection = index;
+  HWND handle = c->Handle;
   NotifyParent(c, CBN_SELENDOK);
   if ((c = FindControl(handle)))
     Changed(c);
@@ -389,7 +389,7 @@ void HostComboPicked(HWND control, int index)
 bool HostEditTyped(HWND control, const std::string& text, bool host_applies)
 {
   Control* c = FindControl(control);
-  if (!c || !c->enabled)
+  if (!c || !c->Enabled)
     return false;
   for (char ch : text)
   {
@@ -406,9 +406,9 @@ bool HostEditTyped(HWND control, const std::string& text, bool host_applies)
 void HostEditChanged(HWND control, const std::string& text)
 {
   Control* c = FindControl(control);
-  if (!c || c->text == text)
+  if (!c || c->Text == text)
     return;
-  c->text = text;
+  c->Text = text;
   NotifyParent(c, EN_CHANGE);
 }
 
@@ -419,7 +419,7 @@ bool HostDialogKey(HWND dialog, int vk, bool alt)
     return false;
   if (vk == VK_RETURN || vk == VK_ESCAPE)
   {
-    SendToDialogWindow(top->handle, WM_COMMAND, vk == VK_RETURN ? IDOK : IDCANCEL, 0);
+    SendToDialogWindow(top->Handle, WM_COMMAND, vk == VK_RETURN ? IDOK : IDCANCEL, 0);
     return true;
   }
   if (vk == VK_TAB)
@@ -428,7 +428,7 @@ bool HostDialogKey(HWND dialog, int vk, bool alt)
   if (!focus)
     return false;
   Dialogs().ReachedDefault = false;
-  SendToDialogWindow(focus->handle, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+  SendToDialogWindow(focus->Handle, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
   return !Dialogs().ReachedDefault;
 }
 
@@ -446,7 +446,7 @@ void HostFocusChanged(HWND control)
   }
   if (Control* c = FindControl(Dialogs().Focus))
   {
-    SendToDialogWindow(c->handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    SendToDialogWindow(c->Handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     if ((c = FindControl(control)))
       QueryColour(c);
   }
@@ -457,8 +457,8 @@ void CancelModalDialog()
   if (Dialogs().Modal.empty())
     return;
   Dialog* d = Dialogs().Modal.back();
-  if (d->role == DialogRole::SHEET)
-    HostSheetCommand(d->handle, IDCANCEL);
+  if (d->Role == DialogRole::SHEET)
+    HostSheetCommand(d->Handle, IDCANCEL);
   else
     CloseDialog(d, 0);
 }
@@ -519,7 +519,7 @@ LRESULT SendToDialogWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   Dialog* d = FindDialog(window);
   if (!d)
     return 0;
-  switch (d->role)
+  switch (d->Role)
   {
     case DialogRole::SHEET: return d->FrameProc ? d->FrameProc(window, message, wParam, lParam) : 0;
     case DialogRole::BROWSER:
@@ -541,7 +541,7 @@ bool SetDialogWindowLong(HWND window, int index, intptr_t value, intptr_t* previ
     return true;
   }
   Dialog* d = FindDialog(window);
-  if (!d || d->role != DialogRole::SHEET)
+  if (!d || d->Role != DialogRole::SHEET)
     return false;
   if (index == GWL_WNDPROC)
   {
@@ -568,7 +568,7 @@ bool GetDialogWindowLong(HWND window, int index, intptr_t* value)
     return true;
   }
   Dialog* d = FindDialog(window);
-  if (!d || d->role != DialogRole::SHEET)
+  if (!d || d->Role != DialogRole::SHEET)
     return false;
   if (index == GWL_WNDPROC)
     *value = reinterpret_cast<intptr_t>(d->FrameProc);

@@ -43,14 +43,14 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
   if (!request || !request->lpstrFile || request->nMaxFile == 0)
     return FALSE;
   FileChooserRequest r;
-  r.owner = request->hwndOwner;
-  r.title = request->lpstrTitle ? request->lpstrTitle : "Open";
+  r.Owner = request->hwndOwner;
+  r.Title = request->lpstrTitle ? request->lpstrTitle : "Open";
   std::string proposed = request->lpstrFile;
-  r.folder = FolderOf(proposed);
-  if (r.folder.empty() || GetFileAttributesA(r.folder.c_str()) != FILE_ATTRIBUTE_DIRECTORY)
-    r.folder = request->lpstrInitialDir ? request->lpstrInitialDir : "";
+  r.Folder = FolderOf(proposed);
+  if (r.Folder.empty() || GetFileAttributesA(r.Folder.c_str()) != FILE_ATTRIBUTE_DIRECTORY)
+    r.Folder = request->lpstrInitialDir ? request->lpstrInitialDir : "";
   if (!proposed.empty() && GetFileAttributesA(proposed.c_str()) == FILE_ATTRIBUTE_NORMAL)
-    r.proposed = NameOf(proposed);
+    r.Proposed = NameOf(proposed);
   for (const char* p = request->lpstrFilter; p && *p;)
   {
     std::string name = p;
@@ -67,16 +67,16 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
         list.push_back(patterns.substr(start, end - start));
       start = end + 1;
     }
-    r.filters.push_back({name, list});
+    r.Filters.push_back({name, list});
   }
-  r.must_exist = (request->Flags & OFN_FILEMUSTEXIST) != 0;
+  r.MustExist = (request->Flags & OFN_FILEMUSTEXIST) != 0;
   std::unique_ptr<Dialog> child;
   if ((request->Flags & OFN_ENABLETEMPLATE) && (request->Flags & OFN_ENABLEHOOK) && request->lpfnHook)
   {
     child = BuildDialog(FindDialogTemplate(request->lpTemplateName), DialogRole::CHILD);
     child->DialogProc = request->lpfnHook;
-    SendToDialogWindow(child->handle, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(request));
-    r.child = child.get();
+    SendToDialogWindow(child->Handle, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(request));
+    r.Child = child.get();
   }
   std::string path;
   BeginModalLoop();
@@ -90,7 +90,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
       GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && request->lpstrDefExt &&
       request->lpstrDefExt[0])
     path += std::string(".") + request->lpstrDefExt;
-  if (r.must_exist && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+  if (r.MustExist && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return FALSE;
   if (path.size() >= request->nMaxFile)
     return FALSE;
@@ -140,12 +140,12 @@ ITEMIDLIST* SHBrowseForFolderA(const BROWSEINFOA* info)
   if (!info)
     return nullptr;
   auto browser = BuildDialog(nullptr, DialogRole::BROWSER);
-  browser->caption = info->lpszTitle ? info->lpszTitle : "";
+  browser->Caption = info->lpszTitle ? info->lpszTitle : "";
   if (info->lpfn)
-    info->lpfn(browser->handle, BFFM_INITIALIZED, 0, info->lParam);
+    info->lpfn(browser->Handle, BFFM_INITIALIZED, 0, info->lParam);
   std::string path;
   BeginModalLoop();
-  bool chosen = H() && H()->ChooseFolder(info->hwndOwner, browser->caption, browser->Selection, &path);
+  bool chosen = H() && H()->ChooseFolder(info->hwndOwner, browser->Caption, browser->Selection, &path);
   EndModalLoop();
   Unregister(browser.get());
   if (!chosen || path.empty())

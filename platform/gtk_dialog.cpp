@@ -40,11 +40,11 @@ void DesktopHost::SheetOpened(SheetView* sheet)
     return;
   GtkWidget* dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   DialogGuard++;
-  gtk_window_set_title(GTK_WINDOW(dialog), UiText(sheet->frame->caption.c_str()).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), UiText(sheet->Frame->Caption.c_str()).c_str());
   if (Toplevel)
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(Toplevel));
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  if (const IconImage* icon = FindIcon(sheet->icon))
+  if (const IconImage* icon = FindIcon(sheet->Icon))
   {
     if (GdkPixbuf* pixbuf = Pixbuf(*icon))
     {
@@ -52,7 +52,7 @@ void DesktopHost::SheetOpened(SheetView* sheet)
       g_object_unref(pixbuf);
     }
   }
-  g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->frame->handle);
+  g_object_set_data(G_OBJECT(dialog), "velmor-dialog", sheet->Frame->Handle);
   // Connected before any child: the dialog's keys are routed first.
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnDialogKey), this);
   g_signal_connect(dialog, "key-release-event", G_CALLBACK(OnModalKeyReleased), this);
@@ -63,23 +63,23 @@ void DesktopHost::SheetOpened(SheetView* sheet)
   // Every page's tab shows: the sheet is as wide as its tab captions,
   // which in Japanese are wider than the pages' controls.
   GtkWidget* notebook = gtk_notebook_new();
-  for (const std::string& caption : sheet->captions)
+  for (const std::string& caption : sheet->Captions)
   {
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scroller,
                              gtk_label_new(UiText(caption.c_str()).c_str()));
   }
-  g_object_set_data(G_OBJECT(notebook), "velmor-dialog", sheet->frame->handle);
+  g_object_set_data(G_OBJECT(notebook), "velmor-dialog", sheet->Frame->Handle);
   g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
   gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
   GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
   gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
   gtk_box_set_spacing(GTK_BOX(buttons), 6);
-  for (ControlView* control : sheet->frame->controls)
+  for (ControlView* control : sheet->Frame->Controls)
     gtk_container_add(GTK_CONTAINER(buttons), MakeControl(control));
   gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-  sheet->frame->widget = dialog;
+  sheet->Frame->Widget = dialog;
   Notebook = notebook;
   ShownSheet = dialog;
   FitSheetToPages(sheet);
@@ -94,7 +94,7 @@ void DesktopHost::SheetOpened(SheetView* sheet)
 // larger than it was measured (its combo boxes filled) grows the sheet.
 void DesktopHost::FitSheetToPages(SheetView* sheet)
 {
-  GtkWidget* dialog = static_cast<GtkWidget*>(sheet->frame->widget);
+  GtkWidget* dialog = static_cast<GtkWidget*>(sheet->Frame->Widget);
   gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(dialog))); // measured, not yet on the screen
   GtkRequisition frame, scroller;
   gtk_widget_get_preferred_size(dialog, nullptr, &frame); // the tabs and buttons: its width is theirs
@@ -107,7 +107,7 @@ void DesktopHost::FitSheetToPages(SheetView* sheet)
   ColumnLimit = std::max(200, static_cast<int>(area.bottom - area.top) - frame_height);
   WidthLimit = std::max(300, static_cast<int>(area.right - area.left) - frame_width);
   PageSize = {0, 0};
-  for (const DialogTemplate* page : sheet->templates)
+  for (const DialogTemplate* page : sheet->Templates)
   {
     if (!page)
       continue;
@@ -141,7 +141,7 @@ void DesktopHost::SheetPageBuilt(SheetView* sheet, int index)
     return;
   DialogGuard++;
   GtkWidget* scroller = gtk_notebook_get_nth_page(GTK_NOTEBOOK(Notebook), index);
-  GtkWidget* content = BuildDialogWidgets(sheet->pages[static_cast<size_t>(index)], ColumnLimit, WidthLimit);
+  GtkWidget* content = BuildDialogWidgets(sheet->Pages[static_cast<size_t>(index)], ColumnLimit, WidthLimit);
   gtk_container_add(GTK_CONTAINER(scroller), content);
   gtk_widget_show_all(scroller);
   GtkRequisition natural;
@@ -168,24 +168,24 @@ void DesktopHost::SheetPageShown(SheetView*, int index)
 
 void DesktopHost::SheetClosed(SheetView* sheet)
 {
-  if (auto* dialog = static_cast<GtkWidget*>(sheet->frame->widget))
+  if (auto* dialog = static_cast<GtkWidget*>(sheet->Frame->Widget))
     gtk_widget_destroy(dialog);
-  sheet->frame->widget = nullptr;
+  sheet->Frame->Widget = nullptr;
   Notebook = nullptr;
   ShownSheet = nullptr;
-  for (ControlView* c : sheet->frame->controls)
-    c->widget = nullptr;
-  for (DialogView* page : sheet->pages)
+  for (ControlView* c : sheet->Frame->Controls)
+    c->Widget = nullptr;
+  for (DialogView* page : sheet->Pages)
   {
     if (page)
-      for (ControlView* c : page->controls)
-        c->widget = nullptr;
+      for (ControlView* c : page->Controls)
+        c->Widget = nullptr;
   }
 }
 
 void DesktopHost::ControlChanged(ControlView* c)
 {
-  if (c->widget)
+  if (c->Widget)
   {
     DialogGuard++;
     SyncControl(c);
@@ -195,10 +195,10 @@ void DesktopHost::ControlChanged(ControlView* c)
 
 void DesktopHost::ControlFocused(ControlView* c)
 {
-  if (c->widget)
+  if (c->Widget)
   {
     DialogGuard++;
-    gtk_widget_grab_focus(static_cast<GtkWidget*>(c->widget));
+    gtk_widget_grab_focus(static_cast<GtkWidget*>(c->Widget));
     DialogGuard--;
   }
 }
@@ -208,18 +208,18 @@ bool DesktopHost::ChooseFile(const FileChooserRequest& request, std::string* pat
   if (!DisplayOpen)
     return false;
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      UiText(request.title.c_str()).c_str(), Toplevel ? GTK_WINDOW(Toplevel) : nullptr,
+      UiText(request.Title.c_str()).c_str(), Toplevel ? GTK_WINDOW(Toplevel) : nullptr,
       GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
   FollowModalKeys(chooser);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
-  if (!request.folder.empty())
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.folder.c_str());
-  if (!request.proposed.empty())
+  if (!request.Folder.empty())
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.Folder.c_str());
+  if (!request.Proposed.empty())
     gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser),
-                                     (request.folder + "/" + request.proposed).c_str());
+                                     (request.Folder + "/" + request.Proposed).c_str());
   std::vector<std::vector<std::string>*> patterns;
-  for (const auto& [name, list] : request.filters)
+  for (const auto& [name, list] : request.Filters)
   {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, UiText(name.c_str()).c_str());
@@ -229,10 +229,10 @@ bool DesktopHost::ChooseFile(const FileChooserRequest& request, std::string* pat
         FilterMatches, copy, [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
   }
-  if (request.child)
+  if (request.Child)
   {
     DialogGuard++;
-    gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(chooser), BuildDialogWidgets(request.child));
+    gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(chooser), BuildDialogWidgets(request.Child));
     DialogGuard--;
   }
   int response = GTK_RESPONSE_NONE;
@@ -243,8 +243,8 @@ bool DesktopHost::ChooseFile(const FileChooserRequest& request, std::string* pat
   FitInWorkArea(chooser);
   if (!DialogDumpFile().empty())
   {
-    ShownChooser = {chooser, request.child,
-                    request.proposed.empty() ? "" : request.folder + "/" + request.proposed, 0};
+    ShownChooser = {chooser, request.Child,
+                    request.Proposed.empty() ? "" : request.Folder + "/" + request.Proposed, 0};
     ShownChooser.Source = g_timeout_add(200, DumpChooser, this);
   }
   while (response == GTK_RESPONSE_NONE)
@@ -262,9 +262,9 @@ bool DesktopHost::ChooseFile(const FileChooserRequest& request, std::string* pat
       chosen = true;
     }
   }
-  if (request.child)
-    for (ControlView* c : request.child->controls)
-      c->widget = nullptr;
+  if (request.Child)
+    for (ControlView* c : request.Child->Controls)
+      c->Widget = nullptr;
   gtk_widget_destroy(chooser);
   return chosen;
 }
@@ -336,13 +336,13 @@ HWND DesktopHost::HandleOf(GtkWidget* widget)
 
 ControlKind DesktopHost::KindOf(const ControlView* c)
 {
-  return c->source ? c->source->kind : ControlKind::BUTTON;
+  return c->Source ? c->Source->kind : ControlKind::BUTTON;
 }
 
 GtkWidget* DesktopHost::MakeControl(ControlView* c)
 {
   GtkWidget* widget = nullptr;
-  std::string text = UiText(c->text.c_str());
+  std::string text = UiText(c->Text.c_str());
   switch (KindOf(c))
   {
     case ControlKind::LABEL:
@@ -389,7 +389,7 @@ GtkWidget* DesktopHost::MakeControl(ControlView* c)
       break;
     case ControlKind::PICTURE:
     {
-      const IconImage* image = c->source ? FindBitmap(c->source->picture) : nullptr;
+      const IconImage* image = c->Source ? FindBitmap(c->Source->picture) : nullptr;
       GdkPixbuf* pixbuf = image ? Pixbuf(*image) : nullptr;
       widget = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : gtk_image_new();
       if (pixbuf)
@@ -397,10 +397,10 @@ GtkWidget* DesktopHost::MakeControl(ControlView* c)
       break;
     }
   }
-  g_object_set_data(G_OBJECT(widget), "velmor-control", c->handle);
+  g_object_set_data(G_OBJECT(widget), "velmor-control", c->Handle);
   if (gtk_widget_get_can_focus(widget))
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  c->widget = widget;
+  c->Widget = widget;
   SyncControl(c);
   return widget;
 }
@@ -410,8 +410,8 @@ GtkWidget* DesktopHost::MakeControl(ControlView* c)
 GtkWidget* DesktopHost::BuildDialogWidgets(DialogView* dialog, int column_limit, int width_limit)
 {
   std::vector<std::pair<const DialogControlTemplate*, GtkWidget*>> controls;
-  for (ControlView* c : dialog->controls)
-    controls.push_back({c->source, MakeControl(c)});
+  for (ControlView* c : dialog->Controls)
+    controls.push_back({c->Source, MakeControl(c)});
   return LayOutDialog(controls, column_limit, width_limit);
 }
 
@@ -557,17 +557,17 @@ GtkRequisition DesktopHost::MeasurePage(const DialogTemplate& page, int column_l
 
 void DesktopHost::SyncControl(ControlView* c)
 {
-  auto* widget = static_cast<GtkWidget*>(c->widget);
-  std::string text = UiText(c->text.c_str());
+  auto* widget = static_cast<GtkWidget*>(c->Widget);
+  std::string text = UiText(c->Text.c_str());
   switch (KindOf(c))
   {
     case ControlKind::LABEL: gtk_label_set_text(GTK_LABEL(widget), text.c_str()); break;
     case ControlKind::BUTTON: gtk_button_set_label(GTK_BUTTON(widget), text.c_str()); break;
     case ControlKind::CHECK:
-      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), c->check ? TRUE : FALSE);
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), c->Check ? TRUE : FALSE);
       break;
     case ControlKind::RADIO:
-      if (c->check)
+      if (c->Check)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), TRUE);
       else
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g_object_get_data(G_OBJECT(widget), "velmor-hidden")),
@@ -576,15 +576,15 @@ void DesktopHost::SyncControl(ControlView* c)
     case ControlKind::COMBO:
     {
       auto& shown = ComboItems[widget];
-      if (shown != c->items)
+      if (shown != c->Items)
       {
         gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(widget));
-        for (const std::string& item : c->items)
+        for (const std::string& item : c->Items)
           gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), UiText(item.c_str()).c_str());
-        shown = c->items;
+        shown = c->Items;
       }
-      if (gtk_combo_box_get_active(GTK_COMBO_BOX(widget)) != c->selection)
-        gtk_combo_box_set_active(GTK_COMBO_BOX(widget), c->selection);
+      if (gtk_combo_box_get_active(GTK_COMBO_BOX(widget)) != c->Selection)
+        gtk_combo_box_set_active(GTK_COMBO_BOX(widget), c->Selection);
       break;
     }
     case ControlKind::EDIT:
@@ -592,13 +592,13 @@ void DesktopHost::SyncControl(ControlView* c)
     {
       if (text != gtk_entry_get_text(GTK_ENTRY(widget)))
         gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
-      gtk_entry_set_max_length(GTK_ENTRY(widget), c->limit);
-      SetBackground(widget, c->colour);
+      gtk_entry_set_max_length(GTK_ENTRY(widget), c->Limit);
+      SetBackground(widget, c->Colour);
       break;
     }
     case ControlKind::PICTURE: break;
   }
-  gtk_widget_set_sensitive(widget, c->enabled ? TRUE : FALSE);
+  gtk_widget_set_sensitive(widget, c->Enabled ? TRUE : FALSE);
 }
 
 void DesktopHost::SetBackground(GtkWidget* widget, int64_t colour)
@@ -765,7 +765,7 @@ std::string DesktopHost::PlacedLine(GtkWidget* widget, int id, ControlKind kind,
 // The control as its widget shows it; "" for one not shown.
 std::string DesktopHost::ControlLine(ControlView* c)
 {
-  auto* widget = static_cast<GtkWidget*>(c->widget);
+  auto* widget = static_cast<GtkWidget*>(c->Widget);
   if (!widget || !gtk_widget_is_visible(widget))
     return "";
   std::string shown;
@@ -790,7 +790,7 @@ std::string DesktopHost::ControlLine(ControlView* c)
     case ControlKind::READONLY_EDIT: shown = gtk_entry_get_text(GTK_ENTRY(widget)); break;
     case ControlKind::PICTURE: break;
   }
-  return PlacedLine(widget, c->source ? c->source->id : 0, KindOf(c), shown, checked);
+  return PlacedLine(widget, c->Source ? c->Source->id : 0, KindOf(c), shown, checked);
 }
 
 void DesktopHost::WriteDump(const std::string& text)
@@ -805,16 +805,16 @@ gboolean DesktopHost::DumpShownPage(gpointer self)
   auto* host = static_cast<DesktopHost*>(self);
   HWND sheet_handle = ActiveSheet();
   SheetView* sheet = SheetViewOf(sheet_handle);
-  if (!sheet || !host->Notebook || sheet->current != host->DumpPage)
+  if (!sheet || !host->Notebook || sheet->Current != host->DumpPage)
     return G_SOURCE_REMOVE;
-  std::vector<ControlView*> controls = sheet->pages[static_cast<size_t>(sheet->current)]->controls;
-  controls.insert(controls.end(), sheet->frame->controls.begin(), sheet->frame->controls.end());
+  std::vector<ControlView*> controls = sheet->Pages[static_cast<size_t>(sheet->Current)]->Controls;
+  controls.insert(controls.end(), sheet->Frame->Controls.begin(), sheet->Frame->Controls.end());
   // The places are written once the sheet has its size and every control
   // of the page is on the screen: on a busy machine GTK lays a page out
   // later than this timer runs.
   if (host->DumpTries++ < 25 && !SheetSettled(host->ShownSheet, controls))
     return G_SOURCE_CONTINUE;
-  std::string text = "page " + std::to_string(sheet->current) + "\n";
+  std::string text = "page " + std::to_string(sheet->Current) + "\n";
   for (ControlView* c : controls)
     text += ControlLine(c);
   WriteDump(text);
@@ -832,7 +832,7 @@ bool DesktopHost::SheetSettled(GtkWidget* sheet, const std::vector<ControlView*>
     return false;
   for (ControlView* c : controls)
   {
-    auto* widget = static_cast<GtkWidget*>(c->widget);
+    auto* widget = static_cast<GtkWidget*>(c->Widget);
     if (widget && gtk_widget_get_visible(widget) &&
         (!gtk_widget_get_mapped(widget) || gtk_widget_get_allocated_width(widget) <= 1))
       return false;
@@ -858,7 +858,7 @@ gboolean DesktopHost::DumpChooser(gpointer self)
   }
   std::string text = "chooser\n";
   if (dump.Child)
-    for (ControlView* c : dump.Child->controls)
+    for (ControlView* c : dump.Child->Controls)
       text += ControlLine(c);
   if (GtkWidget* open = gtk_dialog_get_widget_for_response(GTK_DIALOG(dump.Chooser), GTK_RESPONSE_ACCEPT))
     text += PlacedLine(open, IDOK, ControlKind::BUTTON, gtk_button_get_label(GTK_BUTTON(open)), false);

@@ -17,8 +17,8 @@ void Notify(Dialog* page, UINT code)
 {
   if (!page || !page->OwnerSheet)
     return;
-  NMHDR header{page->OwnerSheet->frame->handle, 0, code};
-  SendToDialogWindow(page->handle, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  NMHDR header{page->OwnerSheet->Frame->Handle, 0, code};
+  SendToDialogWindow(page->Handle, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
 Dialog* PageAt(Sheet* sheet, int index)
@@ -32,9 +32,9 @@ void ShowPage(Sheet* sheet, int index)
 {
   if (index < 0 || index >= static_cast<int>(sheet->Records.size()))
     index = 0;
-  if (sheet->current == index && PageAt(sheet, index))
+  if (sheet->Current == index && PageAt(sheet, index))
     return;
-  if (Dialog* old = PageAt(sheet, sheet->current))
+  if (Dialog* old = PageAt(sheet, sheet->Current))
     Notify(old, PSN_KILLACTIVE);
   Dialog* page = PageAt(sheet, index);
   if (!page)
@@ -45,14 +45,14 @@ void ShowPage(Sheet* sheet, int index)
     built->OwnerSheet = sheet;
     page = built.get();
     sheet->OwnedPages[static_cast<size_t>(index)] = std::move(built);
-    sheet->pages[static_cast<size_t>(index)] = page;
+    sheet->Pages[static_cast<size_t>(index)] = page;
     if (H())
       H()->SheetPageBuilt(sheet, index);
-    SendToDialogWindow(page->handle, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&record));
-    for (ControlView* c : page->controls)
+    SendToDialogWindow(page->Handle, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&record));
+    for (ControlView* c : page->Controls)
       QueryColour(static_cast<Control*>(c));
   }
-  sheet->current = index;
+  sheet->Current = index;
   if (H())
     H()->SheetPageShown(sheet, index);
   Notify(page, PSN_SETACTIVE);
@@ -82,7 +82,7 @@ LRESULT DefSheetProc(HWND window, UINT message, WPARAM wParam, LPARAM)
   Sheet* sheet = frame->OwnerSheet;
   if (message == PSM_CHANGED)
   {
-    EnableWindow(SheetButton(sheet, ID_APPLY_NOW)->handle, TRUE);
+    EnableWindow(SheetButton(sheet, ID_APPLY_NOW)->Handle, TRUE);
     return TRUE;
   }
   if (message != WM_COMMAND)
@@ -90,19 +90,19 @@ LRESULT DefSheetProc(HWND window, UINT message, WPARAM wParam, LPARAM)
   switch (LOWORD(wParam))
   {
     case IDOK:
-      Notify(PageAt(sheet, sheet->current), PSN_KILLACTIVE);
+      Notify(PageAt(sheet, sheet->Current), PSN_KILLACTIVE);
       ApplyAll(sheet);
       CloseDialog(frame, 1);
       return 0;
     case ID_APPLY_NOW:
       ApplyAll(sheet);
-      EnableWindow(SheetButton(sheet, ID_APPLY_NOW)->handle, FALSE);
+      EnableWindow(SheetButton(sheet, ID_APPLY_NOW)->Handle, FALSE);
       return 0;
     case IDCANCEL:
-      Notify(PageAt(sheet, sheet->current), PSN_QUERYCANCEL);
+      Notify(PageAt(sheet, sheet->Current), PSN_QUERYCANCEL);
       CloseDialog(frame, 0);
       return 0;
-    case IDHELP: Notify(PageAt(sheet, sheet->current), PSN_HELP); return 0;
+    case IDHELP: Notify(PageAt(sheet, sheet->Current), PSN_HELP); return 0;
     default: return 0;
   }
 }
@@ -150,18 +150,18 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header)
       return -1;
     sheet->Records.push_back(*header->phpage[i]);
     const DialogTemplate* t = FindDialogTemplate(header->phpage[i]->pszTemplate);
-    sheet->captions.push_back(t && t->caption ? t->caption : "");
-    sheet->templates.push_back(t);
+    sheet->Captions.push_back(t && t->caption ? t->caption : "");
+    sheet->Templates.push_back(t);
     help = help || (header->phpage[i]->dwFlags & PSP_HASHELP);
   }
   sheet->OwnedPages.resize(header->nPages);
-  sheet->pages.assign(header->nPages, nullptr);
-  sheet->icon = (header->dwFlags & PSH_USEICONID) ? header->pszIcon : 0;
+  sheet->Pages.assign(header->nPages, nullptr);
+  sheet->Icon = (header->dwFlags & PSH_USEICONID) ? header->pszIcon : 0;
 
   auto frame = std::make_unique<Dialog>();
-  frame->handle = NewHandle();
-  frame->role = DialogRole::SHEET;
-  frame->caption = header->pszCaption ? header->pszCaption : "";
+  frame->Handle = NewHandle();
+  frame->Role = DialogRole::SHEET;
+  frame->Caption = header->pszCaption ? header->pszCaption : "";
   frame->FrameProc = DefSheetProc;
   frame->OwnerSheet = sheet.get();
   for (const DialogControlTemplate& t : SHEET_BUTTONS)
@@ -169,23 +169,23 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header)
     if (t.id == IDHELP && !help)
       continue;
     auto c = std::make_unique<Control>();
-    c->handle = NewHandle();
-    c->dialog = frame->handle;
-    c->source = &t;
-    c->text = t.text;
+    c->Handle = NewHandle();
+    c->Parent = frame->Handle;
+    c->Source = &t;
+    c->Text = t.text;
     c->Proc = DefControlProc;
-    c->enabled = t.id != ID_APPLY_NOW;
+    c->Enabled = t.id != ID_APPLY_NOW;
     frame->Owned.push_back(std::move(c));
   }
   RegisterControls(frame.get());
-  sheet->frame = frame.get();
+  sheet->Frame = frame.get();
   sheet->OwnedFrame = std::move(frame);
   Dialog* d = sheet->OwnedFrame.get();
 
   if (H())
     H()->SheetOpened(sheet.get());
   if ((header->dwFlags & PSH_USECALLBACK) && header->pfnCallback)
-    header->pfnCallback(d->handle, PSCB_INITIALIZED, 0);
+    header->pfnCallback(d->Handle, PSCB_INITIALIZED, 0);
   ShowPage(sheet.get(), static_cast<int>(header->nStartPage));
   RunModal(d);
   if (H())
@@ -209,7 +209,7 @@ void HostSheetPageChosen(HWND sheet, int index)
 void HostSheetCommand(HWND sheet, int id)
 {
   Dialog* d = FindDialog(sheet);
-  if (d && d->role == DialogRole::SHEET && !d->Closed)
+  if (d && d->Role == DialogRole::SHEET && !d->Closed)
     SendToDialogWindow(sheet, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
 
@@ -217,8 +217,8 @@ HWND ActiveSheet()
 {
   for (auto it = Dialogs().Modal.rbegin(); it != Dialogs().Modal.rend(); ++it)
   {
-    if ((*it)->role == DialogRole::SHEET)
-      return (*it)->handle;
+    if ((*it)->Role == DialogRole::SHEET)
+      return (*it)->Handle;
   }
   return nullptr;
 }
