@@ -217,50 +217,50 @@ enum class DialogRole : uint8_t
 
 struct ControlView
 {
-  HWND handle;
-  HWND dialog;
-  const DialogControlTemplate* source;
-  std::string text;
-  int check = 0;
-  std::vector<std::string> items;
-  int selection = -1;
-  bool enabled = true;
-  int limit = 0;       // edit text limit, 0 = none
-  int64_t colour = -1; // background from WM_CTLCOLOR*, -1 = the theme's
-  void* widget = nullptr;
+  HWND Handle;
+  HWND Parent; // its dialog
+  const DialogControlTemplate* Source;
+  std::string Text;
+  int Check = 0;
+  std::vector<std::string> Items;
+  int Selection = -1;
+  bool Enabled = true;
+  int Limit = 0;       // edit text limit, 0 = none
+  int64_t Colour = -1; // background from WM_CTLCOLOR*, -1 = the theme's
+  void* Widget = nullptr;
 };
 
 struct DialogView
 {
-  HWND handle;
-  DialogRole role;
-  const DialogTemplate* source; // null for the sheet and the browser
-  std::string caption;
-  std::vector<ControlView*> controls;
-  void* widget = nullptr;
+  HWND Handle;
+  DialogRole Role;
+  const DialogTemplate* Source; // null for the sheet and the browser
+  std::string Caption;
+  std::vector<ControlView*> Controls;
+  void* Widget = nullptr;
 };
 
 struct SheetView
 {
-  DialogView* frame;                            // its buttons are its controls
-  std::vector<DialogView*> pages;               // null until a page is first shown
-  std::vector<std::string> captions;            // tab labels
-  std::vector<const DialogTemplate*> templates; // each page's table (null when it has none)
-  int current = -1;
-  int icon = 0;
+  DialogView* Frame;                            // its buttons are its controls
+  std::vector<DialogView*> Pages;               // null until a page is first shown
+  std::vector<std::string> Captions;            // tab labels
+  std::vector<const DialogTemplate*> Templates; // each page's table (null when it has none)
+  int Current = -1;
+  int Icon = 0;
 };
 
 struct FileChooserRequest
 {
-  HWND owner;
-  std::string title;
-  std::string folder;   // where it opens
-  std::string proposed; // a file to select there, or ""
+  HWND Owner;
+  std::string Title;
+  std::string Folder;   // where it opens
+  std::string Proposed; // a file to select there, or ""
   // One filter per entry: its name and its patterns (matched regardless of
   // letter case).
-  std::vector<std::pair<std::string, std::vector<std::string>>> filters;
-  bool must_exist = false;
-  DialogView* child = nullptr; // controls shown beside the chooser
+  std::vector<std::pair<std::string, std::vector<std::string>>> Filters;
+  bool MustExist = false;
+  DialogView* Child = nullptr; // controls shown beside the chooser
 };
 
 // Case-insensitive "*" and "?" patterns, as the filters match file names.
@@ -309,7 +309,7 @@ const std::string& DialogDumpFile();
 // for a combo), " [x]" for a ticked box, " (grey)" for a disabled control.
 std::string DescribeControl(int id, ControlKind kind, const std::string& text, bool checked, bool enabled);
 
-// Layer internals used by window.cpp.
+// Layer internals used by the window model (window.cpp, msgloop.cpp).
 LRESULT SendToDialogWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool SetDialogWindowLong(HWND window, int index, intptr_t value, intptr_t* previous);
 bool GetDialogWindowLong(HWND window, int index, intptr_t* value);

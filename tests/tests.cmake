@@ -52,6 +52,9 @@ include(tests/archive/archive.cmake)
 # The core and the portable libraries never reach into the front end.
 add_test(NAME layering.core-includes-no-front-end
   COMMAND ${CMAKE_SOURCE_DIR}/tools/check-includes.sh ${CMAKE_SOURCE_DIR})
+# GTK is included by the desktop host's own files alone.
+add_test(NAME layering.gtk-only-in-the-desktop-host
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/check-gtk-includes.sh ${CMAKE_SOURCE_DIR})
 
 if(VELMOR_BUILD_FRONTEND)
   add_executable(platform-tests)

@@ -130,23 +130,23 @@ TEST_F(OpenRomDialogTest, TheChooserShowsTheRequestOfTheDialog)
                        {
                          seen = r;
                          for (int id : {IDC_MEMORY_TYPE, IDC_INTERLEAVE, IDC_VIDEO, IDC_HEADER, IDC_APU_RAM})
-                           selections.push_back(ControlViewOf(GetDlgItem(r.child->handle, id))->selection);
-                         entries = ControlViewOf(GetDlgItem(r.child->handle, IDC_MEMORY_TYPE))->items;
+                           selections.push_back(ControlViewOf(GetDlgItem(r.Child->Handle, id))->Selection);
+                         entries = ControlViewOf(GetDlgItem(r.Child->Handle, IDC_MEMORY_TYPE))->Items;
                          return std::string();
                        });
                    SendCommand(CMD_OPEN_ROM);
                  })});
-    EXPECT_EQ(seen.title, c.title);
-    EXPECT_EQ(seen.folder, folder);
-    EXPECT_EQ(seen.proposed, "loop.sfc");
-    EXPECT_TRUE(seen.must_exist);
-    ASSERT_EQ(seen.filters.size(), 2u);
-    EXPECT_EQ(seen.filters[0].first, "All Supported Types");
-    EXPECT_EQ(seen.filters[0].second,
+    EXPECT_EQ(seen.Title, c.title);
+    EXPECT_EQ(seen.Folder, folder);
+    EXPECT_EQ(seen.Proposed, "loop.sfc");
+    EXPECT_TRUE(seen.MustExist);
+    ASSERT_EQ(seen.Filters.size(), 2u);
+    EXPECT_EQ(seen.Filters[0].first, "All Supported Types");
+    EXPECT_EQ(seen.Filters[0].second,
               (std::vector<std::string>{"*.smc", "*.sfc", "*.swc", "*.fig", "*.078", "*.zip", "*.lzh",
                                         "*.rar", "*.cab", "*.1",   "*.spc", "*.sp1", "*.sp2", "*.sp3",
                                         "*.sp4", "*.sp5", "*.sp6", "*.sp7", "*.sp8", "*.sp9"}));
-    EXPECT_EQ(seen.filters[1], (std::pair<std::string, std::vector<std::string>>{"All files(*.*)", {"*.*"}}));
+    EXPECT_EQ(seen.Filters[1], (std::pair<std::string, std::vector<std::string>>{"All files(*.*)", {"*.*"}}));
     EXPECT_EQ(selections, (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_EQ(entries, c.memory_entries);
   }
@@ -171,8 +171,8 @@ TEST_F(OpenRomDialogTest, AGameOpenedByARelativePathIsKeptByItsWholePath)
                                            });
                                        SendCommand(CMD_OPEN_ROM);
                                      })});
-  EXPECT_EQ(seen.folder, folder);
-  EXPECT_EQ(seen.proposed, "loop.sfc");
+  EXPECT_EQ(seen.Folder, folder);
+  EXPECT_EQ(seen.Proposed, "loop.sfc");
   EXPECT_EQ(std::string(g_Options.RecentRomList[0]), game);
   EXPECT_NE(ReadText(Ini()).find("\nRecentROMFileName1=" + game + "\n"), std::string::npos);
 }
@@ -204,9 +204,9 @@ TEST_F(OpenRomDialogTest, TheForcedOptionsHoldForOneLoad)
               [&](const FileChooserRequest& r)
               {
                 for (int id : {IDC_MEMORY_TYPE, IDC_INTERLEAVE, IDC_VIDEO, IDC_HEADER, IDC_APU_RAM})
-                  EXPECT_EQ(ControlViewOf(GetDlgItem(r.child->handle, id))->selection, 0) << load.name;
+                  EXPECT_EQ(ControlViewOf(GetDlgItem(r.Child->Handle, id))->Selection, 0) << load.name;
                 for (auto [id, entry] : load.picks)
-                  HostComboPicked(GetDlgItem(r.child->handle, id), entry);
+                  HostComboPicked(GetDlgItem(r.Child->Handle, id), entry);
                 return load.open ? game : "";
               });
           SendCommand(CMD_OPEN_ROM);

@@ -24,12 +24,12 @@ HWND ShowSheetPage(int page)
 {
   HWND sheet = OpenSheet();
   SheetView* view = SheetViewOf(sheet);
-  if (!view || page < 0 || page >= static_cast<int>(view->pages.size()))
+  if (!view || page < 0 || page >= static_cast<int>(view->Pages.size()))
     return nullptr;
-  if (view->current != page)
+  if (view->Current != page)
     HostSheetPageChosen(sheet, page);
-  DialogView* shown = view->pages[static_cast<size_t>(page)];
-  return shown ? shown->handle : nullptr;
+  DialogView* shown = view->Pages[static_cast<size_t>(page)];
+  return shown ? shown->Handle : nullptr;
 }
 
 HWND SheetItem(int page, int id)
@@ -91,17 +91,17 @@ std::string ItemText(int page, int id)
   ControlView* c = ControlViewOf(SheetItem(page, id));
   if (!c)
     return "";
-  if (c->source && c->source->kind == ControlKind::COMBO)
-    return c->selection >= 0 && c->selection < static_cast<int>(c->items.size())
-               ? c->items[static_cast<size_t>(c->selection)]
+  if (c->Source && c->Source->kind == ControlKind::COMBO)
+    return c->Selection >= 0 && c->Selection < static_cast<int>(c->Items.size())
+               ? c->Items[static_cast<size_t>(c->Selection)]
                : "";
-  return c->text;
+  return c->Text;
 }
 
 std::vector<std::string> ComboEntries(int page, int id)
 {
   ControlView* c = ControlViewOf(SheetItem(page, id));
-  return c ? c->items : std::vector<std::string>{};
+  return c ? c->Items : std::vector<std::string>{};
 }
 
 bool ItemChecked(int page, int id)

@@ -257,14 +257,14 @@ TEST_F(SheetTest, TheNextSheetOpensOnThePageShownLast)
   std::vector<std::function<bool()>> steps = WithSheet(
       [&]
       {
-        first = SheetViewOf(OpenSheet())->current;
+        first = SheetViewOf(OpenSheet())->Current;
         ShowSheetPage(2);
         PressSheetButton(IDCANCEL);
       });
   auto again = WithSheet(
       [&]
       {
-        second = SheetViewOf(OpenSheet())->current;
+        second = SheetViewOf(OpenSheet())->Current;
         PressSheetButton(IDCANCEL);
       });
   steps.insert(steps.end(), again.begin(), again.end());
@@ -277,7 +277,7 @@ TEST_F(SheetTest, TheNextSheetOpensOnThePageShownLast)
   Run({}, WithSheet(
               [&]
               {
-                next_run = SheetViewOf(OpenSheet())->current;
+                next_run = SheetViewOf(OpenSheet())->Current;
                 PressSheetButton(IDCANCEL);
               }));
   EXPECT_EQ(next_run, 0);
