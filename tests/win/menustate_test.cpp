@@ -141,7 +141,11 @@ TEST(RecentListTest, TheOpenedGameMovesToTheFrontAndMissingOrRepeatedEntriesGo)
     CleanRecentList();
     std::string expected;
     for (size_t i = 0; i < c.after.size(); i++)
-      expected += (i ? "|" : "") + path(c.after[i]);
+    {
+      if (i)
+        expected += '|';
+      expected += path(c.after[i]);
+    }
     EXPECT_EQ(RecentText(), expected) << c.name;
   }
 }
