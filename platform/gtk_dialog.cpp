@@ -305,30 +305,6 @@ bool DesktopHost::ChooseFolder(HWND, const std::string& title, const std::string
   return chosen;
 }
 
-GdkPixbuf* DesktopHost::Pixbuf(const IconImage& icon)
-{
-  if (icon.width <= 0 || icon.height <= 0)
-    return nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
-  if (!pixbuf)
-    return nullptr;
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < icon.height; y++)
-  {
-    for (int x = 0; x < icon.width; x++)
-    {
-      uint32_t argb = icon.argb[y * icon.width + x];
-      guchar* p = pixels + y * stride + x * 4;
-      p[0] = static_cast<guchar>(argb >> 16);
-      p[1] = static_cast<guchar>(argb >> 8);
-      p[2] = static_cast<guchar>(argb);
-      p[3] = static_cast<guchar>(argb >> 24);
-    }
-  }
-  return pixbuf;
-}
-
 HWND DesktopHost::HandleOf(GtkWidget* widget)
 {
   return static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmor-control"));

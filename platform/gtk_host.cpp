@@ -104,6 +104,32 @@ void DesktopHost::WriteWhole(const std::string& path, const std::string& text)
   }
 }
 
+// A picture of the program (an icon, a dialog's bitmap) for GTK; null for
+// an empty one.
+GdkPixbuf* DesktopHost::Pixbuf(const IconImage& icon)
+{
+  if (icon.width <= 0 || icon.height <= 0)
+    return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
+  if (!pixbuf)
+    return nullptr;
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < icon.height; y++)
+  {
+    for (int x = 0; x < icon.width; x++)
+    {
+      uint32_t argb = icon.argb[y * icon.width + x];
+      guchar* p = pixels + y * stride + x * 4;
+      p[0] = static_cast<guchar>(argb >> 16);
+      p[1] = static_cast<guchar>(argb >> 8);
+      p[2] = static_cast<guchar>(argb);
+      p[3] = static_cast<guchar>(argb >> 24);
+    }
+  }
+  return pixbuf;
+}
+
 gboolean DesktopHost::OnWaitTimeout(gpointer source)
 {
   *static_cast<guint*>(source) = 0;

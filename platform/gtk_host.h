@@ -211,7 +211,6 @@ private:
   bool MenuKeyForGtk = false; // the key event being handled is GTK's own
   guint PlacesSource = 0;
   bool Fullscreen = false;
-  bool PointerHidden = false;
   guint RecheckSource = 0;
   int PendingWidth = 0;
   int PendingHeight = 0;

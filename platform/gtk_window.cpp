@@ -118,27 +118,13 @@ void DesktopHost::DestroyMainWindow()
 
 void DesktopHost::SetIcon(const IconImage& icon)
 {
-  if (!Toplevel || icon.width <= 0 || icon.height <= 0)
+  if (!Toplevel)
     return;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
-  if (!pixbuf)
-    return;
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < icon.height; y++)
+  if (GdkPixbuf* pixbuf = Pixbuf(icon))
   {
-    for (int x = 0; x < icon.width; x++)
-    {
-      uint32_t argb = icon.argb[y * icon.width + x];
-      guchar* p = pixels + y * stride + x * 4;
-      p[0] = static_cast<guchar>(argb >> 16);
-      p[1] = static_cast<guchar>(argb >> 8);
-      p[2] = static_cast<guchar>(argb);
-      p[3] = static_cast<guchar>(argb >> 24);
-    }
+    gtk_window_set_icon(GTK_WINDOW(Toplevel), pixbuf);
+    g_object_unref(pixbuf);
   }
-  gtk_window_set_icon(GTK_WINDOW(Toplevel), pixbuf);
-  g_object_unref(pixbuf);
 }
 
 void DesktopHost::SetTitle(const char* title)
@@ -255,7 +241,6 @@ void DesktopHost::SetDecorated(bool on)
 
 void DesktopHost::SetCursorHidden(bool hidden)
 {
-  PointerHidden = hidden;
   GdkWindow* w = Area ? gtk_widget_get_window(Area) : nullptr;
   if (!w)
     return;

@@ -64,7 +64,6 @@ struct WindowModel
   POINT CursorReal{};    // last real client position from the host
   bool CursorKnown = false;
 
-  int MouseButtons = 0;
   std::vector<std::string> MessageBoxes;
   bool AltAlone = false; // Alt went down and no other key since
   // Keys as the host reported them, ahead of the key messages not yet taken
