@@ -131,7 +131,7 @@ void WriteSilence(uint8_t* buffer, int n, int byte_offset)
     std::memset(buffer + byte_offset, 0x80, static_cast<size_t>(n));
 }
 
-void MixChunk(uint8_t* buffer, int n, int byte_offset)
+void MixChunk(uint8_t* buffer, int n, int byte_offset, const MixCalls& calls)
 {
   if (g_SoundOut.Muted.load())
   {
@@ -145,9 +145,9 @@ void MixChunk(uint8_t* buffer, int n, int byte_offset)
   std::memset(SoundVoiceMix, 0, cleared * sizeof(int32_t));
   std::memset(SoundEchoSend, 0, cleared * sizeof(int32_t));
   if (stereo)
-    MixVoicesStereo(n);
+    MixVoicesStereo(n, calls);
   else
-    MixVoicesMono(n);
+    MixVoicesMono(n, calls);
 
   if (g_SoundOut.SixteenBit)
   {
@@ -162,6 +162,54 @@ void MixChunk(uint8_t* buffer, int n, int byte_offset)
       WriteOutputByEchoMode<false, true>(buffer, n, byte_offset);
     else
       WriteOutputByEchoMode<false, false>(buffer, n, byte_offset);
+  }
+}
+
+// The front end's per-line mixing asks for a few values at every line; the
+// voices' fixed costs of a mix then outweigh the frames themselves.  Those
+// values are owed instead and mixed together in one call when something
+// could tell: a register access that sees or changes what the mixer keeps,
+// a sound-CPU write to the sound RAM the owed frames will read, any other
+// entry point, a call that does not follow on in the buffer, and the front
+// end's FlushSoundBlocks before it reads them.  The one mix gives what the
+// separate ones would have given: a voice the mixer stops for the rest of a
+// call goes on at the next call's start (MixCalls), and what would make the
+// calls' order heard (two noise voices sharing the generator, half a stereo
+// frame at a call's end) mixes at once.
+//
+// At most OWED_FRAMES_MOST frames are owed, the span the sound-RAM watch is
+// worked out for: more than an emulated frame at every rate, so that a
+// frame's values are mixed in one go unless the sound program intervenes.
+constexpr uint32_t OWED_FRAMES_MOST = 1024;
+static_assert(2 * OWED_FRAMES_MOST <= SOUND_MIX_CHUNK, "the owed values are mixed as one chunk");
+
+struct OwedBlocks
+{
+  uint8_t* buffer;
+  int byte_offset;  // of the first owed value
+  uint8_t* next_at; // where the next value goes when a call follows on
+  int values;
+  uint32_t frames;
+  int calls;
+  uint32_t call_ends[OWED_FRAMES_MOST]; // frames at the end of each call
+  // The change count at which the watch was last refused: it is not worked
+  // out again until a voice has changed.
+  uint32_t refused_at;
+  bool refused;
+};
+
+OwedBlocks owed;
+
+void MixBlockLocked(uint8_t* out, int n, int byte_offset)
+{
+  const int bytes_per_value = g_SoundOut.SixteenBit ? 2 : 1;
+  // More than one chunk is mixed chunk by chunk, into the same buffer.
+  while (n > 0)
+  {
+    int chunk = n < SOUND_MIX_CHUNK ? n : SOUND_MIX_CHUNK;
+    MixChunk(out, chunk, byte_offset, MixCalls{nullptr, 0});
+    n -= chunk;
+    byte_offset += chunk * bytes_per_value;
   }
 }
 
@@ -181,21 +229,87 @@ void ClearEchoHistory()
 
 } // namespace
 
+void MixOwedSoundLocked()
+{
+  OwedBlocks& o = owed;
+  if (!o.values)
+    return;
+  ForgetOwedReads();
+  MixChunk(o.buffer, o.values, o.byte_offset, MixCalls{o.call_ends, o.calls});
+  o.values = 0;
+  o.frames = 0;
+  o.calls = 0;
+}
+
+std::unique_lock<std::mutex> LockSoundDsp()
+{
+  std::unique_lock<std::mutex> lock(SoundDspMutex());
+  MixOwedSoundLocked();
+  return lock;
+}
+
+void MixOwedSoundBeforeRamWrite(uint32_t address)
+{
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  if (OwedReadsInclude(address))
+    MixOwedSoundLocked();
+}
+
 void MixSoundBlock(void* buffer, int n, int byte_offset)
 {
   if (!buffer || n <= 0 || byte_offset < 0)
     return;
+  auto lock = LockSoundDsp();
+  MixBlockLocked(static_cast<uint8_t*>(buffer), n, byte_offset);
+}
+
+void QueueSoundBlock(void* buffer, int n, int byte_offset)
+{
+  if (!buffer || n <= 0 || byte_offset < 0)
+    return;
   std::lock_guard<std::mutex> guard(SoundDspMutex());
+  OwedBlocks& o = owed;
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  const int bytes_per_value = g_SoundOut.SixteenBit ? 2 : 1;
-  // More than one chunk is mixed chunk by chunk, into the same buffer.
-  while (n > 0)
+  const bool stereo = g_SoundOut.Stereo != 0;
+  const bool sixteen = g_SoundOut.SixteenBit != 0;
+  const uint32_t frames = static_cast<uint32_t>(stereo ? n / 2 : n);
+  // Where the values go (16-bit values at the even offset below).
+  uint8_t* const at = out + (sixteen ? byte_offset & ~1 : byte_offset);
+  if (o.values && (at != o.next_at || o.frames + frames > OWED_FRAMES_MOST))
+    MixOwedSoundLocked();
+  bool now = (stereo && (n & 1)) || frames > OWED_FRAMES_MOST;
+  if (!now && !o.values)
   {
-    int chunk = n < SOUND_MIX_CHUNK ? n : SOUND_MIX_CHUNK;
-    MixChunk(out, chunk, byte_offset);
-    n -= chunk;
-    byte_offset += chunk * bytes_per_value;
+    if (o.refused && o.refused_at == g_VoiceChangeCount)
+      now = true;
+    else if (!WatchOwedReads(OWED_FRAMES_MOST))
+    {
+      ForgetOwedReads();
+      o.refused = true;
+      o.refused_at = g_VoiceChangeCount;
+      now = true;
+    }
   }
+  if (now)
+  {
+    MixOwedSoundLocked();
+    MixBlockLocked(out, n, byte_offset);
+    return;
+  }
+  if (!o.values)
+  {
+    o.buffer = out;
+    o.byte_offset = byte_offset;
+  }
+  o.values += n;
+  o.frames += frames;
+  o.call_ends[o.calls++] = o.frames;
+  o.next_at = at + n * (sixteen ? 2 : 1);
+}
+
+void FlushSoundBlocks()
+{
+  auto lock = LockSoundDsp();
 }
 
 void ApplyMasterVolume(int32_t left, int32_t right)
@@ -333,13 +447,13 @@ void ResetSoundDspLocked(bool full)
 
 void ResetSoundDsp(bool full)
 {
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   ResetSoundDspLocked(full);
 }
 
 void SetSoundPlaybackRate(int rate)
 {
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   NoteVoiceChange();
   if (rate < 0)
     rate = 0;
@@ -353,7 +467,7 @@ void SetSoundPlaybackRate(int rate)
 
 void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_size)
 {
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   NoteVoiceChange();
   g_SoundOut.PlaybackRate = rate < 0 ? 0 : rate;
   g_SoundOut.Stereo = stereo ? 1 : 0;
@@ -364,7 +478,7 @@ void SetSoundOutputFormat(int rate, bool stereo, bool sixteen_bit, int block_siz
 bool InitSoundOutput(int mode, bool stereo, int block_size)
 {
   {
-    std::lock_guard<std::mutex> guard(SoundDspMutex());
+    auto lock = LockSoundDsp();
     g_SoundOut.VoiceEnableMask = 255;
     g_SoundOut.PlaybackRate = 0;
     g_SoundOut.BlockSize = 0;
@@ -389,6 +503,8 @@ bool InitSoundOutput(int mode, bool stereo, int block_size)
 
 bool SetSoundMuted(bool muted)
 {
+  // Owed values were asked for while the output was as it is now.
+  auto lock = LockSoundDsp();
   return g_SoundOut.Muted.exchange(muted ? 1 : 0) != 0;
 }
 
@@ -433,13 +549,13 @@ void RestoreSoundDspStateLocked()
 
 void RestoreSoundDspState()
 {
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   RestoreSoundDspStateLocked();
 }
 
 void SaveSoundFilterHistory()
 {
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   for (SoundVoice& v : g_SoundDsp.Voices)
   {
     v.SavedFilterHistory[0] = static_cast<int16_t>(v.FilterHistory[0]);
