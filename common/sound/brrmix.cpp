@@ -999,6 +999,7 @@ template <bool STEREO> void MixVoices(int n, const MixCalls& calls)
     uint32_t lanes = 0;
     uint32_t others = 0;
     bool partial = false;
+    uint32_t longest = 0; // the most frames a lane takes
     alignas(16) int32_t count[8] = {};
     for (int voice = 0; voice < 8; voice++)
     {
@@ -1009,7 +1010,9 @@ template <bool STEREO> void MixVoices(int n, const MixCalls& calls)
       if (quiet.key[voice] == key && left && !v.NeedsDecode)
       {
         lanes |= 1u << voice;
-        count[voice] = static_cast<int32_t>(left < frames ? left : frames);
+        const uint32_t taken = left < frames ? left : frames;
+        count[voice] = static_cast<int32_t>(taken);
+        longest = taken > longest ? taken : longest;
         if (left < frames)
         {
           partial = true;
@@ -1033,7 +1036,8 @@ template <bool STEREO> void MixVoices(int n, const MixCalls& calls)
     }
     else if (partial)
     {
-      MixQuietLanes<STEREO, true>(lanes, frames, count);
+      // Side by side only as long as some lane still takes part.
+      MixQuietLanes<STEREO, true>(lanes, longest, count);
     }
     else
     {
