@@ -50,26 +50,50 @@ int32_t ClampOutput(int64_t value, int32_t low, int32_t high)
   return value < low ? low : value > high ? high : static_cast<int32_t>(value);
 }
 
+// The filter's input values in order, the ones it still reaches back to
+// from earlier blocks first: a value's eight taps are then neighbours at
+// fixed distances (every other value in stereo, where each channel filters
+// its own), without the history ring's wrap.
+int32_t fir_line[16 + SOUND_MIX_CHUNK];
+
 // The output loop, one instance per format and echo mode so that the
-// per-value loop has no format tests.
+// per-value loop has no format tests.  Every value the loop carries from one
+// output value to the next (the echo position, the filter, the gains, the
+// smoothing) is held in locals: the stores of 8-bit output may alias
+// anything in memory.
 template <bool SIXTEEN, bool STEREO, bool ECHO, bool PASS_THROUGH>
 void WriteOutput(uint8_t* buffer, int n, int byte_offset)
 {
   SoundDspState& dsp = g_SoundDsp;
   constexpr int64_t DIVISOR = SIXTEEN ? 128 : 32768;
   constexpr uint32_t H = STEREO ? 15 : 7;
-  constexpr uint32_t D = STEREO ? 2 : 1;
+  constexpr int D = STEREO ? 2 : 1;
+  // The history values the filter reaches back to: 15 in stereo (the
+  // oldest tap is 14 values back), 7 in mono; the whole ring is kept.
+  constexpr int KEPT = static_cast<int>(H) + 1;
   const int64_t volume = g_Settings.VolumeLevel;
-  int16_t* out16 = reinterpret_cast<int16_t*>(buffer + (byte_offset & ~1));
-  uint8_t* out8 = buffer + byte_offset;
+  int16_t* const out16 = reinterpret_cast<int16_t*>(buffer + (byte_offset & ~1));
+  uint8_t* const out8 = buffer + byte_offset;
   const uint32_t length = dsp.EchoLength < SOUND_ECHO_RING_VALUES ? dsp.EchoLength : SOUND_ECHO_RING_VALUES;
   uint32_t position = dsp.EchoPosition;
   if (position >= SOUND_ECHO_RING_VALUES || (length && position >= length))
     position = 0;
-
-  for (int i = 0; i < n; i++)
+  const int64_t feedback = dsp.EchoFeedback;
+  const int64_t master[2] = {dsp.MasterGain[0], dsp.MasterGain[STEREO ? 1 : 0]};
+  const int64_t echo_gain[2] = {dsp.EchoGain[0], dsp.EchoGain[STEREO ? 1 : 0]};
+  int32_t smooth[2] = {smoothing[0], smoothing[1]};
+  const int64_t t0 = fir.taps[0], t1 = fir.taps[1], t2 = fir.taps[2], t3 = fir.taps[3];
+  const int64_t t4 = fir.taps[4], t5 = fir.taps[5], t6 = fir.taps[6], t7 = fir.taps[7];
+  const uint32_t counter = fir.counter;
+  int32_t* const line = fir_line + KEPT;
+  if constexpr (ECHO && !PASS_THROUGH)
   {
-    const int slot = STEREO ? (i & 1) : 0;
+    for (int m = 0; m < KEPT; m++)
+      fir_line[m] = fir.history[(counter - KEPT + m) & H];
+  }
+
+  auto value = [&](int i, int slot)
+  {
     int64_t s;
     if constexpr (ECHO)
     {
@@ -81,34 +105,56 @@ void WriteOutput(uint8_t* buffer, int n, int byte_offset)
       }
       else
       {
-        const uint32_t c = fir.counter;
-        fir.history[c & H] = e;
-        int64_t sum = 0;
-        for (uint32_t k = 0; k < 8; k++)
-          sum += int64_t{fir.history[(c - D * k) & H]} * fir.taps[k];
+        // Tap 0 weights the newest value.
+        int32_t* const at = line + i;
+        at[0] = e;
+        const int64_t sum = at[0] * t0 + at[-D] * t1 + at[-2 * D] * t2 + at[-3 * D] * t3 + at[-4 * D] * t4 +
+                            at[-5 * D] * t5 + at[-6 * D] * t6 + at[-7 * D] * t7;
         echo = static_cast<int32_t>(sum / 128);
-        fir.counter = c + 1;
       }
-      echo_ring[position] = static_cast<int32_t>(int64_t{echo} * dsp.EchoFeedback / 128 + SoundEchoSend[i]);
+      echo_ring[position] = static_cast<int32_t>(echo * feedback / 128 + SoundEchoSend[i]);
       // An echo length of 0 keeps the position on cell 0.
       if (++position >= length)
         position = 0;
-      s = (int64_t{SoundVoiceMix[i]} * dsp.MasterGain[slot] + int64_t{echo} * dsp.EchoGain[slot]) / DIVISOR;
+      s = (SoundVoiceMix[i] * master[slot] + echo * echo_gain[slot]) / DIVISOR;
       if constexpr (SIXTEEN)
       {
-        s = (7 * s + smoothing[slot]) >> 3;
-        smoothing[slot] = static_cast<int32_t>(s);
+        s = (7 * s + smooth[slot]) >> 3;
+        smooth[slot] = static_cast<int32_t>(s);
       }
     }
     else
     {
-      s = int64_t{SoundVoiceMix[i]} * dsp.MasterGain[slot] / DIVISOR;
+      s = SoundVoiceMix[i] * master[slot] / DIVISOR;
     }
     s *= volume;
     if constexpr (SIXTEEN)
       out16[i] = static_cast<int16_t>(ClampOutput(s, -32768, 32767));
     else
       out8[i] = static_cast<uint8_t>(ClampOutput(s, -128, 127) + 128);
+  };
+  int i = 0;
+  if constexpr (STEREO)
+  {
+    for (; i + 1 < n; i += 2)
+    {
+      value(i, 0);
+      value(i + 1, 1);
+    }
+  }
+  for (; i < n; i++)
+    value(i, STEREO ? i & 1 : 0);
+
+  if constexpr (ECHO && !PASS_THROUGH)
+  {
+    for (int m = 0; m < KEPT; m++)
+      fir.history[(counter + n - KEPT + m) & H] = line[n - KEPT + m];
+    fir.counter = counter + static_cast<uint32_t>(n);
+  }
+  if constexpr (ECHO && SIXTEEN)
+  {
+    smoothing[0] = smooth[0];
+    smoothing[1] = smooth[1];
   }
   dsp.EchoPosition = position;
 }
