@@ -309,22 +309,31 @@ void MixSoundBlock(void* buffer, int n, int byte_offset)
   MixBlockLocked(static_cast<uint8_t*>(buffer), n, byte_offset);
 }
 
-void QueueSoundBlock(void* buffer, int n, int byte_offset)
+namespace
 {
-  if (!buffer || n <= 0 || byte_offset < 0)
-    return;
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+
+// Notes n values at `at` as owed, after the values owed before.
+inline void OweValues(OwedBlocks& o, uint8_t* at, int n, uint32_t frames, int bytes_per_value)
+{
+  o.values += n;
+  o.frames += frames;
+  o.call_ends[o.calls++] = o.frames;
+  o.next_at = at + n * bytes_per_value;
+}
+
+// A call that does not simply follow on: the owed values are mixed first
+// when it does not join them, and it starts owing anew (working out the
+// sound-RAM watch) or is mixed at once.
+[[gnu::noinline]] void QueueSoundBlockAnew(uint8_t* out, int n, int byte_offset, uint8_t* at, uint32_t frames)
+{
   OwedBlocks& o = owed;
-  uint8_t* out = static_cast<uint8_t*>(buffer);
   const bool stereo = g_SoundOut.Stereo != 0;
-  const bool sixteen = g_SoundOut.SixteenBit != 0;
-  const uint32_t frames = static_cast<uint32_t>(stereo ? n / 2 : n);
-  // Where the values go (16-bit values at the even offset below).
-  uint8_t* const at = out + (sixteen ? byte_offset & ~1 : byte_offset);
-  if (o.values && (at != o.next_at || o.frames + frames > OWED_FRAMES_MOST))
+  if (o.values)
     MixOwedSoundLocked();
+  // Half a stereo frame at the end would start the next call on the other
+  // channel.
   bool now = (stereo && (n & 1)) || frames > OWED_FRAMES_MOST;
-  if (!now && !o.values)
+  if (!now)
   {
     if (o.refused && o.refused_at == g_VoiceChangeCount)
       now = true;
@@ -338,19 +347,32 @@ void QueueSoundBlock(void* buffer, int n, int byte_offset)
   }
   if (now)
   {
-    MixOwedSoundLocked();
     MixBlockLocked(out, n, byte_offset);
     return;
   }
-  if (!o.values)
-  {
-    o.buffer = out;
-    o.byte_offset = byte_offset;
-  }
-  o.values += n;
-  o.frames += frames;
-  o.call_ends[o.calls++] = o.frames;
-  o.next_at = at + n * (sixteen ? 2 : 1);
+  o.buffer = out;
+  o.byte_offset = byte_offset;
+  OweValues(o, at, n, frames, g_SoundOut.SixteenBit ? 2 : 1);
+}
+
+} // namespace
+
+void QueueSoundBlock(void* buffer, int n, int byte_offset)
+{
+  if (!buffer || n <= 0 || byte_offset < 0)
+    return;
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  OwedBlocks& o = owed;
+  uint8_t* const out = static_cast<uint8_t*>(buffer);
+  const bool stereo = g_SoundOut.Stereo != 0;
+  const int bytes_per_value = g_SoundOut.SixteenBit ? 2 : 1;
+  const uint32_t frames = static_cast<uint32_t>(stereo ? n / 2 : n);
+  // Where the values go (16-bit values at the even offset below).
+  uint8_t* const at = out + (bytes_per_value == 2 ? byte_offset & ~1 : byte_offset);
+  if (o.values && at == o.next_at && o.frames + frames <= OWED_FRAMES_MOST && !(stereo && (n & 1)))
+    OweValues(o, at, n, frames, bytes_per_value);
+  else
+    QueueSoundBlockAnew(out, n, byte_offset, at, frames);
 }
 
 void FlushSoundBlocks()
