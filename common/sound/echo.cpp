@@ -56,12 +56,17 @@ int32_t ClampOutput(int64_t value, int32_t low, int32_t high)
 // its own), without the history ring's wrap.
 int32_t fir_line[16 + SOUND_MIX_CHUNK];
 
+// Calls of at least this many values filter their echo from fir_line; the
+// few values of a line read the history ring itself, which costs less than
+// laying it out in a line and back.
+constexpr int FIR_LINE_LEAST = 32;
+
 // The output loop, one instance per format and echo mode so that the
-// per-value loop has no format tests.  Every value the loop carries from one
-// output value to the next (the echo position, the filter, the gains, the
-// smoothing) is held in locals: the stores of 8-bit output may alias
-// anything in memory.
-template <bool SIXTEEN, bool STEREO, bool ECHO, bool PASS_THROUGH>
+// per-value loop has no format tests (LINED: the filter reads fir_line).
+// Every value the loop carries from one output value to the next (the echo
+// position, the filter, the gains, the smoothing) is held in locals: the
+// stores of 8-bit output may alias anything in memory.
+template <bool SIXTEEN, bool STEREO, bool ECHO, bool PASS_THROUGH, bool LINED = false>
 void WriteOutput(uint8_t* buffer, int n, int byte_offset)
 {
   SoundDspState& dsp = g_SoundDsp;
@@ -86,7 +91,7 @@ void WriteOutput(uint8_t* buffer, int n, int byte_offset)
   const int64_t t4 = fir.taps[4], t5 = fir.taps[5], t6 = fir.taps[6], t7 = fir.taps[7];
   const uint32_t counter = fir.counter;
   int32_t* const line = fir_line + KEPT;
-  if constexpr (ECHO && !PASS_THROUGH)
+  if constexpr (LINED)
   {
     for (int m = 0; m < KEPT; m++)
       fir_line[m] = fir.history[(counter - KEPT + m) & H];
@@ -103,13 +108,23 @@ void WriteOutput(uint8_t* buffer, int n, int byte_offset)
       {
         echo = e;
       }
-      else
+      else if constexpr (LINED)
       {
         // Tap 0 weights the newest value.
         int32_t* const at = line + i;
         at[0] = e;
         const int64_t sum = at[0] * t0 + at[-D] * t1 + at[-2 * D] * t2 + at[-3 * D] * t3 + at[-4 * D] * t4 +
                             at[-5 * D] * t5 + at[-6 * D] * t6 + at[-7 * D] * t7;
+        echo = static_cast<int32_t>(sum / 128);
+      }
+      else
+      {
+        const uint32_t c = counter + static_cast<uint32_t>(i);
+        int32_t* const h = fir.history;
+        h[c & H] = e;
+        const int64_t sum = h[c & H] * t0 + h[(c - D) & H] * t1 + h[(c - 2 * D) & H] * t2 +
+                            h[(c - 3 * D) & H] * t3 + h[(c - 4 * D) & H] * t4 + h[(c - 5 * D) & H] * t5 +
+                            h[(c - 6 * D) & H] * t6 + h[(c - 7 * D) & H] * t7;
         echo = static_cast<int32_t>(sum / 128);
       }
       echo_ring[position] = static_cast<int32_t>(echo * feedback / 128 + SoundEchoSend[i]);
@@ -145,12 +160,13 @@ void WriteOutput(uint8_t* buffer, int n, int byte_offset)
   for (; i < n; i++)
     value(i, STEREO ? i & 1 : 0);
 
-  if constexpr (ECHO && !PASS_THROUGH)
+  if constexpr (LINED)
   {
     for (int m = 0; m < KEPT; m++)
       fir.history[(counter + n - KEPT + m) & H] = line[n - KEPT + m];
-    fir.counter = counter + static_cast<uint32_t>(n);
   }
+  if constexpr (ECHO && !PASS_THROUGH)
+    fir.counter = counter + static_cast<uint32_t>(n);
   if constexpr (ECHO && SIXTEEN)
   {
     smoothing[0] = smooth[0];
@@ -165,6 +181,8 @@ template <bool SIXTEEN, bool STEREO> void WriteOutputByEchoMode(uint8_t* buffer,
     WriteOutput<SIXTEEN, STEREO, false, false>(buffer, n, byte_offset);
   else if (g_SoundDsp.FirPassThrough)
     WriteOutput<SIXTEEN, STEREO, true, true>(buffer, n, byte_offset);
+  else if (n >= FIR_LINE_LEAST)
+    WriteOutput<SIXTEEN, STEREO, true, false, true>(buffer, n, byte_offset);
   else
     WriteOutput<SIXTEEN, STEREO, true, false>(buffer, n, byte_offset);
 }
@@ -177,7 +195,7 @@ void WriteSilence(uint8_t* buffer, int n, int byte_offset)
     std::memset(buffer + byte_offset, 0x80, static_cast<size_t>(n));
 }
 
-void MixChunk(uint8_t* buffer, int n, int byte_offset, const MixCalls& calls)
+[[gnu::always_inline]] inline void MixChunk(uint8_t* buffer, int n, int byte_offset, const MixCalls& calls)
 {
   if (g_SoundOut.Muted.load())
   {
@@ -305,7 +323,9 @@ void MixSoundBlock(void* buffer, int n, int byte_offset)
 {
   if (!buffer || n <= 0 || byte_offset < 0)
     return;
-  auto lock = LockSoundDsp();
+  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  if (owed.values) [[unlikely]]
+    MixOwedSoundLocked();
   MixBlockLocked(static_cast<uint8_t*>(buffer), n, byte_offset);
 }
 
