@@ -179,6 +179,40 @@ void BM_MixBusyFramePerLine(benchmark::State& state)
 }
 BENCHMARK(BM_MixBusyFramePerLine)->Unit(benchmark::kMicrosecond);
 
+// The same frame as the front end now hands it over: each line's frames are
+// owed (QueueSoundBlock) into the frame's buffer and mixed together when the
+// key-on write of the next frame, or the frame's end, asks for them.
+void BM_MixBusyFrameOwed(benchmark::State& state)
+{
+  StartSoundMachine();
+  SetUpBusyVoices();
+  std::vector<int16_t> buffer(2 * 600);
+  uint32_t accumulator = 0;
+  uint8_t voice = 0;
+  for (auto _ : state)
+  {
+    g_SoundCtx.Ram[0xF2] = 0x4C;
+    WriteDspRegister(static_cast<uint8_t>(1u << voice));
+    voice = (voice + 1) & 7;
+    int at = 0;
+    for (int line = 0; line < 262; line++)
+    {
+      accumulator += g_SoundOut.LineSampleStep;
+      if (accumulator > 0xFFFF)
+      {
+        const int values = static_cast<int>(2 * (accumulator >> 16));
+        QueueSoundBlock(buffer.data() + at, values, 0);
+        at += values;
+        accumulator &= 0xFFFF;
+      }
+    }
+    FlushSoundBlocks();
+  }
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixBusyFrameOwed)->Unit(benchmark::kMicrosecond);
+
 // A player frame (20 ms) of a busy sound program with its 640 output frames.
 void BM_SpcPlayerFrame(benchmark::State& state)
 {

@@ -129,8 +129,10 @@ bool IsSpcFileName(const char* path)
 }
 
 // Appends the next output frames of the mixer to the captured stream:
-// 16-bit stereo at the capture rate, in one mixing chunk per call.
-void CaptureSoundFrames(uint32_t frames)
+// 16-bit stereo at the capture rate, in one mixing chunk per call.  Per-line
+// frames (owed) are only noted by the sound unit and mixed later, at the
+// latest by FlushSoundBlocks; the stream is not moved while they are owed.
+void CaptureSoundFrames(uint32_t frames, bool owed = false)
 {
   if (!host.options.sound)
     return;
@@ -138,8 +140,13 @@ void CaptureSoundFrames(uint32_t frames)
   {
     uint32_t piece = frames < SOUND_MIX_CHUNK / 2 ? frames : SOUND_MIX_CHUNK / 2;
     size_t start = host.audio.size();
+    if (start + 2 * piece > host.audio.capacity())
+      FlushSoundBlocks();
     host.audio.resize(start + 2 * piece);
-    MixSoundBlock(host.audio.data() + start, static_cast<int>(2 * piece), 0);
+    if (owed)
+      QueueSoundBlock(host.audio.data() + start, static_cast<int>(2 * piece), 0);
+    else
+      MixSoundBlock(host.audio.data() + start, static_cast<int>(2 * piece), 0);
     frames -= piece;
   }
 }
@@ -153,7 +160,7 @@ void CaptureSoundLines(uint32_t lines)
     g_SoundOut.LineSampleAccumulator += g_SoundOut.LineSampleStep;
     if (g_SoundOut.LineSampleAccumulator > 0xFFFF)
     {
-      CaptureSoundFrames(g_SoundOut.LineSampleAccumulator >> 16);
+      CaptureSoundFrames(g_SoundOut.LineSampleAccumulator >> 16, true);
       g_SoundOut.LineSampleAccumulator &= 0xFFFF;
     }
   }
@@ -474,6 +481,7 @@ void ExpandScreenPixel(uint16_t pixel, uint8_t* rgb)
 
 std::vector<int16_t>& HeadlessAudio()
 {
+  FlushSoundBlocks();
   return host.audio;
 }
 
@@ -557,6 +565,9 @@ void PaceFrame()
     // Without per-line mixing the frame's sound is mixed at its end.
     CaptureSoundLines(LinesPerFrame());
   }
+  // Nothing stays owed past the frame, so that whatever the caller does
+  // between frames (settings, the stream) meets the frame's sound mixed.
+  FlushSoundBlocks();
   // Virtual time: never wait, draw every frame unless rendering is off.  A
   // movie draws every frame, as the window's pacing does, so its frames are
   // counted.

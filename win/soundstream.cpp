@@ -37,21 +37,25 @@ int WholeFrames(int values)
   return g_SoundOut.Stereo ? values & ~1 : values;
 }
 
-// Mixes n sample values at byte offset in chunks of ChunkSamples.
-void MixChunked(int n, int offset)
+// Mixes n sample values at byte offset in chunks of ChunkSamples.  The
+// per-line mix only owes them (QueueSoundBlock): the sound unit mixes them
+// later, and the refill has them all mixed (FlushSoundBlocks) before it
+// copies MixBuffer or a rebuild frees it.
+void MixChunked(int n, int offset, bool owed = false)
 {
   DirectSoundStream& s = g_SoundStream;
+  auto mix = owed ? QueueSoundBlock : MixSoundBlock;
   int chunk = static_cast<int>(s.ChunkSamples);
   while (n > chunk)
   {
-    MixSoundBlock(s.MixBuffer, chunk, offset);
+    mix(s.MixBuffer, chunk, offset);
     g_SoundOut.MixPosition += chunk;
     n -= chunk;
     offset += chunk * BytesPerSample();
   }
   if (n > 0)
   {
-    MixSoundBlock(s.MixBuffer, n, offset);
+    mix(s.MixBuffer, n, offset);
     g_SoundOut.MixPosition += n;
   }
 }
@@ -59,6 +63,7 @@ void MixChunked(int n, int offset)
 void RefillLocked()
 {
   DirectSoundStream& s = g_SoundStream;
+  FlushSoundBlocks();
   if (s.FormatPending.exchange(0))
     CreateSoundMixBuffer(s.RequestedRate, s.RequestedSixteenBit, s.RequestedStereo);
   DirectSoundBuffer* buffer = g_DirectX.StreamBuffer;
@@ -235,7 +240,7 @@ void MixSamplesForScanline()
           n *= 2;
         if (g_SoundOut.MixPosition + n > static_cast<int>(s.BlockSamples))
           n = static_cast<int>(s.BlockSamples) - g_SoundOut.MixPosition;
-        MixChunked(n, g_SoundOut.MixPosition * BytesPerSample());
+        MixChunked(n, g_SoundOut.MixPosition * BytesPerSample(), true);
       }
     }
     s.MixingBusy = 0;
@@ -264,6 +269,7 @@ void RefillDirectSoundBuffer()
 void FreeSoundMixBuffer()
 {
   std::lock_guard lock(g_mix_lock);
+  FlushSoundBlocks();
   std::free(g_mix_area);
   g_mix_area = nullptr;
   g_SoundStream.MixBuffer = nullptr;

@@ -273,6 +273,9 @@ void ResetSoundUnit()
   uint8_t* ram = g_SoundCtx.Ram;
   if (!ram)
     return;
+  // Values owed to the front end are mixed from the RAM and DSP they fell
+  // due with.
+  FlushSoundBlocks();
   std::memset(ram, SoundRamFillByte, SOUND_RAM_SIZE);
   std::memset(g_SoundCpu.OutputPorts, 0, sizeof(g_SoundCpu.OutputPorts));
   g_SoundCtx.DirectPage = ram;
@@ -314,7 +317,7 @@ void ResetSoundUnit()
   for (int op = 0; op < 256; op++)
     SpcCycleTable[op] = g_SoundCtx.ClockRatio * SPC_OPCODE_CYCLES[op];
 
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   std::memset(g_SoundCpu.DspRegisters, 0, sizeof(g_SoundCpu.DspRegisters));
   g_SoundCpu.DspRegisters[DSP_FLG] = 0x60;
   g_SoundCpu.KeyedVoices = 0;

@@ -6,6 +6,7 @@
 // makes the voice's sample (4-point interpolation or the noise generator) and
 // adds it, scaled by envelope and volumes, to the voice mix and to the
 // voice's echo send.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -890,26 +891,31 @@ bool MixFrame(int voice, SoundVoice& v, int frame, uint32_t step, const VoiceTar
   return true;
 }
 
-// One voice's frames: the quiet ones many at a time, the others one by one.
-template <bool STEREO, bool MODULATED> void MixVoice(int voice, SoundVoice& v, const VoiceTargets& t)
+// One voice's frames from `frame` on: the quiet ones many at a time, the
+// others one by one.  Returns the frame in which the voice stopped for the
+// rest of its call, or the end.
+template <bool STEREO, bool MODULATED>
+int MixVoice(int voice, SoundVoice& v, const VoiceTargets& t, int frame)
 {
-  int frame = 0;
   while (frame < t.frames)
   {
     frame = MixQuietFrames<STEREO, MODULATED>(v, frame, t);
     if (frame >= t.frames)
-      return;
+      break;
     const uint32_t step = MODULATED ? ModulatedStep(v.Step, t.modulation_in[frame]) : v.Step;
     if (!MixFrame<STEREO>(voice, v, frame, step, t))
-      return;
+      return frame;
     frame++;
   }
+  return t.frames;
 }
 
 // A voice that takes no part in pitch modulation, the most common case:
 // its quiet frames from what was taken of it, the others one by one.
+// Returns the frame in which the voice stopped for the rest of its call, or
+// the end.
 template <bool STEREO>
-void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key, int first_frame)
+int MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key, int first_frame)
 {
   for (int frame = first_frame;;)
   {
@@ -922,14 +928,14 @@ void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key
       MixQuietRun<STEREO>(voice, v, frame, run, t.rev);
       frame += static_cast<int>(run);
       if (frame >= t.frames)
-        return;
+        return t.frames;
     }
     VoiceTargets own = t;
     own.echo = quiet.echo[voice];
     if (!MixFrame<STEREO>(voice, v, frame, v.Step, own))
     {
       quiet.key[voice] = 0;
-      return;
+      return frame;
     }
     // The one-sample frame moved the voice on, perhaps into a new block, and
     // may have stepped its envelope, which the gains come from.
@@ -938,11 +944,42 @@ void MixPlainVoice(int voice, SoundVoice& v, const VoiceTargets& t, uint64_t key
     else
       TakeQuietVoice<STEREO>(voice, v, key, t.rev);
     if (++frame >= t.frames)
-      return;
+      return t.frames;
   }
 }
 
-template <bool STEREO> void MixVoices(int n)
+// The frame at which the call holding `frame` ends, among the calls a mix
+// stands for (their ends in frames, ascending); the mix's end when it
+// stands for one call.
+inline int EndOfCall(int frame, const MixCalls& calls, int frames)
+{
+  for (int i = 0; i < calls.count; i++)
+  {
+    if (static_cast<int>(calls.ends[i]) > frame)
+      return static_cast<int>(calls.ends[i]);
+  }
+  return frames;
+}
+
+// A voice that stops for the rest of a call (MixFrame returned false) and is
+// still on (a gain decrease after its sample ended, which the mixer stops at
+// once in each call) goes on at the start of the next call, as it would in
+// a call of its own.  `mix` mixes the voice from a frame (`first` the first
+// time) and returns where it stopped.
+template <typename MIX>
+void MixVoiceAcrossCalls(const SoundVoice& v, const MixCalls& calls, int frames, int first, MIX mix)
+{
+  int stopped = mix(first);
+  while (stopped < frames && v.EnvelopeState != ENVELOPE_OFF)
+  {
+    const int next = EndOfCall(stopped, calls, frames);
+    if (next >= frames)
+      return;
+    stopped = mix(next);
+  }
+}
+
+template <bool STEREO> void MixVoices(int n, const MixCalls& calls)
 {
   const uint32_t modulated = g_SoundDsp.PitchModulationMask & ~uint32_t{DspImage()[DSP_NON]};
   const uint32_t enabled = g_SoundOut.VoiceEnableMask;
@@ -962,6 +999,7 @@ template <bool STEREO> void MixVoices(int n)
     uint32_t lanes = 0;
     uint32_t others = 0;
     bool partial = false;
+    uint32_t longest = 0; // the most frames a lane takes
     alignas(16) int32_t count[8] = {};
     for (int voice = 0; voice < 8; voice++)
     {
@@ -972,7 +1010,9 @@ template <bool STEREO> void MixVoices(int n)
       if (quiet.key[voice] == key && left && !v.NeedsDecode)
       {
         lanes |= 1u << voice;
-        count[voice] = static_cast<int32_t>(left < frames ? left : frames);
+        const uint32_t taken = left < frames ? left : frames;
+        count[voice] = static_cast<int32_t>(taken);
+        longest = taken > longest ? taken : longest;
         if (left < frames)
         {
           partial = true;
@@ -996,7 +1036,8 @@ template <bool STEREO> void MixVoices(int n)
     }
     else if (partial)
     {
-      MixQuietLanes<STEREO, true>(lanes, frames, count);
+      // Side by side only as long as some lane still takes part.
+      MixQuietLanes<STEREO, true>(lanes, longest, count);
     }
     else
     {
@@ -1015,7 +1056,8 @@ template <bool STEREO> void MixVoices(int n)
         uint32_t index = v.Step >> 16;
         v.SampleIndex = index == 0 ? 1 : index > 15 ? 15 : index;
       }
-      MixPlainVoice<STEREO>(voice, v, t, key, count[voice]);
+      MixVoiceAcrossCalls(v, calls, t.frames, count[voice],
+                          [&](int from) { return MixPlainVoice<STEREO>(voice, v, t, key, from); });
     }
     return;
   }
@@ -1042,7 +1084,8 @@ template <bool STEREO> void MixVoices(int n)
     }
     if (!t.reads_modulation && !t.writes_modulation)
     {
-      MixPlainVoice<STEREO>(voice, v, t, key, 0);
+      MixVoiceAcrossCalls(v, calls, t.frames, 0,
+                          [&](int from) { return MixPlainVoice<STEREO>(voice, v, t, key, from); });
       continue;
     }
     quiet.key[voice] = 0;
@@ -1050,9 +1093,11 @@ template <bool STEREO> void MixVoices(int n)
     // read, and summing into it for ever would overflow.
     t.echo = v.EchoSend == SoundEchoSend ? SoundEchoSend : nullptr;
     if (t.reads_modulation)
-      MixVoice<STEREO, true>(voice, v, t);
+      MixVoiceAcrossCalls(v, calls, t.frames, 0,
+                          [&](int from) { return MixVoice<STEREO, true>(voice, v, t, from); });
     else
-      MixVoice<STEREO, false>(voice, v, t);
+      MixVoiceAcrossCalls(v, calls, t.frames, 0,
+                          [&](int from) { return MixVoice<STEREO, false>(voice, v, t, from); });
   }
 }
 
@@ -1130,6 +1175,149 @@ void DecodeBrrBlock(SoundVoice& v)
   v.FilterHistory[1] = p2;
 }
 
+std::atomic<uint8_t> g_SoundRamWatchPages[256];
+
+namespace
+{
+
+// The sound RAM that the owed frames may read, as ranges [low, high).
+struct OwedReads
+{
+  uint32_t low[32];
+  uint32_t high[32];
+  int count;
+};
+
+OwedReads owed_reads;
+
+// Notes a range the owed frames may read.  False when it reaches a page
+// that the sound CPU writes without looking at the watch: the direct page
+// and the stack (pages 0 and 1) and the top page, where the boot program
+// comes and goes.
+bool AddOwedRead(uint32_t low, uint32_t high)
+{
+  high = high < 0x10000 ? high : 0x10000;
+  if (low >= high)
+    return true;
+  const uint32_t first = low >> 8;
+  const uint32_t last = (high - 1) >> 8;
+  if (first <= 1 || last == 0xFF)
+    return false;
+  OwedReads& r = owed_reads;
+  r.low[r.count] = low;
+  r.high[r.count] = high;
+  r.count++;
+  for (uint32_t page = first; page <= last; page++)
+    g_SoundRamWatchPages[page].store(1, std::memory_order_relaxed);
+  return true;
+}
+
+// The end of the blocks a voice decodes from `address` on, at most `blocks`
+// of them: after the first block with its end bit (`loops` then tells
+// whether the voice jumps to its loop point after it), or where a block
+// would reach past the end of sound RAM, which ends the sample.
+uint32_t EndOfBlockRun(uint32_t address, uint32_t blocks, bool* loops)
+{
+  *loops = false;
+  const uint8_t* ram = g_SoundCtx.Ram;
+  for (uint32_t k = 0; k < blocks; k++)
+  {
+    if (address > 0xFFF6)
+      return address;
+    const uint8_t header = ram[address];
+    address += 9;
+    if (header & 1)
+    {
+      *loops = (header & 2) != 0;
+      return address;
+    }
+  }
+  return address;
+}
+
+} // namespace
+
+void ForgetOwedReads()
+{
+  OwedReads& r = owed_reads;
+  for (int i = 0; i < r.count; i++)
+  {
+    for (uint32_t page = r.low[i] >> 8; page <= (r.high[i] - 1) >> 8; page++)
+      g_SoundRamWatchPages[page].store(0, std::memory_order_relaxed);
+  }
+  r.count = 0;
+}
+
+bool OwedReadsInclude(uint32_t address)
+{
+  const OwedReads& r = owed_reads;
+  for (int i = 0; i < r.count; i++)
+  {
+    if (address >= r.low[i] && address < r.high[i])
+      return true;
+  }
+  return false;
+}
+
+bool WatchOwedReads(uint32_t frames)
+{
+  ForgetOwedReads();
+  const uint8_t* image = DspImage();
+  const uint32_t modulated = g_SoundDsp.PitchModulationMask & ~uint32_t{image[DSP_NON]};
+  const uint32_t enabled = g_SoundOut.VoiceEnableMask;
+  // The largest factor pitch modulation gives a step (2.14) while the
+  // modulating voice's level stays within a byte: its input, a sample
+  // times the level, is then below 2^22 in size.
+  const int64_t most_shift = ((int64_t{1} << 15) * PitchModulationRate) >> 16;
+  const uint64_t most_factor = static_cast<uint64_t>(((most_shift + 0x8000) >> 1) + 1);
+  int noise_voices = 0;
+  for (int voice = 0; voice < 8; voice++)
+  {
+    const SoundVoice& v = g_SoundDsp.Voices[voice];
+    if (v.EnvelopeState == ENVELOPE_OFF || !((enabled >> voice) & 1))
+      continue;
+    // The noise voices share the generator, and the order in which two of
+    // them clock it follows the calls.
+    if (v.NoiseEnabled && ++noise_voices > 1)
+      return false;
+    uint64_t step = v.Step;
+    if ((modulated >> voice) & 1)
+    {
+      // A mono linear decrease takes a level below a byte for ever.
+      if (!g_SoundOut.Stereo && g_SoundDsp.Voices[voice - 1].EnvelopeState == ENVELOPE_GAIN_LINEAR_DECREASE)
+        return false;
+      step = (most_factor * step) >> 14;
+    }
+    if (v.SampleIndex >= SAMPLE_FINISHED && !v.NeedsDecode)
+      continue;
+    // The blocks the frames can pass: a voice about to decode its first
+    // block starts at most 15 samples into it.
+    const uint64_t index = v.NeedsDecode ? 15 : v.SampleIndex;
+    const uint64_t samples = ((frames * step) >> 16) + 1;
+    const uint64_t most_blocks = (index + samples) / 16 + 1 + v.NeedsDecode;
+    const uint32_t blocks = most_blocks < 0x2000 ? static_cast<uint32_t>(most_blocks) : 0x2000;
+    bool loops = v.BlockEnd && v.LoopFlag && !v.NeedsDecode;
+    if (!v.BlockEnd || v.NeedsDecode)
+    {
+      const uint32_t end = EndOfBlockRun(v.BlockAddress, blocks, &loops);
+      if (!AddOwedRead(v.BlockAddress, end))
+        return false;
+    }
+    if (!loops)
+      continue;
+    // The loop point's directory entry, and the blocks from the loop point
+    // on (their end block leads back to the same entry).
+    const uint32_t entry = image[DSP_DIR] * 256u + v.SourceNumber * 4u + 2;
+    if (!AddOwedRead(entry & 0xFFFF, (entry & 0xFFFF) + 1) ||
+        !AddOwedRead((entry + 1) & 0xFFFF, ((entry + 1) & 0xFFFF) + 1))
+      return false;
+    const uint32_t loop = ReadSoundRamWord(entry);
+    if (!AddOwedRead(loop, EndOfBlockRun(loop, blocks, &loops)))
+      return false;
+  }
+  return true;
+}
+
 void BuildInterpolationTable()
 {
   for (int f = 0; f < 256; f++)
@@ -1142,12 +1330,12 @@ void BuildInterpolationTable()
   }
 }
 
-void MixVoicesStereo(int n)
+void MixVoicesStereo(int n, const MixCalls& calls)
 {
-  MixVoices<true>(n);
+  MixVoices<true>(n, calls);
 }
 
-void MixVoicesMono(int n)
+void MixVoicesMono(int n, const MixCalls& calls)
 {
-  MixVoices<false>(n);
+  MixVoices<false>(n, calls);
 }

@@ -77,7 +77,8 @@ void WriteFlags(uint8_t value)
     return;
   }
   SetEchoWriteFlag(!(value & 0x20));
-  SetSoundMuted(value & 0x40);
+  // The lock is held (SetSoundMuted would take it).
+  g_SoundOut.Muted.store((value & 0x40) ? 1 : 0);
   g_SoundDsp.NoiseFrequency = NOISE_CLOCK_HZ[value & 31];
   // The new clock must be in the image before the noise voices take their
   // steps from it.
@@ -193,15 +194,19 @@ std::mutex& SoundDspMutex()
 
 void WriteDspRegister(uint8_t value)
 {
-  std::lock_guard<std::mutex> guard(dsp_mutex);
+  auto lock = LockSoundDsp();
   WriteDspRegisterLocked(g_SoundCtx.Ram[0xF2], value);
 }
 
 uint8_t ReadDspRegister()
 {
-  std::lock_guard<std::mutex> guard(dsp_mutex);
   uint8_t reg = g_SoundCtx.Ram[0xF2] & 0x7F;
   int voice = reg >> 4;
+  // The mixer changes the envelope height and output of each voice and the
+  // end, key-on and key-off bits; every other register reads the image as
+  // the last write left it, whatever is owed.
+  const bool mixer_moves = (reg & 0x0E) == DSP_ENVX || reg == DSP_ENDX || reg == DSP_KON || reg == DSP_KOF;
+  std::unique_lock<std::mutex> lock = mixer_moves ? LockSoundDsp() : std::unique_lock<std::mutex>(dsp_mutex);
   switch (reg & 0x0F)
   {
     case DSP_ENVX: return ReadVoiceEnvelopeHeight(voice);

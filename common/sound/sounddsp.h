@@ -152,6 +152,16 @@ extern const SoundMode SOUND_MODES[SOUND_MODE_COUNT];
 // Mixes n output values (interleaved in stereo) into buffer + byte_offset in
 // the current output format.
 void MixSoundBlock(void* buffer, int n, int byte_offset);
+// The per-line form of MixSoundBlock: the values are owed and mixed later,
+// together with the next lines' values, bit for bit as MixSoundBlock would
+// have mixed them now.  The sound unit mixes them before anything could
+// tell the difference (a DSP register access that sees or changes what the
+// mixer keeps, a write to sound RAM the owed frames read, any other call
+// into the sound unit); the caller keeps the buffer in place and reads none
+// of the owed values before FlushSoundBlocks.
+void QueueSoundBlock(void* buffer, int n, int byte_offset);
+// Mixes every value QueueSoundBlock has noted into its buffer.
+void FlushSoundBlocks();
 // Start-up of the output stage: voice mask, format defaults, interpolation
 // table, full DSP reset, and the device-open hook.
 bool InitSoundOutput(int mode, bool stereo, int block_size);

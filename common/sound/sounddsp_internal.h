@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -16,6 +17,15 @@
 // timer thread never sees a voice half-changed by a register write.
 
 std::mutex& SoundDspMutex();
+// Takes the lock and mixes the values owed to the front end first, so that
+// what the caller reads or changes is what it would have been had they been
+// mixed when they fell due.  Every entry point takes the lock this way.
+std::unique_lock<std::mutex> LockSoundDsp();
+// Mixes the owed values; the caller holds the lock.
+void MixOwedSoundLocked();
+// A sound-CPU write to a watched page of sound RAM: the owed values are
+// mixed first when the owed frames may read the byte.
+void MixOwedSoundBeforeRamWrite(uint32_t address);
 
 // Counts the changes made to the voices from outside the mixer.  Every entry
 // point that may change a voice adds one (a register write, a key on or off,
@@ -122,8 +132,17 @@ template <bool STEREO> inline bool UpdateVoiceEnvelope(int voice)
 // BRR decoding and voice mixing (common/sound/brrmix.cpp).
 void DecodeBrrBlock(SoundVoice& voice);
 void BuildInterpolationTable();
-void MixVoicesStereo(int n);
-void MixVoicesMono(int n);
+// The front end's calls that one mix stands for (owed values mixed
+// together): the frame at which each of them ends, ascending.  A voice that
+// the mixer stops for the rest of a call while it stays on goes on at the
+// start of the next.  No ends: the mix is one call.
+struct MixCalls
+{
+  const uint32_t* ends;
+  int count;
+};
+void MixVoicesStereo(int n, const MixCalls& calls);
+void MixVoicesMono(int n, const MixCalls& calls);
 // 1024 constants in four bell-shaped quarters; tap k of fraction f is entry
 // 256 k + f, tap 0 weighting the newest of the four samples.
 extern const int16_t INTERPOLATION_KERNEL[1024];
@@ -136,6 +155,22 @@ extern int64_t PitchModulationRate;
 extern int32_t SoundVoiceMix[SOUND_MIX_CHUNK];
 extern int32_t SoundEchoSend[SOUND_MIX_CHUNK];
 extern int32_t SoundEchoDiscard[SOUND_MIX_CHUNK];
+
+// The sound RAM that owed frames will read (common/sound/brrmix.cpp).  While
+// the front end's values are owed (QueueSoundBlock), a sound-CPU write
+// there must first have them mixed, as they would have been when they fell
+// due.  g_SoundRamWatchPages marks the pages that hold such ranges, for the
+// write paths to test in one look-up; the emulation thread reads it without
+// the lock, so that a mark cleared by the other thread is at worst seen
+// late (a needless look at the ranges).
+extern std::atomic<uint8_t> g_SoundRamWatchPages[256];
+// Works out what the voices may read in the next `frames` output frames and
+// marks it.  False when it cannot be watched (it reaches pages the sound CPU
+// writes without the test, or two noise voices or a modulation too strong
+// to bound play): the values are then mixed at once.
+bool WatchOwedReads(uint32_t frames);
+bool OwedReadsInclude(uint32_t address);
+void ForgetOwedReads();
 
 // Echo, filter, volumes, reset and rebuild (common/sound/echo.cpp).
 void ApplyMasterVolume(int32_t left, int32_t right);

@@ -4,6 +4,7 @@
 
 #include "common/byteorder.h"
 #include "common/sound/apu.h"
+#include "common/sound/sounddsp_internal.h"
 
 // The SPC700 core's own interface, shared by common/sound/apu.cpp, the opcode
 // sources (common/spc700_ops_*.cpp), their table and the SPC player.  Not part
@@ -72,6 +73,9 @@ inline void WriteSoundMemory(uint16_t address, uint8_t value)
   }
   else
   {
+    // Sound the front end is owed may read its samples here.
+    if (g_SoundRamWatchPages[address >> 8].load(std::memory_order_relaxed)) [[unlikely]]
+      MixOwedSoundBeforeRamWrite(address);
     g_SoundCtx.Ram[address] = value;
   }
 }

@@ -63,7 +63,7 @@ void RestoreSpcFileState()
 {
   // The reset before has muted the output, but the front end may unmute it
   // on its timer thread (a new format) and mix while the image is installed.
-  std::lock_guard<std::mutex> guard(SoundDspMutex());
+  auto lock = LockSoundDsp();
   const SpcLoadCopy& copy = load_copy;
   uint8_t* ram = g_SoundCtx.Ram;
   g_SpcReg.PC = copy.pc;
@@ -253,7 +253,7 @@ std::vector<uint8_t> BuildSpcDumpImage()
   std::memcpy(file.data() + SPC_RAM_OFFSET, g_SoundCtx.Ram, 0x10000);
   {
     // A mix on the front end's timer thread may be setting end flags.
-    std::lock_guard<std::mutex> guard(SoundDspMutex());
+    auto lock = LockSoundDsp();
     std::memcpy(file.data() + SPC_DSP_OFFSET, g_SoundCpu.DspRegisters, 128);
   }
   std::memcpy(file.data() + SPC_SHADOW_COPY_OFFSET, g_SoundCpu.RamUnderBootRom, 64);

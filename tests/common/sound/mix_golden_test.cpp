@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "common/sound/spc700.h"
 #include "tests/common/sound/sound_test_helpers.h"
 
 namespace
@@ -253,3 +254,176 @@ TEST_F(MixGoldenTest, BusyMusicInEveryFormatMatchesTheReferenceMixer)
 }
 
 } // namespace
+
+// Values owed through QueueSoundBlock, a few frames at a time as the front
+// end's lines ask for them, against the same music mixed call by call with
+// MixSoundBlock: between the lines the sound program writes and reads DSP
+// registers, writes sound RAM (into the samples being played, their
+// directory and elsewhere), two noise voices play now and then, the output
+// is muted and unmuted, and calls too long to owe or ending in half a stereo
+// frame come in between.  The output, every value read back and the voices
+// after each register access must be the same.
+class OwedMixTest : public MixGoldenTest
+{
+protected:
+  struct Run
+  {
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> reads;
+    uint64_t states = 0;
+  };
+
+  uint64_t VoiceHash()
+  {
+    Hash hash;
+    for (const SoundVoice& v : g_SoundDsp.Voices)
+    {
+      hash.Value(v.EnvelopeState);
+      hash.Value(v.EnvelopeLevel);
+      hash.Value(v.EnvelopeCounter);
+      hash.Value(v.Position);
+      hash.Value(v.SampleIndex);
+      hash.Value(v.BlockAddress);
+      hash.Value(v.CurrentSample);
+      hash.Bytes(v.Samples, sizeof(v.Samples));
+    }
+    hash.Value(g_SoundDsp.EchoPosition);
+    hash.Value(g_SoundOut.NoiseState);
+    hash.Bytes(DspImage(), 128);
+    return hash.h;
+  }
+
+  Run Play(const Case& c, bool owed)
+  {
+    rng = Rng{0x0BED};
+    modulation = c.modulation;
+    g_Settings.ReverseStereo = c.reverse;
+    g_Settings.VolumeLevel = static_cast<uint8_t>(c.volume);
+    g_Settings.DisableSoundEcho = c.echo == Echo::OFF;
+    SetOutput(c.rate, c.stereo, c.sixteen);
+    PutSamples();
+    Dsp(DSP_DIR, TEST_DIRECTORY >> 8);
+    for (int v = 0; v < 8; v++)
+    {
+      const uint8_t base = static_cast<uint8_t>(v << 4);
+      Dsp(base | DSP_VOLL, static_cast<uint8_t>(rng.Next()));
+      Dsp(base | DSP_VOLR, static_cast<uint8_t>(rng.Next()));
+      Dsp(base | DSP_PITCHL, static_cast<uint8_t>(rng.Next()));
+      Dsp(base | DSP_PITCHH, static_cast<uint8_t>(rng.Below(0x20)));
+      Dsp(base | DSP_SRCN, static_cast<uint8_t>(v % 6));
+      Dsp(base | DSP_ADSR1, static_cast<uint8_t>(v < 4 ? 0x88 | rng.Next() : 0));
+      Dsp(base | DSP_ADSR2, static_cast<uint8_t>(rng.Next()));
+      // Gain decreases as well: a voice whose sample ends in one keeps
+      // running, and the mixer stops it for the rest of each call.
+      Dsp(base | DSP_GAIN, static_cast<uint8_t>(0x80 | (rng.Below(4) << 5) | rng.Below(32)));
+    }
+    Dsp(DSP_MVOLL, 0x70);
+    Dsp(DSP_MVOLR, 0x90);
+    Dsp(DSP_EVOLL, 0x40);
+    Dsp(DSP_EVOLR, 0x38);
+    Dsp(DSP_EFB, 0x50);
+    Dsp(DSP_EDL, 2);
+    Dsp(DSP_EON, 0xB7);
+    Dsp(DSP_PMON, modulation ? 0x0C : 0x00);
+    Dsp(DSP_FLG, 0x1A);
+    Dsp(DSP_KON, 0xFF);
+
+    const int bytes = c.sixteen ? 2 : 1;
+    const int per_frame = c.stereo ? 2 : 1;
+    Run run;
+    run.out.assign(static_cast<size_t>(3000 * 40 * per_frame * bytes), 0xCD);
+    int at = 0; // values mixed or owed so far
+    auto mix = [&](int values)
+    {
+      if (owed)
+        QueueSoundBlock(run.out.data(), values, at * bytes);
+      else
+        MixSoundBlock(run.out.data(), values, at * bytes);
+      at += values;
+    };
+    static const uint16_t SAMPLE_BYTES[] = {0x1000, 0x1100, 0x1200, 0x1300, 0x1400, 0xFFF0};
+    for (int line = 0; line < 3000; line++)
+    {
+      switch (rng.Below(64))
+      {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        {
+          for (uint32_t w = rng.Below(3) + 1; w > 0; w--)
+            RandomWrite(c.echo);
+          break;
+        }
+        case 4:
+        case 5:
+        case 6:
+        {
+          // The sound program rewrites sample bytes, now and then a byte of
+          // the directory, and bytes nothing reads.
+          const uint32_t pick = rng.Below(8);
+          uint16_t address = pick < 6    ? static_cast<uint16_t>(SAMPLE_BYTES[pick] + rng.Below(48))
+                             : pick == 6 ? static_cast<uint16_t>(TEST_DIRECTORY + rng.Below(24))
+                                         : static_cast<uint16_t>(0x3000 + rng.Below(0x1000));
+          WriteSoundMemory(address, static_cast<uint8_t>(rng.Next()));
+          break;
+        }
+        case 7:
+        case 8:
+        {
+          static const uint8_t READ[] = {DSP_ENVX, DSP_OUTX, DSP_ENDX,  DSP_KON,
+                                         DSP_KOF,  DSP_VOLL, DSP_PITCHH};
+          const uint8_t reg = READ[rng.Below(sizeof(READ))];
+          const uint8_t voice = static_cast<uint8_t>(rng.Below(8) << 4);
+          run.reads.push_back(ReadDsp((reg & 0x0C) == 0x0C ? reg : static_cast<uint8_t>(voice | reg)));
+          // What the mixer moves is read: nothing is owed any more.
+          if (reg == DSP_ENVX || reg == DSP_ENDX)
+            run.states = run.states * 31 + VoiceHash();
+          break;
+        }
+        case 9:
+          // Two noise voices share the generator.
+          Dsp(DSP_NON, static_cast<uint8_t>((1u << rng.Below(8)) | (1u << rng.Below(8))));
+          break;
+        case 10:
+          if (rng.Below(8) == 0)
+          {
+            SetSoundMuted(true);
+            mix(per_frame * 3);
+            SetSoundMuted(false);
+          }
+          break;
+        case 11:
+          // A call longer than what may be owed, and one that ends in half a
+          // stereo frame (the next call then starts on the other channel).
+          mix(rng.Below(2) ? per_frame * 1100 : 2 * per_frame + 1);
+          break;
+        default: break;
+      }
+      mix(per_frame * static_cast<int>(1 + rng.Below(3)));
+    }
+    FlushSoundBlocks();
+    run.out.resize(static_cast<size_t>(at * bytes));
+    return run;
+  }
+};
+
+TEST_F(OwedMixTest, OwedValuesMixAsTheCallsOneByOne)
+{
+  const Case cases[] = {
+      {"32000 Hz stereo 16-bit, filtered echo", 32000, true, true, Echo::FILTERED, false, 1, 0, true},
+      {"32000 Hz stereo 16-bit, no modulation", 32000, true, true, Echo::FILTERED, false, 1, 0, false},
+      {"48000 Hz stereo 8-bit reversed, plain echo", 48000, true, false, Echo::PASS_THROUGH, true, 2, 0,
+       true},
+      {"22050 Hz mono 16-bit, filtered echo", 22050, false, true, Echo::FILTERED, false, 1, 0, true},
+      {"8000 Hz mono 8-bit, echo off", 8000, false, false, Echo::OFF, false, 3, 0, true},
+  };
+  for (const Case& c : cases)
+  {
+    const Run one_by_one = Play(c, false);
+    const Run owed = Play(c, true);
+    EXPECT_TRUE(one_by_one.out == owed.out) << c.what;
+    EXPECT_EQ(one_by_one.reads, owed.reads) << c.what;
+    EXPECT_EQ(one_by_one.states, owed.states) << c.what;
+  }
+}
